@@ -232,6 +232,12 @@ TEST_F (KivPropertiesTest, ModuleFolderOfAVst3IsBesideItsBundle)
     EXPECT_EQ (KivPropertiesBase::moduleFolderFor (juce::File ("/home/u/.clap/KIV-Beat.clap")),
                juce::File ("/home/u/.clap"));
     EXPECT_EQ (KivPropertiesBase::moduleFolderFor (juce::File ("/KIV-Beat.so")), juce::File ("/"));
+
+    // The store the processor makes looks beside the running program (here: the tests).
+    EXPECT_EQ (KivPropertiesBase::findModuleFolder(),
+               juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory());
+    KivProperties storeOfTheRunningModule;
+    EXPECT_EQ (storeOfTheRunningModule.getPresetsDirectory(), withSeparator (settingsFolder.getChildFile ("presets")));
 }
 
 TEST_F (KivPropertiesTest, FavouritesAreWrittenWithCrLfBetweenEntries)

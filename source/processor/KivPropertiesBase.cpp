@@ -217,8 +217,21 @@ void KivPropertiesBase::saveFavourites (const juce::StringArray& entries, const 
 {
     const auto file = juce::File (getSettingsFolder()).getChildFile (fileName);
 
+    // Written beside the old file first, so a failed write never leaves half a list.
     // No line-end conversion: the text already holds the CR LF separators it must.
-    file.replaceWithText (entries.joinIntoString (favouritesLineEnd), false, false, nullptr);
+    const juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+    bool written = false;
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+        written = out.openedOk()
+               && out.writeText (entries.joinIntoString (favouritesLineEnd), false, false, nullptr);
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+
+    if (written)
+        temporary.overwriteTargetFileWithTemporary();
 }
 
 juce::MemoryBlock KivPropertiesBase::getScrambledSampleKey() const
