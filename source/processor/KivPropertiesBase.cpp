@@ -7,10 +7,9 @@ namespace
     const juce::String favouritesLineEnd { "\r\n" };
     const juce::String valueTag { "VALUE" };
 
-    /*  A stored folder counts as absolute in the form of this platform and in the forms
-        of the other platform the settings were described for (a leading backslash, or
-        a drive letter and a colon): such a value is the user's own entry and is kept,
-        even when it cannot be used here. */
+    /*  A stored folder counts as absolute in this platform's form and in the Windows
+        forms (a leading backslash, or a drive letter and a colon): such a value is the
+        user's own entry and is kept, even when it cannot be used here. */
     bool isStoredPathAbsolute (const juce::String& path)
     {
         return juce::File::isAbsolutePath (path)
