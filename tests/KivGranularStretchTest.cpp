@@ -72,7 +72,7 @@ TEST (KivGranularStretchTest, GrainsTooShortToOverlapAreLengthenedToThreeFrames)
 {
     struct Case { int grainSize; float sampleRate; };
     const Case cases[] { { 1, 44100.0f }, { 2, 44100.0f }, { 0, 44100.0f }, { 400, 100.0f },
-                         { -5, 44100.0f } };
+                         { -5, 44100.0f }, { 400, std::numeric_limits<float>::quiet_NaN() } };
 
     for (const auto& c : cases)
     {
@@ -100,6 +100,19 @@ TEST (KivGranularStretchTest, ASampleShorterThanAGrainIsKeptWhole)
 
         if (n > 0)
             EXPECT_EQ (channels.left[0], 0.5f);
+    }
+}
+
+TEST (KivGranularStretchTest, AbsurdRatesFromDamagedHeadersGiveGrainsAsLongAsTheSample)
+{
+    for (float rate : { 2.1e9f, 1.0e30f, std::numeric_limits<float>::infinity() })
+    {
+        auto channels = constant (5000, 0.5f);
+        const KivGranularStretch stretch (1.2f, 6000, rate);
+
+        EXPECT_EQ (stretch.grainLengthFor (5000), 5000) << rate;
+        ASSERT_TRUE (stretch.process (channels.left, channels.right, {}));
+        EXPECT_EQ (channels.left.size(), 5000);
     }
 }
 

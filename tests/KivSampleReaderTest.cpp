@@ -298,6 +298,7 @@ TEST_F (KivSampleReaderTest, StretchesWithTheRequestedModeAndKeepsTheUnstretched
         EXPECT_EQ (sample.stretchMode, mode);
         EXPECT_EQ (sample.grainSize, 800);
         EXPECT_EQ (sample.offlinePitch, processing.offlinePitch);
+        EXPECT_TRUE (sample.matches (KivSampleReader::entryFor (file.getFullPathName(), processing)));
     }
 }
 

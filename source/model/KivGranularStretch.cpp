@@ -5,13 +5,25 @@ namespace
 constexpr int minGrainLength = 3;
 constexpr int grainsBetweenExitChecks = 256;
 
-// 1 / 44100 in single precision: grain sizes are given in frames at 44.1 kHz.
+// 1 / 44100 in single precision: grain sizes are given in frames at 44.1 kHz, and the grain
+// length is rounded down from the single-precision product.
 constexpr float grainScalePerHertz = 2.2675737e-5f;
+
+// Keeps the float-to-int conversions defined for the absurd rates a damaged header can claim.
+constexpr float maxSampleRate = 1.0e9f;
+constexpr float maxGrainLength = 1.0e9f;
+
+int scaleGrain (int grainSize, float sampleRate)
+{
+    const auto rate = sampleRate > 0.0f ? juce::jmin (sampleRate, maxSampleRate) : 0.0f;
+    const auto wholeRate = (float) (int) rate;
+    return (int) juce::jlimit (0.0f, maxGrainLength, (float) grainSize * wholeRate * grainScalePerHertz);
+}
 }
 
 KivGranularStretch::KivGranularStretch (float stretchFactor, int grainSize, float sampleRate)
     : factor (stretchFactor),
-      scaledGrainLength ((int) ((float) grainSize * (float) (int) sampleRate * grainScalePerHertz))
+      scaledGrainLength (scaleGrain (grainSize, sampleRate))
 {
     jassert (factor > 0.0f);
 }

@@ -2,7 +2,7 @@
 
 #include "model/KivWavAudioFormat.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 
 KivSampleFileOpener::KivSampleFileOpener (juce::MemoryBlock key)
     : scrambleKey (std::move (key))
@@ -23,8 +23,7 @@ std::unique_ptr<juce::AudioFormatReader> KivSampleFileOpener::open (const juce::
 
 bool KivSampleFileOpener::isRegularFile (const juce::File& file)
 {
-    struct stat info {};
+    std::error_code error;
     return file.getFullPathName().isNotEmpty()
-        && ::stat (file.getFullPathName().toRawUTF8(), &info) == 0
-        && S_ISREG (info.st_mode);
+        && std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
 }

@@ -21,20 +21,6 @@ float peakOf (const LoadedSample& sample)
 
     return peak;
 }
-
-std::unique_ptr<LoadedSample> makeEntry (const juce::String& path,
-                                         const KivSampleProcessing& processing)
-{
-    auto sample = std::make_unique<LoadedSample>();
-    sample->path = path;
-    sample->stretched = processing.stretched;
-    sample->stretchFactor = processing.stretchFactor;
-    sample->stretchMode = processing.stretchMode;
-    sample->grainSize = processing.grainSize;
-    sample->offlinePitch = processing.offlinePitch;
-    sample->preserveFormant = processing.preserveFormant;
-    return sample;
-}
 }
 
 KivSampleReader::KivSampleReader (juce::MemoryBlock scrambleKey)
@@ -54,7 +40,7 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
     if (file.isDirectory() || ! file.exists())
         return {};
 
-    auto sample = makeEntry (path, processing);
+    auto sample = std::make_unique<LoadedSample> (entryFor (path, processing));
     auto step = Step::failed;
 
     if (auto reader = opener.open (file))
@@ -77,9 +63,23 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
             break;
     }
 
-    auto failed = makeEntry (path, processing);
+    auto failed = std::make_unique<LoadedSample> (entryFor (path, processing));
     failed->errorText = errorTextFor (path);
     return { Status::unreadable, std::move (failed) };
+}
+
+LoadedSample KivSampleReader::entryFor (const juce::String& path,
+                                        const KivSampleProcessing& processing)
+{
+    LoadedSample entry;
+    entry.path = path;
+    entry.stretched = processing.stretched;
+    entry.stretchFactor = processing.stretchFactor;
+    entry.stretchMode = processing.stretchMode;
+    entry.grainSize = processing.grainSize;
+    entry.offlinePitch = processing.offlinePitch;
+    entry.preserveFormant = processing.preserveFormant;
+    return entry;
 }
 
 KivSampleReader::Step KivSampleReader::decode (juce::AudioFormatReader& reader,

@@ -43,6 +43,11 @@ public:
     Result readSample (const juce::String& path, const KivSampleProcessing& processing,
                        const KivShouldExit& shouldExit = {}) const;
 
+    /** An empty entry for a path and a processing: what readSample fills, and what a container
+        compares its entries with (LoadedSample::matches) before it asks for a read.
+    */
+    static LoadedSample entryFor (const juce::String& path, const KivSampleProcessing& processing);
+
     /** The opener behind readSample, for callers that need only a reader (the length query). */
     const KivSampleFileOpener& getOpener() const noexcept { return opener; }
 
