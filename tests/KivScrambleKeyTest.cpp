@@ -19,11 +19,18 @@ TEST (KivScrambleKeyTest, AcceptsEitherCaseAndSpacingBetweenDigits)
     EXPECT_EQ (KivScrambleKey::parseHex (spaced), KivScrambleKey::parseHex (digits));
 }
 
-TEST (KivScrambleKeyTest, RejectsTextThatIsNotAFullKey)
+TEST (KivScrambleKeyTest, AcceptsShorterKeys)
+{
+    const auto key = KivScrambleKey::parseHex ("00ff10");
+    ASSERT_EQ (key.getSize(), 3u);
+    EXPECT_EQ ((juce::uint8) key[1], 0xff);
+}
+
+TEST (KivScrambleKeyTest, RejectsTextThatIsNotAKey)
 {
     const juce::String digits = KivScrambleKey::defaultHex;
 
-    for (const auto& text : { juce::String(), digits.dropLastCharacters (2), digits + "00",
+    for (const auto& text : { juce::String(), juce::String (" \n"), digits + "00",
                               digits.dropLastCharacters (1), digits.replaceSection (10, 1, "g"),
                               digits.replaceSection (10, 2, "0x") })
         EXPECT_TRUE (KivScrambleKey::parseHex (text).isEmpty()) << text;

@@ -10,6 +10,8 @@ namespace
 constexpr int framesPerReadChunk = 1 << 16;
 constexpr int firstGranularMode = 2;
 
+enum class Step { done, failed, stopped };
+
 float peakOf (const LoadedSample& sample)
 {
     float peak = 0.0f;
@@ -20,6 +22,67 @@ float peakOf (const LoadedSample& sample)
             peak = juce::jmax (peak, value);
 
     return peak;
+}
+
+Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivShouldExit& shouldExit)
+{
+    const auto rate = reader.sampleRate;
+
+    if (reader.numChannels < 1 || ! std::isfinite (rate) || rate <= 0.0
+        || reader.lengthInSamples < 0 || reader.lengthInSamples > KivSampleReader::maxFrames)
+        return Step::failed;
+
+    const auto numFrames = (int) reader.lengthInSamples;
+    const bool mono = reader.numChannels == 1;
+
+    sample.sampleRate = (float) rate;
+    sample.left.insertMultiple (0, 0.0f, numFrames);
+    sample.right.insertMultiple (0, 0.0f, numFrames);
+
+    for (int start = 0; start < numFrames; start += framesPerReadChunk)
+    {
+        if (shouldExit && shouldExit())
+            return Step::stopped;
+
+        const int size = juce::jmin (framesPerReadChunk, numFrames - start);
+        float* const channels[] { sample.left.getRawDataPointer() + start,
+                                  sample.right.getRawDataPointer() + start };
+
+        // A reader that fails part-way leaves the rest of the sample silent.
+        if (! reader.read (channels, mono ? 1 : 2, start, size))
+            break;
+    }
+
+    sample.peak = peakOf (sample);
+
+    if (mono)
+        sample.right = sample.left;
+
+    return Step::done;
+}
+
+Step stretch (LoadedSample& sample, const KivSampleProcessing& processing,
+              const KivShouldExit& shouldExit)
+{
+    // A factor from a tempo of 0 or a damaged setting would never end or divide by zero.
+    const auto factor = std::isfinite (processing.stretchFactor) && processing.stretchFactor > 0.0f
+                            ? processing.stretchFactor
+                            : 1.0f;
+
+    if ((double) sample.left.size() * factor > (double) KivSampleReader::maxFrames)
+        return Step::failed;
+
+    bool finished;
+
+    if (processing.stretchMode >= firstGranularMode)
+        finished = KivGranularStretch (factor, processing.grainSize, sample.sampleRate)
+                       .process (sample.left, sample.right, shouldExit);
+    else
+        finished = KivRubberBandStretch (sample.sampleRate, factor, processing.stretchMode,
+                                         processing.offlinePitch, processing.preserveFormant)
+                       .process (sample.left, sample.right, shouldExit);
+
+    return finished ? Step::done : Step::stopped;
 }
 }
 
@@ -80,70 +143,6 @@ LoadedSample KivSampleReader::entryFor (const juce::String& path,
     entry.offlinePitch = processing.offlinePitch;
     entry.preserveFormant = processing.preserveFormant;
     return entry;
-}
-
-KivSampleReader::Step KivSampleReader::decode (juce::AudioFormatReader& reader,
-                                               LoadedSample& sample,
-                                               const KivShouldExit& shouldExit) const
-{
-    const auto rate = reader.sampleRate;
-
-    if (reader.numChannels < 1 || ! std::isfinite (rate) || rate <= 0.0
-        || reader.lengthInSamples < 0 || reader.lengthInSamples > maxFrames)
-        return Step::failed;
-
-    const auto numFrames = (int) reader.lengthInSamples;
-    const bool mono = reader.numChannels == 1;
-
-    sample.sampleRate = (float) rate;
-    sample.left.insertMultiple (0, 0.0f, numFrames);
-    sample.right.insertMultiple (0, 0.0f, numFrames);
-
-    for (int start = 0; start < numFrames; start += framesPerReadChunk)
-    {
-        if (shouldExit && shouldExit())
-            return Step::stopped;
-
-        const int size = juce::jmin (framesPerReadChunk, numFrames - start);
-        float* const channels[] { sample.left.getRawDataPointer() + start,
-                                  sample.right.getRawDataPointer() + start };
-
-        // A reader that fails part-way leaves the rest of the sample silent.
-        if (! reader.read (channels, mono ? 1 : 2, start, size))
-            break;
-    }
-
-    sample.peak = peakOf (sample);
-
-    if (mono)
-        sample.right = sample.left;
-
-    return Step::done;
-}
-
-KivSampleReader::Step KivSampleReader::stretch (LoadedSample& sample,
-                                                const KivSampleProcessing& processing,
-                                                const KivShouldExit& shouldExit) const
-{
-    // A factor from a tempo of 0 or a damaged setting would never end or divide by zero.
-    const auto factor = std::isfinite (processing.stretchFactor) && processing.stretchFactor > 0.0f
-                            ? processing.stretchFactor
-                            : 1.0f;
-
-    if ((double) sample.left.size() * factor > (double) maxFrames)
-        return Step::failed;
-
-    bool finished;
-
-    if (processing.stretchMode >= firstGranularMode)
-        finished = KivGranularStretch (factor, processing.grainSize, sample.sampleRate)
-                       .process (sample.left, sample.right, shouldExit);
-    else
-        finished = KivRubberBandStretch (sample.sampleRate, factor, processing.stretchMode,
-                                         processing.offlinePitch, processing.preserveFormant)
-                       .process (sample.left, sample.right, shouldExit);
-
-    return finished ? Step::done : Step::stopped;
 }
 
 juce::String KivSampleReader::errorTextFor (const juce::String& path)

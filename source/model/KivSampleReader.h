@@ -61,12 +61,5 @@ public:
     static float displayScaleFor (float peak) noexcept;
 
 private:
-    enum class Step { done, failed, stopped };
-
-    Step decode (juce::AudioFormatReader& reader, LoadedSample& sample,
-                 const KivShouldExit& shouldExit) const;
-    Step stretch (LoadedSample& sample, const KivSampleProcessing& processing,
-                  const KivShouldExit& shouldExit) const;
-
     KivSampleFileOpener opener;
 };

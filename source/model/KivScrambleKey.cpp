@@ -4,11 +4,11 @@ juce::MemoryBlock KivScrambleKey::parseHex (const juce::String& hexText)
 {
     const auto digits = hexText.removeCharacters (" \t\r\n");
 
-    if (digits.length() != numBytes * 2 || ! digits.containsOnly ("0123456789abcdefABCDEF"))
+    if (digits.isEmpty() || digits.length() % 2 != 0 || digits.length() > numBytes * 2
+        || ! digits.containsOnly ("0123456789abcdefABCDEF"))
         return {};
 
     juce::MemoryBlock key;
     key.loadFromHexString (digits);
-    jassert ((int) key.getSize() == numBytes);
     return key;
 }

@@ -10,7 +10,7 @@
 */
 struct KivScrambleKey
 {
-    /** Bytes in a key: the largest key Blowfish accepts. */
+    /** Bytes in the product's key, the largest key Blowfish accepts. */
     static constexpr int numBytes = 72;
 
     /** The product's key as hex text, 2 digits per byte: the default of the key setting. */
@@ -19,7 +19,7 @@ struct KivScrambleKey
         "a4d5dd02ef59fe6df55e77d30630d2ad7f58af955033c30b"
         "b93b672d8ab016cecf6092be4d23f9cbd6cb35805df0721b";
 
-    /** The key bytes of a hex text of exactly numBytes bytes (either case; blanks, tabs and line
+    /** The key bytes of a hex text of 1 to numBytes bytes (either case; blanks, tabs and line
         ends between digits are ignored). Any other text gives an empty block, with which no
         scrambled file decodes.
     */

@@ -56,8 +56,8 @@ juce::AudioFormatReader* KivWavAudioFormat::createReaderFor (juce::InputStream* 
     {
         deciphered.release();
 
-        // The reader reads from its own copy, so the source is finished with here, whoever owned it:
-        // JUCE's format list releases its ownership when a reader is returned.
+        // The reader reads from its own deciphered copy. A caller that kept the source stops owning
+        // it once a reader is returned (as JUCE's format list does), so it is deleted here.
         if (ownedSource == nullptr)
             delete source;
 
