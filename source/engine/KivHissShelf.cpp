@@ -1,5 +1,6 @@
 #include "engine/KivHissShelf.h"
 
+#include "engine/KivDenormals.h"
 #include "engine/KivFastMath.h"
 
 #include <algorithm>
@@ -29,8 +30,9 @@ void KivHissShelf::processSample (float& left, float& right, float amount) noexc
 
     float frame[2] { left, right };
     filter.processStereo (frame);
-    left = frame[0];
-    right = frame[1];
+    // The filter's double states decay below the float range long before they reach zero.
+    left = KivDenormals::flush (frame[0]);
+    right = KivDenormals::flush (frame[1]);
 }
 
 void KivHissShelf::retune (float amount) noexcept
