@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the Release plug-in modules and installs them for the current user.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+
+build="$root/build/release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DKIV_BUILD_TESTS=OFF -DKIV_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target KivBeat_VST3 KivBeat_VST --parallel "$(nproc)"
+
+artefacts="$build/plugin/KivBeat_artefacts/Release"
+mkdir -p "$HOME/.vst3" "$HOME/.vst"
+rm -rf "$HOME/.vst3/KIV-Beat.vst3"
+cp -R "$artefacts/VST3/KIV-Beat.vst3" "$HOME/.vst3/"
+cp "$artefacts/VST/libKIV-Beat.so" "$HOME/.vst/KIV-Beat.so" 2>/dev/null \
+    || cp "$artefacts/VST/KIV-Beat.so" "$HOME/.vst/KIV-Beat.so"
+
+echo "Installed VST3: $HOME/.vst3/KIV-Beat.vst3"
+echo "Installed VST2: $HOME/.vst/KIV-Beat.so"

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// One decoded sample file as one processing made it, owned by a KivSampleContainer. Mappings
+// point at it; it never changes once it is in the container.
+struct LoadedSample
+{
+    juce::Array<float> left;
+    juce::Array<float> right;
+    bool stretched = false;
+    float sampleRate = 0.0f;
+    float stretchFactor = 0.0f;
+    int stretchMode = 0;
+    int grainSize = 0;
+    float offlinePitch = 0.0f;
+    float peak = 0.0f;
+    bool preserveFormant = false;
+    juce::String path;
+    juce::String errorText;
+
+    // Frames of the sample: the size of the left channel.
+    int getLength() const noexcept { return left.size(); }
+
+    // True when this entry was made from the same file with the same processing as the one
+    // asked for, so that it can be shared instead of decoded again. The stretch settings count
+    // only when the stretch is on.
+    bool matches (const LoadedSample& wanted) const noexcept;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+// Loads the built KIV-Beat module through JUCE's plug-in hosting, exactly as a host does, so tests
+// see only what a host sees: the module's buses, parameters, state and rendered audio.
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class KivHostFixture : public ::testing::Test
+{
+protected:
+    static constexpr double defaultSampleRate = 48000.0;
+    static constexpr int defaultBlockSize = 512;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The module file as the build wrote it.
+    static juce::File vst3Module();
+
+    // A fresh instance of the plug-in, created as a host creates it.
+    std::unique_ptr<juce::AudioPluginInstance> createInstance();
+
+    // Prepares the plug-in and renders one block; the buffer holds every channel of every enabled
+    // bus, inputs first as JUCE's hosting lays them out.
+    void prepare (juce::AudioPluginInstance& instance, double sampleRate = defaultSampleRate,
+                  int blockSize = defaultBlockSize);
+
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};

@@ -1,0 +1,41 @@
+// Entry point of every test executable. Each test runs with HOME, XDG_CONFIG_HOME and XDG_MUSIC_DIR
+// in a fresh temporary folder, so no test ever reads or writes the real user's settings, and with a
+// JUCE message manager, which timers, broadcasters and plug-in hosting need.
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+
+namespace
+{
+    class FreshHomePerTest : public ::testing::EmptyTestEventListener
+    {
+    public:
+        void OnTestStart (const ::testing::TestInfo&) override
+        {
+            home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getNonexistentChildFile ("kivbeat-test-home", {}, false);
+            home.createDirectory();
+            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+            setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+            setenv ("XDG_MUSIC_DIR", home.getChildFile ("Music").getFullPathName().toRawUTF8(), 1);
+        }
+
+        void OnTestEnd (const ::testing::TestInfo&) override
+        {
+            home.deleteRecursively();
+        }
+
+    private:
+        juce::File home;
+    };
+}
+
+int main (int argc, char** argv)
+{
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerTest());
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    return RUN_ALL_TESTS();
+}
