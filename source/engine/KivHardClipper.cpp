@@ -22,7 +22,7 @@ namespace
 float KivHardClipper::processSample (float input, float amount) noexcept
 {
     const float drive = driveForAmount (amount);
-    const double x = static_cast<double> (input * drive);
+    const double x = static_cast<double> (input) * static_cast<double> (drive);
     const double integral = antiderivative (x);
     const double step = x - previousInput;
 
