@@ -137,3 +137,24 @@ TEST (KivBitCrusher, ZeroSeedStillDithers)
     }
     EXPECT_EQ (levels.size(), 2u);
 }
+
+TEST (KivBitCrusher, DepthsOutsideTheControlRangeAreKeptInside)
+{
+    struct Case { int bits; int usedBits; };
+    const Case cases[] = { { 0, 4 }, { -3, 4 }, { 40, 24 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.bits);
+        KivBitCrusher crusher (3), reference (3);
+        for (int i = 0; i < 100; ++i)
+        {
+            float left = 0.3f, right = -0.2f, referenceLeft = 0.3f, referenceRight = -0.2f;
+            crusher.applyLoFi (left, right, c.bits, 0.5f);
+            reference.applyLoFi (referenceLeft, referenceRight, c.usedBits, 0.5f);
+            ASSERT_TRUE (std::isfinite (left) && std::isfinite (right));
+            ASSERT_EQ (left, referenceLeft);
+            ASSERT_EQ (right, referenceRight);
+        }
+    }
+}

@@ -221,7 +221,7 @@ TEST_F (KivModulationMatrixTest, DisplayDecayIsCappedAtHighRates)
 
 TEST_F (KivModulationMatrixTest, UnknownSourcesAndDestinationsAddNothing)
 {
-    setSlot (0, 40, volume, 1.0f, false);
+    setSlot (0, 40, volume, 1.0f, true);
     setSlot (1, -3, volume, 1.0f, false);
     setSlot (2, 12, 20, 1.0f, false);
     setSlot (3, 12, -1, 1.0f, true);

@@ -3,11 +3,14 @@
 #include "engine/KivFastMath.h"
 #include "engine/KivRandom.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
     constexpr float minimumMu = 0.001f;
+    constexpr int minimumBits = 4;
+    constexpr int maximumBits = 24;
 
     float signOf (float x) noexcept
     {
@@ -29,14 +32,17 @@ void KivBitCrusher::applyLoFi (float& left, float& right, int bits, float compan
 {
     const float mu = 255.0f * companding;
 
-    // Triangular-ish dither from the difference of two successive uniform values; it stays
-    // within half a step, so the quantised value never jumps by more than one step.
+    // Uniform noise with the previous dither value subtracted, which tilts the dither towards high
+    // frequencies; it stays within half a step, so a sample never moves by more than one step.
     const float u = KivRandom::unipolar (KivRandom::next (seed));
     const float dither = 0.5f * (u - 0.5f - previousDither);
     previousDither = dither;
 
-    // The factor just below 1 keeps the approximate power of two from rounding up a step.
-    const float steps = std::round (KivFastMath::pow2 (static_cast<float> (bits) * 0.9999976f)) - 1.0f;
+    // The approximate power of two and the slightly shrunk exponent are part of the sound: from
+    // about 16 bits on they give a few steps less than 2^bits - 1. Depths outside the control's
+    // range are kept inside it, so a bad value can never divide by zero steps.
+    const int depth = std::clamp (bits, minimumBits, maximumBits);
+    const float steps = std::round (KivFastMath::pow2 (static_cast<float> (depth) * 0.9999976f)) - 1.0f;
     left += dither / steps;
     right += dither / steps;
 

@@ -30,6 +30,9 @@ KivLfo::KivLfo (int32_t randomValue) noexcept
 
 void KivLfo::setSampleRate (float newSampleRate) noexcept
 {
+    if (newSampleRate <= 0.0f)
+        return;
+
     sampleRate = newSampleRate;
     inverseRate = 1.0f / newSampleRate;
 }

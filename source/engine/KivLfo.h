@@ -32,6 +32,7 @@ struct KivLfo
         12 before the first step of the generator. */
     explicit KivLfo (int32_t randomValue) noexcept;
 
+    /** Rates that are not positive are ignored. */
     void setSampleRate (float newSampleRate) noexcept;
 
     /** Sets the phase, wrapped into 0..1 (a phase continued from elsewhere may exceed 1). */
@@ -42,6 +43,6 @@ struct KivLfo
     void restart (float startPhase) noexcept;
 
     /** One sample step. rateHz below 0 stops the phase; delay 0..1 waits 0..2 s and then fades
-        in over 1 / (20.2 - 20 delay) s. Returns -1..1 (0..1 x fade level). */
+        in over 1 / (20.2 - 20 delay) s. Returns the waveform value (-1..1) times the fade level. */
     float nextValue (int waveform, float rateHz, float delay) noexcept;
 };

@@ -43,7 +43,8 @@ KivModulationMatrix::KivModulationMatrix (const float* performanceBlock, int32_t
 
 void KivModulationMatrix::setSampleRate (float sampleRate) noexcept
 {
-    displayDecay = std::min (1.0f - 8.0f / sampleRate, 0.999999f);
+    if (sampleRate > 0.0f)
+        displayDecay = std::min (1.0f - 8.0f / sampleRate, 0.999999f);
 }
 
 void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate) noexcept
@@ -64,13 +65,18 @@ void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate)
         const int source = mapping->matrixsource[i].load (std::memory_order_relaxed);
         const int destination = mapping->matrixdestination[i].load (std::memory_order_relaxed);
 
-        // A slot that names no known source contributes nothing, like source 0.
-        slot.source = source >= noSource && source <= lastSource ? source : noSource;
-        slot.bipolar = KivMapping::isBipolarSource (slot.source);
+        // A slot naming a source or destination outside the tables (a damaged kit) stays inert.
+        if (source < noSource || source > lastSource || destination < none || destination >= numDestinations)
+        {
+            slot = {};
+            continue;
+        }
+
+        slot.source = source;
+        slot.destination = destination;
+        slot.bipolar = KivMapping::isBipolarSource (source);
         slot.inverse = mapping->matrixinverse[i].load (std::memory_order_relaxed);
         slot.amount = mapping->matrixAmount[i].load (std::memory_order_relaxed);
-        // An unknown destination is parked on "none", which nothing reads.
-        slot.destination = destination >= none && destination < numDestinations ? destination : none;
     }
 
     mapping->modulationSource.store (this, std::memory_order_relaxed);
