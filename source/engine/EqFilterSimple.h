@@ -5,11 +5,11 @@
 #include <array>
 #include <cstddef>
 
-// The filter of one EQ band: a cascade of up to eight filter stages (one per 12 dB of slope step,
-// see stageCountForSlope), set from the band's type, frequency, gain and Q through three smoothers
-// so that edits glide instead of clicking. A change of slope, type or channel mode restarts the
-// gain from 0 dB and fades the band's input in over 10 ms, because the stages' states no longer fit
-// the new cascade.
+// The filter of one EQ band: a cascade of up to eight filter stages (one per 12 dB per octave of
+// slope), set from the band's type, frequency, gain and Q through three smoothers so that edits
+// glide instead of clicking. A change of slope, type or channel mode restarts the gain from 0 dB
+// and fades the band's input in over 10 ms, because the stages' states no longer fit the new
+// cascade.
 //
 // Voice layers run one per band on the audio thread (nothing here allocates or locks); the editor
 // builds its own at 100 kHz on the message thread to draw the band's curve (getResponse). The band

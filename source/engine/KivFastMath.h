@@ -10,7 +10,8 @@
 namespace KivFastMath
 {
 // 2^x from a rational fit of the fractional part written straight into a float's bits.
-// Arguments below -126 give 2^-126; at 128 and above the result is +inf, as 2^x would be in float.
+// Arguments below -126 give 2^-126; from 128 up the result is near the largest float or +inf,
+// never a NaN bit pattern.
 // A NaN argument gives 2^-126, so a broken value cannot reach the integer conversion.
 inline float pow2 (float x) noexcept
 {

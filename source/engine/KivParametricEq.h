@@ -11,7 +11,7 @@
 // channels. Each band that is in use and switched on filters the stereo pair, one channel, or the
 // mid or side signal, by its channel mode; the others cost only their flag test.
 //
-// Built on the message thread (the filters are allocated here, once); processSample, reset and
+// Construction allocates the filters, once, off the audio thread; processSample, reset and
 // setSampleRate run on the audio thread and neither allocate nor lock. The band list must keep its
 // storage (no growing or removing) for the life of the EQ: the filters refer to its bands.
 template <typename BandFilterType>
