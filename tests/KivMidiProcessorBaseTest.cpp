@@ -2,6 +2,7 @@
 #include "model/Params.h"
 #include "processor/IProgramSelector.h"
 #include "processor/KivMidiProcessorBase.h"
+#include "support/AllocationProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -10,50 +11,6 @@
 #include <memory>
 #include <new>
 #include <vector>
-
-//==============================================================================
-// Counts the heap allocations and frees that the current thread makes inside an
-// AllocationProbe's lifetime. The replacement covers the whole test program, but only a thread
-// with an active probe counts, so other tests are unaffected. Texts (juce::String) come from
-// here; juce's own HeapBlock storage uses malloc directly and is not seen.
-namespace
-{
-    thread_local bool countingAllocations = false;
-    thread_local int heapOperations = 0;
-
-    class AllocationProbe
-    {
-    public:
-        AllocationProbe()   { heapOperations = 0; countingAllocations = true; }
-        ~AllocationProbe()  { countingAllocations = false; }
-
-        int operations() const { return heapOperations; }
-    };
-}
-
-void* operator new (std::size_t size)
-{
-    if (countingAllocations)
-        ++heapOperations;
-
-    if (auto* memory = std::malloc (size == 0 ? 1 : size))
-        return memory;
-
-    throw std::bad_alloc();
-}
-
-void operator delete (void* memory) noexcept
-{
-    if (memory != nullptr && countingAllocations)
-        ++heapOperations;
-
-    std::free (memory);
-}
-
-void operator delete (void* memory, std::size_t) noexcept
-{
-    ::operator delete (memory);
-}
 
 //==============================================================================
 namespace
