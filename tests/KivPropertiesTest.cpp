@@ -1,4 +1,5 @@
 #include "processor/KivProperties.h"
+#include "model/KivScrambleKey.h"
 
 #include <gtest/gtest.h>
 
@@ -403,7 +404,9 @@ TEST_F (KivPropertiesTest, ScrambledSampleKeyIsReadFromHexText)
     };
 
     const auto store = makeStore();
-    EXPECT_EQ (store->getScrambledSampleKey().getSize(), 0u) << "absent";
+    EXPECT_EQ (store->getScrambledSampleKey(), KivScrambleKey::parseHex (KivScrambleKey::defaultHex))
+        << "absent: the product's key";
+    EXPECT_EQ (store->getScrambledSampleKey().getSize(), (size_t) KivScrambleKey::numBytes);
 
     for (const auto& c : cases)
     {

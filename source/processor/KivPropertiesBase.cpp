@@ -1,5 +1,7 @@
 #include "processor/KivPropertiesBase.h"
 
+#include "model/KivScrambleKey.h"
+
 namespace
 {
     const juce::String presetsFolderName { "presets" };
@@ -235,15 +237,5 @@ void KivPropertiesBase::saveFavourites (const juce::StringArray& entries, const 
 
 juce::MemoryBlock KivPropertiesBase::getScrambledSampleKey() const
 {
-    const auto hex = getValue (scrambledSampleKeySetting, {}).removeCharacters (" \t\r\n");
-
-    if (hex.isEmpty()
-        || hex.length() % 2 != 0
-        || hex.length() / 2 > (int) maxScrambledSampleKeyBytes
-        || ! hex.containsOnly ("0123456789abcdefABCDEF"))
-        return {};
-
-    juce::MemoryBlock key;
-    key.loadFromHexString (hex);
-    return key;
+    return KivScrambleKey::parseHex (getValue (scrambledSampleKeySetting, KivScrambleKey::defaultHex));
 }

@@ -87,9 +87,6 @@ public:
     static inline const juce::String presetsDirectoryPlaceholder {
         "enter presets directory path here (needs write permissions)!" };
 
-    /** The bytes of a scrambled-sample key are limited by the cipher. */
-    static constexpr size_t maxScrambledSampleKeyBytes = 72;
-
 private:
     juce::File getSettingsFolderFile() const;
     void replacePresetsDirectoryUnlessAbsolute();
