@@ -40,7 +40,7 @@ public:
         file, framed for the host. */
     void writeState (juce::MemoryBlock& destination, const juce::StringArray& controllerParameterIds) const;
 
-    /** One pad element for pad 0..63. Sample paths are written relative to the folder of
+    /** One pad element for pad 0..63 (an element without content for any other index). Sample paths are written relative to the folder of
         targetFile in "path" (unchanged when targetFile is empty) and relative to the sample
         directory in "pathrelative". */
     static std::unique_ptr<juce::XmlElement> writePadXml (Params& params, IKivSampler& sampler,
