@@ -62,8 +62,6 @@ public:
         of the kit). Returns whether it submitted. Message thread. */
     bool hostTempoChanged();
 
-    int getPadIndex() const noexcept { return padIndex; }
-    int getMappingIndex() const noexcept { return mappingIndex; }
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
 
 private:

@@ -49,7 +49,6 @@ public:
     /** The listener of mapping 0..7; the index is not checked. */
     KivMappingParamListener& getMappingListener (int mapping) noexcept;
 
-    int getPadIndex() const noexcept { return padIndex; }
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
 
 private:
