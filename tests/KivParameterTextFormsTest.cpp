@@ -170,12 +170,6 @@ namespace
         }
     }
 
-    TEST (FastPow2, StaysWithinTheApproximationOfTheTruePower)
-    {
-        for (float p = -10.0f; p <= 10.0f; p += 0.37f)
-            EXPECT_NEAR (Forms::fastPow2 (p) / std::exp2 (p), 1.0f, 1.0e-3f) << p;
-    }
-
     TEST (TextToValueForms, NeverReturnNaNForNaNOrInfiniteTexts)
     {
         float (*const forms[]) (const juce::String&) = {

@@ -1,10 +1,10 @@
 #include "model/KivParameterTextForms.h"
 
+#include "engine/KivFastMath.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 namespace KivParameterTextForms
 {
@@ -272,19 +272,6 @@ juce::String switchNumberText (int state)
 }
 
 //==============================================================================
-float fastPow2 (float p)
-{
-    const float c = juce::jmax (p, -126.0f);
-    const float w = (float) (std::int32_t) c;
-    const float z = c - w + (p < 0.0f ? 1.0f : 0.0f);
-    float s = z * -1.4901291f + (c + 121.274055f);
-    s = s + 27.728024f / (4.8425255f - z);
-    const auto bits = (std::int32_t) (s * 8388608.0f);
-    float result;
-    std::memcpy (&result, &bits, sizeof (result));
-    return result;
-}
-
 namespace
 {
     // The cutoff spans 130 semitones upward from 440 * 2^-4.75 Hz; 15.84 = 16.34 - 0.5, so the
@@ -292,7 +279,7 @@ namespace
     float cutoffFrequency (float v)
     {
         const float p = 10.833334f * v - 4.75f;
-        return 440.0f * fastPow2 (p) - 15.84f;
+        return 440.0f * KivFastMath::pow2 (p) - 15.84f;
     }
 }
 

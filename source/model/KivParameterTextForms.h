@@ -98,7 +98,4 @@ namespace KivParameterTextForms
     /** Matrix intensity; the destination (in its own units, truncated) picks semitones for Tune. */
     juce::String matrixIntensityText (float v, int destination);
     float matrixIntensityValue (const juce::String& text, int destination);
-
-    /** The single-precision power-of-two approximation that the cutoff texts are made with. */
-    float fastPow2 (float p);
 }

@@ -4,6 +4,10 @@
 // normalised defaults, the text of each default and the automatable flag. Written out here
 // independently of the product code so that tests (in-process and through a loaded module)
 // compare the product against the contract, not against itself.
+//
+// Through a loaded VST3 the 2194 come first; JUCE's VST3 client appends parameters of its own
+// after them (a bypass switch and, while JUCE_VST3_EMULATE_MIDI_CC_WITH_PARAMETERS is on, the
+// MIDI controller stand-ins), so compare the first numParameters entries.
 
 #include <juce_core/juce_core.h>
 
