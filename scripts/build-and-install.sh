@@ -13,8 +13,7 @@ artefacts="$build/plugin/KivBeat_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.vst"
 rm -rf "$HOME/.vst3/KIV-Beat.vst3"
 cp -R "$artefacts/VST3/KIV-Beat.vst3" "$HOME/.vst3/"
-cp "$artefacts/VST/libKIV-Beat.so" "$HOME/.vst/KIV-Beat.so" 2>/dev/null \
-    || cp "$artefacts/VST/KIV-Beat.so" "$HOME/.vst/KIV-Beat.so"
+cp "$artefacts/VST/KIV-Beat.so" "$HOME/.vst/KIV-Beat.so"
 
 echo "Installed VST3: $HOME/.vst3/KIV-Beat.vst3"
 echo "Installed VST2: $HOME/.vst/KIV-Beat.so"

@@ -2,7 +2,6 @@
 
 void KivHostFixture::SetUp()
 {
-    formats.addFormat (new juce::VST3PluginFormat());
     plugin = createInstance();
     ASSERT_NE (plugin, nullptr);
 }
@@ -21,20 +20,37 @@ juce::File KivHostFixture::vst3Module()
     return juce::File (KIV_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
 }
 
+juce::File KivHostFixture::vst2Module()
+{
+    return juce::File (KIV_VST2_MODULE_FILE);
+}
+
 std::unique_ptr<juce::AudioPluginInstance> KivHostFixture::createInstance()
 {
-    juce::OwnedArray<juce::PluginDescription> found;
     juce::VST3PluginFormat vst3;
-    vst3.findAllTypesForFile (found, vst3Module().getFullPathName());
+    return instantiate (vst3, vst3Module());
+}
+
+std::unique_ptr<juce::AudioPluginInstance> KivHostFixture::createVst2Instance()
+{
+    juce::VSTPluginFormat vst2;
+    return instantiate (vst2, vst2Module());
+}
+
+std::unique_ptr<juce::AudioPluginInstance> KivHostFixture::instantiate (juce::AudioPluginFormat& format,
+                                                                         const juce::File& module)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, module.getFullPathName());
 
     if (found.isEmpty())
     {
-        ADD_FAILURE() << "no plug-in found in " << vst3Module().getFullPathName();
+        ADD_FAILURE() << "no plug-in found in " << module.getFullPathName();
         return nullptr;
     }
 
     juce::String error;
-    auto instance = formats.createPluginInstance (*found[0], defaultSampleRate, defaultBlockSize, error);
+    auto instance = format.createInstanceFromDescription (*found[0], defaultSampleRate, defaultBlockSize, error);
 
     if (instance == nullptr)
         ADD_FAILURE() << "the module did not load: " << error;

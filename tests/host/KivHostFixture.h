@@ -19,14 +19,21 @@ protected:
     // The module file as the build wrote it.
     static juce::File vst3Module();
 
-    // A fresh instance of the plug-in, created as a host creates it.
+    // The VST2 module file as the build wrote it.
+    static juce::File vst2Module();
+
+    // A fresh instance of the plug-in, created as a host creates it, from the VST3 module.
     std::unique_ptr<juce::AudioPluginInstance> createInstance();
+
+    // A fresh instance from the VST2 module.
+    std::unique_ptr<juce::AudioPluginInstance> createVst2Instance();
 
     // Prepares the plug-in and renders one block; the buffer holds every channel of every enabled
     // bus, inputs first as JUCE's hosting lays them out.
     void prepare (juce::AudioPluginInstance& instance, double sampleRate = defaultSampleRate,
                   int blockSize = defaultBlockSize);
 
-    juce::AudioPluginFormatManager formats;
+    static std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format,
+                                                                   const juce::File& module);
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };

@@ -13,8 +13,9 @@ namespace
     public:
         void OnTestStart (const ::testing::TestInfo&) override
         {
+            // CTest runs many test processes at once: a unique name keeps their homes apart.
             home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getNonexistentChildFile ("kivbeat-test-home", {}, false);
+                       .getChildFile ("kivbeat-test-home-" + juce::Uuid().toString());
             home.createDirectory();
             setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
             setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);

@@ -1,0 +1,161 @@
+#include "engine/KivModulationMatrix.h"
+
+#include "engine/KivRandom.h"
+#include "model/KivMapping.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // Layout of the engine's performance block.
+    constexpr int pitchBendIndex = 13;
+    constexpr int firstUnipolarPerformanceSource = 14;
+
+    // Display values below this are shown as no modulation at all.
+    constexpr float displayFloor = 0.01f;
+
+    enum Source
+    {
+        noSource = 0,
+        velocitySource = 1,
+        pitchBendSource = 2,
+        lfoUnipolar = 3,
+        lfoBipolar = 4,
+        splineUnipolar = 5,
+        splineBipolar = 6,
+        env1Source = 7,
+        env2Source = 8,
+        randomUnipolar = 9,
+        randomBipolar = 10,
+        alternateSource = 11,
+        constantSource = 12,
+        noiseBipolar = 13,
+        lastSource = 25
+    };
+}
+
+KivModulationMatrix::KivModulationMatrix (const float* performanceBlock, int32_t initialSeed) noexcept
+    : performance (performanceBlock),
+      seed (initialSeed != 0 ? initialSeed : 12)
+{
+}
+
+void KivModulationMatrix::setSampleRate (float sampleRate) noexcept
+{
+    if (sampleRate > 0.0f)
+        displayDecay = std::min (1.0f - 8.0f / sampleRate, 0.999999f);
+}
+
+void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate) noexcept
+{
+    mapping = &newMapping;
+
+    // Two steps of the generator: the first gives random1 on the way, the state moves by both.
+    int32_t firstStep = seed;
+    random1 = KivRandom::unipolar (KivRandom::next (firstStep));
+    random2 = KivRandom::bipolar (KivRandom::advanceBy (seed, KivRandom::multiplier * KivRandom::multiplier));
+    alternate = newAlternate;
+
+    mapping->updateModulationRanges();
+
+    for (int i = 0; i < numSlots; ++i)
+    {
+        auto& slot = slots[i];
+        const int source = mapping->matrixsource[i].load (std::memory_order_relaxed);
+        const int destination = mapping->matrixdestination[i].load (std::memory_order_relaxed);
+
+        // A slot naming a source or destination outside the tables (a damaged kit) stays inert.
+        if (source < noSource || source > lastSource || destination < none || destination >= numDestinations)
+        {
+            slot = {};
+            continue;
+        }
+
+        slot.source = source;
+        slot.destination = destination;
+        slot.bipolar = KivMapping::isBipolarSource (source);
+        slot.inverse = mapping->matrixinverse[i].load (std::memory_order_relaxed);
+        slot.amount = mapping->matrixAmount[i].load (std::memory_order_relaxed);
+    }
+
+    mapping->modulationSource.store (this, std::memory_order_relaxed);
+}
+
+float KivModulationMatrix::sourceValue (int source, float amount, float velocity, float lfo,
+                                        float env1, float env2, float spline) noexcept
+{
+    switch (source)
+    {
+        case noSource:        return 0.0f;
+        case velocitySource:  return amount * velocity;
+        case pitchBendSource: return amount * performanceValue (pitchBendIndex);
+        case lfoUnipolar:     return amount * (0.5f * lfo + 0.5f);
+        case lfoBipolar:      return amount * lfo;
+        case splineUnipolar:  return amount * spline;
+        case splineBipolar:   return amount * (2.0f * spline - 1.0f);
+        case env1Source:      return amount * env1;
+        case env2Source:      return amount * env2;
+        case randomUnipolar:  return amount * random1;
+        case randomBipolar:   return amount * random2;
+        case alternateSource: return amount * alternate;
+        case constantSource:  return amount;
+        case noiseBipolar:    return amount * KivRandom::bipolar (KivRandom::next (seed));
+        default: break;
+    }
+
+    // P 1..6 are unipolar controls (block entries 0..5), P 7..12 bipolar ones (entries 6..11).
+    return amount * performanceValue (source - firstUnipolarPerformanceSource);
+}
+
+float KivModulationMatrix::performanceValue (int index) const noexcept
+{
+    return performance != nullptr ? performance[index] : 0.0f;
+}
+
+void KivModulationMatrix::applyModulation (float velocity, float lfo, float env1, float env2, float splineEnvelope) noexcept
+{
+    std::fill (std::begin (values), std::end (values), 0.0f);
+
+    for (const auto& slot : slots)
+    {
+        // An empty slot adds nothing unless inverted, when it adds its full amount.
+        if (slot.source == noSource && ! slot.inverse)
+            continue;
+
+        float h = sourceValue (slot.source, slot.amount, velocity, lfo, env1, env2, splineEnvelope);
+
+        if (slot.inverse)
+            h = slot.bipolar ? -h : slot.amount - h;
+
+        values[slot.destination] += h;
+    }
+
+    updateDisplay();
+}
+
+void KivModulationMatrix::updateDisplay() noexcept
+{
+    for (int j = 0; j < numDestinations; ++j)
+    {
+        // Peaks show at once and fall back slowly, so short modulation stays visible.
+        float shown = std::abs (values[j]) > std::abs (display[j]) ? values[j] : display[j] * displayDecay;
+
+        if (std::abs (shown) < displayFloor)
+            shown = 0.0f;
+
+        display[j] = shown;
+
+        if (mapping != nullptr)
+            mapping->liveModulation[j].store (shown, std::memory_order_relaxed);
+    }
+}
+
+void KivModulationMatrix::clearLiveModulation() noexcept
+{
+    if (mapping == nullptr)
+        return;
+
+    for (auto& value : mapping->liveModulation)
+        value.store (0.0f, std::memory_order_relaxed);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <complex>
+
+// Two-channel zero-delay-feedback state-variable filter with trapezoidal integrators. Its output is
+// m0 x + m1 bp + m2 lp, so one structure gives every response of the EQ bands and the voice's high
+// shelf. States and coefficients are doubles, so that cascades of up to eight stages with Q up to 40
+// and cutoffs far below the sample rate keep their precision.
+//
+// One thread owns an instance at a time: the audio thread for the voices, the message thread for
+// the editor's curve filters. Nothing here allocates or locks.
+class StateVariableFilter
+{
+public:
+    enum Mode : int
+    {
+        bell = 0,
+        lowShelf = 1,
+        lowPass = 2,
+        highShelf = 3,
+        highPass = 4,
+        notch = 5,
+        bandPass = 6,
+        peak = 7,
+        allPass = 8,
+        tilt = 9
+    };
+
+    StateVariableFilter();
+
+    void processMono (float& x) noexcept;
+    void processStereo (float* x) noexcept;
+    void processChannel (float& x, int channel) noexcept;
+
+    float computeK (float quality, bool useGain) const noexcept;
+    void setCoefficients (float newG, float newK) noexcept;
+    void updateCoefficients() noexcept;
+
+    // Tunes the filter. For the gain modes (bell, shelves, tilt) the owner sets gainA, sqrtGainA
+    // and gainDb first. The cutoff is kept as given, so a later sample-rate change re-tunes to it;
+    // modes outside 0..9 leave the filter as it was.
+    void setFilter (float newCutoff, float newQ, int newMode) noexcept;
+
+    // Ignores rates that are not positive: the filter keeps its previous tuning then.
+    void setSampleRate (float newSampleRate) noexcept;
+    void reset() noexcept;
+
+    // The filter's transfer function at the given frequency (Hz), from its current coefficients.
+    std::complex<double> getResponse (double frequency) const noexcept;
+
+    float getCutoff() const noexcept { return cutoff; }
+    float getQ() const noexcept { return q; }
+    int getMode() const noexcept { return mode; }
+    float getSampleRate() const noexcept { return sampleRate; }
+
+    float gainA = 1.0f;     // 10^(dB/40) in the gain modes
+    float sqrtGainA = 1.0f;
+    float gainDb = 0.0f;
+    bool enabled = true;    // a stage whose share of the band gain is not 0; kept for the owner
+
+private:
+    double ic1eq[2] {};
+    double ic2eq[2] {};
+    float cutoff = 1000.0f;
+    float q = 0.70710677f;
+    int mode = lowPass;
+    float sampleRate = 44100.0f;
+    double a1 = 0.0, a2 = 0.0, a3 = 0.0;
+    double m0 = 0.0, m1 = 0.0, m2 = 1.0;
+    float k = 1.4142135f;
+    float g = 0.07135869f;
+};
