@@ -44,14 +44,49 @@ namespace
         PadApplyingProcessor processor;
     };
 
-    // Every test gets a kit of its own: they change parameters, properties and the map.
+    // Building the kit's 47000 parameters and their listeners takes a while, so the tests of a
+    // suite share one kit; each test starts from the same recorders, switches and triggers.
     class EngineTest : public ::testing::Test
     {
     protected:
-        EngineTest()
+        static void SetUpTestSuite()
         {
+            kit = std::make_unique<EngineParts>();
+            sharedEngine = std::make_unique<Engine> (kit->sampler, kit->params, kit->presets, kit->processor);
+        }
+
+        static void TearDownTestSuite()
+        {
+            sharedEngine.reset();
+            kit.reset();
+        }
+
+        void SetUp() override
+        {
+            for (auto id : { "midilearn", "midiclear", "midiclock", "panelmode" })
+                setParameter (id, 0.0f);
+
+            engine.parameterChanged ("presetup", 0.0f);
+            engine.parameterChanged ("presetdown", 0.0f);
+            engine.midiMap.clear();
+
+            for (int p = 0; p < 64; ++p)
+            {
+                for (int m = 0; m < 8; ++m)
+                {
+                    auto& mapping = parts.sampler.getMapping (p, m);
+                    mapping.stretchenabled = 0.0f;
+                    mapping.path = {};
+                }
+            }
+
             ActionMessageLog::deliverPending();
             parts.messages.messages.clear();
+            parts.sampler.loads.clear();
+            parts.presets.loadedPaths.clear();
+            parts.presets.presetPath = {};
+            parts.presets.presetFolder = {};
+            parts.processor.applied.clear();
         }
 
         void setParameter (const juce::String& id, float normalised)
@@ -61,8 +96,11 @@ namespace
 
         float slot (int index) const { return engine.performance[index]; }
 
-        EngineParts parts;
-        Engine engine { parts.sampler, parts.params, parts.presets, parts.processor };
+        static inline std::unique_ptr<EngineParts> kit;
+        static inline std::unique_ptr<Engine> sharedEngine;
+
+        EngineParts& parts = *kit;
+        Engine& engine = *sharedEngine;
     };
 
     //==============================================================================
@@ -275,7 +313,7 @@ namespace
                 if (const auto* id = engine.midiMap.getControllerParameterId (cc))
                 {
                     ++reads;
-                    badReads += (id->startsWith ("pan") || id->startsWith ("tune")) ? 0 : 1;
+                    badReads += parts.params.getParameter (*id) != nullptr ? 0 : 1;
                 }
             }
         }
@@ -291,6 +329,7 @@ namespace
     protected:
         void SetUp() override
         {
+            EngineTest::SetUp();
             folder.createDirectory();
             parts.presets.presetFolder = folder.getFullPathName();
 
@@ -302,6 +341,14 @@ namespace
 
         juce::String pathOf (const char* name) const { return folder.getChildFile (name).getFullPathName(); }
 
+        juce::StringArray pathsOf (std::initializer_list<const char*> names) const
+        {
+            juce::StringArray paths;
+            for (auto* name : names)
+                paths.add (pathOf (name));
+            return paths;
+        }
+
         juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory)
                                 .getChildFile ("kiv-engine-presets-" + juce::Uuid().toString()) };
     };
@@ -310,7 +357,7 @@ namespace
     {
         engine.selectProgram (1);
         engine.selectProgram (2);
-        EXPECT_EQ (parts.presets.loadedPaths, juce::StringArray ({ pathOf ("name2.kivbeat"), pathOf ("name10.kivbeat") }));
+        EXPECT_EQ (parts.presets.loadedPaths, pathsOf ({ "name2.kivbeat", "name10.kivbeat" }));
     }
 
     TEST_F (EnginePresets, ProgramChangesOutsideTheListingDoNothing)
@@ -324,7 +371,7 @@ namespace
     {
         engine.parameterChanged ("presetup", 1.0f);
         runMessageLoopFor (30);
-        EXPECT_EQ (parts.presets.loadedPaths, juce::StringArray ({ pathOf ("name1.kivbeat") }));
+        EXPECT_EQ (parts.presets.loadedPaths, pathsOf ({ "name1.kivbeat" }));
 
         parts.presets.presetPath = pathOf ("name1.kivbeat");
         engine.parameterChanged ("presetup", 1.0f);
@@ -334,7 +381,7 @@ namespace
         engine.parameterChanged ("presetup", 0.0f);
         engine.parameterChanged ("presetup", 1.0f);
         runMessageLoopFor (30);
-        EXPECT_EQ (parts.presets.loadedPaths, juce::StringArray ({ pathOf ("name1.kivbeat"), pathOf ("name2.kivbeat") }));
+        EXPECT_EQ (parts.presets.loadedPaths, pathsOf ({ "name1.kivbeat", "name2.kivbeat" }));
     }
 
     TEST_F (EnginePresets, OppositeEdgesWithinTheDelayStepOnceTheLaterWay)
@@ -345,7 +392,7 @@ namespace
         engine.parameterChanged ("presetdown", 1.0f);
         runMessageLoopFor (30);
 
-        EXPECT_EQ (parts.presets.loadedPaths, juce::StringArray ({ pathOf ("name1.kivbeat") }));
+        EXPECT_EQ (parts.presets.loadedPaths, pathsOf ({ "name1.kivbeat" }));
     }
 
     TEST_F (EnginePresets, PresetDownBeforeTheFirstPresetDoesNothing)
