@@ -46,6 +46,7 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
     const juce::ScopedLock containerLock (container.lock);
     const auto file = fileAt (path);
     KivSampleProcessing processing;
+    juce::String previousPath;
 
     {
         const juce::ScopedLock sl (mappingLock);
@@ -63,6 +64,7 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
             return true;
         }
 
+        previousPath = mapping.path;
         mapping.path = path;
 
         if (namesNothingToRead (file))
@@ -96,6 +98,12 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
     if (asked (shouldExit))
     {
         mapping.loadProgress = 0.0f;
+
+        // The path shown while reading goes back to the one of the sample still pointed at,
+        // unless something else has set a path meanwhile.
+        if (mapping.path == path)
+            mapping.path = previousPath;
+
         return false;
     }
 

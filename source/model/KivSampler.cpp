@@ -68,10 +68,8 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
     if (pads[pad].lockenabled.load() >= 0.5f)
         return;
 
-    // A relative path is taken from the working folder, as juce::File would take it.
     LoadRequest request;
-    request.file = juce::File::isAbsolutePath (path) ? juce::File (path)
-                                                     : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    request.file = absoluteFileFor (path);
     request.pad = pad;
     request.mapping = mapping;
     request.notify = notify;
@@ -153,7 +151,17 @@ bool KivSampler::isNewestLoadRequest (const LoadRequest& request) const
 
 int KivSampler::getLengthInSamples (juce::String path)
 {
-    return loader.getLengthInSamples (path);
+    if (path.isEmpty())
+        return 0;
+
+    return loader.getLengthInSamples (absoluteFileFor (path).getFullPathName());
+}
+
+juce::File KivSampler::absoluteFileFor (const juce::String& path)
+{
+    // A relative path is taken from the working folder, as juce::File would take it.
+    return juce::File::isAbsolutePath (path) ? juce::File (path)
+                                             : juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
 //==============================================================================

@@ -109,6 +109,7 @@ private:
     template <typename Edit>
     void editPadCopy (int pad, Edit&& edit);
 
+    static juce::File absoluteFileFor (const juce::String& path);
     static bool isPadIndex (int pad) noexcept;
     static bool isMappingIndex (int mapping) noexcept;
 
