@@ -494,9 +494,32 @@ namespace
         EXPECT_EQ (parts.sampler.loads.size(), 1u);
     }
 
-    TEST_F (EngineTest, NoVoiceSoundsAfterConstruction)
+    TEST_F (EngineTest, ActiveVoicesAreGatheredGroupByGroup)
     {
         engine.collectActiveVoices();
-        EXPECT_TRUE (engine.activeVoices.isEmpty());
+        EXPECT_TRUE (engine.activeVoices.isEmpty()) << "no note has been played yet";
+
+        parts.params.setPadParameter ("voicegroup", 1, 5.0f);
+        const auto noteOfPad0 = parts.sampler.getPad (0).midikey.load();
+        const auto noteOfPad1 = parts.sampler.getPad (1).midikey.load();
+
+        // As the block processing hands a note-on to every group; pad 1 (group 5) goes first.
+        for (auto note : { noteOfPad1, noteOfPad0 })
+        {
+            for (auto& group : engine.voiceGroups)
+                group->applyVoiceCountChange();
+            for (auto& group : engine.voiceGroups)
+                group->noteOn (note, 100, false);
+        }
+
+        engine.collectActiveVoices();
+
+        ASSERT_EQ (engine.activeVoices.size(), 2);
+        EXPECT_EQ (engine.activeVoices[0], engine.voiceGroups[0]->getActiveVoice (0));
+        EXPECT_EQ (engine.activeVoices[1], engine.voiceGroups[5]->getActiveVoice (0));
+
+        for (auto& group : engine.voiceGroups)
+            group->resetVoices();
+        parts.params.setPadParameter ("voicegroup", 1, 0.0f);
     }
 }
