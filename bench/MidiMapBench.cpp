@@ -24,7 +24,8 @@ namespace
 
             for (int mapping = 0; mapping < 8; ++mapping)
                 for (const auto& stem : KivConstants::mappingStems())
-                    ids.add (makeMappingParameterId (stem, pad, mapping));
+                    if (stem != KivConstants::MappingStem::path)
+                        ids.add (makeMappingParameterId (stem, pad, mapping));
         }
 
         return ids;

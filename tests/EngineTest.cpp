@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "engine/KivVoice.h"
 #include "engine/KivVoiceGroupProcessor.h"
 #include "model/AudioProcessorDummy.h"
 #include "model/KivConstants.h"
@@ -69,6 +70,13 @@ namespace
             engine.parameterChanged ("presetup", 0.0f);
             engine.parameterChanged ("presetdown", 0.0f);
             engine.midiMap.clear();
+
+            // Released voices leave their group's list at its next note-on; no pad answers note 0.
+            for (auto& group : engine.voiceGroups)
+            {
+                group->resetVoices();
+                group->noteOn (0, 100, false);
+            }
 
             for (int p = 0; p < 64; ++p)
             {
@@ -229,6 +237,33 @@ namespace
 
     INSTANTIATE_TEST_SUITE_P (Table, EngineVoiceGroups, ::testing::Values (
         VoiceGroupCase { 1.6f, 2 }, VoiceGroupCase { 1.4f, 1 }, VoiceGroupCase { 0.0f, 0 }, VoiceGroupCase { 15.0f, 15 }));
+
+    // A changed voice limit releases the group's voices at the next note event; the same limit
+    // set again must not, or every automation pass would cut the kit's notes.
+    TEST_F (EngineTest, VoiceLimitSetToItsOwnValueReleasesNothing)
+    {
+        auto& group = *engine.voiceGroups[0];
+        const auto voices = makeVoiceGroupParameterId ("voices", 0);
+        const auto note = parts.sampler.getPad (0).midikey.load();
+
+        engine.parameterChanged (voices, 4.0f);
+        group.applyVoiceCountChange();
+        group.noteOn (note, 100, false);
+        ASSERT_EQ (group.getNumActiveVoices(), 1);
+        auto& voice = *group.getActiveVoice (0);
+        ASSERT_GE (voice.fadeLevel, 0.0f) << "the note waits to start";
+
+        engine.parameterChanged (voices, 4.2f);
+        group.applyVoiceCountChange();
+        EXPECT_GE (voice.fadeLevel, 0.0f);
+        EXPECT_TRUE (voice.pending.gate);
+
+        engine.parameterChanged (voices, 5.0f);
+        group.applyVoiceCountChange();
+        EXPECT_LT (voice.fadeLevel, 0.0f) << "a new limit cancels the queued note";
+
+        group.resetVoices();
+    }
 
     TEST_F (EngineTest, VoiceGroupIdentifiersThatDoNotParseAreIgnored)
     {

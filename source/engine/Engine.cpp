@@ -265,7 +265,7 @@ void Engine::writePerformanceSlot (int slot, float value) noexcept
 //==============================================================================
 void Engine::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    const auto name = property.toString();
+    const auto& name = property.toString();
 
     if (name.startsWith (KivConstants::StateProperty::samplePath))
         loadSamplePath (name, tree.getProperty (property));
