@@ -268,4 +268,22 @@ namespace
             previous = value;
         }
     }
+
+    // The voice start takes the rate without the label; both must agree everywhere, outside the
+    // table included.
+    TEST (LfoSyncRate, RateWithoutLabelMatchesTheLabelledRate)
+    {
+        for (const float bpm : { 30.0f, 97.3f, 120.0f, 480.0f })
+        {
+            for (int step = -20; step <= 420; ++step)
+            {
+                const float rateValue = (float) step / 400.0f;
+                juce::String label;
+                float value = rateValue;
+                getLfoSyncRate (label, value, bpm);
+
+                EXPECT_EQ (getLfoSyncRateHz (rateValue, bpm), value) << rateValue << " at " << bpm;
+            }
+        }
+    }
 }

@@ -56,27 +56,47 @@ namespace
 
     constexpr int numDivisions = (int) (sizeof (divisions) / sizeof (divisions[0]));
     static_assert (numDivisions == 32, "the rate parameter spreads 0..1 over 32 divisions");
+
+    // The division of a rate value, or nullptr outside the table.
+    const SyncDivision* divisionFor (float value) noexcept
+    {
+        const double position = (double) value * 31.0 + 0.5;
+
+        // Truncation toward zero keeps every position above -1 on the first division; NaN fails too.
+        if (! (position > -1.0 && position < (double) numDivisions))
+            return nullptr;
+
+        return &divisions[(int) position];
+    }
+
+    float rateOf (const SyncDivision& division, float bpm) noexcept
+    {
+        const float base = (float) ((double) bpm * 0.06666666666666667);
+
+        switch (division.precision)
+        {
+            case Precision::single: return base * (float) division.factor;
+            case Precision::twice:  return (float) ((double) base * division.factor);
+            case Precision::none:   break;
+        }
+
+        return base;
+    }
 }
 
 void getLfoSyncRate (juce::String& label, float& value, float bpm)
 {
     label = juce::String();
 
-    const double position = (double) value * 31.0 + 0.5;
-
-    // Truncation toward zero keeps every position above -1 on the first division; NaN fails too.
-    if (! (position > -1.0 && position < (double) numDivisions))
-        return;
-
-    const auto& division = divisions[(int) position];
-    const float base = (float) ((double) bpm * 0.06666666666666667);
-
-    switch (division.precision)
+    if (const auto* division = divisionFor (value))
     {
-        case Precision::single: value = base * (float) division.factor; break;
-        case Precision::twice:  value = (float) ((double) base * division.factor); break;
-        case Precision::none:   value = base; break;
+        value = rateOf (*division, bpm);
+        label = division->label;
     }
+}
 
-    label = division.label;
+float getLfoSyncRateHz (float value, float bpm) noexcept
+{
+    const auto* division = divisionFor (value);
+    return division != nullptr ? rateOf (*division, bpm) : value;
 }

@@ -12,3 +12,9 @@
     so all three agree on the rate. Allocates only the label; safe on any thread.
 */
 void getLfoSyncRate (juce::String& label, float& value, float bpm);
+
+/** The rate of getLfoSyncRate without the label: the same Hz for the same value and tempo, and
+    `value` unchanged outside the table. Allocates nothing, so the voice start can use it on the
+    audio thread.
+*/
+float getLfoSyncRateHz (float value, float bpm) noexcept;
