@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <cmath>
 
 namespace
@@ -268,4 +270,53 @@ TEST (KivVoice, ReleaseFollowsTheGateAndEndsTheVoice)
     EXPECT_LT (frames[200].left, frames[10].left);
     EXPECT_FALSE (rig.voice->isSounding());
     EXPECT_EQ (frames.back().left, 0.0f);
+}
+
+// A resonant EQ band rings on after its input stops; decaying on its own it would reach the
+// subnormal range, which costs the processor dearly on every later sample. Rendered here without
+// the processor's denormal protection.
+TEST (KivVoice, ReleaseTailIntoSilenceHasNoSubnormals)
+{
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+
+    VoiceRig rig;
+    rig.load (VoiceTestSamples::make (44100, [] (int i)
+    {
+        return i < 2205 ? 0.8f * std::sin (0.05f * (float) i) * std::sin (0.0031f * (float) i * (float) i) : 0.0f;
+    }));
+
+    auto& mapping = rig.mapping();
+    mapping.loopenabled = 1.0f;   // keeps reading the silent second half
+    mapping.loopstart = 0.6f;
+    mapping.filtertype = 1;
+    mapping.filtercutoff = 0.3f;
+    mapping.filterresonance = 0.5f;
+    mapping.highpasscutoff = 0.2f;
+    mapping.amprelease = 0.9f;
+    auto& band = mapping.eqBands.getReference (0);
+    band.setEnabled (true);
+    band.setOn (true);
+    band.setFrequency (60.0f);
+    band.setGain (12.0f);
+    band.setQ (20.0f);
+
+    // Effects that pass tiny values on (saturation and hiss stop at small levels of their own).
+    rig.pad.hardclip = 0.2f;
+    rig.pad.compressorenabled = 1.0f;
+
+    rig.play (4410);
+    rig.voice->current.gate = false;
+
+    int rendered = 0;
+    int subnormals = 0;
+    while (rig.voice->isSounding() && rendered < 30 * 44100)
+    {
+        const auto frame = rig.step();
+        subnormals += std::fpclassify (frame.left) == FP_SUBNORMAL || std::fpclassify (frame.right) == FP_SUBNORMAL ? 1 : 0;
+        ++rendered;
+    }
+
+    EXPECT_EQ (subnormals, 0);
+    EXPECT_GT (rendered, 10 * 44100);      // the tail was long enough to decay that far
+    EXPECT_LT (rendered, 30 * 44100);      // and it ended
 }
