@@ -1,5 +1,6 @@
 #include "engine/KivVoice.h"
 
+#include "support/AllocationProbe.h"
 #include "support/VoiceRig.h"
 
 #include <gtest/gtest.h>
@@ -319,4 +320,74 @@ TEST (KivVoice, ReleaseTailIntoSilenceHasNoSubnormals)
     EXPECT_EQ (subnormals, 0);
     EXPECT_GT (rendered, 10 * 44100);      // the tail was long enough to decay that far
     EXPECT_LT (rendered, 30 * 44100);      // and it ended
+}
+
+// Everything a voice does on the audio thread, from the note start through the release, with
+// every stage in use but the comb filter, without a heap operation.
+TEST (KivVoice, StartAndRenderMakeNoHeapOperations)
+{
+    VoiceRig rig;
+    rig.pad.numMappings = 2;
+    for (int m = 0; m < 2; ++m)
+    {
+        rig.load (VoiceTestSamples::sine (4000, 300.0f + 100.0f * (float) m), m);
+        auto& mapping = rig.mapping (m);
+        mapping.loopenabled = 1.0f;
+        mapping.loopfade = 0.2f;
+        mapping.fadein = 0.1f;
+        mapping.filtertype = 1 + m;
+        mapping.highpasscutoff = 0.1f;
+        mapping.lfosync = 1.0f;
+        mapping.lfotrigger = 1.0f;
+        mapping.matrixsource[0] = 4;
+        mapping.matrixdestination[0] = 4;
+        mapping.matrixintensity[0] = 0.7f;
+        mapping.matrixsource[1] = 5;
+        mapping.matrixdestination[1] = 1;
+        mapping.matrixintensity[1] = 0.6f;
+        auto& band = mapping.eqBands.getReference (1);
+        band.setEnabled (true);
+        band.setOn (true);
+        band.setGain (6.0f);
+    }
+    rig.pad.samplerateenabled = 1.0f;
+    rig.pad.bitenabled = 1.0f;
+    rig.pad.jitter = 0.3f;
+    rig.pad.hardclip = 0.3f;
+    rig.pad.saturation = 0.3f;
+    rig.pad.hiss = 0.3f;
+    rig.pad.compressorenabled = 1.0f;
+    rig.makeVoice();
+
+    AllocationProbe probe;
+    rig.voice->queueNote (&rig.pad, 60, 100, false);
+    rig.skip (3000);
+    rig.voice->queueNote (&rig.pad, 60, 90, false);
+    rig.skip (3000);
+    rig.voice->current.gate = false;
+    rig.skip (3000);
+
+    EXPECT_EQ (probe.operations(), 0);
+}
+
+// The comb filter's delay lines are made on the first sample in comb mode, and only then.
+TEST (KivVoice, CombFilterAllocatesOnlyOnItsFirstSample)
+{
+    VoiceRig rig;
+    rig.load (VoiceTestSamples::sine (4000, 300.0f));
+    rig.mapping().filtertype = 4;
+    rig.makeVoice();
+    rig.voice->queueNote (&rig.pad, 60, 127, false);
+
+    {
+        AllocationProbe firstSample;
+        rig.step();
+        EXPECT_GT (firstSample.operations(), 0);
+    }
+
+    AllocationProbe later;
+    rig.skip (2000);
+    rig.voice->queueNote (&rig.pad, 60, 127, false);
+    rig.skip (2000);
+    EXPECT_EQ (later.operations(), 0);
 }
