@@ -391,3 +391,39 @@ TEST (KivVoice, CombFilterAllocatesOnlyOnItsFirstSample)
     rig.skip (2000);
     EXPECT_EQ (later.operations(), 0);
 }
+
+// Rates far apart once made one input frame produce more output frames than the resampler holds.
+// Now every conversion stays within it: the render goes on with finite output.
+TEST (KivVoice, ExtremeRateRatiosRenderFiniteOutput)
+{
+    struct Case
+    {
+        const char* name;
+        float sampleRate, hostRate, reduction, padPitch;
+        bool reduce;
+    };
+
+    for (const auto& c : { Case { "low-rate file, pitched down", 1000.0f, 192000.0f, 0.0f, 0.0f, false },
+                           Case { "reduction at a very high host rate", 44100.0f, 768000.0f, 0.0f, 0.5f, true },
+                           Case { "low-rate file into reduction", 300.0f, 48000.0f, 1.0f, 0.0f, true },
+                           Case { "high-rate file pitched up", 192000.0f, 8000.0f, 1.0f, 1.0f, true } })
+    {
+        VoiceRig rig;
+        rig.load (VoiceTestSamples::sine (2000, 50.0f, 0.5f, c.sampleRate));
+        rig.mapping().loopenabled = 1.0f;
+        rig.pad.pitch = c.padPitch;
+        rig.pad.samplerateenabled = c.reduce ? 1.0f : 0.0f;
+        rig.pad.samplerate = c.reduction;
+
+        const auto frames = rig.play (20000, 127, c.hostRate);
+        float peak = 0.0f;
+        for (const auto& f : frames)
+        {
+            ASSERT_TRUE (std::isfinite (f.left) && std::isfinite (f.right)) << c.name;
+            peak = std::max (peak, std::abs (f.left));
+        }
+
+        EXPECT_GT (peak, 0.1f) << c.name;
+        EXPECT_LT (peak, 1.0f) << c.name;
+    }
+}
