@@ -105,6 +105,11 @@ namespace
         return info.param.name;
     }
 
+    void PrintTo (const StageCase& c, std::ostream* os)
+    {
+        *os << c.name;
+    }
+
     class KivVoiceStage : public ::testing::TestWithParam<StageCase>
     {
     };

@@ -1,8 +1,11 @@
 #include "engine/KivVoice.h"
 
+#include "support/AllocationProbe.h"
 #include "support/VoiceRig.h"
 
 #include <gtest/gtest.h>
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
 
@@ -268,4 +271,159 @@ TEST (KivVoice, ReleaseFollowsTheGateAndEndsTheVoice)
     EXPECT_LT (frames[200].left, frames[10].left);
     EXPECT_FALSE (rig.voice->isSounding());
     EXPECT_EQ (frames.back().left, 0.0f);
+}
+
+// A resonant EQ band rings on after its input stops; decaying on its own it would reach the
+// subnormal range, which costs the processor dearly on every later sample. Rendered here without
+// the processor's denormal protection.
+TEST (KivVoice, ReleaseTailIntoSilenceHasNoSubnormals)
+{
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+
+    VoiceRig rig;
+    rig.load (VoiceTestSamples::make (44100, [] (int i)
+    {
+        return i < 2205 ? 0.8f * std::sin (0.05f * (float) i) * std::sin (0.0031f * (float) i * (float) i) : 0.0f;
+    }));
+
+    auto& mapping = rig.mapping();
+    mapping.loopenabled = 1.0f;   // keeps reading the silent second half
+    mapping.loopstart = 0.6f;
+    mapping.filtertype = 1;
+    mapping.filtercutoff = 0.3f;
+    mapping.filterresonance = 0.5f;
+    mapping.highpasscutoff = 0.2f;
+    mapping.amprelease = 0.9f;
+    auto& band = mapping.eqBands.getReference (0);
+    band.setEnabled (true);
+    band.setOn (true);
+    band.setFrequency (60.0f);
+    band.setGain (12.0f);
+    band.setQ (20.0f);
+
+    // Effects that pass tiny values on (saturation and hiss stop at small levels of their own).
+    rig.pad.hardclip = 0.2f;
+    rig.pad.compressorenabled = 1.0f;
+
+    rig.play (4410);
+    rig.voice->current.gate = false;
+
+    int rendered = 0;
+    int subnormals = 0;
+    while (rig.voice->isSounding() && rendered < 30 * 44100)
+    {
+        const auto frame = rig.step();
+        subnormals += std::fpclassify (frame.left) == FP_SUBNORMAL || std::fpclassify (frame.right) == FP_SUBNORMAL ? 1 : 0;
+        ++rendered;
+    }
+
+    EXPECT_EQ (subnormals, 0);
+    EXPECT_GT (rendered, 10 * 44100);      // the tail was long enough to decay that far
+    EXPECT_LT (rendered, 30 * 44100);      // and it ended
+}
+
+// Everything a voice does on the audio thread, from the note start through the release, with
+// every stage in use but the comb filter, without a heap operation.
+TEST (KivVoice, StartAndRenderMakeNoHeapOperations)
+{
+    VoiceRig rig;
+    rig.pad.numMappings = 2;
+    for (int m = 0; m < 2; ++m)
+    {
+        rig.load (VoiceTestSamples::sine (4000, 300.0f + 100.0f * (float) m), m);
+        auto& mapping = rig.mapping (m);
+        mapping.loopenabled = 1.0f;
+        mapping.loopfade = 0.2f;
+        mapping.fadein = 0.1f;
+        mapping.filtertype = 1 + m;
+        mapping.highpasscutoff = 0.1f;
+        mapping.lfosync = 1.0f;
+        mapping.lfotrigger = 1.0f;
+        mapping.matrixsource[0] = 4;
+        mapping.matrixdestination[0] = 4;
+        mapping.matrixintensity[0] = 0.7f;
+        mapping.matrixsource[1] = 5;
+        mapping.matrixdestination[1] = 1;
+        mapping.matrixintensity[1] = 0.6f;
+        auto& band = mapping.eqBands.getReference (1);
+        band.setEnabled (true);
+        band.setOn (true);
+        band.setGain (6.0f);
+    }
+    rig.pad.samplerateenabled = 1.0f;
+    rig.pad.bitenabled = 1.0f;
+    rig.pad.jitter = 0.3f;
+    rig.pad.hardclip = 0.3f;
+    rig.pad.saturation = 0.3f;
+    rig.pad.hiss = 0.3f;
+    rig.pad.compressorenabled = 1.0f;
+    rig.makeVoice();
+
+    AllocationProbe probe;
+    rig.voice->queueNote (&rig.pad, 60, 100, false);
+    rig.skip (3000);
+    rig.voice->queueNote (&rig.pad, 60, 90, false);
+    rig.skip (3000);
+    rig.voice->current.gate = false;
+    rig.skip (3000);
+
+    EXPECT_EQ (probe.operations(), 0);
+}
+
+// The comb filter's delay lines are made on the first sample in comb mode, and only then.
+TEST (KivVoice, CombFilterAllocatesOnlyOnItsFirstSample)
+{
+    VoiceRig rig;
+    rig.load (VoiceTestSamples::sine (4000, 300.0f));
+    rig.mapping().filtertype = 4;
+    rig.makeVoice();
+    rig.voice->queueNote (&rig.pad, 60, 127, false);
+
+    {
+        AllocationProbe firstSample;
+        rig.step();
+        EXPECT_GT (firstSample.operations(), 0);
+    }
+
+    AllocationProbe later;
+    rig.skip (2000);
+    rig.voice->queueNote (&rig.pad, 60, 127, false);
+    rig.skip (2000);
+    EXPECT_EQ (later.operations(), 0);
+}
+
+// Rates far apart once made one input frame produce more output frames than the resampler holds.
+// Now every conversion stays within it: the render goes on with finite output.
+TEST (KivVoice, ExtremeRateRatiosRenderFiniteOutput)
+{
+    struct Case
+    {
+        const char* name;
+        float sampleRate, hostRate, reduction, padPitch;
+        bool reduce;
+    };
+
+    for (const auto& c : { Case { "low-rate file, pitched down", 1000.0f, 192000.0f, 0.0f, 0.0f, false },
+                           Case { "reduction at a very high host rate", 44100.0f, 768000.0f, 0.0f, 0.5f, true },
+                           Case { "low-rate file into reduction", 300.0f, 48000.0f, 1.0f, 0.0f, true },
+                           Case { "high-rate file pitched up", 192000.0f, 8000.0f, 1.0f, 1.0f, true } })
+    {
+        VoiceRig rig;
+        rig.load (VoiceTestSamples::sine (2000, 50.0f, 0.5f, c.sampleRate));
+        rig.mapping().loopenabled = 1.0f;
+        rig.pad.pitch = c.padPitch;
+        rig.pad.samplerateenabled = c.reduce ? 1.0f : 0.0f;
+        rig.pad.samplerate = c.reduction;
+
+        const auto frames = rig.play (20000, 127, c.hostRate);
+        float peak = 0.0f;
+        for (const auto& f : frames)
+        {
+            ASSERT_TRUE (std::isfinite (f.left) && std::isfinite (f.right)) << c.name;
+            peak = std::max (peak, std::abs (f.left));
+        }
+
+        EXPECT_GT (peak, 0.1f) << c.name;
+        EXPECT_LT (peak, 1.0f) << c.name;
+    }
 }

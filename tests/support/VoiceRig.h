@@ -73,6 +73,13 @@ struct VoiceRig
         return frame;
     }
 
+    // Renders without keeping the frames (and so without allocating anything itself).
+    void skip (int samples)
+    {
+        for (int i = 0; i < samples; ++i)
+            step();
+    }
+
     std::vector<Frame> run (int samples)
     {
         std::vector<Frame> frames;
