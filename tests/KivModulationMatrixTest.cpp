@@ -243,3 +243,24 @@ TEST (KivModulationMatrix, WorksWithoutAPerformanceBlock)
     matrix.applyModulation (1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
     EXPECT_EQ (matrix.getValue (KivModulationMatrix::volume), 0.0f);
 }
+
+// A layer skips the passes of a matrix without an active slot, so the answer must cover every
+// slot that can add something: one with a source, or an inverted one without.
+TEST_F (KivModulationMatrixTest, KnowsWhetherAnySlotIsInUse)
+{
+    matrix.startNote (mapping, 1.0f);
+    EXPECT_FALSE (matrix.hasActiveSlots());
+
+    setSlot (3, 0, volume, 0.7f, true);
+    matrix.startNote (mapping, 1.0f);
+    EXPECT_TRUE (matrix.hasActiveSlots());
+
+    setSlot (3, 0, volume, 0.7f, false);
+    setSlot (5, 8, volume, 0.5f, false);
+    matrix.startNote (mapping, 1.0f);
+    EXPECT_TRUE (matrix.hasActiveSlots());
+
+    setSlot (5, 99, volume, 0.9f, false); // outside the table: inert
+    matrix.startNote (mapping, 1.0f);
+    EXPECT_FALSE (matrix.hasActiveSlots());
+}

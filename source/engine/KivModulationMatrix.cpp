@@ -4,6 +4,7 @@
 #include "model/KivMapping.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace
@@ -78,6 +79,9 @@ void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate)
         slot.inverse = mapping->matrixinverse[i].load (std::memory_order_relaxed);
         slot.amount = mapping->matrixAmount[i].load (std::memory_order_relaxed);
     }
+
+    anySlotActive = std::any_of (std::begin (slots), std::end (slots),
+                                 [] (const Slot& slot) { return slot.source != noSource || slot.inverse; });
 
     mapping->modulationSource.store (this, std::memory_order_relaxed);
 }

@@ -52,6 +52,10 @@ public:
         lfo -1..1, env1 and env2 0..1, spline envelope 0..1) and updates the display values. */
     void applyModulation (float velocity, float lfo, float env1, float env2, float splineEnvelope) noexcept;
 
+    /** True when a slot copied at the last note start can add anything: a slot with a source, or
+        an inverted one. Without one every destination stays 0, so a layer may skip the passes. */
+    bool hasActiveSlots() const noexcept { return anySlotActive; }
+
     /** The value of a destination from the last pass (semitones for tune, else a 0..1 offset). */
     float getValue (int destination) const noexcept { return values[destination]; }
 
@@ -82,4 +86,5 @@ private:
     float values[numDestinations] {};
     float display[numDestinations] {};
     float displayDecay = 1.0f - 8.0f / 44100.0f;
+    bool anySlotActive = false;
 };

@@ -1,6 +1,8 @@
 #include "processor/KivCore.h"
 
 #include "editor/shell/KivComponent.h"
+#include "model/Params.h"
+#include "processor/KivProperties.h"
 
 namespace
 {
@@ -22,6 +24,9 @@ namespace
 KivCore::KivCore()
     : juce::AudioProcessor (createBusesProperties())
 {
+    properties = std::make_unique<KivProperties>();
+    params = std::make_unique<Params> (*this);
+
     startTimer (processorTimerPeriodMs);
 }
 

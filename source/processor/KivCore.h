@@ -2,6 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+
+class Params;
+class KivPropertiesBase;
+
 // The plug-in's audio processor: every module's client layer creates it through createPluginFilter.
 // It declares the bus layout and answers the host's questions about programs and channels.
 class KivCore : public juce::AudioProcessor,
@@ -42,8 +47,16 @@ public:
     bool isInputChannelStereoPair (int index) const override;
     bool isOutputChannelStereoPair (int index) const override;
 
+    Params& getParams() { return *params; }
+    KivPropertiesBase& getProperties() { return *properties; }
+
 private:
     void timerCallback() override;
+
+    // Built in the constructor in the order the model needs them (settings before parameters);
+    // destroyed in reverse declaration order, so the parameters outlive everything listening to them.
+    std::unique_ptr<Params> params;
+    std::unique_ptr<KivPropertiesBase> properties;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivCore)
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+class KivPad;
+
+// Renders one note of a pad into a stereo buffer, the way the pad view exports a pad as a WAV
+// file: a private voice with its own performance block (all values 0 but a master gain of 0.75)
+// plays the pad's note at velocity 127 with the key held, for as long as the voice sounds and at
+// most ten seconds.
+//
+// Runs on the calling thread (the message thread for the editor) with denormals off, like the
+// processor's audio thread. It shares the pad with the audio thread exactly as a voice does, so
+// it writes the pad's play-back display fields as a voice start would.
+class KivOfflinePadRender
+{
+public:
+    static constexpr float masterGain = 0.75f;
+    static constexpr int maximumSeconds = 10;
+
+    static juce::AudioBuffer<float> render (KivPad& pad, double sampleRate);
+};

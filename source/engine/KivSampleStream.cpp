@@ -1,0 +1,109 @@
+#include "engine/KivSampleStream.h"
+
+#include "model/KivPad.h"
+
+#include <algorithm>
+
+namespace
+{
+    // The pad's "samplerate" 0..1 spreads the reduced rate over 4000 .. 44100 Hz.
+    float reducedRateFor (float amount) noexcept
+    {
+        return (float) (int) (amount * 40100.0f + 4000.5f);
+    }
+}
+
+KivSampleStream::KivSampleStream (int32_t readerSeed, int32_t crusherSeed) noexcept
+    : reader (readerSeed),
+      bitCrusher (crusherSeed)
+{
+}
+
+void KivSampleStream::start (KivMapping& mapping, const KivVoiceSampleReader::Region& region, float newSampleRate,
+                             float newHostRate) noexcept
+{
+    sampleRate = newSampleRate;
+    hostRate = newHostRate;
+    sampleRateRatio = newSampleRate / newHostRate;
+
+    reader.start (mapping, region);
+    srcToReduced.reset();
+    holdBuffer.reset();
+    toOutput.reset();
+}
+
+bool KivSampleStream::next (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
+{
+    if (pad.samplerateenabled.load (std::memory_order_relaxed) < 0.5f)
+        return nextDirect (left, right, pad, pitchRatio);
+
+    return nextReduced (left, right, pad, pitchRatio);
+}
+
+void KivSampleStream::crushWhenEnabled (float& left, float& right, const KivPad& pad) noexcept
+{
+    if (pad.bitenabled.load (std::memory_order_relaxed) >= 0.5f)
+        bitCrusher.applyLoFi (left, right, KivBitCrusher::bitsForAmount (pad.bit.load (std::memory_order_relaxed)),
+                              pad.companding.load (std::memory_order_relaxed));
+}
+
+bool KivSampleStream::nextDirect (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
+{
+    const float step = pitchRatio * sampleRateRatio;
+    const float jitter = pad.jitter.load (std::memory_order_relaxed);
+
+    while (! toOutput.hasFrame())
+    {
+        float l, r;
+        if (reader.read (l, r, jitter))
+        {
+            left = right = 0.0f;
+            return false;
+        }
+
+        crushWhenEnabled (l, r, pad);
+        toOutput.process (l, r, step);
+    }
+
+    toOutput.pop (left, right);
+    return true;
+}
+
+bool KivSampleStream::nextReduced (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
+{
+    const float jitter = pad.jitter.load (std::memory_order_relaxed);
+    const float reducedRate = reducedRateFor (pad.samplerate.load (std::memory_order_relaxed));
+    const float toReducedStep = sampleRate / reducedRate;
+    const float toOutputStep = reducedRate / hostRate;
+    const float holdStep = std::max (pitchRatio, KivResampler::minimumStep);
+
+    while (! toOutput.hasFrame())
+    {
+        while (! holdBuffer.hasFrame())
+        {
+            while (! srcToReduced.hasFrame())
+            {
+                float l, r;
+                if (reader.read (l, r, jitter))
+                {
+                    left = right = 0.0f;
+                    return false;
+                }
+
+                srcToReduced.process (l, r, toReducedStep);
+            }
+
+            float l, r;
+            srcToReduced.pop (l, r);
+            crushWhenEnabled (l, r, pad);
+            holdBuffer.hold (l, r, holdStep);
+        }
+
+        float l, r;
+        holdBuffer.pop (l, r);
+        toOutput.process (l, r, toOutputStep);
+    }
+
+    toOutput.pop (left, right);
+    return true;
+}

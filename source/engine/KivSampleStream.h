@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/KivBitCrusher.h"
+#include "engine/KivResampler.h"
+#include "engine/KivVoiceSampleReader.h"
+
+class KivMapping;
+class KivPad;
+
+// The sample end of a voice layer: reads the mapping's sample, crushes its bit depth when the pad
+// asks for it, and resamples it to the host rate at the layer's pitch, one output frame per call.
+//
+// With the pad's rate reduction on, the sample is first converted to the reduced rate, crushed
+// there, pitched by repeating or dropping whole frames at that rate (sample-and-hold, so pitch
+// changes keep the grainy steps) and only then converted to the host rate.
+//
+// Audio thread only; the pad's lo-fi settings are read live on every frame. Nothing allocates.
+class KivSampleStream
+{
+public:
+    // Both seeds drive noise generators (jitter and dither); 0 is replaced by the users.
+    KivSampleStream (int32_t readerSeed, int32_t crusherSeed) noexcept;
+
+    // sampleRate is the sample's own rate; both rates hold for the whole note.
+    void start (KivMapping& mapping, const KivVoiceSampleReader::Region& region, float sampleRate,
+                float hostRate) noexcept;
+
+    // The next frame at the host rate. Returns false when the sample has ended (the frame is then
+    // silence). pitchRatio is the layer's playback ratio.
+    bool next (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept;
+
+    // Frame the reader will read next, the layer's "read position".
+    int getReadPosition() const noexcept { return reader.getPosition(); }
+
+private:
+    bool nextDirect (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept;
+    bool nextReduced (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept;
+    void crushWhenEnabled (float& left, float& right, const KivPad& pad) noexcept;
+
+    KivVoiceSampleReader reader;
+    KivBitCrusher bitCrusher;
+    KivResampler srcToReduced;
+    KivResampler holdBuffer;
+    KivResampler toOutput;
+    float sampleRate = 44100.0f;
+    float hostRate = 44100.0f;
+    float sampleRateRatio = 1.0f;
+};

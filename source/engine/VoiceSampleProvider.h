@@ -1,0 +1,123 @@
+#pragma once
+
+#include "engine/EqFilterSimple.h"
+#include "engine/EqSetting.h"
+#include "engine/KivAdsrEnvelope.h"
+#include "engine/KivLayerFilter.h"
+#include "engine/KivLayerHighPass.h"
+#include "engine/KivLfo.h"
+#include "engine/KivModulationMatrix.h"
+#include "engine/KivParametricEq.h"
+#include "engine/KivSampleStream.h"
+#include "engine/StateVariableFilter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+class KivMapping;
+class KivPad;
+
+// One layer of a voice: plays one mapping of the pad for the current note. Each sample it reads
+// and resamples the mapping's sample at the note's pitch, runs the modulation matrix, the filter
+// slot, the high-pass and the layer's own copy of the mapping's EQ bands, routes and pans the
+// channels, applies the sample fades, the level and the amplitude envelope, and adds the frame to
+// the voice's sums.
+//
+// Audio thread only (or the editor's thread for an offline voice). The pad and mapping are read
+// live through the model's atomic fields, without a lock; the EQ bands and the matrix slots are
+// copied at the start. Stages that are off (no filter type, no high-pass, no band in use, no
+// matrix slot, no fades, full stereo width) are skipped without changing the result. Nothing
+// allocates except the comb filter of the filter slot.
+class VoiceSampleProvider
+{
+public:
+    // What a note hands each of its layers at the start.
+    struct NoteStart
+    {
+        int note = 60;
+        int velocity = 127;
+        float tempo = 120.0f;
+        float songPosition = 0.0f;
+        float randomTiming = 0.0f;
+        float randomAnalog = 0.0f;
+        float alternate = 1.0f;
+        int startFrame = 0;
+        int endFrame = 0;
+        bool isRegionPreview = false;
+    };
+
+    // performance: the engine's performance block (see KivPerformanceBlock).
+    explicit VoiceSampleProvider (const float* performance);
+    virtual ~VoiceSampleProvider();
+
+    // Allocates only when the layer already holds a comb filter, whose delay lines follow the rate.
+    void setSampleRate (float sampleRate);
+
+    // Starts the layer on the mapping; the caller has checked that the mapping can play.
+    void start (KivPad& pad, KivMapping& mapping, const NoteStart& noteStart) noexcept;
+
+    // Renders one sample and adds it to the sums. Returns true when the layer has finished: no
+    // sample, the sample has ended, or the amplitude envelope is off. gate: the key is held.
+    bool render (float& sumLeft, float& sumRight, bool gate);
+
+    KivMapping* getMapping() const noexcept { return mapping; }
+    bool isAmpEnvelopeOff() const noexcept { return ampEnvelope.isOff(); }
+
+    // Frame velocity gain for a velocity 0..127, the pad's "velocitycurve" and the mapping's
+    // "velocityintensity": curve 0 is cubic, 0.5 linear, 1 the inverse cubic.
+    static float velocityGainFor (int velocity, float curve, float intensity) noexcept;
+
+private:
+    using LayerEq = KivParametricEq<EqFilterSimple<StateVariableFilter>>;
+
+    float modulation (int destination) const noexcept;
+    void copyEqBands (const KivMapping& source) noexcept;
+    void startLfo (const KivMapping& source, float tempo, float songPosition) noexcept;
+    KivVoiceSampleReader::Region regionFor (const KivMapping& source, const NoteStart& noteStart) const noexcept;
+    void startEnvelopes (const KivMapping& source) noexcept;
+
+    void stepModulation (bool gate) noexcept;
+    float computePitchRatio() const noexcept;
+    void routeChannels (float& left, float& right) const noexcept;
+    float fadeGain (int readPosition) const noexcept;
+
+    const float* performance;
+    const int32_t layerId;
+
+    KivModulationMatrix matrix;
+    juce::Array<EqSetting> bands;
+    std::unique_ptr<LayerEq> eq;
+    bool eqInUse = false;
+
+    KivMapping* mapping = nullptr;
+    KivPad* pad = nullptr;
+
+    KivLayerFilter filter;
+    KivLayerHighPass highPass;
+    float hostRate = 44100.0f;
+    int note = 60;
+    float noteFrequency = 261.62558f;
+    float velocityGain = 1.0f;
+    float velocity = 1.0f;
+    bool reverse = false;
+    bool filterOn = false;
+    int filterMode = KivLayerFilter::lowPass;
+    bool highpassOn = false;
+    bool isRegionPreview = false;
+    int delayCounter = 0;
+    int delayLength = 0;
+
+    KivLfo lfo;
+    float lfoRateHz = 0.1f;
+    int lfoWaveform = KivLfo::triangle;
+    float lfoDelay = 0.0f;
+    float randomTiming = 0.0f;
+    float randomAnalog = 0.0f;
+
+    KivSampleStream stream;
+
+    KivAdsrEnvelope ampEnvelope;
+    KivAdsrEnvelope env1;
+    KivAdsrEnvelope env2;
+};

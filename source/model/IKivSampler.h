@@ -1,0 +1,61 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+class KivPad;
+class KivMapping;
+class KivMidiKeyboardState;
+class KivInputRecorder;
+class ViewState;
+
+/*  The kit model as every other part reaches it: pad and mapping access, structural edits made
+    on copies, sample loading, the busy counter and the editor's view state. It is also the
+    broadcaster on which most notification messages travel.
+
+    Pad indices are 0..63 and mapping indices 0..7; no operation checks them. Unless noted, the
+    operations run on the message thread; getPad and getMapping are also called on the audio
+    thread and take no lock. */
+class IKivSampler : public juce::ActionBroadcaster
+{
+public:
+    ~IKivSampler() override = default;
+
+    /** The model lock: held while panels read pad data a loading job or an edit may change. */
+    virtual juce::CriticalSection& getLock() = 0;
+
+    virtual void loadOrReplaceSample (juce::String path, int pad, int mapping,
+                                      bool readMetaData, bool notify, bool purgeUnused) = 0;
+    virtual int getLengthInSamples (juce::String path) = 0;
+
+    virtual KivMapping& getMapping (int pad, int mapping) = 0;
+    virtual KivPad& getPad (int pad) = 0;
+
+    /** Brackets every wholesale change of the kit; the processor stays suspended while any
+        bracket is open. */
+    virtual void setLoading (bool busy) = 0;
+    virtual bool isLoading() = 0;
+
+    virtual KivMidiKeyboardState& getKeyboardState() = 0;
+
+    virtual void addMapping (int pad) = 0;
+    virtual void duplicateMapping (int pad, int mapping) = 0;
+    virtual void removeMapping (int pad, int mapping) = 0;
+    virtual void moveMapping (int pad, int from, int to) = 0;
+    virtual void swapPads (int a, int b) = 0;
+    virtual void copyPad (int from, int to) = 0;
+    virtual void clearPads (juce::Array<int> pads) = 0;
+
+    virtual int getNumberOfVisiblePads() = 0;
+
+    /** The palette colour (ARGB) of a pad number: entry index % 16. */
+    virtual juce::uint32 getPadColour (int index) = 0;
+
+    virtual bool isAnyPadSolo() = 0;
+
+    virtual juce::ThreadPool& getThreadPool() = 0;
+    virtual float getLoadingProgress (int pad, int mapping) = 0;
+    virtual float getPadLoadingProgress (int pad) = 0;
+
+    virtual KivInputRecorder& getInputRecorder() = 0;
+    virtual ViewState& getViewState() = 0;
+};

@@ -1,0 +1,435 @@
+#include "model/KivSampler.h"
+
+#include "model/KivConstants.h"
+#include "model/KivInterruptibleJob.h"
+#include "model/KivPadEdit.h"
+#include "processor/IKivProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int firstPadNote = 36;
+}
+
+KivSampler::KivSampler (IKivProcessor& owner, juce::MemoryBlock scrambleKey)
+    : processor (owner),
+      loader (container, std::move (scrambleKey)),
+      loadPool (std::make_unique<juce::ThreadPool>()),
+      viewPool (std::make_unique<juce::ThreadPool>())
+{
+    addActionListener (this);
+
+    for (int i = 0; i < numPads; ++i)
+    {
+        pads[i].midikey = i + firstPadNote;
+        pads[i].index = i;
+        pads[i].colour = getPadColour (i);
+    }
+}
+
+KivSampler::~KivSampler()
+{
+    removeActionListener (this);
+
+    // Waveform jobs belong to the editor, which removes its own before it goes.
+    viewPool.reset();
+
+    // Running loads stop between chunks once asked, releasing the container's lock on the way
+    // out; waiting for them without a time limit means the pool never kills a thread that holds
+    // a lock (its destructor would after 5 s).
+    loadPool->removeAllJobs (true, -1);
+    loadPool.reset();
+}
+
+juce::CriticalSection& KivSampler::getLock()
+{
+    return lock;
+}
+
+//==============================================================================
+void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
+                                      bool readMetaData, bool notify, bool purgeUnused)
+{
+    if (! isPadIndex (pad) || ! isMappingIndex (mapping))
+        return;
+
+    if (path.isEmpty())
+    {
+        newLoadRequest (pad, mapping);
+        clearMappingSample (pad, mapping);
+
+        if (notify)
+            sendActionMessage (KivConstants::Message::loadSample);
+
+        return;
+    }
+
+    if (pads[pad].lockenabled.load() >= 0.5f)
+        return;
+
+    LoadRequest request;
+    request.file = absoluteFileFor (path);
+    request.pad = pad;
+    request.mapping = mapping;
+    request.notify = notify;
+    request.purgeUnused = purgeUnused;
+    request.serial = newLoadRequest (pad, mapping);
+
+    loadPool->addJob (new KivInterruptibleJob ("Load sample", [this, request] (const KivShouldExit& shouldExit)
+                                               {
+                                                   runLoadingJob (request, shouldExit);
+                                               }),
+                      true);
+
+    if (readMetaData)
+    {
+        const auto file = request.file;
+        loadPool->addJob ([this, file, pad, mapping] { processor.readMetaData (file, pad, mapping); });
+    }
+}
+
+void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit& poolAsksToExit)
+{
+    const KivShouldExit shouldStop = [this, &request, &poolAsksToExit]
+    {
+        return poolAsksToExit() || ! isNewestLoadRequest (request);
+    };
+
+    if (shouldStop())
+        return;
+
+    auto& mapping = pads[request.pad].mappings[request.mapping];
+
+    // As clearMappingSample, but a newer request decides under the lock: its job may already
+    // have filled the mapping.
+    changeLoadingCounter (1);
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (isNewestLoadRequest (request))
+            KivSampleLoader::dropSample (mapping);
+    }
+    changeLoadingCounter (-1);
+
+    if (! loader.readSample (mapping, request.file.getFullPathName(), stretchFactorFor (mapping), lock, shouldStop))
+        return;
+
+    if (request.purgeUnused)
+    {
+        const juce::ScopedLock containerLock (container.lock);
+        const juce::ScopedLock sl (lock);
+        container.removeUnusedSamples (pads, numPads);
+    }
+
+    if (request.notify)
+        sendActionMessage (KivConstants::Message::loadSample);
+}
+
+float KivSampler::stretchFactorFor (const KivMapping& mapping)
+{
+    if (mapping.stretchenabled.load() <= 0.0f)
+        return 1.0f;
+
+    if (mapping.stretchfixenabled.load() >= 0.5f)
+        return mapping.stretchfixfactor.load();
+
+    // Without a host tempo (0 before the first block) a ratio would be infinite; play unstretched.
+    const auto factor = mapping.bpm.load() / processor.getBpm();
+    return std::isfinite (factor) && factor > 0.0f ? factor : 1.0f;
+}
+
+juce::uint32 KivSampler::newLoadRequest (int pad, int mapping)
+{
+    return ++loadRequestSerials[(size_t) pad][(size_t) mapping];
+}
+
+bool KivSampler::isNewestLoadRequest (const LoadRequest& request) const
+{
+    return loadRequestSerials[(size_t) request.pad][(size_t) request.mapping].load() == request.serial;
+}
+
+int KivSampler::getLengthInSamples (juce::String path)
+{
+    if (path.isEmpty())
+        return 0;
+
+    return loader.getLengthInSamples (absoluteFileFor (path).getFullPathName());
+}
+
+juce::File KivSampler::absoluteFileFor (const juce::String& path)
+{
+    // A relative path is taken from the working folder, as juce::File would take it.
+    return juce::File::isAbsolutePath (path) ? juce::File (path)
+                                             : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+//==============================================================================
+KivMapping& KivSampler::getMapping (int pad, int mapping)
+{
+    return getPad (pad).mappings[juce::jlimit (0, KivPad::maxMappings - 1, mapping)];
+}
+
+KivPad& KivSampler::getPad (int pad)
+{
+    return pads[juce::jlimit (0, numPads - 1, pad)];
+}
+
+//==============================================================================
+void KivSampler::setLoading (bool busy)
+{
+    changeLoadingCounter (busy ? 1 : -1);
+
+    if (busy)
+        sendActionMessage (KivConstants::Message::loading);
+}
+
+bool KivSampler::isLoading()
+{
+    const juce::ScopedLock sl (lock);
+    return loadingCounter.load() > 0;
+}
+
+void KivSampler::changeLoadingCounter (int delta)
+{
+    {
+        const juce::ScopedLock sl (lock);
+
+        // An unmatched idle call must not leave the counter below zero, where the next bracket
+        // would no longer suspend the processor.
+        const auto counter = loadingCounter.load();
+        jassert (counter + delta >= 0);
+        loadingCounter = juce::jmax (0, counter + delta);
+    }
+
+    tellProcessorWhetherBusy();
+}
+
+void KivSampler::tellProcessorWhetherBusy()
+{
+    // Brackets on several threads can cross here: one thread may have read "busy" and not yet
+    // told the processor when another has lowered the counter and told it "idle". Asking again
+    // until the answer given matches the counter leaves the processor in the state of the last
+    // change, whichever call arrives last.
+    for (;;)
+    {
+        const auto busy = loadingCounter.load() > 0;
+        processor.suspendProcessing (busy);
+
+        if ((loadingCounter.load() > 0) == busy)
+            return;
+    }
+}
+
+void KivSampler::clearMappingSample (int pad, int mapping)
+{
+    if (! isPadIndex (pad) || ! isMappingIndex (mapping))
+        return;
+
+    changeLoadingCounter (1);
+    dropMappingSample (pad, mapping);
+    changeLoadingCounter (-1);
+}
+
+void KivSampler::dropMappingSample (int pad, int mapping)
+{
+    // Editor panels read the mapping's path and sample under the lock.
+    const juce::ScopedLock sl (lock);
+    KivSampleLoader::dropSample (pads[pad].mappings[mapping]);
+}
+
+KivMidiKeyboardState& KivSampler::getKeyboardState()
+{
+    return processor.getMidiKeyboardState();
+}
+
+KivInputRecorder& KivSampler::getInputRecorder()
+{
+    return processor.getInputRecorder();
+}
+
+//==============================================================================
+template <typename Edit>
+void KivSampler::editPadCopy (int pad, Edit&& edit)
+{
+    if (! isPadIndex (pad))
+        return;
+
+    // Loading jobs write the live mappings' paths under the lock.
+    std::unique_ptr<KivPad> copy;
+    {
+        const juce::ScopedLock sl (lock);
+        copy = std::make_unique<KivPad> (pads[pad]);
+    }
+
+    if (edit (*copy))
+        processor.commitPad (*copy);
+}
+
+void KivSampler::addMapping (int pad)
+{
+    editPadCopy (pad, [] (KivPad& copy) { return KivPadEdit::addMapping (copy); });
+}
+
+void KivSampler::duplicateMapping (int pad, int mapping)
+{
+    editPadCopy (pad, [mapping] (KivPad& copy) { return KivPadEdit::duplicateMapping (copy, mapping); });
+}
+
+void KivSampler::removeMapping (int pad, int mapping)
+{
+    editPadCopy (pad, [mapping] (KivPad& copy) { return KivPadEdit::removeMapping (copy, mapping); });
+}
+
+void KivSampler::moveMapping (int pad, int from, int to)
+{
+    editPadCopy (pad, [from, to] (KivPad& copy) { return KivPadEdit::moveMapping (copy, from, to); });
+}
+
+void KivSampler::swapPads (int a, int b)
+{
+    if (a == b || ! isPadIndex (a) || ! isPadIndex (b))
+        return;
+
+    juce::OwnedArray<KivPad> copies;
+    snapshotPads (copies);
+
+    const KivPad soundOfA (*copies[a]);
+    const KivPad soundOfB (*copies[b]);
+    copies[a]->copyFrom (soundOfB);
+    copies[b]->copyFrom (soundOfA);
+    copies[a]->changed = true;
+    copies[b]->changed = true;
+
+    processor.commitChangedPads (copies);
+}
+
+void KivSampler::copyPad (int from, int to)
+{
+    if (from == to || ! isPadIndex (from) || ! isPadIndex (to))
+        return;
+
+    juce::OwnedArray<KivPad> copies;
+    snapshotPads (copies);
+
+    copies[to]->copyFrom (*copies[from]);
+    copies[to]->changed = true;
+
+    processor.commitChangedPads (copies);
+}
+
+void KivSampler::clearPads (juce::Array<int> padsToClear)
+{
+    juce::OwnedArray<KivPad> copies;
+    snapshotPads (copies);
+
+    changeLoadingCounter (1);
+
+    for (auto pad : padsToClear)
+    {
+        if (! isPadIndex (pad))
+            continue;
+
+        KivPadEdit::clearPad (*copies[pad]);
+
+        for (int mapping = 0; mapping < KivPad::maxMappings; ++mapping)
+        {
+            newLoadRequest (pad, mapping);
+            dropMappingSample (pad, mapping);
+        }
+    }
+
+    changeLoadingCounter (-1);
+
+    processor.commitChangedPads (copies);
+}
+
+void KivSampler::snapshotPads (juce::OwnedArray<KivPad>& out)
+{
+    const juce::ScopedLock sl (lock);
+
+    for (const auto& pad : pads)
+        out.add (new KivPad (pad));
+}
+
+juce::StringArray KivSampler::getMissingSamples()
+{
+    const juce::ScopedLock sl (lock);
+    juce::StringArray missing;
+
+    for (const auto& pad : pads)
+        for (const auto& mapping : pad.mappings)
+            if (mapping.missing.load())
+                missing.add (mapping.path);
+
+    return missing;
+}
+
+//==============================================================================
+int KivSampler::getNumberOfVisiblePads()
+{
+    return viewState.numberOfVisiblePads;
+}
+
+juce::uint32 KivSampler::getPadColour (int index)
+{
+    return viewState.getColour (index);
+}
+
+bool KivSampler::isAnyPadSolo()
+{
+    for (const auto& pad : pads)
+        if (pad.padsolo.load())
+            return true;
+
+    return false;
+}
+
+void KivSampler::actionListenerCallback (const juce::String&)
+{
+    // Every message on this broadcaster may follow a change of pad names, notes or samples.
+    processor.notifyNoteNamesChanged();
+}
+
+juce::ThreadPool& KivSampler::getThreadPool()
+{
+    return *viewPool;
+}
+
+float KivSampler::getLoadingProgress (int pad, int mapping)
+{
+    if (! isPadIndex (pad) || ! isMappingIndex (mapping))
+        return 0.0f;
+
+    const juce::ScopedLock sl (lock);
+    return pads[pad].mappings[mapping].loadProgress.load();
+}
+
+float KivSampler::getPadLoadingProgress (int pad)
+{
+    if (! isPadIndex (pad))
+        return 0.0f;
+
+    const juce::ScopedLock sl (lock);
+    auto progress = 0.0f;
+
+    for (const auto& mapping : pads[pad].mappings)
+        progress = juce::jmax (progress, mapping.loadProgress.load());
+
+    return progress;
+}
+
+ViewState& KivSampler::getViewState()
+{
+    return viewState;
+}
+
+bool KivSampler::isPadIndex (int pad) noexcept
+{
+    return juce::isPositiveAndBelow (pad, numPads);
+}
+
+bool KivSampler::isMappingIndex (int mapping) noexcept
+{
+    return juce::isPositiveAndBelow (mapping, KivPad::maxMappings);
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "model/IKivSampler.h"
+#include "model/KivPad.h"
+#include "model/KivSampleContainer.h"
+#include "model/KivSampleLoader.h"
+#include "model/ViewState.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class IKivProcessor;
+
+/*  Owns the kit model: the 64 pads, the decoded samples, the model lock, the busy counter, the
+    pools for loading and waveform jobs and the editor's view state.
+
+    Structural edits never touch the live pads: they change copies and commit them through the
+    processor, which stores each as a pad snapshot in the host state; the engine applies it to
+    the live pad, so edits are undoable and reach the audio side like a loaded preset.
+
+    Threads and locks:
+    - The message thread makes edits and load requests; loading jobs run on loadPool; getPad and
+      getMapping are also called on the audio thread and take no lock.
+    - `lock` (re-entrant) guards the busy counter, the progress reads and every write of a live
+      mapping's sample fields; panels hold it while they read pad data. It is never held while the
+      processor is called: suspendProcessing waits for the processor's callback lock, which the
+      host's audio thread may hold while it waits for this lock.
+    - A loading job holds the container's lock for a whole decode and takes `lock` inside it for
+      short field updates; the sampler never takes the container's lock while holding `lock`.
+
+    Pad indices outside 0..63 and mapping indices outside 0..7 are ignored by every operation;
+    getPad and getMapping, which must return something, limit them to those ranges. */
+class KivSampler : public IKivSampler,
+                   private juce::ActionListener
+{
+public:
+    static constexpr int numPads = 64;
+
+    /** scrambleKey: the key of scrambled sample files (the settings' key). */
+    KivSampler (IKivProcessor& owner, juce::MemoryBlock scrambleKey);
+    ~KivSampler() override;
+
+    juce::CriticalSection& getLock() override;
+
+    void loadOrReplaceSample (juce::String path, int pad, int mapping,
+                              bool readMetaData, bool notify, bool purgeUnused) override;
+    int getLengthInSamples (juce::String path) override;
+
+    KivMapping& getMapping (int pad, int mapping) override;
+    KivPad& getPad (int pad) override;
+
+    void setLoading (bool busy) override;
+    bool isLoading() override;
+
+    KivMidiKeyboardState& getKeyboardState() override;
+
+    void addMapping (int pad) override;
+    void duplicateMapping (int pad, int mapping) override;
+    void removeMapping (int pad, int mapping) override;
+    void moveMapping (int pad, int from, int to) override;
+    void swapPads (int a, int b) override;
+    void copyPad (int from, int to) override;
+    void clearPads (juce::Array<int> padsToClear) override;
+
+    int getNumberOfVisiblePads() override;
+    juce::uint32 getPadColour (int index) override;
+    bool isAnyPadSolo() override;
+
+    juce::ThreadPool& getThreadPool() override;
+    float getLoadingProgress (int pad, int mapping) override;
+    float getPadLoadingProgress (int pad) override;
+
+    KivInputRecorder& getInputRecorder() override;
+    ViewState& getViewState() override;
+
+    /** Drops the mapping's sample while the processor is suspended. Sends nothing. */
+    void clearMappingSample (int pad, int mapping);
+
+    /** Appends a copy of each of the 64 pads, in pad order. */
+    void snapshotPads (juce::OwnedArray<KivPad>& out);
+
+    /** The path of every missing mapping, pad by pad, all 8 mappings of each, used or not. */
+    juce::StringArray getMissingSamples();
+
+private:
+    struct LoadRequest
+    {
+        juce::File file;
+        int pad = 0;
+        int mapping = 0;
+        bool notify = true;
+        bool purgeUnused = true;
+        juce::uint32 serial = 0;
+    };
+
+    void actionListenerCallback (const juce::String& message) override;
+
+    void runLoadingJob (const LoadRequest& request, const KivShouldExit& shouldExit);
+    float stretchFactorFor (const KivMapping& mapping);
+
+    juce::uint32 newLoadRequest (int pad, int mapping);
+    bool isNewestLoadRequest (const LoadRequest& request) const;
+
+    void changeLoadingCounter (int delta);
+    void tellProcessorWhetherBusy();
+    void dropMappingSample (int pad, int mapping);
+
+    template <typename Edit>
+    void editPadCopy (int pad, Edit&& edit);
+
+    static juce::File absoluteFileFor (const juce::String& path);
+    static bool isPadIndex (int pad) noexcept;
+    static bool isMappingIndex (int mapping) noexcept;
+
+    KivPad pads[numPads];
+    IKivProcessor& processor;
+    KivSampleContainer container;
+    KivSampleLoader loader;
+    juce::CriticalSection lock;
+    std::atomic<int> loadingCounter { 0 };
+
+    // One serial per mapping, raised by every load or clear request, so that a job overtaken by
+    // a newer request for the same mapping leaves it alone: jobs on different workers may reach
+    // the container in any order, and the newest request must win.
+    std::array<std::array<std::atomic<juce::uint32>, KivPad::maxMappings>, numPads> loadRequestSerials {};
+
+    std::unique_ptr<juce::ThreadPool> loadPool;
+    std::unique_ptr<juce::ThreadPool> viewPool;
+    ViewState viewState;
+
+    JUCE_DECLARE_NON_COPYABLE (KivSampler)
+};

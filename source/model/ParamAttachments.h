@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class Params;
+
+/** Binds the editor's controls to parameters of either tree by identifier. Kept apart from
+    `Params` because attachments are GUI-side: the rest of the model stays free of widgets.
+
+    Each attachment is JUCE's own on the tree that holds the identifier, so it uses the kit's
+    undo manager (every gesture starts a transaction) and shows the parameter's range, value and
+    texts. For an identifier that neither tree holds the result is empty and binds nothing.
+    Destroying the result unbinds the control. Message thread only. */
+class ParamAttachments
+{
+public:
+    explicit ParamAttachments (Params& params);
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
+        createButtonAttachment (juce::String id, juce::Button& button);
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>
+        createComboBoxAttachment (juce::String id, juce::ComboBox& comboBox);
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
+        createSliderAttachment (juce::String id, juce::Slider& slider);
+
+private:
+    Params& params;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+
+/*  The view the editor keeps across closing and reopening its window, the number of pads the
+    grid shows and the pad palette. The sampler owns one for the processor's whole life; the
+    editor builds another for its single-pad recorder view.
+
+    Written and read on the message thread; the block processing reads selectedPad and
+    selectedMapping (plain ints) to retarget controllers in the panel's MIDI mode. */
+class ViewState
+{
+public:
+    static constexpr int numColours = 16;
+
+    ViewState();
+    virtual ~ViewState() = default;
+
+    /** The palette entry for a pad number: entry index % 16; negative numbers wrap the same way. */
+    juce::uint32 getColour (int index) const noexcept;
+
+    bool padEditorShown = false;
+    int selectedPad = 0;
+    int selectedMapping = 0;
+    int padEditorPage = 0;
+    int browserTab = 0;
+    int numberOfVisiblePads = 32;
+    std::array<juce::uint32, numColours> colours;
+};

@@ -1,0 +1,102 @@
+#include "processor/KivMidiProcessorBase.h"
+
+#include "model/ITreeStateWrapper.h"
+#include "processor/IProgramSelector.h"
+
+#include <cmath>
+
+KivMidiProcessorBase::KivMidiProcessorBase (ITreeStateWrapper& paramsToUse, IProgramSelector* selector)
+    : params (paramsToUse),
+      programSelector (selector)
+{
+    startTimer (timerIntervalMs);
+}
+
+KivMidiProcessorBase::~KivMidiProcessorBase()
+{
+    stopTimer();
+}
+
+//==============================================================================
+void KivMidiProcessorBase::startBlock (const juce::MidiBuffer& block) noexcept
+{
+    eventIterator = block.begin();
+    blockEnd = block.end();
+    hasNextEvent = eventIterator != blockEnd;
+
+    if (hasNextEvent)
+        nextEvent = *eventIterator;
+}
+
+bool KivMidiProcessorBase::popEventDueAt (int sampleIndex, juce::MidiMessageMetadata& event) noexcept
+{
+    if (! hasNextEvent || nextEvent.samplePosition > sampleIndex)
+        return false;
+
+    event = nextEvent;
+    hasNextEvent = ++eventIterator != blockEnd;
+
+    if (hasNextEvent)
+        nextEvent = *eventIterator;
+
+    return true;
+}
+
+//==============================================================================
+void KivMidiProcessorBase::handleControllerValue (const juce::String& parameterId, float value,
+                                                  bool renderingOffline)
+{
+    if (std::isnan (value))
+        return;
+
+    auto* parameter = params.getParameter (parameterId);
+
+    if (parameter == nullptr)
+        return;
+
+    if (renderingOffline)
+        parameter->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+    else
+        queueParameterValue (parameterId, value);
+}
+
+void KivMidiProcessorBase::handleProgramChange (int program, bool renderingOffline)
+{
+    if (programSelector == nullptr)
+        return;
+
+    if (renderingOffline)
+        programSelector->selectProgram (program);
+    else
+        queueProgramChange (program);
+}
+
+bool KivMidiProcessorBase::queueParameterValue (const juce::String& parameterId, float value) noexcept
+{
+    if (std::isnan (value))
+        return false;
+
+    // Copying the identifier only shares its text; the timer releases it on the message thread.
+    return parameterQueue.push ({ parameterId, juce::jlimit (0.0f, 1.0f, value) });
+}
+
+bool KivMidiProcessorBase::queueProgramChange (int program) noexcept
+{
+    return programQueue.push (program);
+}
+
+//==============================================================================
+void KivMidiProcessorBase::timerCallback()
+{
+    QueuedParameterValue queued;
+
+    while (parameterQueue.pop (queued))
+        if (auto* parameter = params.getParameter (queued.parameterId))
+            parameter->setValueNotifyingHost (queued.value);
+
+    int program = 0;
+
+    while (programQueue.pop (program))
+        if (programSelector != nullptr)
+            programSelector->selectProgram (program);
+}
