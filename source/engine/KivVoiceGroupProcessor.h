@@ -81,12 +81,6 @@ public:
         sample into its pad's output bus at the pad's block position. */
     static void renderVoiceSample (KivVoice& voice) noexcept;
 
-    /** Sounding: the voice plays a note and at least one of its layers has not finished. */
-    static bool isSounding (const KivVoice& voice) noexcept;
-
-    /** Free: not sounding and no note queued. */
-    static bool isFree (const KivVoice& voice) noexcept;
-
 private:
     void removeFinishedVoices() noexcept;
     KivVoice* allocateVoice() noexcept;
