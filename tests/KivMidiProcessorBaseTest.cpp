@@ -356,6 +356,9 @@ namespace
     //==============================================================================
     TEST_F (MidiProcessor, TheAudioThreadSideNeitherAllocatesNorFrees)
     {
+        if (! AllocationProbe::isAvailable())
+            GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+
         // Each identifier's text is held by nobody but the queue once the caller drops it, so a
         // slot that still held a text when reused would free it on the audio thread.
         const auto capacity = KivMidiProcessorBase::parameterQueueCapacity;

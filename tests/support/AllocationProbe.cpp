@@ -3,6 +3,15 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+
+AllocationProbe::AllocationProbe() {}
+AllocationProbe::~AllocationProbe() {}
+int AllocationProbe::operations() const { return 0; }
+bool AllocationProbe::isAvailable() { return false; }
+
+#else
+
 // glibc's own allocator entry points: the replacements below count and then forward to them.
 extern "C"
 {
@@ -27,6 +36,7 @@ namespace
 AllocationProbe::AllocationProbe()  { heapOperations = 0; counting = true; }
 AllocationProbe::~AllocationProbe() { counting = false; }
 int AllocationProbe::operations() const { return heapOperations; }
+bool AllocationProbe::isAvailable() { return true; }
 
 extern "C"
 {
@@ -69,3 +79,5 @@ void operator delete (void* memory) noexcept { std::free (memory); }
 void operator delete[] (void* memory) noexcept { std::free (memory); }
 void operator delete (void* memory, std::size_t) noexcept { std::free (memory); }
 void operator delete[] (void* memory, std::size_t) noexcept { std::free (memory); }
+
+#endif

@@ -12,6 +12,9 @@ public:
 
     int operations() const;
 
+    // AddressSanitizer replaces the allocator itself; under it nothing is counted.
+    static bool isAvailable();
+
     AllocationProbe (const AllocationProbe&) = delete;
     AllocationProbe& operator= (const AllocationProbe&) = delete;
 };

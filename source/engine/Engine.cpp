@@ -1,0 +1,335 @@
+#include "engine/Engine.h"
+
+#include "engine/KivPadParamListener.h"
+#include "engine/KivPresetFiles.h"
+#include "engine/KivVoiceGroupProcessor.h"
+#include "model/IKivSampler.h"
+#include "model/KivConstants.h"
+#include "model/KivPad.h"
+#include "model/KivParamIds.h"
+#include "model/KivSamplePath.h"
+#include "model/Params.h"
+#include "model/ViewState.h"
+#include "processor/IKivProcessor.h"
+#include "processor/IKivProcessorInterface.h"
+
+#include <cstring>
+
+namespace
+{
+    namespace GlobalStem = KivConstants::GlobalStem;
+
+    enum class GlobalAction
+    {
+        masterVolume,
+        performanceAsIs,
+        performanceBipolar,
+        panelMode,
+        numberOfPadsMode,
+        midiLearn,
+        midiLock,
+        midiClear,
+        presetUp,
+        presetDown
+    };
+
+    struct GlobalParameter
+    {
+        const juce::String& id;
+        GlobalAction action;
+        int slot;   // performance value index for the performance rows
+    };
+
+    // The global parameters the engine applies, in the order they are tested.
+    const GlobalParameter globalParameters[] = {
+        { GlobalStem::volume,           GlobalAction::masterVolume,       0 },
+        { GlobalStem::performance[0],   GlobalAction::performanceAsIs,    0 },
+        { GlobalStem::performance[1],   GlobalAction::performanceAsIs,    1 },
+        { GlobalStem::performance[2],   GlobalAction::performanceAsIs,    2 },
+        { GlobalStem::performance[3],   GlobalAction::performanceAsIs,    3 },
+        { GlobalStem::performance[4],   GlobalAction::performanceAsIs,    4 },
+        { GlobalStem::performance[5],   GlobalAction::performanceAsIs,    5 },
+        { GlobalStem::performance[6],   GlobalAction::performanceBipolar, 6 },
+        { GlobalStem::performance[7],   GlobalAction::performanceBipolar, 7 },
+        { GlobalStem::performance[8],   GlobalAction::performanceBipolar, 8 },
+        { GlobalStem::performance[9],   GlobalAction::performanceBipolar, 9 },
+        { GlobalStem::performance[10],  GlobalAction::performanceBipolar, 10 },
+        { GlobalStem::performance[11],  GlobalAction::performanceBipolar, 11 },
+        { GlobalStem::panelMode,        GlobalAction::panelMode,          0 },
+        { GlobalStem::numberOfPadsMode, GlobalAction::numberOfPadsMode,   0 },
+        { GlobalStem::midiLearn,        GlobalAction::midiLearn,          0 },
+        { GlobalStem::midiClock,        GlobalAction::midiLock,           0 },
+        { GlobalStem::midiClear,        GlobalAction::midiClear,          0 },
+        { GlobalStem::presetUp,         GlobalAction::presetUp,           0 },
+        { GlobalStem::presetDown,       GlobalAction::presetDown,         0 },
+    };
+
+    bool isSameIdentifier (const juce::String& identifier, const juce::String& candidate) noexcept
+    {
+        // Parameters are built from these very constants, so their identifiers share the text.
+        return identifier.getCharPointer() == candidate.getCharPointer() || identifier == candidate;
+    }
+
+    // Pad identifiers end in "pad" + two characters, mapping identifiers in "map" + four; no
+    // global or voice-group identifier has either shape. Testing the shape first keeps the common
+    // case, one of the 47000 pad and mapping parameters, down to two short byte comparisons.
+    bool isPadOrMappingIdentifier (const juce::String& identifier) noexcept
+    {
+        const auto* text = identifier.toRawUTF8();
+        const auto length = std::strlen (text);
+
+        return (length >= 6 && std::memcmp (text + length - 5, "pad", 3) == 0)
+            || (length >= 8 && std::memcmp (text + length - 7, "map", 3) == 0);
+    }
+
+    juce::StringArray identifiersOf (const Params& params)
+    {
+        juce::StringArray ids;
+        ids.ensureStorageAllocated (params.createdParameters.size());
+
+        for (const auto* parameter : params.createdParameters)
+            ids.add (parameter->paramID);
+
+        return ids;
+    }
+
+    int roundedToInt (float value) noexcept
+    {
+        return (int) (value + 0.5f);
+    }
+}
+
+//==============================================================================
+Engine::Engine (IKivSampler& samplerToUse, Params& paramsToUse,
+                IKivProcessorInterface& presetsToUse, IKivProcessor& processorToUse)
+    : midiMap (identifiersOf (paramsToUse)),
+      sampler (samplerToUse),
+      params (paramsToUse),
+      presets (presetsToUse),
+      processor (processorToUse)
+{
+    performance[KivPerformanceBlock::masterGainIndex] = 0.75f;
+    activeVoices.ensureStorageAllocated (numVoiceGroups * voicesPerGroup);
+
+    createPadListeners();
+    createVoiceGroups();
+
+    // The first audio block sets the host's rate.
+    sampleRate = 2000.0f;
+
+    for (auto& group : voiceGroups)
+        group->setSampleRate (sampleRate);
+
+    params.hostTree->state.addListener (this);
+    listenToEveryParameter();
+}
+
+Engine::~Engine()
+{
+    stopTimer();
+    cancelPendingUpdate();
+
+    for (auto* parameter : params.createdParameters)
+        params.removeParameterListener (parameter->paramID, this);
+
+    params.hostTree->state.removeListener (this);
+
+    for (auto group = voiceGroups.rbegin(); group != voiceGroups.rend(); ++group)
+        group->reset();
+
+    for (auto listener = padListeners.rbegin(); listener != padListeners.rend(); ++listener)
+        listener->reset();
+}
+
+void Engine::createPadListeners()
+{
+    for (int p = 0; p < numPads; ++p)
+    {
+        auto& listener = padListeners[(size_t) p];
+        listener = std::make_unique<KivPadParamListener> (p, sampler, sampler.getPad (p), params);
+        listener->addOwnParameterIds();
+    }
+}
+
+void Engine::createVoiceGroups()
+{
+    KivVoiceGroupProcessor::PadTable pads;
+
+    for (int p = 0; p < numPads; ++p)
+        pads[(size_t) p] = &sampler.getPad (p);
+
+    for (int g = 0; g < numVoiceGroups; ++g)
+        voiceGroups[(size_t) g] = std::make_unique<KivVoiceGroupProcessor> (pads, g, performance);
+}
+
+void Engine::listenToEveryParameter()
+{
+    for (auto* parameter : params.createdParameters)
+    {
+        params.addParameterListener (parameter->paramID, this);
+        parameterChanged (parameter->paramID, parameter->convertFrom0to1 (parameter->getValue()));
+    }
+}
+
+//==============================================================================
+void Engine::parameterChanged (const juce::String& identifier, float value)
+{
+    if (! isPadOrMappingIdentifier (identifier))
+        if (! applyGlobalParameter (identifier, value))
+            applyVoiceGroupParameter (identifier, value);
+
+    midiMap.setLastChangedParameterId (identifier);
+}
+
+bool Engine::applyGlobalParameter (const juce::String& identifier, float value)
+{
+    for (const auto& row : globalParameters)
+    {
+        if (! isSameIdentifier (identifier, row.id))
+            continue;
+
+        switch (row.action)
+        {
+            case GlobalAction::masterVolume:       writePerformanceSlot (KivPerformanceBlock::masterGainIndex, juce::square (1.333333f * value)); break;
+            case GlobalAction::performanceAsIs:    writePerformanceSlot (row.slot, value); break;
+            case GlobalAction::performanceBipolar: writePerformanceSlot (row.slot, 2.0f * value - 1.0f); break;
+            case GlobalAction::panelMode:          params.panelMidiMode = value >= 0.5f; break;
+            case GlobalAction::numberOfPadsMode:   setNumberOfVisiblePads (value); break;
+            case GlobalAction::midiLearn:          midiMap.learnEnabled = value >= 0.5f; break;
+            case GlobalAction::midiLock:           midiMap.mappingLocked = value >= 0.5f; break;
+            case GlobalAction::midiClear:          midiMap.clear(); break;
+            case GlobalAction::presetUp:           presetTrigger (value, presetUpLatch, +1); break;
+            case GlobalAction::presetDown:         presetTrigger (value, presetDownLatch, -1); break;
+        }
+
+        return true;
+    }
+
+    return false;
+}
+
+bool Engine::applyVoiceGroupParameter (const juce::String& identifier, float value)
+{
+    const bool isVoiceLimit = identifier.startsWith (GlobalStem::voices);
+
+    if (! isVoiceLimit && ! identifier.startsWith (GlobalStem::robin))
+        return false;
+
+    int group = -1;
+
+    if (! parseVoiceGroupParameterId (identifier, group) || ! juce::isPositiveAndBelow (group, numVoiceGroups))
+        return false;
+
+    auto& voiceGroup = *voiceGroups[(size_t) group];
+
+    if (isVoiceLimit)
+        voiceGroup.setVoiceLimit (roundedToInt (value));
+    else
+        voiceGroup.setPlayMode (roundedToInt (value));
+
+    return true;
+}
+
+void Engine::setNumberOfVisiblePads (float mode)
+{
+    const auto n = (int) mode;
+    sampler.getViewState().numberOfVisiblePads = n == 1 ? 32 : (n == 2 ? 64 : 16);
+    sampler.sendActionMessage (KivConstants::Message::numberOfPadsChanged);
+}
+
+void Engine::presetTrigger (float value, std::atomic<float>& latch, int step)
+{
+    if (value < 0.5f)
+    {
+        latch = 0.0f;
+        return;
+    }
+
+    // Only a rising edge steps; the step itself runs on the message thread a moment later, in
+    // the direction of the last edge.
+    if (latch.load() < 0.5f)
+    {
+        latch = value;
+        presetStep = step;
+        startTimer (1);
+    }
+}
+
+void Engine::writePerformanceSlot (int slot, float value) noexcept
+{
+    // The voices read the block on the audio thread while this runs on whichever thread moved
+    // the parameter: the word is stored whole.
+    __atomic_store (&performance[slot], &value, __ATOMIC_RELAXED);
+}
+
+//==============================================================================
+void Engine::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    const auto& name = property.toString();
+
+    if (name.startsWith (KivConstants::StateProperty::samplePath))
+        loadSamplePath (name, tree.getProperty (property));
+
+    if (name.startsWith (KivConstants::StateProperty::padState))
+        applyPadSnapshot (tree.getProperty (property));
+}
+
+void Engine::loadSamplePath (const juce::String& property, const juce::var& value)
+{
+    int pad = -1, mapping = -1;
+
+    if (! parseMappingParameterId (property, pad, mapping)
+        || ! juce::isPositiveAndBelow (pad, numPads)
+        || ! juce::isPositiveAndBelow (mapping, KivPad::maxMappings))
+        return;
+
+    const KivSamplePath::Ptr request (dynamic_cast<KivSamplePath*> (value.getObject()));
+
+    if (request != nullptr)
+        sampler.loadOrReplaceSample (request->path, pad, mapping,
+                                     request->readMetaData, request->notify, request->purgeUnused);
+}
+
+void Engine::applyPadSnapshot (const juce::var& value)
+{
+    const KivPad::Ptr snapshot (dynamic_cast<KivPad*> (value.getObject()));
+
+    if (snapshot == nullptr)
+        return;
+
+    // The stored snapshot stays as it is for the undo history; the processor applies a copy made
+    // the way every pad copy is made (identity and routing taken, the lock and runtime state not).
+    const KivPad::Ptr copy (new KivPad (*snapshot));
+    processor.applyPad (*copy);
+    sampler.sendActionMessage (KivConstants::Message::padCopied);
+}
+
+//==============================================================================
+void Engine::handleAsyncUpdate()
+{
+    for (auto& listener : padListeners)
+        listener->hostTempoChanged();
+}
+
+void Engine::timerCallback()
+{
+    stopTimer();
+    stepPreset (presets, true, presetStep.load());
+}
+
+void Engine::selectProgram (int index)
+{
+    const auto files = getPresetFiles (presets, true);
+
+    if (juce::isPositiveAndBelow (index, files.size()))
+        presets.loadPreset (files.getReference (index).getFullPathName());
+}
+
+void Engine::collectActiveVoices() noexcept
+{
+    activeVoices.clearQuick();
+
+    for (const auto& group : voiceGroups)
+        for (int i = 0; i < group->getNumActiveVoices(); ++i)
+            activeVoices.add (group->getActiveVoice (i));
+}

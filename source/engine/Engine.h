@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/KivMidiMap.h"
+#include "engine/KivPerformanceBlock.h"
+#include "processor/IProgramSelector.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class IKivProcessor;
+class IKivProcessorInterface;
+class IKivSampler;
+class KivPadParamListener;
+class KivVoice;
+class KivVoiceGroupProcessor;
+class Params;
+
+/*  The sound side of the kit: the 64 voice groups of 16 voices each, the listeners that keep the
+    pad model in step with the parameters, the global and voice-group parameters, the MIDI
+    controller map, program changes, preset stepping and the offline stretch after a tempo change.
+
+    What the block processing uses:
+      - on a sample-rate change: write `sampleRate`, then setSampleRate on each voice group;
+      - on a tempo change: write the tempo into `performance`, then triggerAsyncUpdate();
+      - per note event: applyVoiceCountChange / noteOn / noteOff on `voiceGroups` 0..63, then
+        collectActiveVoices(); per sample: render the voices of `activeVoices` in list order;
+      - per controller: midiMap.learnController (cc), then midiMap.getControllerParameterId (cc);
+      - program changes while rendering offline: selectProgram (number);
+      - pitch bend, tempo, song position and latency: the slots of `performance` (see
+        KivPerformanceBlock.h); the pad and mapping that set the latency: latencyPad and
+        latencyMapping.
+
+    Threads: parameterChanged runs on whichever thread changes a parameter (message thread, the
+    host's automation thread, the audio thread for controller values applied at once while the
+    host renders offline); the values it writes are single-word stores the audio thread reads at
+    its next note or sample, and the controller map is lock-free (KivMidiMap). The state-tree
+    listener, the asynchronous update and the timer run on the message thread. The engine takes
+    no lock of its own. */
+class Engine : public juce::AudioProcessorValueTreeState::Listener,
+               public juce::ValueTree::Listener,
+               public juce::AsyncUpdater,
+               private juce::Timer,
+               public IProgramSelector
+{
+public:
+    static constexpr int numPads = 64;
+    static constexpr int numVoiceGroups = 64;
+    static constexpr int voicesPerGroup = 16;
+
+    /** Builds the listeners of every pad and mapping and the voice groups, then listens to every
+        parameter of both trees and to the host state, taking each parameter's current value.
+        Message thread, inside the processor's construction, after Params and the sampler.
+        The processor is passed as both of its interfaces: presets, and pad snapshots. */
+    Engine (IKivSampler& sampler, Params& params, IKivProcessorInterface& presets, IKivProcessor& processor);
+    ~Engine() override;
+
+    //==============================================================================
+    /** Applies the global and voice-group parameters and records every identifier as the
+        target of MIDI learning. value is in the parameter's own units. */
+    void parameterChanged (const juce::String& identifier, float value) override;
+
+    /** Sample paths ("path" + mapping) become sample loads, pad snapshots ("padstate" + pad)
+        are applied to the live pad. Message thread. */
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
+    /** Posted by the block processing when the host tempo changes: every mapping whose stretch
+        is on reloads its sample once, for the new tempo, outside the undo history. */
+    void handleAsyncUpdate() override;
+
+    /** Loads the preset at that position of the sorted preset listing; other positions do
+        nothing. Message thread, or the audio thread while the host renders offline. */
+    void selectProgram (int index) override;
+
+    /** Rebuilds activeVoices from the voice groups' lists, group 0 first. Audio thread; the
+        list's storage is reserved for every voice of the kit, so this never allocates. */
+    void collectActiveVoices() noexcept;
+
+    //==============================================================================
+    /** 44100 while constructing, 2000 until the first block, then the host's rate. Written and
+        read by the audio thread. */
+    float sampleRate = 44100.0f;
+
+    /** The block every voice reads (layout in KivPerformanceBlock.h). */
+    float performance[KivPerformanceBlock::size] {};
+
+    std::atomic<int> latencyMapping { 0 };
+    std::atomic<int> latencyPad { 0 };
+
+    std::array<std::unique_ptr<KivVoiceGroupProcessor>, numVoiceGroups> voiceGroups;
+
+    /** The sounding voices of all groups; audio thread only. */
+    juce::Array<KivVoice*> activeVoices;
+
+    KivMidiMap midiMap;
+
+private:
+    void timerCallback() override;
+
+    void createPadListeners();
+    void createVoiceGroups();
+    void listenToEveryParameter();
+
+    bool applyGlobalParameter (const juce::String& identifier, float value);
+    bool applyVoiceGroupParameter (const juce::String& identifier, float value);
+    void setNumberOfVisiblePads (float mode);
+    void presetTrigger (float value, std::atomic<float>& latch, int step);
+    void writePerformanceSlot (int slot, float value) noexcept;
+
+    void loadSamplePath (const juce::String& property, const juce::var& value);
+    void applyPadSnapshot (const juce::var& value);
+
+    IKivSampler& sampler;
+    Params& params;
+    IKivProcessorInterface& presets;
+    IKivProcessor& processor;
+
+    std::array<std::unique_ptr<KivPadParamListener>, numPads> padListeners;
+
+    // Written by the preset-step triggers on whichever thread moves them, read by the timer.
+    std::atomic<int> presetStep { 0 };
+    std::atomic<float> presetDownLatch { 0.0f };
+    std::atomic<float> presetUpLatch { 0.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class IKivProcessorInterface;
+
+/*  The preset listing that program changes and preset stepping count in.
+
+    Both functions list the files afresh on every call, so the numbering follows the files
+    present at that moment. They read the disk and load presets: message thread, or the audio
+    thread while the host renders offline. */
+
+/** Every file (hidden ones too, no folders) named "*.kivbeat" in the processor's preset folder,
+    searched recursively when asked, sorted in natural order of the full path: letters compared
+    without case, runs of digits by value ("kit2" before "kit10"), folders not put first.
+    Symbolic links that would lead the search round in a circle are not followed. */
+juce::Array<juce::File> getPresetFiles (IKivProcessorInterface& processor, bool recursive);
+
+/** Loads the preset `offset` places after the current one in the listing (the current preset
+    found by its full path without regard to case; a current preset that is not listed counts
+    as position -1). A target outside the listing does nothing. */
+void stepPreset (IKivProcessorInterface& processor, bool recursive, int offset);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class Params;
+class IKivSampler;
+class KivMapping;
+struct EqSetting;
+
+/*  Reads the mapping elements of one pad element into the mappings of one pad: parameters
+    through Params (the parameter listeners mirror them into the model), the sample path through
+    Params::setSamplePath (the engine then loads it on a worker thread), and the fields without
+    parameters (path, slice points, spline envelope, EQ bands) straight into the sampler's model.
+
+    Mapping parameters the element does not carry keep their current value; the kit and pad
+    loads have reset them before. Message thread, or the host's thread while it restores the
+    plug-in state. */
+class KivMappingElementReader
+{
+public:
+    /** version: the pad element's format version, which decides units and conversions. */
+    KivMappingElementReader (Params& params, IKivSampler& sampler, const juce::String& sampleDirectory,
+                             const juce::String& documentPath, int pad, int version);
+
+    void read (const juce::XmlElement& mappingElement, int mapping);
+
+private:
+    void readParameters (const juce::XmlElement& mappingElement, int mapping);
+    void readSamplePath (const juce::XmlElement& mappingElement, int mapping, KivMapping& model);
+
+    static void readSlicePoints (const juce::XmlElement& mappingElement, KivMapping& model);
+    static void readSplinePoints (const juce::XmlElement& mappingElement, KivMapping& model);
+    static void readEqBands (const juce::XmlElement& mappingElement, KivMapping& model);
+    static void readEqBand (const juce::XmlElement& bandElement, EqSetting& band, bool isFirstBand);
+
+    Params& params;
+    IKivSampler& sampler;
+    const juce::String sampleDirectory;
+    const juce::String documentPath;
+    const int pad;
+    const int version;
+};
