@@ -16,9 +16,11 @@
     releases voices. A voice that takes a new note first fades its old one out over the old pad's
     fade-out time; the block loop hands the note over with renderVoiceSample.
 
-    Everything but the setters runs on the audio thread, one MIDI event at a time at the event's
-    sample position, and never allocates or locks. The setters run on the thread that changes the
-    voice-group parameters; the audio thread reads what they store at its next note event.
+    Construction runs on the message thread with the engine. The note, reset and render
+    operations and setSampleRate run on the audio thread, one MIDI event at a time at the event's
+    sample position, and never allocate or lock. The play-mode and voice-limit setters run on the
+    thread that changes the voice-group parameters; the audio thread reads what they store at its
+    next note event.
 */
 class KivVoiceGroupProcessor
 {
