@@ -140,7 +140,7 @@ namespace
             for (int p = 0; p < KivVoiceGroupProcessor::numPads; ++p)
             {
                 const int at = onset (p, from);
-                if (at >= 0 && at < bestOnset && silentOver (p, from - 1 < 0 ? 0 : from - 1, from))
+                if (at >= 0 && at < bestOnset && silentOver (p, std::max (0, from - 1), from))
                 {
                     best = p;
                     bestOnset = at;
@@ -453,6 +453,10 @@ TEST (KivVoiceGroupProcessor, ChokingPadFadesTheOtherPadsOfItsGroupOverTheirOwnF
 
     // Choke stays within the group.
     EXPECT_NEAR (rig.left (3, rig.now() - 1), 0.25f, 0.01f);
+
+    // The choked voices went idle after their fades; the group's next note event drops them.
+    rig.noteOn (100);
+    EXPECT_EQ (rig.group().getNumActiveVoices(), 2);
 }
 
 TEST (KivVoiceGroupProcessor, ASecondChokeDuringTheFadeKeepsTheFadeGoing)

@@ -233,7 +233,7 @@ void KivVoiceGroupProcessor::removeFinishedVoices() noexcept
 {
     for (int i = 0; i < numActiveVoices;)
     {
-        if (isFree (*activeVoices[(size_t) i]))
+        if (activeVoices[(size_t) i]->isFree())
             removeActiveVoiceAt (i);
         else
             ++i;
@@ -252,7 +252,7 @@ KivVoice* KivVoiceGroupProcessor::allocateVoice() noexcept
     {
         for (auto& voice : voices)
         {
-            if (isFree (*voice) && ! isActive (voice.get()))
+            if (voice->isFree() && ! isActive (voice.get()))
             {
                 moveToFront (voice.get());
                 return voice.get();
@@ -307,16 +307,6 @@ void KivVoiceGroupProcessor::removeActiveVoiceAt (int position) noexcept
         activeVoices[(size_t) i] = activeVoices[(size_t) (i + 1)];
 
     activeVoices[(size_t) --numActiveVoices] = nullptr;
-}
-
-bool KivVoiceGroupProcessor::isSounding (const KivVoice& voice) noexcept
-{
-    return voice.isSounding();
-}
-
-bool KivVoiceGroupProcessor::isFree (const KivVoice& voice) noexcept
-{
-    return ! isSounding (voice) && voice.fadeLevel < 0.0f;
 }
 
 void KivVoiceGroupProcessor::renderVoiceSample (KivVoice& voice) noexcept

@@ -16,9 +16,11 @@
     releases voices. A voice that takes a new note first fades its old one out over the old pad's
     fade-out time; the block loop hands the note over with renderVoiceSample.
 
-    Everything but the setters runs on the audio thread, one MIDI event at a time at the event's
-    sample position, and never allocates or locks. The setters run on the thread that changes the
-    voice-group parameters; the audio thread reads what they store at its next note event.
+    Construction runs on the message thread with the engine. The note, reset and render
+    operations and setSampleRate run on the audio thread, one MIDI event at a time at the event's
+    sample position, and never allocate or lock. The play-mode and voice-limit setters run on the
+    thread that changes the voice-group parameters; the audio thread reads what they store at its
+    next note event.
 */
 class KivVoiceGroupProcessor
 {
@@ -80,12 +82,6 @@ public:
         starts the note when the fade has run out, then, unless the voice is idle, adds the voice's
         sample into its pad's output bus at the pad's block position. */
     static void renderVoiceSample (KivVoice& voice) noexcept;
-
-    /** Sounding: the voice plays a note and at least one of its layers has not finished. */
-    static bool isSounding (const KivVoice& voice) noexcept;
-
-    /** Free: not sounding and no note queued. */
-    static bool isFree (const KivVoice& voice) noexcept;
 
 private:
     void removeFinishedVoices() noexcept;
