@@ -23,6 +23,15 @@ KivClapParameterTable::KivClapParameterTable (juce::AudioProcessor& processor)
     }
 }
 
+// Switches, choices and counts: a host may step them in ones from start to end. A finer or
+// fractional grid stays continuous for the host and is snapped by the parameter itself.
+bool KivClapParameterTable::isWholeNumberRange (const juce::NormalisableRange<float>& range)
+{
+    const auto isWhole = [] (float v) { return v == std::round (v); };
+    return range.interval >= 1.0f && isWhole (range.interval) && isWhole (range.start) && isWhole (range.end)
+        && range.skew == 1.0f;
+}
+
 clap_id KivClapParameterTable::idForParameterId (const juce::String& parameterId)
 {
     return (clap_id) parameterId.hashCode() & 0x7fffffffu;
@@ -62,7 +71,7 @@ bool KivClapParameterTable::getInfo (std::uint32_t index, clap_param_info& info)
     if (parameter.isAutomatable())
         info.flags |= CLAP_PARAM_IS_AUTOMATABLE;
 
-    if (parameter.isDiscrete() && entry.ranged != nullptr)
+    if (entry.ranged != nullptr && isWholeNumberRange (entry.ranged->getNormalisableRange()))
         info.flags |= CLAP_PARAM_IS_STEPPED;
 
     if (entry.ranged != nullptr)

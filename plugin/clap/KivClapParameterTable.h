@@ -11,8 +11,8 @@
 
     Each parameter keeps the identifier JUCE's VST3 client gives it (the hash of its text
     identifier, top bit clear), so the number is stable across versions and matches the VST3.
-    Values are in the parameter's own units (its range's start to end); a discrete parameter is
-    stepped over its whole numbers. Texts come from the parameter's own conversions.
+    Values are in the parameter's own units (its range's start to end); a parameter whose range
+    steps in whole numbers is stepped for the host. Texts come from the parameter's own conversions.
 
     Built on the main thread when the instance is initialised; afterwards it is read-only, so the
     audio thread may look parameters up without a lock.
@@ -41,6 +41,8 @@ public:
     static clap_id idForParameterId (const juce::String& parameterId);
 
 private:
+    static bool isWholeNumberRange (const juce::NormalisableRange<float>& range);
+
     struct Entry
     {
         juce::AudioProcessorParameter* parameter;

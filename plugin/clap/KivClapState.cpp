@@ -1,5 +1,7 @@
 #include "KivClapState.h"
 
+#include <limits>
+
 namespace
 {
     // A state larger than this is not one of ours; reading stops there instead of exhausting memory.
@@ -23,11 +25,23 @@ namespace
         }
     }
 
-    // The processor keeps its state in JUCE's binary XML wrapping; a stream cut short leaves the
-    // document unreadable, which is how an early end is told from a whole state.
+    // The processor keeps its state in JUCE's binary XML wrapping: a 32-bit mark, the length of
+    // the XML text, then the text. A stream that ended early is shorter than the length it gives
+    // (JUCE's own reader would parse the rest leniently, so the length is checked first).
     bool isWholeState (const juce::MemoryBlock& data)
     {
-        return juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize()) != nullptr;
+        constexpr juce::uint32 binaryXmlMark = 0x21324356;
+        constexpr size_t headerBytes = 8;
+
+        if (data.getSize() < headerBytes || data.getSize() > (size_t) std::numeric_limits<int>::max())
+            return false;
+
+        const auto* bytes = static_cast<const char*> (data.getData());
+        const auto textLength = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+        return juce::ByteOrder::littleEndianInt (bytes) == binaryXmlMark
+            && textLength <= data.getSize() - headerBytes
+            && juce::AudioProcessor::getXmlFromBinary (bytes, (int) data.getSize()) != nullptr;
     }
 }
 
