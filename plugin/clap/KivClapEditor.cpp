@@ -18,6 +18,8 @@ KivClapEditor::~KivClapEditor()
     {
         editor->removeComponentListener (this);
         editor->removeFromDesktop();
+        processor.editorBeingDeleted (editor.get());
+        editor.reset();
     }
 }
 
