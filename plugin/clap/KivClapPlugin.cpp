@@ -247,11 +247,11 @@ clap_process_status KivClapPlugin::process (const clap_process* p)
     return renderer->process (*p);
 }
 
+// The host never calls this alongside process: on its audio thread while the instance is active,
+// else on its main thread.
 void KivClapPlugin::flushParameters (const clap_input_events* in, const clap_output_events* out)
 {
-    // Never alongside process; while active the host calls it on its audio thread.
-    if (! processing)
-        renderer->flush (in, out);
+    renderer->flush (in, out);
 }
 
 const void* KivClapPlugin::getExtension (const char* id) const

@@ -149,3 +149,43 @@ TEST_F (ClapParametersTest, ShortTextBuffersGetWholeCharactersAndATerminator)
     ASSERT_TRUE (params->value_to_text (&instance->get(), volume.id, volume.default_value, text, sizeof (text)));
     EXPECT_STREQ (text, "0.0");
 }
+
+// MIDI learn lets the plug-in change a parameter itself: the learnt controller moves "Volume 01".
+// The host hears of it as a value event, from the block in offline rendering, and from a later
+// block in real time, after the plug-in's message loop (run by the host's timer) has applied it.
+TEST_F (ClapParametersTest, ChangesThePluginMakesItselfReachTheHostAsEvents)
+{
+    const auto learn = instance->parameterInfo (15);
+    const auto padVolume = instance->parameterInfo ((std::uint32_t) Expect::firstPadIndex + 4);
+    ASSERT_STREQ (learn.name, "Midi Learn");
+    ASSERT_STREQ (padVolume.name, "Volume 01");
+
+    for (const bool offline : { true, false })
+    {
+        SCOPED_TRACE (offline ? "offline" : "real time");
+        instance.reset();
+        instance = std::make_unique<ClapTestInstance> (module(), host);
+        const auto* render = instance->extension<clap_plugin_render> (CLAP_EXT_RENDER);
+        ASSERT_TRUE (render->set (&instance->get(), offline ? CLAP_RENDER_OFFLINE : CLAP_RENDER_REALTIME));
+        ASSERT_TRUE (instance->start (48000.0, 256));
+
+        ClapTestInputEvents learnVolume;
+        learnVolume.paramValue (0, learn.id, 1.0).paramValue (0, padVolume.id, padVolume.min_value)
+                   .midi (100, 0xb0, 7, 127);
+        ClapTestOutputEvents out;
+        ASSERT_EQ (instance->process (256, learnVolume, out), CLAP_PROCESS_CONTINUE);
+
+        if (! offline)
+        {
+            EXPECT_TRUE (out.ofType (CLAP_EVENT_PARAM_VALUE).empty()) << "applied later, on the message thread";
+            host.pumpFor (std::chrono::milliseconds (100));
+            ASSERT_EQ (instance->process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+        }
+
+        const auto values = out.ofType (CLAP_EVENT_PARAM_VALUE);
+        ASSERT_EQ (values.size(), 1u);
+        EXPECT_EQ (values[0].paramValue.param_id, padVolume.id);
+        EXPECT_DOUBLE_EQ (values[0].paramValue.value, padVolume.max_value);
+        EXPECT_DOUBLE_EQ (instance->parameterValue (padVolume.id), padVolume.max_value);
+    }
+}
