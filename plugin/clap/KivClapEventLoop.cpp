@@ -1,74 +1,141 @@
-// JUCE's shared message-thread helpers need the X11 declarations of juce_gui_basics.
-#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
-#include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
-
 #include "KivClapEventLoop.h"
+
+namespace juce
+{
+    // One turn of JUCE's Linux message loop (juce_events): runs what is pending, or returns false.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
     // Often enough for smooth drawing; descriptors, where the host watches them, wake the loop
     // sooner for input and JUCE's own messages.
     constexpr std::uint32_t timerPeriodMs = 10;
+
+    void dispatchEverythingPending()
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    }
+
+    class BackgroundMessageThread : private juce::Thread
+    {
+    public:
+        BackgroundMessageThread() : juce::Thread ("KIV-Beat message thread") {}
+        ~BackgroundMessageThread() override { stop(); }
+
+        void start()
+        {
+            startThread();
+            running.wait (10000);
+        }
+
+        void stop() { stopThread (10000); }
+
+    private:
+        void run() override
+        {
+            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+            running.signal();
+
+            while (! threadShouldExit())
+                if (! juce::dispatchNextMessageOnSystemQueue (true))
+                    wait (1);
+        }
+
+        juce::WaitableEvent running;
+    };
 }
 
-// Shared by every host-driven instance of the module: while one exists, the host's main thread is
-// JUCE's message thread and JUCE's background message thread is stopped.
-class KivClapEventLoop::HostDriven
+// One per module, shared by its instances: JUCE has one message thread per process, so while any
+// instance is host-driven the host's main thread is it, and the background thread runs only while
+// instances without timers are all there is. Its counts change only on the host's main thread.
+class KivClapEventLoop::SharedLoop
 {
 public:
-    void dispatchPending() { loop->processPendingEvents(); }
+    void addHostDriven()
+    {
+        if (hostDrivenUsers++ == 0 && backgroundUsers > 0)
+            background.stop();
+
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    }
+
+    void removeHostDriven()
+    {
+        if (--hostDrivenUsers == 0 && backgroundUsers > 0)
+            background.start();
+    }
+
+    void addBackground()
+    {
+        if (backgroundUsers++ == 0 && hostDrivenUsers == 0)
+            background.start();
+    }
+
+    void removeBackground()
+    {
+        if (--backgroundUsers == 0 && hostDrivenUsers == 0)
+            background.stop();
+    }
+
+    void dispatchPending()
+    {
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        dispatchEverythingPending();
+    }
 
 private:
-    juce::SharedResourcePointer<juce::HostDrivenEventLoop> loop;
-};
-
-class KivClapEventLoop::Background
-{
-    juce::SharedResourcePointer<juce::MessageThread> thread;
+    BackgroundMessageThread background;
+    int hostDrivenUsers = 0;
+    int backgroundUsers = 0;
 };
 
 KivClapEventLoop::KivClapEventLoop (const KivClapHost& hostToUse) : host (hostToUse)
 {
-    if (host.supportsTimers() && host.registerTimer (timerPeriodMs, timerId))
-    {
-        hostDriven = std::make_unique<HostDriven>();
+    hostDriven = host.supportsTimers() && host.registerTimer (timerPeriodMs, timerId);
 
-        if (host.supportsFileDescriptors())
-        {
-            juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
-            fdCallbacksChanged();
-        }
-    }
-    else
+    if (! hostDriven)
     {
-        background = std::make_unique<Background>();
+        sharedLoop->addBackground();
+        return;
+    }
+
+    sharedLoop->addHostDriven();
+
+    if (host.supportsFileDescriptors())
+    {
+        juce::LinuxEventLoopInternal::registerLinuxEventLoopListener (*this);
+        fdCallbacksChanged();
     }
 }
 
 KivClapEventLoop::~KivClapEventLoop()
 {
-    if (hostDriven != nullptr)
+    if (! hostDriven)
     {
-        if (host.supportsFileDescriptors())
-        {
-            juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
-            unregisterAllFds();
-        }
-
-        host.unregisterTimer (timerId);
+        sharedLoop->removeBackground();
+        return;
     }
+
+    if (host.supportsFileDescriptors())
+    {
+        juce::LinuxEventLoopInternal::deregisterLinuxEventLoopListener (*this);
+        unregisterAllFds();
+    }
+
+    host.unregisterTimer (timerId);
+    sharedLoop->removeHostDriven();
 }
 
 void KivClapEventLoop::onTimer (clap_id firedTimerId)
 {
-    if (hostDriven != nullptr && firedTimerId == timerId)
-        hostDriven->dispatchPending();
+    if (hostDriven && firedTimerId == timerId)
+        sharedLoop->dispatchPending();
 }
 
 void KivClapEventLoop::onFd (int fd)
 {
-    if (hostDriven != nullptr && registeredFds.count (fd) != 0)
+    if (hostDriven && registeredFds.count (fd) != 0)
     {
         juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
         juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (fd);
@@ -76,7 +143,7 @@ void KivClapEventLoop::onFd (int fd)
 }
 
 // JUCE adds and removes descriptors as it opens and closes its connections (the X display appears
-// with the first window); the host's set follows JUCE's.
+// with the first editor); the host's set follows JUCE's.
 void KivClapEventLoop::fdCallbacksChanged()
 {
     const auto current = juce::LinuxEventLoopInternal::getRegisteredFds();

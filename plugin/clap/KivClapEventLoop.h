@@ -5,19 +5,18 @@
 #include <juce_events/juce_events.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
-#include <memory>
 #include <set>
 
 /** Runs JUCE's message loop for one plug-in instance.
 
     With the host's timer support the host's main thread becomes JUCE's message thread: a host
     timer dispatches whatever JUCE has pending, and, where the host watches file descriptors, the
-    descriptors JUCE listens on (its message queue, the X display) are handed to the host so their
-    callbacks run as soon as they are readable. A host without timer support gets JUCE's own
-    background message thread instead; the editor then stays closed, because it would run on a
-    thread other than the host's.
+    descriptors JUCE listens on (its message queue, and the X display once an editor is open) are
+    handed to the host, so their callbacks run as soon as they are readable. A host without timer
+    support gets a background message thread of the module's own instead; the editor then stays
+    closed, because it would run on a thread other than the host's.
 
-    Everything here runs on the host's main thread.
+    Nothing here connects to an X server: that waits for the first editor. Main thread only.
 */
 class KivClapEventLoop : private juce::LinuxEventLoopInternal::Listener
 {
@@ -25,7 +24,7 @@ public:
     explicit KivClapEventLoop (const KivClapHost& host);
     ~KivClapEventLoop() override;
 
-    bool isHostDriven() const { return hostDriven != nullptr; }
+    bool isHostDriven() const { return hostDriven; }
 
     /** The host's timer fired; other timers of the instance are not ours. */
     void onTimer (clap_id timerId);
@@ -34,15 +33,14 @@ public:
     void onFd (int fd);
 
 private:
-    class HostDriven;
-    class Background;
+    class SharedLoop;
 
     void fdCallbacksChanged() override;
     void unregisterAllFds();
 
     const KivClapHost& host;
-    std::unique_ptr<HostDriven> hostDriven;
-    std::unique_ptr<Background> background;
+    juce::SharedResourcePointer<SharedLoop> sharedLoop;
+    bool hostDriven = false;
     clap_id timerId = CLAP_INVALID_ID;
     std::set<int> registeredFds;
 };

@@ -2,6 +2,13 @@
 
 #include <cstdlib>
 
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
 ClapTestDisplay::ClapTestDisplay()
 {
     if (const auto* current = std::getenv ("DISPLAY"))
@@ -10,11 +17,9 @@ ClapTestDisplay::ClapTestDisplay()
         previousDisplay = current;
     }
 
-    // -displayfd 1: the server picks a free display and writes its number to our pipe once it
-    // accepts connections.
-    if (! server.start (juce::StringArray { "Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                                            "-noreset" },
-                        juce::ChildProcess::wantStdOut))
+    startServer();
+
+    if (server < 0)
     {
         error = "Xvfb could not be started";
         return;
@@ -23,7 +28,7 @@ ClapTestDisplay::ClapTestDisplay()
     juce::String number;
     char c = 0;
 
-    while (server.readProcessOutput (&c, 1) == 1 && c != '\n')
+    while (read (serverOutput, &c, 1) == 1 && c != '\n')
         number << c;
 
     if (! number.containsOnly ("0123456789") || number.isEmpty())
@@ -56,12 +61,51 @@ ClapTestDisplay::~ClapTestDisplay()
     if (display != nullptr)
         XCloseDisplay (display);
 
-    server.kill();
+    stopServer();
 
     if (hadDisplay)
         setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
     else
         unsetenv ("DISPLAY");
+}
+
+// -displayfd: the server picks a free display and writes its number to our pipe once it accepts
+// connections, so tests running side by side never share a display.
+void ClapTestDisplay::startServer()
+{
+    int pipeEnds[2];
+
+    if (pipe (pipeEnds) != 0)
+        return;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 3);
+    posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
+
+    const char* arguments[] = { "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+                                "-noreset", nullptr };
+    pid_t pid = -1;
+
+    if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char* const*> (arguments), environ) == 0)
+        server = pid;
+
+    posix_spawn_file_actions_destroy (&actions);
+    close (pipeEnds[1]);
+    serverOutput = pipeEnds[0];
+}
+
+// A terminated server removes its lock and socket; one killed outright would leave them behind.
+void ClapTestDisplay::stopServer()
+{
+    if (server > 0)
+    {
+        kill (server, SIGTERM);
+        waitpid (server, nullptr, 0);
+    }
+
+    if (serverOutput >= 0)
+        close (serverOutput);
 }
 
 ::Window ClapTestDisplay::createParentWindow (int width, int height)

@@ -7,6 +7,8 @@
 
 #include <X11/Xlib.h>
 
+#include <sys/types.h>
+
 class ClapTestDisplay
 {
 public:
@@ -25,7 +27,11 @@ public:
     std::vector<::Window> childrenOf (::Window window) const;
 
 private:
-    juce::ChildProcess server;
+    void startServer();
+    void stopServer();
+
+    pid_t server = -1;
+    int serverOutput = -1;
     ::Display* display = nullptr;
     juce::String previousDisplay;
     bool hadDisplay = false;
