@@ -71,27 +71,17 @@ struct clap_event_header
     std::uint32_t flags;
 };
 
+// The event types of the core space that the plug-in reads or writes; the others (note end and
+// expressions, modulation, transport, system exclusive and MIDI 2) pass unread.
 enum : std::uint16_t
 {
     CLAP_EVENT_NOTE_ON = 0,
     CLAP_EVENT_NOTE_OFF = 1,
     CLAP_EVENT_NOTE_CHOKE = 2,
-    CLAP_EVENT_NOTE_END = 3,
-    CLAP_EVENT_NOTE_EXPRESSION = 4,
     CLAP_EVENT_PARAM_VALUE = 5,
-    CLAP_EVENT_PARAM_MOD = 6,
     CLAP_EVENT_PARAM_GESTURE_BEGIN = 7,
     CLAP_EVENT_PARAM_GESTURE_END = 8,
-    CLAP_EVENT_TRANSPORT = 9,
     CLAP_EVENT_MIDI = 10,
-    CLAP_EVENT_MIDI_SYSEX = 11,
-    CLAP_EVENT_MIDI2 = 12,
-};
-
-enum : std::uint32_t
-{
-    CLAP_EVENT_IS_LIVE = 1u << 0,
-    CLAP_EVENT_DONT_RECORD = 1u << 1,
 };
 
 // Note events; -1 in note_id, port_index, channel or key is a wildcard.
@@ -137,7 +127,6 @@ enum : std::uint32_t
     CLAP_TRANSPORT_IS_PLAYING = 1u << 4,
     CLAP_TRANSPORT_IS_RECORDING = 1u << 5,
     CLAP_TRANSPORT_IS_LOOP_ACTIVE = 1u << 6,
-    CLAP_TRANSPORT_IS_WITHIN_PRE_ROLL = 1u << 7,
 };
 
 struct clap_event_transport
@@ -205,13 +194,11 @@ struct clap_process
 
 using clap_process_status = std::int32_t;
 
+// An instrument keeps running: the plug-in answers nothing but these two.
 enum : clap_process_status
 {
     CLAP_PROCESS_ERROR = 0,
     CLAP_PROCESS_CONTINUE = 1,
-    CLAP_PROCESS_CONTINUE_IF_NOT_QUIET = 2,
-    CLAP_PROCESS_TAIL = 3,
-    CLAP_PROCESS_SLEEP = 4,
 };
 
 //==================================================================================================

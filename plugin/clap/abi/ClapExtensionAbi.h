@@ -17,8 +17,6 @@ enum : std::uint32_t
 {
     CLAP_AUDIO_PORT_IS_MAIN = 1u << 0,
     CLAP_AUDIO_PORT_SUPPORTS_64BITS = 1u << 1,
-    CLAP_AUDIO_PORT_PREFERS_64BITS = 1u << 2,
-    CLAP_AUDIO_PORT_REQUIRES_COMMON_SAMPLE_SIZE = 1u << 3,
 };
 
 struct clap_audio_port_info
@@ -46,8 +44,6 @@ enum : std::uint32_t
 {
     CLAP_NOTE_DIALECT_CLAP = 1u << 0,
     CLAP_NOTE_DIALECT_MIDI = 1u << 1,
-    CLAP_NOTE_DIALECT_MIDI_MPE = 1u << 2,
-    CLAP_NOTE_DIALECT_MIDI2 = 1u << 3,
 };
 
 struct clap_note_port_info
@@ -72,21 +68,7 @@ constexpr const char* CLAP_EXT_PARAMS = "clap.params";
 enum : std::uint32_t
 {
     CLAP_PARAM_IS_STEPPED = 1u << 0,
-    CLAP_PARAM_IS_PERIODIC = 1u << 1,
-    CLAP_PARAM_IS_HIDDEN = 1u << 2,
-    CLAP_PARAM_IS_READONLY = 1u << 3,
-    CLAP_PARAM_IS_BYPASS = 1u << 4,
     CLAP_PARAM_IS_AUTOMATABLE = 1u << 5,
-    CLAP_PARAM_REQUIRES_PROCESS = 1u << 15,
-    CLAP_PARAM_IS_ENUM = 1u << 16,
-};
-
-enum : std::uint32_t
-{
-    CLAP_PARAM_RESCAN_VALUES = 1u << 0,
-    CLAP_PARAM_RESCAN_TEXT = 1u << 1,
-    CLAP_PARAM_RESCAN_INFO = 1u << 2,
-    CLAP_PARAM_RESCAN_ALL = 1u << 3,
 };
 
 struct clap_param_info
@@ -199,13 +181,7 @@ constexpr const char* CLAP_WINDOW_API_X11 = "x11";
 struct clap_window
 {
     const char* api;
-    union
-    {
-        void* cocoa;
-        unsigned long x11;
-        void* win32;
-        void* ptr;
-    };
+    unsigned long x11;    // the window's handle; on other systems a pointer in the same place
 };
 
 struct clap_gui_resize_hints
@@ -267,8 +243,6 @@ constexpr const char* CLAP_EXT_POSIX_FD_SUPPORT = "clap.posix-fd-support";
 enum : std::uint32_t
 {
     CLAP_POSIX_FD_READ = 1u << 0,
-    CLAP_POSIX_FD_WRITE = 1u << 1,
-    CLAP_POSIX_FD_ERROR = 1u << 2,
 };
 
 struct clap_plugin_posix_fd_support
