@@ -235,6 +235,10 @@ namespace
         ImportCase { "LastPadOfANoteWins", "<region> sample=kick.wav key=36\n<region> sample=snare.wav key=36",
                      { pathIs (0, 0, ""), pathIs (5, 0, "inst/kick.wav"), pathIs (5, 1, "inst/snare.wav"), countIs (5, 2) },
                      [] (SfzKit& k) { k.sampler.getPad (5).midikey = 36; } },
+        ImportCase { "LockedPadsTakeNothing", "<region> sample=kick.wav key=36 tune=100\n<region> sample=snare.wav key=37",
+                     { pathIs (0, 0, ""), mappingIs (MappingStem::tune, 0, 0, 0.5f), pathIs (5, 0, "inst/kick.wav"),
+                       pathIs (1, 0, "inst/snare.wav") },
+                     [] (SfzKit& k) { k.sampler.getPad (0).lockenabled = 1.0f; k.sampler.getPad (5).midikey = 36; } },
         ImportCase { "FullPadsPassTheRegionOn", "<region> sample=kick.wav key=36",
                      { pathIs (0, 0, "inst/kick.wav"), countIs (0, 1), countIs (5, 1) },
                      [] (SfzKit& k) {

@@ -152,6 +152,9 @@ namespace
         const char withZero[] = { 'k', 'e', 'y', 0, '=', '3' };
         EXPECT_EQ (SfzParser::decodeText (withZero, sizeof (withZero)), "key");
         EXPECT_EQ (SfzParser::decodeText (nullptr, 10), "");
+
+        const char utf16[] = { '\xff', '\xfe', '<', 0, 'r', 0, '>', 0 };
+        EXPECT_EQ (SfzParser::decodeText (utf16, sizeof (utf16)), "<r>");
     }
 
     //==============================================================================

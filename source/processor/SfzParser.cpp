@@ -4,6 +4,7 @@
 #include "processor/KivSampleLocator.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,13 +64,18 @@ juce::String SfzParser::decodeText (const void* data, size_t numBytes)
         return {};
 
     const auto* bytes = static_cast<const char*> (data);
+
+    // Files the editor of some other platform saved as UTF-16 say so in their first two bytes.
+    if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)
+                           || juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)))
+        return juce::String::createStringFromData (bytes, (int) std::min (numBytes, (size_t) std::numeric_limits<int>::max()));
+
     size_t length = 0;
 
     while (length < numBytes && bytes[length] != 0)
         ++length;
 
-    // Files beyond the importer's size limit never get here; the limit keeps lengths in int range.
-    length = std::min (length, (size_t) std::numeric_limits<int>::max() / 4);
+    length = std::min (length, (size_t) std::numeric_limits<int>::max());
 
     if (length == 0)
         return {};

@@ -53,8 +53,9 @@ public:
         double cents = 0.0;
     };
 
-    /** File bytes as text: UTF-8 when they are valid UTF-8, else one character per byte (older
-        SFZ files are often Latin-1). Reading stops at a zero byte. */
+    /** File bytes as text: UTF-16 after its byte-order mark, UTF-8 when the bytes are valid
+        UTF-8, else one character per byte (older SFZ files are often Latin-1). Apart from UTF-16,
+        reading stops at a zero byte. */
     static juce::String decodeText (const void* data, size_t numBytes);
 
     /** Removes line comments, joins the lines and cuts the text into segments, each beginning

@@ -78,7 +78,10 @@ SfzRegionWriter::Target SfzRegionWriter::findFreeMapping (int note)
 
     for (int p = 0; p < Params::numPads; ++p)
     {
-        if (sampler.getPad (p).midikey.load() != note)
+        const auto& pad = sampler.getPad (p);
+
+        // The init preset before the import kept locked pads as they were; so does the import.
+        if (pad.midikey.load() != note || pad.lockenabled.load() >= 0.5f)
             continue;
 
         for (int m = 0; m < KivPad::maxMappings; ++m)

@@ -6,7 +6,7 @@ class Params;
 class IKivSampler;
 
 /*  Puts one SFZ region into the kit: into the first free mapping of the pad that answers the
-    region's key (the last such pad when several answer it), its settings through the mapping
+    region's key (the last such pad when several answer it; locked pads take nothing), its settings through the mapping
     and pad parameters, its sample through the mapping's sample path in the host state, so the
     parameter listeners and the engine's sample loading do the rest.
 

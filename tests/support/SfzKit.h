@@ -32,6 +32,7 @@ struct SfzKit
             auto& pad = sampler.getPad (p);
             pad.numMappings = 1;
             pad.midikey = 36 + p;
+            pad.lockenabled = 0.0f;
 
             for (int m = 0; m < KivPad::maxMappings; ++m)
             {
