@@ -1,0 +1,6 @@
+#pragma once
+
+// Records the main input into a sample.
+class KivInputRecorder
+{
+};
