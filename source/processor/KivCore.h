@@ -11,6 +11,8 @@
 
 class Engine;
 class KivBlockRenderer;
+class KivInputRecorder;
+class KivSamplePreview;
 class KivMidiProcessorBase;
 class KivPadApplier;
 class KivPropertiesBase;
@@ -137,8 +139,9 @@ private:
     std::unique_ptr<KivMidiProcessorBase> midiProcessor;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<KivPadApplier> padApplier;
-    std::unique_ptr<KivBlockRenderer> blockRenderer;
+    std::unique_ptr<KivSamplePreview> samplePreview;
     std::unique_ptr<KivInputRecorder> inputRecorder;
+    std::unique_ptr<KivBlockRenderer> blockRenderer;
     juce::CriticalSection stateLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivCore)

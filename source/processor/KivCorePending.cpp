@@ -4,9 +4,6 @@
 
 void KivCore::loadPreset (const juce::String&) {}
 void KivCore::savePreset (const juce::String&) {}
-void KivCore::stopSamplePreview() {}
-bool KivCore::isSamplePreviewPlaying() { return false; }
-void KivCore::playSamplePreview (const juce::String&, int, float, int, int) {}
 void KivCore::saveDefaultPreset() {}
 void KivCore::loadDefaultPreset() {}
 void KivCore::loadInitPreset (bool) {}

@@ -12,6 +12,7 @@
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
 #include "processor/KivProperties.h"
+#include "processor/KivSamplePreview.h"
 
 //==============================================================================
 juce::String KivCore::getPresetPath() { return params->presetPath; }
@@ -66,6 +67,15 @@ juce::File KivCore::getSamplePath (int pad, int mapping)
     const auto path = KivKitDocumentWriter::getStoredSamplePath (params->hostTree->state, pad, mapping);
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
+
+void KivCore::playSamplePreview (const juce::String& path, int pad, float volume, int startSample, int endSample)
+{
+    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    samplePreview->playSample (file, sampler->getPad (pad).output.load(), volume, startSample, endSample);
+}
+
+void KivCore::stopSamplePreview() { samplePreview->stop(); }
+bool KivCore::isSamplePreviewPlaying() { return samplePreview->isPlaying(); }
 
 //==============================================================================
 // The client layer holds the callback lock while it runs processBlock, so this returns only
