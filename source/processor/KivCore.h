@@ -109,8 +109,8 @@ public:
     void notifyNoteNamesChanged() override;
     void loadInitPreset (bool respectLock) override;
     void reloadSamples() override;
-    void copySamplesToPresetDirectory() override;
-    void copySamplesToDirectory (const juce::String& folder) override;
+    juce::Result copySamplesToPresetDirectory() override;
+    juce::Result copySamplesToDirectory (const juce::String& folder) override;
     KivInputRecorder& getInputRecorder() override;
     float getBpm() override;
     float getCurrentSampleRate() override;

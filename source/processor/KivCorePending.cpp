@@ -7,8 +7,6 @@ void KivCore::savePreset (const juce::String&) {}
 void KivCore::saveDefaultPreset() {}
 void KivCore::loadDefaultPreset() {}
 void KivCore::loadInitPreset (bool) {}
-void KivCore::copySamplesToPresetDirectory() {}
-void KivCore::copySamplesToDirectory (const juce::String&) {}
 void KivCore::loadPad (std::unique_ptr<juce::XmlElement>, int, const juce::String&) {}
 void KivCore::readMetaData (const juce::File&, int, int) {}
 void KivCore::setStateInformation (const void*, int) {}

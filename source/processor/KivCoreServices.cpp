@@ -12,6 +12,7 @@
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
 #include "processor/KivProperties.h"
+#include "processor/KivSampleCollector.h"
 #include "processor/KivSamplePreview.h"
 
 //==============================================================================
@@ -194,4 +195,22 @@ void KivCore::reloadSamples()
                 sampler->loadOrReplaceSample (path, p, m, false, true, true);
         }
     }
+}
+
+juce::Result KivCore::copySamplesToDirectory (const juce::String& folder)
+{
+    if (! juce::File::isAbsolutePath (folder))
+        return juce::Result::fail ("No folder to copy the samples into");
+
+    return KivSampleCollector (*params, *sampler).copyTo (juce::File (folder));
+}
+
+juce::Result KivCore::copySamplesToPresetDirectory()
+{
+    const auto& path = params->presetPath;
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return juce::Result::fail ("The kit has no preset file yet");
+
+    return copySamplesToDirectory (juce::File (path).getParentDirectory().getFullPathName());
 }
