@@ -28,7 +28,7 @@ public:
     /** Writes the values of a snapshot into the pad whose index the snapshot carries. */
     virtual void applyPad (const KivPad& source) = 0;
 
-    virtual void saveDefaultPreset() = 0;
+    virtual juce::Result saveDefaultPreset() = 0;
     virtual void loadDefaultPreset() = 0;
 
     virtual void setGeneralMidiDrumNames() = 0;

@@ -77,7 +77,7 @@ public:
     void loadPreset (const juce::String& path) override;
     juce::String getPresetPath() override;
     juce::String getPresetName() override;
-    void savePreset (const juce::String& path) override;
+    juce::Result savePreset (const juce::String& path) override;
     void setPresetPath (const juce::String& path) override;
     void setPresetName (const juce::String& name) override;
     juce::String getPresetFolder() override;
@@ -103,7 +103,7 @@ public:
     void commitPad (const KivPad& pad) override;
     void commitChangedPads (juce::OwnedArray<KivPad>& pads) override;
     void applyPad (const KivPad& source) override;
-    void saveDefaultPreset() override;
+    juce::Result saveDefaultPreset() override;
     void loadDefaultPreset() override;
     void setGeneralMidiDrumNames() override;
     void notifyNoteNamesChanged() override;
@@ -127,6 +127,7 @@ public:
 private:
     void timerCallback() override;
     juce::StringArray getControllerParameterIds() const;
+    std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
 
     // Built in the constructor in the order the model needs them (settings before parameters,
     // the sampler before the engine); destroyed in reverse declaration order, so the parameters

@@ -3,8 +3,6 @@
 #include "processor/KivInputRecorder.h"
 
 void KivCore::loadPreset (const juce::String&) {}
-void KivCore::savePreset (const juce::String&) {}
-void KivCore::saveDefaultPreset() {}
 void KivCore::loadDefaultPreset() {}
 void KivCore::loadInitPreset (bool) {}
 void KivCore::loadPad (std::unique_ptr<juce::XmlElement>, int, const juce::String&) {}

@@ -11,6 +11,7 @@
 #include "processor/KivKitDocumentWriter.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
+#include "processor/KivPresetFileWriter.h"
 #include "processor/KivProperties.h"
 #include "processor/KivSampleCollector.h"
 #include "processor/KivSamplePreview.h"
@@ -131,6 +132,48 @@ void KivCore::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock lock (stateLock);
     KivKitDocumentWriter (*params, *sampler, *properties).writeState (destData, getControllerParameterIds());
+}
+
+std::unique_ptr<juce::XmlElement> KivCore::createStateXml (const juce::String& targetFile)
+{
+    const juce::ScopedLock lock (stateLock);
+    return KivKitDocumentWriter (*params, *sampler, *properties).createStateXml (targetFile, getControllerParameterIds());
+}
+
+// The document carries the new name and path, so they are set while it is written; a save that
+// fails puts the old ones back.
+juce::Result KivCore::savePreset (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return juce::Result::fail ("No preset file to save to");
+
+    const juce::File file (path);
+    const auto previousName = params->presetName;
+    const auto previousPath = params->presetPath;
+    params->presetName = file.getFileNameWithoutExtension();
+    params->presetPath = file.getFullPathName();
+
+    auto document = createStateXml (file.getFullPathName());
+    const auto result = KivPresetFileWriter::write (*document, file);
+
+    if (result.failed())
+    {
+        params->presetName = previousName;
+        params->presetPath = previousPath;
+    }
+
+    return result;
+}
+
+juce::Result KivCore::saveDefaultPreset()
+{
+    const auto folder = properties->getPresetsDirectory();
+
+    if (! juce::File::isAbsolutePath (folder))
+        return juce::Result::fail ("There is no presets folder");
+
+    auto document = createStateXml ({});
+    return KivPresetFileWriter::write (*document, juce::File (folder).getChildFile ("default." + KivConstants::FilePattern::presetExtension));
 }
 
 juce::StringArray KivCore::getControllerParameterIds() const

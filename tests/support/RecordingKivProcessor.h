@@ -124,7 +124,7 @@ public:
     void loadFile (const juce::String&, int, int, bool) override {}
     void playSamplePreview (const juce::String&, int, float, int, int) override {}
     void applyPad (const KivPad&) override {}
-    void saveDefaultPreset() override {}
+    juce::Result saveDefaultPreset() override { return juce::Result::ok(); }
     void loadDefaultPreset() override {}
     void setGeneralMidiDrumNames() override {}
     void loadInitPreset (bool) override {}
