@@ -11,6 +11,7 @@
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
 #include "processor/KivProperties.h"
+#include "processor/KivSamplePreview.h"
 
 namespace
 {
@@ -37,9 +38,11 @@ KivCore::KivCore()
     sampler = std::make_unique<KivSampler> (*this, properties->getScrambledSampleKey());
     engine = std::make_unique<Engine> (*sampler, *params, *this, *this);
     padApplier = std::make_unique<KivPadApplier> (*params, *sampler);
+    samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
     inputRecorder = std::make_unique<KivInputRecorder>();
     midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, engine.get());
-    blockRenderer = std::make_unique<KivBlockRenderer> (*this, *params, *sampler, *engine, keyboardState, *midiProcessor);
+    blockRenderer = std::make_unique<KivBlockRenderer> (*this, *params, *sampler, *engine, keyboardState,
+                                                        *midiProcessor, *samplePreview, *inputRecorder);
 
     startTimer (processorTimerPeriodMs);
 }
@@ -51,6 +54,8 @@ KivCore::~KivCore()
     // The engine and everything that renders with it go first: they listen to the parameters
     // and play the sampler's pads.
     blockRenderer.reset();
+    inputRecorder.reset();
+    samplePreview.reset();
     padApplier.reset();
     engine.reset();
     midiProcessor.reset();

@@ -11,6 +11,8 @@
 
 class Engine;
 class KivBlockRenderer;
+class KivInputRecorder;
+class KivSamplePreview;
 class KivMidiProcessorBase;
 class KivPadApplier;
 class KivPropertiesBase;
@@ -75,7 +77,7 @@ public:
     void loadPreset (const juce::String& path) override;
     juce::String getPresetPath() override;
     juce::String getPresetName() override;
-    void savePreset (const juce::String& path) override;
+    juce::Result savePreset (const juce::String& path) override;
     void setPresetPath (const juce::String& path) override;
     void setPresetName (const juce::String& name) override;
     juce::String getPresetFolder() override;
@@ -101,14 +103,14 @@ public:
     void commitPad (const KivPad& pad) override;
     void commitChangedPads (juce::OwnedArray<KivPad>& pads) override;
     void applyPad (const KivPad& source) override;
-    void saveDefaultPreset() override;
+    juce::Result saveDefaultPreset() override;
     void loadDefaultPreset() override;
     void setGeneralMidiDrumNames() override;
     void notifyNoteNamesChanged() override;
     void loadInitPreset (bool respectLock) override;
     void reloadSamples() override;
-    void copySamplesToPresetDirectory() override;
-    void copySamplesToDirectory (const juce::String& folder) override;
+    juce::Result copySamplesToPresetDirectory() override;
+    juce::Result copySamplesToDirectory (const juce::String& folder) override;
     KivInputRecorder& getInputRecorder() override;
     float getBpm() override;
     float getCurrentSampleRate() override;
@@ -125,6 +127,7 @@ public:
 private:
     void timerCallback() override;
     juce::StringArray getControllerParameterIds() const;
+    std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
 
     // Built in the constructor in the order the model needs them (settings before parameters,
     // the sampler before the engine); destroyed in reverse declaration order, so the parameters
@@ -137,8 +140,9 @@ private:
     std::unique_ptr<KivMidiProcessorBase> midiProcessor;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<KivPadApplier> padApplier;
-    std::unique_ptr<KivBlockRenderer> blockRenderer;
+    std::unique_ptr<KivSamplePreview> samplePreview;
     std::unique_ptr<KivInputRecorder> inputRecorder;
+    std::unique_ptr<KivBlockRenderer> blockRenderer;
     juce::CriticalSection stateLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivCore)
