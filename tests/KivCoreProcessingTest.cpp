@@ -269,3 +269,27 @@ TEST_F (KivCoreProcessing, RealTimeBlocksNeitherAllocateNorFree)
         EXPECT_EQ (probe.operations(), 0) << "block " << block;
     }
 }
+
+TEST_F (KivCoreProcessing, APreviewedSamplePlaysOnTheChosenPadsBusAndStopsOnRequest)
+{
+    ASSERT_TRUE (rig.core->getBus (false, 1)->enable (true));
+    rig.prepare (KivCoreRig::sampleRate, KivCoreRig::blockSize);
+    rig.setParameter ("outputpad05", 1.0f);
+
+    const auto file = rig.writeSample ("preview", std::vector<float> (24000, 0.25f), 44100.0);
+    rig.core->playSamplePreview (file.getFullPathName(), 5, 0.75f, 0, 0);
+
+    float level = 0.0f;
+    for (int block = 0; block < 400 && level == 0.0f; ++block)
+    {
+        const auto out = rig.render();
+        level = out.getMagnitude (2, 0, KivCoreRig::blockSize);
+        EXPECT_EQ (out.getMagnitude (0, 0, KivCoreRig::blockSize), 0.0f) << "only the pad's bus plays";
+        juce::Thread::sleep (1);
+    }
+
+    EXPECT_GT (level, 0.1f);
+    rig.core->stopSamplePreview();
+    rig.render();
+    EXPECT_EQ (rig.render().getMagnitude (2, 0, KivCoreRig::blockSize), 0.0f);
+}

@@ -6,7 +6,9 @@
 #include "model/KivSampler.h"
 #include "model/Params.h"
 #include "processor/KivMidiKeyboardState.h"
+#include "processor/KivInputRecorder.h"
 #include "processor/KivMidiProcessorBase.h"
+#include "processor/KivSamplePreview.h"
 
 namespace
 {
@@ -19,8 +21,10 @@ namespace
 }
 
 KivBlockRenderer::KivBlockRenderer (juce::AudioProcessor& p, Params& ps, KivSampler& s, Engine& e,
-                                    KivMidiKeyboardState& k, KivMidiProcessorBase& m)
-    : processor (p), params (ps), sampler (s), engine (e), keyboardState (k), midiProcessor (m)
+                                    KivMidiKeyboardState& k, KivMidiProcessorBase& m,
+                                    KivSamplePreview& pv, KivInputRecorder& r)
+    : processor (p), params (ps), sampler (s), engine (e), keyboardState (k), midiProcessor (m),
+      preview (pv), recorder (r)
 {
 }
 
@@ -53,6 +57,7 @@ void KivBlockRenderer::process (juce::AudioBuffer<float>& buffer, juce::MidiBuff
                                                       : juce::AudioBuffer<float>();
     float* inputLeft = mainInput.getNumChannels() > 0 ? mainInput.getWritePointer (0) : nullptr;
     float* inputRight = mainInput.getNumChannels() > 1 ? mainInput.getWritePointer (1) : nullptr;
+    recorder.setInput (inputLeft, inputRight, &samplePosition);
 
     float* sidechainLeft = nullptr;
     float* sidechainRight = nullptr;
@@ -81,12 +86,9 @@ void KivBlockRenderer::process (juce::AudioBuffer<float>& buffer, juce::MidiBuff
         while (midiProcessor.popEventDueAt (i, event))
             handleEvent (event.getMessage());
 
-        if (inputLeft != nullptr)
-            inputLeft[i] = 0.0f;
-        if (inputRight != nullptr)
-            inputRight[i] = 0.0f;
-
+        recorder.processSample();
         renderVoices();
+        preview.renderSample();
     }
 
     keyboardState.mirrorEvents (midi);
@@ -130,6 +132,9 @@ void KivBlockRenderer::followSampleRate()
 
     for (auto& group : engine.voiceGroups)
         group->setSampleRate (rate);
+
+    preview.setSampleRate (rate);
+    recorder.prepare (rate);
 }
 
 void KivBlockRenderer::followTempo()
@@ -215,6 +220,13 @@ void KivBlockRenderer::routePads (juce::AudioBuffer<float>& buffer)
         pad.outputRight = bus.getWritePointer (1);
         pad.blockPosition = &samplePosition;
     }
+
+    // The preview's bus is not limited: an out-of-range bus falls back to the main output.
+    auto& previewPad = preview.getPad();
+    auto bus = getOutputBusBuffer (processor, buffer, previewPad.output.load());
+    previewPad.outputLeft = bus.getWritePointer (0);
+    previewPad.outputRight = bus.getWritePointer (1);
+    previewPad.blockPosition = &samplePosition;
 }
 
 void KivBlockRenderer::handleEvent (const juce::MidiMessage& message)

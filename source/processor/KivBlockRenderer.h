@@ -3,8 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class Engine;
+class KivInputRecorder;
 class KivMidiKeyboardState;
 class KivMidiProcessorBase;
+class KivSamplePreview;
 class KivSampler;
 class Params;
 
@@ -21,7 +23,8 @@ class KivBlockRenderer
 {
 public:
     KivBlockRenderer (juce::AudioProcessor& processor, Params& params, KivSampler& sampler, Engine& engine,
-                      KivMidiKeyboardState& keyboardState, KivMidiProcessorBase& midiProcessor);
+                      KivMidiKeyboardState& keyboardState, KivMidiProcessorBase& midiProcessor,
+                      KivSamplePreview& preview, KivInputRecorder& recorder);
 
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
@@ -51,6 +54,8 @@ private:
     Engine& engine;
     KivMidiKeyboardState& keyboardState;
     KivMidiProcessorBase& midiProcessor;
+    KivSamplePreview& preview;
+    KivInputRecorder& recorder;
 
     // The rate last pushed to the engine; 100 at first, so the first block always pushes the
     // host's rate (unless the host runs at exactly 100 Hz).

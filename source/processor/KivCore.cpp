@@ -3,6 +3,7 @@
 #include "editor/shell/KivComponent.h"
 #include "engine/Engine.h"
 #include "engine/KivVoiceGroupProcessor.h"
+#include "model/KivSampleMetaDataReader.h"
 #include "model/KivSampler.h"
 #include "model/Params.h"
 #include "processor/KivBlockRenderer.h"
@@ -11,6 +12,8 @@
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
 #include "processor/KivProperties.h"
+#include "processor/KivSamplePreview.h"
+#include "processor/SfzImporter.h"
 
 namespace
 {
@@ -34,12 +37,16 @@ KivCore::KivCore()
 {
     properties = std::make_unique<KivProperties>();
     params = std::make_unique<Params> (*this);
+    metaDataReader = std::make_unique<KivSampleMetaDataReader> (*params);
     sampler = std::make_unique<KivSampler> (*this, properties->getScrambledSampleKey());
+    sfzImporter = std::make_unique<SfzImporter> (*params, *sampler);
     engine = std::make_unique<Engine> (*sampler, *params, *this, *this);
     padApplier = std::make_unique<KivPadApplier> (*params, *sampler);
+    samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
     inputRecorder = std::make_unique<KivInputRecorder>();
     midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, engine.get());
-    blockRenderer = std::make_unique<KivBlockRenderer> (*this, *params, *sampler, *engine, keyboardState, *midiProcessor);
+    blockRenderer = std::make_unique<KivBlockRenderer> (*this, *params, *sampler, *engine, keyboardState,
+                                                        *midiProcessor, *samplePreview, *inputRecorder);
 
     startTimer (processorTimerPeriodMs);
 }
@@ -51,10 +58,14 @@ KivCore::~KivCore()
     // The engine and everything that renders with it go first: they listen to the parameters
     // and play the sampler's pads.
     blockRenderer.reset();
+    inputRecorder.reset();
+    samplePreview.reset();
     padApplier.reset();
     engine.reset();
     midiProcessor.reset();
+    sfzImporter.reset();
     sampler.reset();
+    metaDataReader.reset();
     params.reset();
 }
 

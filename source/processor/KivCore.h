@@ -11,11 +11,15 @@
 
 class Engine;
 class KivBlockRenderer;
+class KivInputRecorder;
+class KivSamplePreview;
 class KivMidiProcessorBase;
 class KivPadApplier;
 class KivPropertiesBase;
+class KivSampleMetaDataReader;
 class KivSampler;
 class Params;
+class SfzImporter;
 
 /*  The plug-in's audio processor: every module's client layer creates it through
     createPluginFilter. It owns the whole model and engine for its lifetime, declares the bus
@@ -75,7 +79,7 @@ public:
     void loadPreset (const juce::String& path) override;
     juce::String getPresetPath() override;
     juce::String getPresetName() override;
-    void savePreset (const juce::String& path) override;
+    juce::Result savePreset (const juce::String& path) override;
     void setPresetPath (const juce::String& path) override;
     void setPresetName (const juce::String& name) override;
     juce::String getPresetFolder() override;
@@ -101,14 +105,14 @@ public:
     void commitPad (const KivPad& pad) override;
     void commitChangedPads (juce::OwnedArray<KivPad>& pads) override;
     void applyPad (const KivPad& source) override;
-    void saveDefaultPreset() override;
+    juce::Result saveDefaultPreset() override;
     void loadDefaultPreset() override;
     void setGeneralMidiDrumNames() override;
     void notifyNoteNamesChanged() override;
     void loadInitPreset (bool respectLock) override;
     void reloadSamples() override;
-    void copySamplesToPresetDirectory() override;
-    void copySamplesToDirectory (const juce::String& folder) override;
+    juce::Result copySamplesToPresetDirectory() override;
+    juce::Result copySamplesToDirectory (const juce::String& folder) override;
     KivInputRecorder& getInputRecorder() override;
     float getBpm() override;
     float getCurrentSampleRate() override;
@@ -125,20 +129,25 @@ public:
 private:
     void timerCallback() override;
     juce::StringArray getControllerParameterIds() const;
+    std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
 
     // Built in the constructor in the order the model needs them (settings before parameters,
     // the sampler before the engine); destroyed in reverse declaration order, so the parameters
     // outlive everything listening to them.
     std::unique_ptr<Params> params;
     std::unique_ptr<KivPropertiesBase> properties;
+    // Outlives the sampler, whose loading jobs ask it to read a file's loop points and tempo.
+    std::unique_ptr<KivSampleMetaDataReader> metaDataReader;
     std::unique_ptr<KivSampler> sampler;
+    std::unique_ptr<SfzImporter> sfzImporter;
     bool noteNamesChanged = false;
     KivMidiKeyboardState keyboardState;
     std::unique_ptr<KivMidiProcessorBase> midiProcessor;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<KivPadApplier> padApplier;
-    std::unique_ptr<KivBlockRenderer> blockRenderer;
+    std::unique_ptr<KivSamplePreview> samplePreview;
     std::unique_ptr<KivInputRecorder> inputRecorder;
+    std::unique_ptr<KivBlockRenderer> blockRenderer;
     juce::CriticalSection stateLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivCore)

@@ -3,15 +3,7 @@
 #include "processor/KivInputRecorder.h"
 
 void KivCore::loadPreset (const juce::String&) {}
-void KivCore::savePreset (const juce::String&) {}
-void KivCore::stopSamplePreview() {}
-bool KivCore::isSamplePreviewPlaying() { return false; }
-void KivCore::playSamplePreview (const juce::String&, int, float, int, int) {}
-void KivCore::saveDefaultPreset() {}
 void KivCore::loadDefaultPreset() {}
 void KivCore::loadInitPreset (bool) {}
-void KivCore::copySamplesToPresetDirectory() {}
-void KivCore::copySamplesToDirectory (const juce::String&) {}
 void KivCore::loadPad (std::unique_ptr<juce::XmlElement>, int, const juce::String&) {}
-void KivCore::readMetaData (const juce::File&, int, int) {}
 void KivCore::setStateInformation (const void*, int) {}

@@ -5,13 +5,17 @@
 
 #include "engine/Engine.h"
 #include "model/KivConstants.h"
+#include "model/KivSampleMetaDataReader.h"
 #include "model/KivSampler.h"
 #include "model/Params.h"
 #include "processor/KivInputRecorder.h"
 #include "processor/KivKitDocumentWriter.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
+#include "processor/KivPresetFileWriter.h"
 #include "processor/KivProperties.h"
+#include "processor/KivSampleCollector.h"
+#include "processor/KivSamplePreview.h"
 
 //==============================================================================
 juce::String KivCore::getPresetPath() { return params->presetPath; }
@@ -67,6 +71,15 @@ juce::File KivCore::getSamplePath (int pad, int mapping)
     return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
+void KivCore::playSamplePreview (const juce::String& path, int pad, float volume, int startSample, int endSample)
+{
+    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    samplePreview->playSample (file, sampler->getPad (pad).output.load(), volume, startSample, endSample);
+}
+
+void KivCore::stopSamplePreview() { samplePreview->stop(); }
+bool KivCore::isSamplePreviewPlaying() { return samplePreview->isPlaying(); }
+
 //==============================================================================
 // The client layer holds the callback lock while it runs processBlock, so this returns only
 // after a block in progress has finished. Also called from the sampler's worker threads.
@@ -120,6 +133,48 @@ void KivCore::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock lock (stateLock);
     KivKitDocumentWriter (*params, *sampler, *properties).writeState (destData, getControllerParameterIds());
+}
+
+std::unique_ptr<juce::XmlElement> KivCore::createStateXml (const juce::String& targetFile)
+{
+    const juce::ScopedLock lock (stateLock);
+    return KivKitDocumentWriter (*params, *sampler, *properties).createStateXml (targetFile, getControllerParameterIds());
+}
+
+// The document carries the new name and path, so they are set while it is written; a save that
+// fails puts the old ones back.
+juce::Result KivCore::savePreset (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return juce::Result::fail ("No preset file to save to");
+
+    const juce::File file (path);
+    const auto previousName = params->presetName;
+    const auto previousPath = params->presetPath;
+    params->presetName = file.getFileNameWithoutExtension();
+    params->presetPath = file.getFullPathName();
+
+    auto document = createStateXml (file.getFullPathName());
+    const auto result = KivPresetFileWriter::write (*document, file);
+
+    if (result.failed())
+    {
+        params->presetName = previousName;
+        params->presetPath = previousPath;
+    }
+
+    return result;
+}
+
+juce::Result KivCore::saveDefaultPreset()
+{
+    const auto folder = properties->getPresetsDirectory();
+
+    if (! juce::File::isAbsolutePath (folder))
+        return juce::Result::fail ("There is no presets folder");
+
+    auto document = createStateXml ({});
+    return KivPresetFileWriter::write (*document, juce::File (folder).getChildFile ("default." + KivConstants::FilePattern::presetExtension));
 }
 
 juce::StringArray KivCore::getControllerParameterIds() const
@@ -184,4 +239,29 @@ void KivCore::reloadSamples()
                 sampler->loadOrReplaceSample (path, p, m, false, true, true);
         }
     }
+}
+
+juce::Result KivCore::copySamplesToDirectory (const juce::String& folder)
+{
+    if (! juce::File::isAbsolutePath (folder))
+        return juce::Result::fail ("No folder to copy the samples into");
+
+    return KivSampleCollector (*params, *sampler).copyTo (juce::File (folder));
+}
+
+juce::Result KivCore::copySamplesToPresetDirectory()
+{
+    const auto& path = params->presetPath;
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return juce::Result::fail ("The kit has no preset file yet");
+
+    return copySamplesToDirectory (juce::File (path).getParentDirectory().getFullPathName());
+}
+
+// Called by the sampler's loading jobs on worker threads; what the file says reaches the
+// mapping's parameters later, on the message thread.
+void KivCore::readMetaData (const juce::File& file, int pad, int mapping)
+{
+    metaDataReader->readMetaData (file, pad, mapping);
 }
