@@ -93,9 +93,23 @@ TEST_F (ClapProcessTest, OfflineRenderingIsAcceptedAndTheLatencyIsReported)
     EXPECT_EQ (host.latencyChanges, 0);
 }
 
+// A playing transport with tempo, beats and bars reaches the processor through the play head of
+// every part of a block split many times over.
 TEST_F (ClapProcessTest, SplitBlocksAndManyEventsKeepRendering)
 {
     ASSERT_TRUE (instance->start (44100.0, 1024));
+    clap_event_transport transport {};
+    transport.header = { sizeof (transport), 0, CLAP_CORE_EVENT_SPACE_ID, 9 /* transport */, 0 };
+    transport.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_HAS_SECONDS_TIMELINE
+                    | CLAP_TRANSPORT_HAS_TIME_SIGNATURE | CLAP_TRANSPORT_IS_PLAYING | CLAP_TRANSPORT_IS_LOOP_ACTIVE;
+    transport.tempo = 140.0;
+    transport.song_pos_beats = 8 * CLAP_BEATTIME_FACTOR;
+    transport.song_pos_seconds = 3 * CLAP_SECTIME_FACTOR;
+    transport.loop_end_beats = 16 * CLAP_BEATTIME_FACTOR;
+    transport.bar_start = 8 * CLAP_BEATTIME_FACTOR;
+    transport.bar_number = 2;
+    transport.tsig_num = 4;
+    transport.tsig_denom = 4;
     const auto pitch = instance->parameterInfo (152);
     ASSERT_STREQ (pitch.name, "Pitch 01");
 
@@ -108,5 +122,5 @@ TEST_F (ClapProcessTest, SplitBlocksAndManyEventsKeepRendering)
 
     ClapTestOutputEvents out;
     for (int block = 0; block < 4; ++block)
-        ASSERT_EQ (instance->process (1024, in, out), CLAP_PROCESS_CONTINUE);
+        ASSERT_EQ (instance->process (1024, in, out, block % 2 == 0 ? &transport : nullptr), CLAP_PROCESS_CONTINUE);
 }
