@@ -1,5 +1,7 @@
 #include "KivClapNoteEvents.h"
 
+#include <cmath>
+
 namespace
 {
     bool isCore (const clap_event_header& event)

@@ -1,4 +1,5 @@
 #include "clap/ClapFixture.h"
+#include "support/AllocationProbe.h"
 
 #include <algorithm>
 
@@ -123,4 +124,31 @@ TEST_F (ClapProcessTest, SplitBlocksAndManyEventsKeepRendering)
     ClapTestOutputEvents out;
     for (int block = 0; block < 4; ++block)
         ASSERT_EQ (instance->process (1024, in, out, block % 2 == 0 ? &transport : nullptr), CLAP_PROCESS_CONTINUE);
+}
+
+// The layer's part of a block (events to MIDI, the split at parameter events, buffers, the play
+// head, the plug-in's own changes handed back) makes no heap operation once the block has run.
+TEST_F (ClapProcessTest, BlocksOnceRunMakeNoHeapOperations)
+{
+    if (! AllocationProbe::isAvailable())
+        GTEST_SKIP() << "AddressSanitizer replaces the allocator";
+
+    const auto pan = instance->parameterInfo ((std::uint32_t) 146 + 5);
+    ASSERT_STREQ (pan.name, "Pan 01");
+    ASSERT_TRUE (instance->start (48000.0, 512));
+
+    ClapTestInputEvents in;
+    in.noteOn (10, 36, 0.9).paramValue (100, pan.id, pan.min_value).midi (200, 0xe0, 0, 64)
+      .paramValue (300, pan.id, pan.max_value).noteOff (400, 36);
+    ClapTestOutputEvents out;
+
+    for (int warmUp = 0; warmUp < 3; ++warmUp)
+        ASSERT_EQ (instance->process (512, in, out), CLAP_PROCESS_CONTINUE);
+
+    AllocationProbe probe;
+    const auto status = instance->process (512, in, out);
+    const auto operations = probe.operations();
+
+    EXPECT_EQ (status, CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ (operations, 0);
 }

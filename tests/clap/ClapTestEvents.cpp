@@ -68,6 +68,9 @@ ClapTestInputEvents& ClapTestInputEvents::paramValue (std::uint32_t time, clap_i
 
 ClapTestOutputEvents::ClapTestOutputEvents (size_t capacityToUse) : capacity (capacityToUse)
 {
+    // Room up front, so taking the plug-in's events makes no heap operation on its audio thread.
+    events.reserve (4096);
+
     table.ctx = this;
     table.try_push = [] (const clap_output_events* list, const clap_event_header* event)
     {
