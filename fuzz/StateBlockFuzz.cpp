@@ -34,14 +34,14 @@ namespace
         void commitPad (const KivPad&) override {}
         void commitChangedPads (juce::OwnedArray<KivPad>&) override {}
         void applyPad (const KivPad&) override {}
-        void saveDefaultPreset() override {}
+        juce::Result saveDefaultPreset() override { return juce::Result::ok(); }
         void loadDefaultPreset() override {}
         void setGeneralMidiDrumNames() override {}
         void notifyNoteNamesChanged() override {}
         void loadInitPreset (bool) override {}
         void reloadSamples() override {}
-        void copySamplesToPresetDirectory() override {}
-        void copySamplesToDirectory (const juce::String&) override {}
+        juce::Result copySamplesToPresetDirectory() override { return juce::Result::ok(); }
+        juce::Result copySamplesToDirectory (const juce::String&) override { return juce::Result::ok(); }
         KivInputRecorder& getInputRecorder() override { throw std::logic_error ("no input recorder while fuzzing"); }
         float getBpm() override { return 120.0f; }
         float getCurrentSampleRate() override { return 44100.0f; }
@@ -64,7 +64,7 @@ namespace
         void loadPreset (const juce::String&) override {}
         juce::String getPresetPath() override { return {}; }
         juce::String getPresetName() override { return {}; }
-        void savePreset (const juce::String&) override {}
+        juce::Result savePreset (const juce::String&) override { return juce::Result::ok(); }
         void setPresetPath (const juce::String&) override {}
         void setPresetName (const juce::String&) override {}
         juce::String getPresetFolder() override { return {}; }
