@@ -3,6 +3,7 @@
 #include "editor/shell/KivComponent.h"
 #include "engine/Engine.h"
 #include "engine/KivVoiceGroupProcessor.h"
+#include "model/KivSampleMetaDataReader.h"
 #include "model/KivSampler.h"
 #include "model/Params.h"
 #include "processor/KivBlockRenderer.h"
@@ -12,6 +13,7 @@
 #include "processor/KivPadDisplayName.h"
 #include "processor/KivProperties.h"
 #include "processor/KivSamplePreview.h"
+#include "processor/SfzImporter.h"
 
 namespace
 {
@@ -35,7 +37,9 @@ KivCore::KivCore()
 {
     properties = std::make_unique<KivProperties>();
     params = std::make_unique<Params> (*this);
+    metaDataReader = std::make_unique<KivSampleMetaDataReader> (*params);
     sampler = std::make_unique<KivSampler> (*this, properties->getScrambledSampleKey());
+    sfzImporter = std::make_unique<SfzImporter> (*params, *sampler);
     engine = std::make_unique<Engine> (*sampler, *params, *this, *this);
     padApplier = std::make_unique<KivPadApplier> (*params, *sampler);
     samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
@@ -59,7 +63,9 @@ KivCore::~KivCore()
     padApplier.reset();
     engine.reset();
     midiProcessor.reset();
+    sfzImporter.reset();
     sampler.reset();
+    metaDataReader.reset();
     params.reset();
 }
 

@@ -16,8 +16,10 @@ class KivSamplePreview;
 class KivMidiProcessorBase;
 class KivPadApplier;
 class KivPropertiesBase;
+class KivSampleMetaDataReader;
 class KivSampler;
 class Params;
+class SfzImporter;
 
 /*  The plug-in's audio processor: every module's client layer creates it through
     createPluginFilter. It owns the whole model and engine for its lifetime, declares the bus
@@ -134,7 +136,10 @@ private:
     // outlive everything listening to them.
     std::unique_ptr<Params> params;
     std::unique_ptr<KivPropertiesBase> properties;
+    // Outlives the sampler, whose loading jobs ask it to read a file's loop points and tempo.
+    std::unique_ptr<KivSampleMetaDataReader> metaDataReader;
     std::unique_ptr<KivSampler> sampler;
+    std::unique_ptr<SfzImporter> sfzImporter;
     bool noteNamesChanged = false;
     KivMidiKeyboardState keyboardState;
     std::unique_ptr<KivMidiProcessorBase> midiProcessor;

@@ -6,5 +6,4 @@ void KivCore::loadPreset (const juce::String&) {}
 void KivCore::loadDefaultPreset() {}
 void KivCore::loadInitPreset (bool) {}
 void KivCore::loadPad (std::unique_ptr<juce::XmlElement>, int, const juce::String&) {}
-void KivCore::readMetaData (const juce::File&, int, int) {}
 void KivCore::setStateInformation (const void*, int) {}

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "model/KivConstants.h"
+#include "model/KivSampleMetaDataReader.h"
 #include "model/KivSampler.h"
 #include "model/Params.h"
 #include "processor/KivInputRecorder.h"
@@ -256,4 +257,11 @@ juce::Result KivCore::copySamplesToPresetDirectory()
         return juce::Result::fail ("The kit has no preset file yet");
 
     return copySamplesToDirectory (juce::File (path).getParentDirectory().getFullPathName());
+}
+
+// Called by the sampler's loading jobs on worker threads; what the file says reaches the
+// mapping's parameters later, on the message thread.
+void KivCore::readMetaData (const juce::File& file, int pad, int mapping)
+{
+    metaDataReader->readMetaData (file, pad, mapping);
 }
