@@ -1,8 +1,9 @@
-// Runs the fuzz entry point of the plug-in state reader over a small corpus made here, so that the
-// path the fuzzer explores runs in every test run too: a complete state, the same cut short at
-// every interesting length, and copies with single bits flipped in the frame and in the text.
+// Runs what the fuzz entry of the plug-in state reader runs over a small corpus made here, so that
+// the path the fuzzer explores runs in every test run too: a complete state, the same cut short at
+// every interesting length, and copies with single bits flipped in the frame and in the text. The
+// entry itself is not linked here: every fuzz entry has the same name, and the tests hold several.
 
-#include "../fuzz/StateBlockFuzz.h"
+#include "../fuzz/StateBlockFuzzKit.h"
 
 #include "processor/KivKitDocumentWriter.h"
 #include "processor/KivPropertiesBase.h"
@@ -78,13 +79,13 @@ namespace
 
     int feed (const juce::MemoryBlock& block)
     {
-        return LLVMFuzzerTestOneInput (static_cast<const uint8_t*> (block.getData()), block.getSize());
+        return StateBlockFuzzing::readInput (static_cast<const uint8_t*> (block.getData()), block.getSize());
     }
 
     class StateBlockFuzzCorpus : public ::testing::Test
     {
     protected:
-        static void TearDownTestSuite() { releaseStateBlockFuzzKit(); }
+        static void TearDownTestSuite() { StateBlockFuzzing::releaseKit(); }
     };
 
     TEST_F (StateBlockFuzzCorpus, EverySeedIsReadWithoutAFault)
