@@ -259,6 +259,12 @@ bool Params::isParameterProtected (juce::RangedAudioParameter* parameter, bool r
     if (lockMidiNoteMapping && id.contains (KivConstants::PadStem::midiKey))
         return true;
 
+    // The controller map's lock says that loading a kit leaves the map alone; a load that
+    // switched it off first would read the map it is meant to protect. It is a setting of the
+    // session, stored in no document, so no load has a value to put in its place.
+    if (id == KivConstants::GlobalStem::midiClock)
+        return true;
+
     if (respectLock && isValidPad (pad) && isOn (sampler.getPad (pad).lockenabled))
         return true;
 

@@ -89,7 +89,8 @@ public:
 
     //==============================================================================
     /** True when a preset, pad or init load must leave this parameter alone. onlyPad >= 0
-        protects everything but that pad's parameters. */
+        protects everything but that pad's parameters. The controller map's lock ("midiclock")
+        is always protected. */
     bool isParameterProtected (juce::RangedAudioParameter* parameter, bool respectLock,
                                IKivSampler& sampler, int onlyPad);
 
@@ -120,6 +121,14 @@ public:
 
     juce::String presetName { "Default" };
     juce::String presetPath;
+
+    /** True only while presetPath names a file that the user has loaded or saved as a preset in
+        this session. A path restored with the plug-in state comes from a project that may have
+        been written on another machine or by hand: it is shown, and presets are still listed
+        beside it, but nothing may write files there (saving beside the preset, copying samples
+        into the preset's folder) until this is set. The state restore clears it; loading or
+        saving a preset file sets it. Message thread only. */
+    bool presetPathChosenByUser = false;
 
     /** "version" of the document being loaded; 12 and above store values in their own units. */
     int stateVersion = 1;
