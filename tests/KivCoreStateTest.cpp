@@ -95,7 +95,7 @@ TEST_F (KivCoreState, BrokenStatesLeaveAWorkingProcessor)
 
 TEST_F (KivCoreState, APresetSavedAndLoadedAgainGivesTheSameKit)
 {
-    rig.setParameter ("pitchpad02", 5.0f);
+    rig.setParameter ("pitchpad02", 0.8f);
     rig.setParameter ("volume", 0.6f);
     const auto file = presetsFolder().getChildFile ("Mine.kivbeat");
     ASSERT_TRUE (rig.core->savePreset (file.getFullPathName()).wasOk());
@@ -131,7 +131,7 @@ TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
     const auto folder = presetsFolder();
     for (const auto* name : { "kit10", "kit2", "kit1" })
     {
-        rig.setParameter ("pitchpad00", (float) juce::String (name).getTrailingIntValue());
+        rig.setParameter ("pitchpad00", (float) juce::String (name).getTrailingIntValue() / 20.0f);
         ASSERT_TRUE (rig.core->savePreset (folder.getChildFile (juce::String (name) + ".kivbeat").getFullPathName()).wasOk());
     }
 
