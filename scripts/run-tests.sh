@@ -14,7 +14,7 @@ cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@"
 
 sanitize="$root/build/sanitize"
-cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZERS=ON \
+cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZERS=ON \
     -DKIV_BUILD_MODULES=ON -DKIV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$sanitize" --target kivbeat_tests kivbeat_clap_tests --parallel "$jobs"
 ctest --test-dir "$sanitize" --output-on-failure --parallel "$jobs" -L "unit|clap" "$@"

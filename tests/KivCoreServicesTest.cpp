@@ -140,3 +140,42 @@ TEST_F (KivCoreServices, CopyingIntoAFolderThatCannotBeWrittenFailsAndChangesNot
 
     EXPECT_TRUE (rig.core->copySamplesToPresetDirectory().failed()) << "no preset file yet";
 }
+
+TEST_F (KivCoreServices, LoadFileDispatchesPresetsSfzInstrumentsAndPadFilesByExtension)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    ASSERT_TRUE (rig.core->savePreset (home.getChildFile ("Upper.kivbeat").getFullPathName()).wasOk());
+    home.getChildFile ("Upper.kivbeat").moveFileTo (home.getChildFile ("Loud.KIVBEAT"));
+    rig.core->loadFile (home.getChildFile ("Loud.KIVBEAT").getFullPathName(), 0, 0, false);
+    EXPECT_EQ (rig.core->getPresetName(), "Loud") << "the preset extension in capitals";
+
+    rig.writeSample ("tom", impulseFrames());
+    home.getChildFile ("drums.sfz").replaceWithText ("<region> sample=tom.wav key=40\n");
+    rig.core->loadFile (home.getChildFile ("drums.sfz").getFullPathName(), 0, 0, false);
+    EXPECT_EQ (rig.core->getPresetName(), "drums");
+
+    rig.setParameter ("pitchpad07", 0.7f);
+    auto pad = rig.core->createPadXml (7, {});
+    ASSERT_NE (pad, nullptr);
+    ASSERT_TRUE (pad->writeTo (home.getChildFile ("snare.kivbeatpad")));
+    rig.core->loadFile (home.getChildFile ("snare.kivbeatpad").getFullPathName(), 9, 0, false);
+    EXPECT_NEAR (rig.core->getParams().getParameterRealValue ("pitchpad09"), 0.7f, 1.0e-3f);
+    EXPECT_EQ (rig.core->getPresetName(), "drums") << "a pad file changes only its pad";
+    EXPECT_FALSE (rig.core->getSampler().isLoading()) << "the busy count is balanced";
+}
+
+TEST_F (KivCoreServices, UndoRevertsAPadEditAndRedoBringsItBack)
+{
+    auto& pad = sampler().getPad (6);
+    ASSERT_EQ (pad.numMappings.load(), 1);
+
+    rig.core->getParams().undoManager.beginNewTransaction();
+    sampler().addMapping (6);
+    EXPECT_EQ (pad.numMappings.load(), 2);
+
+    rig.core->undo();
+    EXPECT_EQ (pad.numMappings.load(), 1);
+    rig.core->redo();
+    EXPECT_EQ (pad.numMappings.load(), 2);
+}

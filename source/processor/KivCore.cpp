@@ -11,6 +11,7 @@
 #include "processor/KivMidiProcessorBase.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
+#include "processor/KivPresetLoader.h"
 #include "processor/KivProperties.h"
 #include "processor/KivSamplePreview.h"
 #include "processor/SfzImporter.h"
@@ -42,6 +43,7 @@ KivCore::KivCore()
     sfzImporter = std::make_unique<SfzImporter> (*params, *sampler);
     engine = std::make_unique<Engine> (*sampler, *params, *this, *this);
     padApplier = std::make_unique<KivPadApplier> (*params, *sampler);
+    presetLoader = std::make_unique<KivPresetLoader> (*params, *sampler, stateLock);
     samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
     inputRecorder = std::make_unique<KivInputRecorder>();
     midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, engine.get());
@@ -54,6 +56,7 @@ KivCore::KivCore()
 KivCore::~KivCore()
 {
     stopTimer();
+    presetLoader.reset();
 
     // The engine and everything that renders with it go first: they listen to the parameters
     // and play the sampler's pads.

@@ -12,9 +12,11 @@
 class Engine;
 class KivBlockRenderer;
 class KivInputRecorder;
+class KivKitDocumentReader;
 class KivSamplePreview;
 class KivMidiProcessorBase;
 class KivPadApplier;
+class KivPresetLoader;
 class KivPropertiesBase;
 class KivSampleMetaDataReader;
 class KivSampler;
@@ -130,6 +132,7 @@ private:
     void timerCallback() override;
     juce::StringArray getControllerParameterIds() const;
     std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
+    KivKitDocumentReader makeKitReader (bool alertMissingSamples);
 
     // Built in the constructor in the order the model needs them (settings before parameters,
     // the sampler before the engine); destroyed in reverse declaration order, so the parameters
@@ -141,6 +144,7 @@ private:
     std::unique_ptr<KivSampler> sampler;
     std::unique_ptr<SfzImporter> sfzImporter;
     bool noteNamesChanged = false;
+    std::unique_ptr<KivPresetLoader> presetLoader;
     KivMidiKeyboardState keyboardState;
     std::unique_ptr<KivMidiProcessorBase> midiProcessor;
     std::unique_ptr<Engine> engine;

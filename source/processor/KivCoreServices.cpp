@@ -8,19 +8,27 @@
 #include "model/KivSampleMetaDataReader.h"
 #include "model/KivSampler.h"
 #include "model/Params.h"
+#include "editor/shell/KivMissingSamplesAlert.h"
+#include "processor/KivInitPreset.h"
 #include "processor/KivInputRecorder.h"
+#include "processor/KivKitDocumentReader.h"
 #include "processor/KivKitDocumentWriter.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
 #include "processor/KivPresetFileWriter.h"
 #include "processor/KivProperties.h"
 #include "processor/KivSampleCollector.h"
+#include "processor/SfzImporter.h"
 #include "processor/KivSamplePreview.h"
 
 //==============================================================================
 juce::String KivCore::getPresetPath() { return params->presetPath; }
 juce::String KivCore::getPresetName() { return params->presetName; }
-void KivCore::setPresetPath (const juce::String& path) { params->presetPath = path; }
+void KivCore::setPresetPath (const juce::String& path)
+{
+    params->presetPath = path;
+    params->presetPathChosenByUser = path.isNotEmpty();
+}
 void KivCore::setPresetName (const juce::String& name) { params->presetName = name; }
 
 // The folder of the current preset file, or the user's music folder when there is none (or it
@@ -151,6 +159,7 @@ juce::Result KivCore::savePreset (const juce::String& path)
     const juce::File file (path);
     const auto previousName = params->presetName;
     const auto previousPath = params->presetPath;
+    const bool previousChoice = params->presetPathChosenByUser;
     params->presetName = file.getFileNameWithoutExtension();
     params->presetPath = file.getFullPathName();
 
@@ -162,6 +171,8 @@ juce::Result KivCore::savePreset (const juce::String& path)
         params->presetName = previousName;
         params->presetPath = previousPath;
     }
+
+    params->presetPathChosenByUser = result.wasOk() || previousChoice;
 
     return result;
 }
@@ -253,7 +264,9 @@ juce::Result KivCore::copySamplesToPresetDirectory()
 {
     const auto& path = params->presetPath;
 
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    // A path that only came back with a restored plug-in state names a folder the user has not
+    // chosen on this machine: nothing is written there until a preset is loaded or saved there.
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! params->presetPathChosenByUser)
         return juce::Result::fail ("The kit has no preset file yet");
 
     return copySamplesToDirectory (juce::File (path).getParentDirectory().getFullPathName());
@@ -264,4 +277,75 @@ juce::Result KivCore::copySamplesToPresetDirectory()
 void KivCore::readMetaData (const juce::File& file, int pad, int mapping)
 {
     metaDataReader->readMetaData (file, pad, mapping);
+}
+
+//==============================================================================
+KivKitDocumentReader KivCore::makeKitReader (bool alertMissingSamples)
+{
+    KivKitDocumentReader::MissingSamplesAlert alert;
+    if (alertMissingSamples)
+        alert = [] (const juce::StringArray&) { showMissingSamplesAlert(); };
+
+    return { *params, *sampler, engine->midiMap, engine.get(), *presetLoader, stateLock,
+             properties->getProperty (KivConstants::SettingsKey::sampleDirectory), std::move (alert) };
+}
+
+void KivCore::setStateInformation (const void* data, int sizeInBytes)
+{
+    sfzImporter->cancel();
+    makeKitReader (true).setStateInformation (data, sizeInBytes);
+}
+
+void KivCore::loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath)
+{
+    makeKitReader (false).loadPad (std::move (padXml), pad, filePath);
+}
+
+void KivCore::loadInitPreset (bool respectLock)
+{
+    if (! respectLock)
+        sfzImporter->cancel();
+
+    KivInitPreset::load (*params, *sampler, respectLock);
+}
+
+// A preset file or an SFZ instrument replaces the kit; while MIDI learn is on nothing is loaded,
+// so a controller can be learned without the kit changing under it. A preset named "default"
+// leaves the kit without a preset path.
+void KivCore::loadPreset (const juce::String& path)
+{
+    if (engine->midiMap.learnEnabled.load() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File file (path);
+    const bool isDefault = file.getFileNameWithoutExtension() == "default";
+    params->presetPath = isDefault ? juce::String() : file.getFullPathName();
+    params->presetPathChosenByUser = ! isDefault;
+
+    if (file.getFileExtension().toLowerCase().endsWith ("sfz"))
+    {
+        sampler->setLoading (true);
+        loadInitPreset (true);
+        params->setParameterValue (KivConstants::GlobalStem::numberOfPadsMode, 1.0f);
+        sfzImporter->importFile (file);
+        params->presetName = file.getFileNameWithoutExtension();
+        sampler->setLoading (false);
+        return;
+    }
+
+    sfzImporter->cancel();
+    std::unique_ptr<juce::XmlElement> document;
+    if (file.existsAsFile())
+        document = juce::parseXML (file);
+
+    makeKitReader (false).loadStateFromXml (std::move (document), file.getFullPathName(), true);
+    params->presetName = file.getFileNameWithoutExtension();
+}
+
+void KivCore::loadDefaultPreset()
+{
+    const auto path = properties->getDefaultPresetFile();
+
+    if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        loadPreset (path);
 }
