@@ -189,8 +189,14 @@ void Params::removeParameterListener (juce::String id, juce::AudioProcessorValue
 }
 
 //==============================================================================
+// The undo history is kept by the message thread alone (the value-tree states flush parameter
+// values into it on their timers there): changes made on other threads, such as a preset that a
+// program change loads while the host renders offline, are not recorded.
 juce::UndoManager* Params::undoManagerUnlessUndoing()
 {
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return nullptr;
+
     return undoManager.isPerformingUndoRedo() ? nullptr : &undoManager;
 }
 
@@ -302,4 +308,19 @@ void Params::resetPad (IKivSampler& sampler, int pad, bool respectLock)
         for (auto& band : target.eqBands)
             band.reset();
     }
+}
+
+void Params::clearUndoHistory()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        undoManager.clearUndoHistory();
+        return;
+    }
+
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<Params> (this)]
+    {
+        if (weakThis != nullptr)
+            weakThis->undoManager.clearUndoHistory();
+    });
 }

@@ -99,6 +99,11 @@ public:
     void resetPad (IKivSampler& sampler, int pad, bool respectLock);
 
     //==============================================================================
+    /** Empties the undo history. The history belongs to the message thread; called elsewhere (a
+        preset loaded by a program change while the host renders offline) it is emptied there
+        soon after. */
+    void clearUndoHistory();
+
     /** The host-visible layout; every parameter made is appended to createdParameters. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -153,5 +158,6 @@ private:
     void storeInitialState();
     juce::UndoManager* undoManagerUnlessUndoing();
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Params)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Params)
 };

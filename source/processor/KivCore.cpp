@@ -1,5 +1,7 @@
 #include "processor/KivCore.h"
 
+#include "clap/abi/ClapExtensionAbi.h"
+
 #include "editor/shell/KivComponent.h"
 #include "engine/Engine.h"
 #include "engine/KivVoiceGroupProcessor.h"
@@ -174,9 +176,46 @@ std::optional<juce::String> KivCore::getNameForMidiNoteNumber (int note, int)
     return std::nullopt;
 }
 
+bool KivCore::supportsNoteName() { return true; }
+int KivCore::noteNameCount() { return KivSampler::numPads; }
+
+bool KivCore::noteNameGet (int index, clap_note_name* noteName)
+{
+    if (noteName == nullptr || index < 0 || index >= KivSampler::numPads)
+        return false;
+
+    auto& pad = sampler->getPad (index);
+    const int key = pad.midikey.load();
+
+    auto setAddress = [&]
+    {
+        noteName->key = (std::int16_t) key;
+        noteName->port = -1;
+        noteName->channel = -1;
+    };
+
+    setAddress();
+
+    for (int lower = 0; lower < index; ++lower)
+        if (sampler->getPad (lower).midikey.load() == key)
+            return false;
+
+    const auto name = pad.name.isNotEmpty() ? pad.name : getPadDisplayName (pad.mappings[0]);
+    name.copyToUTF8 (noteName->name, sizeof (noteName->name));
+    setAddress();
+    return true;
+}
+
+// Message thread, every 500 ms: tells a CLAP host (when one listens) that note names changed.
 void KivCore::timerCallback()
 {
+    if (! noteNamesChanged)
+        return;
+
     noteNamesChanged = false;
+
+    if (onNoteNamesChanged)
+        onNoteNamesChanged();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

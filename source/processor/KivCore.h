@@ -2,6 +2,7 @@
 
 #include "processor/IKivProcessor.h"
 #include "processor/IKivProcessorInterface.h"
+#include "processor/KivClapCapabilities.h"
 #include "processor/KivMidiKeyboardState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -34,6 +35,7 @@ class SfzImporter;
 class KivCore : public juce::AudioProcessor,
                 public IKivProcessorInterface,
                 public IKivProcessor,
+                public KivClapCapabilities,
                 private juce::Timer
 {
 public:
@@ -75,6 +77,11 @@ public:
     /** The name a host shows for a MIDI note: the first pad (in pad order) that answers it gives
         its name, or its sample's display name; no pad, no name. The channel is ignored. */
     std::optional<juce::String> getNameForMidiNoteNumber (int note, int midiChannel);
+
+    // Note names for CLAP hosts: one record per pad; a key is named once, by its lowest pad.
+    bool supportsNoteName() override;
+    int noteNameCount() override;
+    bool noteNameGet (int index, clap_note_name* noteName) override;
 
     //==============================================================================
     // Preset services (message thread).

@@ -80,7 +80,7 @@ void KivKitDocumentReader::loadStateFromXml (std::unique_ptr<juce::XmlElement> d
 juce::StringArray KivKitDocumentReader::loadKit (std::unique_ptr<juce::XmlElement> document,
                                                  const juce::String& documentPath, bool asynchronous)
 {
-    params.undoManager.clearUndoHistory();
+    params.clearUndoHistory();
 
     // No kit document is written while the kit is half loaded; the busy count keeps the audio
     // from playing it.
@@ -126,7 +126,7 @@ void KivKitDocumentReader::readDocument (const juce::XmlElement& root, const juc
     // Kits have always been read in this order: the visible-pad count before the history is
     // cleared, then again with the other global values, where it is normally unchanged.
     readParameterAttribute (params, root, GlobalStem::numberOfPadsMode);
-    params.undoManager.clearUndoHistory();
+    params.clearUndoHistory();
 
     for (const auto* id : { &GlobalStem::volume, &GlobalStem::numberOfPadsMode, &GlobalStem::panelMode })
         readParameterAttribute (params, root, *id);

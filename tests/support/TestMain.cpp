@@ -34,6 +34,11 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // A display that never exists: without one JUCE falls back to ":0", where an editor test's
+    // private X server may come and go while other tests run beside it. Editor tests start their
+    // own server and point DISPLAY at it.
+    setenv ("DISPLAY", ":999999", 1);
+
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerTest());
 
