@@ -17,27 +17,14 @@ ClapTestDisplay::ClapTestDisplay()
         previousDisplay = current;
     }
 
-    startServer();
+    const auto name = startServer();
 
-    if (server < 0)
+    if (name.isEmpty())
     {
-        error = "Xvfb could not be started";
+        error = "no Xvfb could be started";
         return;
     }
 
-    juce::String number;
-    char c = 0;
-
-    while (read (serverOutput, &c, 1) == 1 && c != '\n')
-        number << c;
-
-    if (! number.containsOnly ("0123456789") || number.isEmpty())
-    {
-        error = "Xvfb gave no display number";
-        return;
-    }
-
-    const auto name = ":" + number;
     setenv ("DISPLAY", name.toRawUTF8(), 1);
     display = XOpenDisplay (name.toRawUTF8());
 
@@ -69,22 +56,39 @@ ClapTestDisplay::~ClapTestDisplay()
         unsetenv ("DISPLAY");
 }
 
-// -displayfd: the server picks a free display and writes its number to our pipe once it accepts
-// connections, so tests running side by side never share a display.
-void ClapTestDisplay::startServer()
+// Display 0 is never used: JUCE connects there whenever DISPLAY is unset, so a test server on it
+// would catch (and, when it stops, break) the windowing of every other test running meanwhile.
+// Each attempt takes a number of its own; the server writes it to our pipe once it accepts
+// connections, or ends without a word when another server holds that number.
+juce::String ClapTestDisplay::startServer()
+{
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        const auto number = juce::String (100 + (getpid() + 37 * attempt) % 900);
+
+        if (spawnServer (":" + number) && readLine (serverOutput) == number)
+            return ":" + number;
+
+        stopServer();
+    }
+
+    return {};
+}
+
+bool ClapTestDisplay::spawnServer (const juce::String& name)
 {
     int pipeEnds[2];
 
     if (pipe (pipeEnds) != 0)
-        return;
+        return false;
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init (&actions);
     posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 3);
     posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
 
-    const char* arguments[] = { "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                                "-noreset", nullptr };
+    const char* arguments[] = { "Xvfb", name.toRawUTF8(), "-displayfd", "3", "-screen", "0", "1280x1024x24",
+                                "-nolisten", "tcp", "-noreset", nullptr };
     pid_t pid = -1;
 
     if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char* const*> (arguments), environ) == 0)
@@ -93,6 +97,18 @@ void ClapTestDisplay::startServer()
     posix_spawn_file_actions_destroy (&actions);
     close (pipeEnds[1]);
     serverOutput = pipeEnds[0];
+    return server > 0;
+}
+
+juce::String ClapTestDisplay::readLine (int fd)
+{
+    juce::String line;
+    char c = 0;
+
+    while (read (fd, &c, 1) == 1 && c != '\n')
+        line << c;
+
+    return line;
 }
 
 // A terminated server removes its lock and socket; one killed outright would leave them behind.
@@ -102,10 +118,14 @@ void ClapTestDisplay::stopServer()
     {
         kill (server, SIGTERM);
         waitpid (server, nullptr, 0);
+        server = -1;
     }
 
     if (serverOutput >= 0)
+    {
         close (serverOutput);
+        serverOutput = -1;
+    }
 }
 
 ::Window ClapTestDisplay::createParentWindow (int width, int height)

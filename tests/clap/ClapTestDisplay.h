@@ -1,7 +1,7 @@
 #pragma once
 
-// A private X server (Xvfb) for editor tests: started on a display number it picks itself, so tests
-// running side by side never share one, with DISPLAY pointing at it while it lives. A bare server
+// A private X server (Xvfb) for editor tests, on a display number of its own so tests running side
+// by side never share one, with DISPLAY pointing at it while it lives. A bare server
 // has no window manager, so the window-manager atoms JUCE only uses when they exist are made first.
 #include <juce_core/juce_core.h>
 
@@ -27,8 +27,10 @@ public:
     std::vector<::Window> childrenOf (::Window window) const;
 
 private:
-    void startServer();
+    juce::String startServer();
+    bool spawnServer (const juce::String& name);
     void stopServer();
+    static juce::String readLine (int fd);
 
     pid_t server = -1;
     int serverOutput = -1;

@@ -37,6 +37,15 @@ namespace
         const auto* bytes = static_cast<const char*> (component.getData());
         return { bytes, bytes + component.getSize() };
     }
+
+    void setComponentState (juce::AudioPluginInstance& vst3, const std::vector<char>& bytes)
+    {
+        juce::XmlElement hostState ("VST3PluginState");
+        hostState.createNewChildElement ("IComponent")->addTextElement (juce::MemoryBlock (bytes.data(), bytes.size()).toBase64Encoding());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (hostState, block);
+        vst3.setStateInformation (block.getData(), (int) block.getSize());
+    }
 }
 
 TEST_F (ClapVst3StateTest, TheClapStateIsTheProcessorStateTheVst3Carries)
@@ -48,6 +57,27 @@ TEST_F (ClapVst3StateTest, TheClapStateIsTheProcessorStateTheVst3Carries)
     ASSERT_TRUE (instance->saveState (clapState));
     const auto vst3State = componentState (*vst3);
 
+    ASSERT_GT (vst3State.size(), clapState.size());
+    EXPECT_TRUE (std::equal (clapState.begin(), clapState.end(), vst3State.begin()));
+}
+
+TEST_F (ClapVst3StateTest, AClapStateLoadsInTheVst3AndComesBackTheSame)
+{
+    const auto volume = instance->parameterInfo (0);
+    ClapTestInputEvents in;
+    in.paramValue (0, volume.id, volume.min_value);
+    instance->extension<clap_plugin_params> (CLAP_EXT_PARAMS)->flush (&instance->get(), in.list(), nullptr);
+
+    std::vector<char> clapState;
+    ASSERT_TRUE (instance->saveState (clapState));
+
+    auto vst3 = loadVst3();
+    ASSERT_NE (vst3, nullptr);
+    ASSERT_NEAR (vst3->getParameters()[0]->getValue(), 0.75f, 1.0e-6f);
+    setComponentState (*vst3, clapState);
+
+    EXPECT_NEAR (vst3->getParameters()[0]->getValue(), 0.0f, 1.0e-6f);
+    const auto vst3State = componentState (*vst3);
     ASSERT_GT (vst3State.size(), clapState.size());
     EXPECT_TRUE (std::equal (clapState.begin(), clapState.end(), vst3State.begin()));
 }
