@@ -62,7 +62,7 @@ void KivLfo::restart (float startPhase) noexcept
     fadeLevel = 0.0f;
 }
 
-float KivLfo::nextValue (int waveform, float rateHz, float delay) noexcept
+float KivLfo::advance (int waveform, float rateHz, float delay) noexcept
 {
     if (delay != 0.0f && fadeLevel < 1.0f)
     {
@@ -88,8 +88,23 @@ float KivLfo::nextValue (int waveform, float rateHz, float delay) noexcept
     phase += std::min (std::max (0.0f, rateHz) * inverseRate, 1.0f);
     const float p = phase;
 
-    // Each waveform reads the phase before it is wrapped, so a value of 1 or more marks the
+    // The random shapes read the phase before it is wrapped: a value of 1 or more marks the
     // sample on which a new cycle begins.
+    if (waveform == sampleAndHold && p >= 1.0f)
+        heldValue = KivRandom::bipolar (KivRandom::next (seed));
+    else if (waveform == noise)
+        KivRandom::next (seed);
+
+    while (phase >= 1.0f)
+        phase -= 1.0f;
+
+    return p;
+}
+
+float KivLfo::nextValue (int waveform, float rateHz, float delay) noexcept
+{
+    const float p = advance (waveform, rateHz, delay);
+
     float w = 0.0f;
     switch (waveform)
     {
@@ -110,21 +125,16 @@ float KivLfo::nextValue (int waveform, float rateHz, float delay) noexcept
             break;
 
         case sampleAndHold:
-            if (p >= 1.0f)
-                heldValue = KivRandom::bipolar (KivRandom::next (seed));
             w = heldValue;
             break;
 
         case noise:
-            w = KivRandom::bipolar (KivRandom::next (seed));
+            w = KivRandom::bipolar (seed);
             break;
 
         default:
             break;
     }
-
-    while (phase >= 1.0f)
-        phase -= 1.0f;
 
     return fadeLevel * w;
 }

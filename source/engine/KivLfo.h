@@ -45,4 +45,10 @@ struct KivLfo
     /** One sample step. rateHz below 0 stops the phase; delay 0..1 waits 0..2 s and then fades
         in over 1 / (20.2 - 20 delay) s. Returns the waveform value (-1..1) times the fade level. */
     float nextValue (int waveform, float rateHz, float delay) noexcept;
+
+    /** The same step for a layer that does not use the value: the phase, the delay and fade-in
+        and the random generator move exactly as nextValue moves them, so a free-running LFO
+        and its random shapes go on the same way for the next note; only the waveform is not
+        evaluated. Returns the phase before its wrap into 0..1. */
+    float advance (int waveform, float rateHz, float delay) noexcept;
 };

@@ -15,25 +15,6 @@ namespace
 
     // Display values below this are shown as no modulation at all.
     constexpr float displayFloor = 0.01f;
-
-    enum Source
-    {
-        noSource = 0,
-        velocitySource = 1,
-        pitchBendSource = 2,
-        lfoUnipolar = 3,
-        lfoBipolar = 4,
-        splineUnipolar = 5,
-        splineBipolar = 6,
-        env1Source = 7,
-        env2Source = 8,
-        randomUnipolar = 9,
-        randomBipolar = 10,
-        alternateSource = 11,
-        constantSource = 12,
-        noiseBipolar = 13,
-        lastSource = 25
-    };
 }
 
 KivModulationMatrix::KivModulationMatrix (const float* performanceBlock, int32_t initialSeed) noexcept
@@ -82,6 +63,10 @@ void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate)
 
     anySlotActive = std::any_of (std::begin (slots), std::end (slots),
                                  [] (const Slot& slot) { return slot.source != noSource || slot.inverse; });
+
+    usedSources = 0;
+    for (const auto& slot : slots)
+        usedSources |= 1u << slot.source;
 
     mapping->modulationSource.store (this, std::memory_order_relaxed);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/KivPadEffectChain.h"
+#include "engine/KivPanLaw.h"
+#include "engine/KivSettingsMemo.h"
 #include "engine/KivVoiceNote.h"
 #include "engine/VoiceSampleProvider.h"
 
@@ -76,6 +78,8 @@ private:
     std::array<VoiceSampleProvider*, numLayers> activeLayers {};
     int numActiveLayers = 0;
     KivPadEffectChain effects;
+    // The pad's pan gains, recomputed only when the pad's "pan" moves.
+    KivSettingsMemo<std::array<float, 1>, KivPanLaw::Gains> panGains;
     int32_t randomSeed;
 };
 

@@ -84,7 +84,7 @@ bool KivVoiceSampleReader::read (float& left, float& right, float jitter) noexce
 
     if (! looping && (pastEnd || position >= length || position < 0))
     {
-        mapping->playPosition.store (0);
+        mapping->playPosition.store (0, std::memory_order_relaxed);
         return true;
     }
 

@@ -7,12 +7,15 @@
 #include "engine/KivLayerHighPass.h"
 #include "engine/KivLfo.h"
 #include "engine/KivModulationMatrix.h"
+#include "engine/KivPanLaw.h"
 #include "engine/KivParametricEq.h"
 #include "engine/KivSampleStream.h"
+#include "engine/KivSettingsMemo.h"
 #include "engine/StateVariableFilter.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <memory>
 
 class KivMapping;
@@ -78,9 +81,31 @@ private:
     void startEnvelopes (const KivMapping& source) noexcept;
 
     void stepModulation (bool gate) noexcept;
-    float computePitchRatio() const noexcept;
+    float computePitchRatio() noexcept;
     void routeChannels (float& left, float& right) const noexcept;
-    float fadeGain (int readPosition) const noexcept;
+    float fadeGain (int readPosition) noexcept;
+
+    struct TruncationKey
+    {
+        int length;
+        float start, end;
+    };
+
+    struct FrameWindow
+    {
+        int start = 0, end = 0;
+    };
+
+    struct FadeKey
+    {
+        int length;
+        float start, end, fadeIn, fadeOut;
+    };
+
+    struct FadeWindow
+    {
+        int start = 0, end = 0, inLength = 0, outLength = 0;
+    };
 
     const float* performance;
     const int32_t layerId;
@@ -120,4 +145,11 @@ private:
     KivAdsrEnvelope ampEnvelope;
     KivAdsrEnvelope env1;
     KivAdsrEnvelope env2;
+
+    // Derived from settings read every sample; recomputed only when they move. The pitch ratio
+    // also depends on the note, so each start clears it.
+    KivSettingsMemo<std::array<float, 4>, float> pitchRatio;
+    KivSettingsMemo<std::array<float, 2>, KivPanLaw::Gains> panGains;
+    KivSettingsMemo<FadeKey, FadeWindow> fadeWindow;
+    KivSettingsMemo<TruncationKey, FrameWindow> truncation;
 };
