@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -125,19 +126,30 @@ void KivModulationMatrix::applyModulation (float velocity, float lfo, float env1
 
 void KivModulationMatrix::updateDisplay() noexcept
 {
-    for (int j = 0; j < numDestinations; ++j)
+    // Peaks show at once and fall back slowly, so short modulation stays visible. Four
+    // destinations at a time in vector lanes: lane by lane the same operations as one at a time
+    // (the compiler will not turn the selects into vector code by itself, since they compare
+    // floats), then the mapping's copies are stored one by one.
+    using Lanes = float __attribute__ ((vector_size (16)));
+    using LaneBits = int32_t __attribute__ ((vector_size (16)));
+    constexpr int32_t magnitudeBits = 0x7fffffff;
+
+    for (int j = 0; j < paddedDestinations; j += 4)
     {
-        // Peaks show at once and fall back slowly, so short modulation stays visible.
-        float shown = std::abs (values[j]) > std::abs (display[j]) ? values[j] : display[j] * displayDecay;
+        Lanes value, shownBefore;
+        std::memcpy (&value, values + j, sizeof (Lanes));
+        std::memcpy (&shownBefore, display + j, sizeof (Lanes));
 
-        if (std::abs (shown) < displayFloor)
-            shown = 0.0f;
-
-        display[j] = shown;
-
-        if (mapping != nullptr)
-            mapping->liveModulation[j].store (shown, std::memory_order_relaxed);
+        const auto valueMagnitude = (Lanes) ((LaneBits) value & magnitudeBits);
+        const auto shownMagnitude = (Lanes) ((LaneBits) shownBefore & magnitudeBits);
+        const Lanes shown = valueMagnitude > shownMagnitude ? value : shownBefore * displayDecay;
+        const Lanes kept = (Lanes) ((LaneBits) shown & magnitudeBits) < displayFloor ? Lanes {} : shown;
+        std::memcpy (display + j, &kept, sizeof (Lanes));
     }
+
+    if (mapping != nullptr)
+        for (int j = 0; j < numDestinations; ++j)
+            mapping->liveModulation[j].store (display[j], std::memory_order_relaxed);
 }
 
 void KivModulationMatrix::clearLiveModulation() noexcept

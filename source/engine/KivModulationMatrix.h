@@ -113,8 +113,10 @@ private:
     float random1 = 0.0f;
     float random2 = 0.0f;
     float alternate = 0.0f;
-    float values[numDestinations] {};
-    float display[numDestinations] {};
+    // Padded to whole groups of four, so the display pass runs on vectors; the padding stays 0.
+    static constexpr int paddedDestinations = 16;
+    alignas (16) float values[paddedDestinations] {};
+    alignas (16) float display[paddedDestinations] {};
     float displayDecay = 1.0f - 8.0f / 44100.0f;
     bool anySlotActive = false;
     // Bit s set: some slot reads source s.
