@@ -32,43 +32,6 @@ void KivSampleStream::start (KivMapping& mapping, const KivVoiceSampleReader::Re
     toOutput.reset();
 }
 
-bool KivSampleStream::next (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
-{
-    if (pad.samplerateenabled.load (std::memory_order_relaxed) < 0.5f)
-        return nextDirect (left, right, pad, pitchRatio);
-
-    return nextReduced (left, right, pad, pitchRatio);
-}
-
-void KivSampleStream::crushWhenEnabled (float& left, float& right, const KivPad& pad) noexcept
-{
-    if (pad.bitenabled.load (std::memory_order_relaxed) >= 0.5f)
-        bitCrusher.applyLoFi (left, right, KivBitCrusher::bitsForAmount (pad.bit.load (std::memory_order_relaxed)),
-                              pad.companding.load (std::memory_order_relaxed));
-}
-
-bool KivSampleStream::nextDirect (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
-{
-    const float step = pitchRatio * sampleRateRatio;
-    const float jitter = pad.jitter.load (std::memory_order_relaxed);
-
-    auto fromSample = [&] (float& l, float& r, float& inputStep) noexcept
-    {
-        if (reader.read (l, r, jitter))
-            return false;
-
-        crushWhenEnabled (l, r, pad);
-        inputStep = step;
-        return true;
-    };
-
-    if (toOutput.interpolate (left, right, fromSample))
-        return true;
-
-    left = right = 0.0f;
-    return false;
-}
-
 bool KivSampleStream::nextReduced (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
 {
     const float jitter = pad.jitter.load (std::memory_order_relaxed);
