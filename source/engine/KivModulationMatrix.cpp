@@ -42,37 +42,39 @@ void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate)
 
     mapping->updateModulationRanges();
 
+    // An empty slot adds nothing unless inverted, when it adds its full amount: only the others
+    // are kept, in slot order, so each destination sums its terms in the same order.
+    numActiveSlots = 0;
+    usedSources = 0;
+
     for (int i = 0; i < numSlots; ++i)
     {
-        auto& slot = slots[i];
         const int source = mapping->matrixsource[i].load (std::memory_order_relaxed);
         const int destination = mapping->matrixdestination[i].load (std::memory_order_relaxed);
 
         // A slot naming a source or destination outside the tables (a damaged kit) stays inert.
         if (source < noSource || source > lastSource || destination < none || destination >= numDestinations)
-        {
-            slot = {};
             continue;
-        }
 
+        Slot slot;
         slot.source = source;
         slot.destination = destination;
         slot.bipolar = KivMapping::isBipolarSource (source);
         slot.inverse = mapping->matrixinverse[i].load (std::memory_order_relaxed);
         slot.amount = mapping->matrixAmount[i].load (std::memory_order_relaxed);
+
+        usedSources |= 1u << source;
+
+        if (slot.source != noSource || slot.inverse)
+            activeSlots[numActiveSlots++] = slot;
     }
 
-    anySlotActive = std::any_of (std::begin (slots), std::end (slots),
-                                 [] (const Slot& slot) { return slot.source != noSource || slot.inverse; });
-
-    usedSources = 0;
-    for (const auto& slot : slots)
-        usedSources |= 1u << slot.source;
+    anySlotActive = numActiveSlots > 0;
 
     mapping->modulationSource.store (this, std::memory_order_relaxed);
 }
 
-float KivModulationMatrix::sourceValue (int source, float amount, float velocity, float lfo,
+inline float KivModulationMatrix::sourceValue (int source, float amount, float velocity, float lfo,
                                         float env1, float env2, float spline) noexcept
 {
     switch (source)
@@ -107,12 +109,9 @@ void KivModulationMatrix::applyModulation (float velocity, float lfo, float env1
 {
     std::fill (std::begin (values), std::end (values), 0.0f);
 
-    for (const auto& slot : slots)
+    for (int i = 0; i < numActiveSlots; ++i)
     {
-        // An empty slot adds nothing unless inverted, when it adds its full amount.
-        if (slot.source == noSource && ! slot.inverse)
-            continue;
-
+        const auto& slot = activeSlots[i];
         float h = sourceValue (slot.source, slot.amount, velocity, lfo, env1, env2, splineEnvelope);
 
         if (slot.inverse)
@@ -147,9 +146,16 @@ void KivModulationMatrix::updateDisplay() noexcept
         std::memcpy (display + j, &kept, sizeof (Lanes));
     }
 
-    if (mapping != nullptr)
-        for (int j = 0; j < numDestinations; ++j)
-            mapping->liveModulation[j].store (display[j], std::memory_order_relaxed);
+    if (mapping == nullptr)
+        return;
+
+    // Fourteen plain stores; unrolled, since the compiler leaves loops of atomics alone.
+    auto* live = mapping->liveModulation;
+    const float* shown = display;
+
+   #pragma GCC unroll 14
+    for (int j = 0; j < numDestinations; ++j)
+        live[j].store (shown[j], std::memory_order_relaxed);
 }
 
 void KivModulationMatrix::clearLiveModulation() noexcept

@@ -109,7 +109,9 @@ private:
     const float* performance;
     int32_t seed;
     KivMapping* mapping = nullptr;
-    Slot slots[numSlots];
+    // The slots copied at the note start that can add anything, in slot order.
+    Slot activeSlots[numSlots];
+    int numActiveSlots = 0;
     float random1 = 0.0f;
     float random2 = 0.0f;
     float alternate = 0.0f;
