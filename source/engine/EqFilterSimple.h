@@ -141,9 +141,10 @@ private:
     void computeStageQs (float quality, int numStages, float* stageQs) const noexcept;
     bool resultIsKept() const noexcept { return ! (band.cutBypass && EqSetting::typeIsCut (band.type)); }
 
+    // Everything a sample reads lies before the stages, so that a band of one stage touches a
+    // few neighbouring cache lines rather than also the end of the stage array.
     EqSetting& band;
     Smoother frequencySmoother, gainSmoother, qSmoother;
-    std::array<StageType, (std::size_t) maxStages> stages;
     int numActiveStages = 1;
     float appliedGainDb = 0.0f;
     float fade = 0.0f;
@@ -153,4 +154,5 @@ private:
     int lastChannelMode = EqSetting::stereo;
     bool initialised = false;
     float sampleRate = 44100.0f;
+    std::array<StageType, (std::size_t) maxStages> stages;
 };

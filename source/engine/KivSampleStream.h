@@ -69,12 +69,13 @@ private:
                                   pad.companding.load (std::memory_order_relaxed));
     }
 
+    // The direct path's fields first, next to each other.
     KivVoiceSampleReader reader;
+    KivResampler toOutput;
+    float sampleRateRatio = 1.0f;
     KivBitCrusher bitCrusher;
     KivResampler srcToReduced;
     KivResampler holdBuffer;
-    KivResampler toOutput;
     float sampleRate = 44100.0f;
     float hostRate = 44100.0f;
-    float sampleRateRatio = 1.0f;
 };

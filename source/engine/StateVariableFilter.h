@@ -94,14 +94,15 @@ public:
     bool enabled = true;    // a stage whose share of the band gain is not 0; kept for the owner
 
 private:
+    // What every sample reads comes first, so that it shares as few cache lines as possible.
     double ic1eq[2] {};
     double ic2eq[2] {};
+    double a1 = 0.0, a2 = 0.0, a3 = 0.0;
+    double m0 = 0.0, m1 = 0.0, m2 = 1.0;
     float cutoff = 1000.0f;
     float q = 0.70710677f;
     int mode = lowPass;
     float sampleRate = 44100.0f;
-    double a1 = 0.0, a2 = 0.0, a3 = 0.0;
-    double m0 = 0.0, m1 = 0.0, m2 = 1.0;
     float k = 1.4142135f;
     float g = 0.07135869f;
 };

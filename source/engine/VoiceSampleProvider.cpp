@@ -36,9 +36,9 @@ namespace
 VoiceSampleProvider::VoiceSampleProvider (const float* performanceBlock)
     : performance (performanceBlock),
       layerId (lowBitsOf (this)),
-      matrix (performanceBlock, lowBitsOf (this)),
       lfo (std::rand()),
-      stream (std::rand(), std::rand())
+      stream (std::rand(), std::rand()),
+      matrix (performanceBlock, lowBitsOf (this))
 {
     bands.insertMultiple (0, EqSetting(), KivMapping::numEqBands);
     eq = std::make_unique<LayerEq> (bands);
