@@ -5,6 +5,7 @@
 
 template <typename BandFilterType>
 KivParametricEq<BandFilterType>::KivParametricEq (juce::Array<EqSetting>& bandsToFilter)
+    : bands (bandsToFilter)
 {
     filters.reserve ((size_t) bandsToFilter.size());
 

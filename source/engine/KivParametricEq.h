@@ -23,12 +23,16 @@ public:
     // Per sample, so defined here for inlining into the voice layer.
     void processSample (float& left, float& right) noexcept
     {
-        for (auto& filter : filters)
+        // The flags are read from the band list itself, so a band that is not in use costs no
+        // visit to its filter's memory.
+        for (size_t i = 0; i < filters.size(); ++i)
         {
-            const auto& band = filter->getBand();
+            const auto& band = bands.getReference ((int) i);
 
             if (! (band.enabled && band.on))
                 continue;
+
+            auto* filter = filters[i].get();
 
             switch (band.channelMode)
             {
@@ -78,5 +82,7 @@ public:
     BandFilterType& getFilter (int index) const noexcept { return *filters[(std::size_t) index]; }
 
 private:
+    juce::Array<EqSetting>& bands;
+    // Filter i filters band i.
     std::vector<std::unique_ptr<BandFilterType>> filters;
 };
