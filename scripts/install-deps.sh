@@ -13,6 +13,9 @@ packages=(
     libgtest-dev xvfb xauth
 )
 
+# Callers may ask for further packages (the fuzz build needs clang).
+packages+=("$@")
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
-# Builds everything (library, modules, tests, benchmarks) and runs the whole test suite.
+# Builds everything (library, modules, tests, benchmarks) and runs the whole test suite; then runs
+# the unit tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer, which catch
+# reads of freed or foreign memory (damaged kits, samples, racing loads) that a plain run can miss.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
+jobs="$(nproc)"
 
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+cmake --build "$build" --parallel "$jobs"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@"
+
+sanitize="$root/build/sanitize"
+cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKIV_SANITIZERS=ON \
+    -DKIV_BUILD_MODULES=OFF -DKIV_BUILD_BENCH=OFF >/dev/null
+cmake --build "$sanitize" --target kivbeat_tests --parallel "$jobs"
+ctest --test-dir "$sanitize" --output-on-failure --parallel "$jobs" "$@"

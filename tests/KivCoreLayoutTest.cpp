@@ -42,6 +42,8 @@ TEST (KivCoreLayout, AcceptsStereoInputsWithAnyMixOfStereoAndDisabledOutputs)
         { "a mono output", makeLayout ({ Set::stereo(), Set::disabled() }, 1, Set::mono()), false },
         { "a 5.1 output", makeLayout ({ Set::stereo(), Set::disabled() }, 1, Set::create5point1()), false },
         { "only one input bus", makeLayout ({ Set::stereo() }, 1), false },
+        { "main output off, another on", [] { auto l = makeLayout ({ Set::stereo(), Set::disabled() }, 0);
+                                              l.outputBuses.getReference (3) = Set::stereo(); return l; }(), false },
     };
 
     for (const auto& c : cases)

@@ -142,8 +142,12 @@ namespace
 
         long reads = 0;
 
-        while (! stop.load())
+        // One more pass after the writer is done, so there is something to read however the
+        // two threads were scheduled.
+        for (bool writerDone = false; ! writerDone;)
         {
+            writerDone = stop.load();
+
             for (int cc = 0; cc < KivMidiMap::numControllers; ++cc)
             {
                 map.learnController (cc);

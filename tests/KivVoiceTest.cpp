@@ -373,6 +373,9 @@ TEST (KivVoice, StartAndRenderMakeNoHeapOperations)
 // The comb filter's delay lines are made on the first sample in comb mode, and only then.
 TEST (KivVoice, CombFilterAllocatesOnlyOnItsFirstSample)
 {
+    if (! AllocationProbe::isAvailable())
+        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+
     VoiceRig rig;
     rig.load (VoiceTestSamples::sine (4000, 300.0f));
     rig.mapping().filtertype = 4;

@@ -516,6 +516,8 @@ namespace
             { "voicesvoicegroupparam05", false, false, false, -1, 5, true },
             { "presetdown", false, false, false, -1, 5, true },
             { "midikeypad05", true, false, false, -1, 5, true },
+            { "midiclock", false, false, false, -1, -1, true },           // the controller map's lock
+            { "midilearn", false, false, false, -1, -1, false },
         };
 
         for (const auto& c : cases)

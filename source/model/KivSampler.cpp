@@ -433,3 +433,11 @@ bool KivSampler::isMappingIndex (int mapping) noexcept
 {
     return juce::isPositiveAndBelow (mapping, KivPad::maxMappings);
 }
+
+void KivSampler::forgetDecodedPaths()
+{
+    const juce::ScopedLock containerLock (container.lock);
+
+    for (auto* sample : container.samples)
+        sample->path = {};
+}

@@ -74,6 +74,10 @@ public:
     KivInputRecorder& getInputRecorder() override;
     ViewState& getViewState() override;
 
+    /** Makes every decoded sample stale, so the next load of any path reads its file again.
+        Takes the container's lock: loading jobs compare and reuse entries under it. */
+    void forgetDecodedPaths();
+
     /** Drops the mapping's sample while the processor is suspended. Sends nothing. */
     void clearMappingSample (int pad, int mapping);
 

@@ -60,6 +60,7 @@ Params::Params (juce::AudioProcessor& processorToUse)
     noHostTree = std::make_unique<juce::AudioProcessorValueTreeState> (*dummyProcessor, &undoManager,
                                                                        juce::Identifier ("KIV-Beat No Host"),
                                                                        std::move (mappingLayout));
+    parameterIndex = std::make_unique<KivParameterIndex> (*hostTree, *noHostTree);
     storeInitialState();
 }
 
@@ -98,19 +99,14 @@ void Params::storeInitialState()
 //==============================================================================
 juce::AudioProcessorValueTreeState* Params::findTreeHolding (const juce::String& id) const
 {
-    for (auto* tree : { hostTree.get(), noHostTree.get() })
-        if (tree != nullptr && tree->getParameter (id) != nullptr)
-            return tree;
-
-    return nullptr;
+    const auto* entry = parameterIndex != nullptr ? parameterIndex->find (id) : nullptr;
+    return entry != nullptr ? entry->tree : nullptr;
 }
 
 juce::RangedAudioParameter* Params::getParameter (juce::String id)
 {
-    if (auto* tree = findTreeHolding (id))
-        return tree->getParameter (id);
-
-    return nullptr;
+    const auto* entry = parameterIndex != nullptr ? parameterIndex->find (id) : nullptr;
+    return entry != nullptr ? entry->parameter : nullptr;
 }
 
 float Params::getParameterValue (juce::String id)
@@ -184,14 +180,12 @@ void Params::loadPadParameter (const juce::XmlElement& padElement, const juce::S
 //==============================================================================
 void Params::addParameterListener (juce::String id, juce::AudioProcessorValueTreeState::Listener* listener)
 {
-    if (auto* tree = findTreeHolding (id))
-        tree->addParameterListener (id, listener);
+    parameterIndex->addListener (id, listener);
 }
 
 void Params::removeParameterListener (juce::String id, juce::AudioProcessorValueTreeState::Listener* listener)
 {
-    if (auto* tree = findTreeHolding (id))
-        tree->removeParameterListener (id, listener);
+    parameterIndex->removeListener (id, listener);
 }
 
 //==============================================================================
@@ -263,6 +257,12 @@ bool Params::isParameterProtected (juce::RangedAudioParameter* parameter, bool r
         parseMappingParameterId (id, pad, mapping);
 
     if (lockMidiNoteMapping && id.contains (KivConstants::PadStem::midiKey))
+        return true;
+
+    // The controller map's lock says that loading a kit leaves the map alone; a load that
+    // switched it off first would read the map it is meant to protect. It is a setting of the
+    // session, stored in no document, so no load has a value to put in its place.
+    if (id == KivConstants::GlobalStem::midiClock)
         return true;
 
     if (respectLock && isValidPad (pad) && isOn (sampler.getPad (pad).lockenabled))

@@ -2,6 +2,7 @@
 
 #include "model/AudioProcessorDummy.h"
 #include "model/ITreeStateWrapper.h"
+#include "model/KivParameterIndex.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -43,6 +44,9 @@ public:
     /** The tree holding the identifier (host tree first), or null. */
     juce::AudioProcessorValueTreeState* findTreeHolding (const juce::String& id) const;
 
+    /** Constant-time lookup of any parameter of both trees. */
+    const KivParameterIndex& getIndex() const { return *parameterIndex; }
+
     /** Normalised value; 0 for an identifier that names no parameter. */
     float getParameterValue (juce::String id);
     /** Value in the parameter's own units; 0 for an identifier that names no parameter. */
@@ -64,7 +68,9 @@ public:
     void loadPadParameter (const juce::XmlElement& padElement, const juce::String& stem, int pad);
 
     //==============================================================================
-    /** Registers on the tree that holds the identifier; never twice; nothing for an unknown one. */
+    /** Registers on the parameter with that identifier; never twice; nothing for an unknown one.
+        The listener is called like a value-tree state's: on the changing thread, in the
+        parameter's units. */
     void addParameterListener (juce::String id, juce::AudioProcessorValueTreeState::Listener* listener);
     void removeParameterListener (juce::String id, juce::AudioProcessorValueTreeState::Listener* listener);
 
@@ -83,7 +89,8 @@ public:
 
     //==============================================================================
     /** True when a preset, pad or init load must leave this parameter alone. onlyPad >= 0
-        protects everything but that pad's parameters. */
+        protects everything but that pad's parameters. The controller map's lock ("midiclock")
+        is always protected. */
     bool isParameterProtected (juce::RangedAudioParameter* parameter, bool respectLock,
                                IKivSampler& sampler, int onlyPad);
 
@@ -115,6 +122,14 @@ public:
     juce::String presetName { "Default" };
     juce::String presetPath;
 
+    /** True only while presetPath names a file that the user has loaded or saved as a preset in
+        this session. A path restored with the plug-in state comes from a project that may have
+        been written on another machine or by hand: it is shown, and presets are still listed
+        beside it, but nothing may write files there (saving beside the preset, copying samples
+        into the preset's folder) until this is set. The state restore clears it; loading or
+        saving a preset file sets it. Message thread only. */
+    bool presetPathChosenByUser = false;
+
     /** "version" of the document being loaded; 12 and above store values in their own units. */
     int stateVersion = 1;
 
@@ -132,6 +147,9 @@ public:
     std::atomic<bool> panelMidiMode { false };
 
 private:
+    // Declared last: its listener lists leave the parameters before the trees go.
+    std::unique_ptr<KivParameterIndex> parameterIndex;
+
     void storeInitialState();
     juce::UndoManager* undoManagerUnlessUndoing();
 

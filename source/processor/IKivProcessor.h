@@ -28,7 +28,7 @@ public:
     /** Writes the values of a snapshot into the pad whose index the snapshot carries. */
     virtual void applyPad (const KivPad& source) = 0;
 
-    virtual void saveDefaultPreset() = 0;
+    virtual juce::Result saveDefaultPreset() = 0;
     virtual void loadDefaultPreset() = 0;
 
     virtual void setGeneralMidiDrumNames() = 0;
@@ -37,8 +37,10 @@ public:
     virtual void loadInitPreset (bool respectLock) = 0;
 
     virtual void reloadSamples() = 0;
-    virtual void copySamplesToPresetDirectory() = 0;
-    virtual void copySamplesToDirectory (const juce::String& folder) = 0;
+    /** Copies the kit's samples into a folder and points the mappings at the copies; the
+        result names the samples that could not be copied. */
+    virtual juce::Result copySamplesToPresetDirectory() = 0;
+    virtual juce::Result copySamplesToDirectory (const juce::String& folder) = 0;
 
     virtual KivInputRecorder& getInputRecorder() = 0;
 

@@ -9,7 +9,9 @@ class IKivProcessorInterface : public IKivLoadPresetBrowser
 public:
     ~IKivProcessorInterface() override = default;
 
-    virtual void savePreset (const juce::String& path) = 0;
+    /** Saves the kit as a preset file and makes it the current preset. A failed save changes
+        neither the preset's name and path nor the file, and says why. */
+    virtual juce::Result savePreset (const juce::String& path) = 0;
     virtual void setPresetPath (const juce::String& path) = 0;
     virtual void setPresetName (const juce::String& name) = 0;
 

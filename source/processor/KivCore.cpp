@@ -1,8 +1,20 @@
 #include "processor/KivCore.h"
 
 #include "editor/shell/KivComponent.h"
+#include "engine/Engine.h"
+#include "engine/KivVoiceGroupProcessor.h"
+#include "model/KivSampleMetaDataReader.h"
+#include "model/KivSampler.h"
 #include "model/Params.h"
+#include "processor/KivBlockRenderer.h"
+#include "processor/KivInputRecorder.h"
+#include "processor/KivMidiProcessorBase.h"
+#include "processor/KivPadApplier.h"
+#include "processor/KivPadDisplayName.h"
+#include "processor/KivPresetLoader.h"
 #include "processor/KivProperties.h"
+#include "processor/KivSamplePreview.h"
+#include "processor/SfzImporter.h"
 
 namespace
 {
@@ -26,6 +38,17 @@ KivCore::KivCore()
 {
     properties = std::make_unique<KivProperties>();
     params = std::make_unique<Params> (*this);
+    metaDataReader = std::make_unique<KivSampleMetaDataReader> (*params);
+    sampler = std::make_unique<KivSampler> (*this, properties->getScrambledSampleKey());
+    sfzImporter = std::make_unique<SfzImporter> (*params, *sampler);
+    engine = std::make_unique<Engine> (*sampler, *params, *this, *this);
+    padApplier = std::make_unique<KivPadApplier> (*params, *sampler);
+    presetLoader = std::make_unique<KivPresetLoader> (*params, *sampler, stateLock);
+    samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
+    inputRecorder = std::make_unique<KivInputRecorder>();
+    midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, engine.get());
+    blockRenderer = std::make_unique<KivBlockRenderer> (*this, *params, *sampler, *engine, keyboardState,
+                                                        *midiProcessor, *samplePreview, *inputRecorder);
 
     startTimer (processorTimerPeriodMs);
 }
@@ -33,6 +56,20 @@ KivCore::KivCore()
 KivCore::~KivCore()
 {
     stopTimer();
+    presetLoader.reset();
+
+    // The engine and everything that renders with it go first: they listen to the parameters
+    // and play the sampler's pads.
+    blockRenderer.reset();
+    inputRecorder.reset();
+    samplePreview.reset();
+    padApplier.reset();
+    engine.reset();
+    midiProcessor.reset();
+    sfzImporter.reset();
+    sampler.reset();
+    metaDataReader.reset();
+    params.reset();
 }
 
 juce::AudioProcessor::BusesProperties KivCore::createBusesProperties()
@@ -55,12 +92,14 @@ const juce::String KivCore::getName() const { return "KIV-Beat"; }
 // Sample-rate changes are picked up by the block processing itself.
 void KivCore::prepareToPlay (double, int) {}
 
-void KivCore::releaseResources() {}
+void KivCore::releaseResources()
+{
+    blockRenderer->resetVoices();
+}
 
 void KivCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    buffer.clear();
-    midi.clear();
+    blockRenderer->process (buffer, midi);
 }
 
 double KivCore::getTailLengthSeconds() const { return 0.0; }
@@ -81,16 +120,24 @@ void KivCore::setCurrentProgram (int) {}
 const juce::String KivCore::getProgramName (int) { return "default"; }
 void KivCore::changeProgramName (int, const juce::String&) {}
 
-void KivCore::getStateInformation (juce::MemoryBlock&) {}
-void KivCore::setStateInformation (const void*, int) {}
-
-// Outputs are stereo or switched off; inputs are stereo. The "Sidechain" input may be switched off
-// (that is its default), but "Input" must stay stereo. Pro Tools hosts get no sidechain bus at all.
+// Outputs are stereo or switched off, and the main output is on whenever any output is (pads on a
+// switched-off bus play through the main output). Inputs are stereo; the "Sidechain" input may be
+// switched off (that is its default), but "Input" must stay stereo. Pro Tools hosts get no
+// sidechain bus at all.
 bool KivCore::isBusesLayoutSupported (const BusesLayout& layout) const
 {
+    bool anyOutputEnabled = false;
+
     for (const auto& set : layout.outputBuses)
+    {
         if (set != juce::AudioChannelSet::stereo() && ! set.isDisabled())
             return false;
+
+        anyOutputEnabled = anyOutputEnabled || ! set.isDisabled();
+    }
+
+    if (anyOutputEnabled && layout.outputBuses.getReference (0).isDisabled())
+        return false;
 
     for (int i = 0; i < layout.inputBuses.size(); ++i)
     {
@@ -111,7 +158,26 @@ const juce::String KivCore::getOutputChannelName (int channelIndex) const { retu
 bool KivCore::isInputChannelStereoPair (int) const { return true; }
 bool KivCore::isOutputChannelStereoPair (int) const { return true; }
 
-void KivCore::timerCallback() {}
+std::optional<juce::String> KivCore::getNameForMidiNoteNumber (int note, int)
+{
+    if (note < 0 || note > 127)
+        return std::nullopt;
+
+    for (int p = 0; p < KivSampler::numPads; ++p)
+    {
+        auto& pad = sampler->getPad (p);
+
+        if (pad.midikey.load() == note)
+            return pad.name.isNotEmpty() ? pad.name : getPadDisplayName (pad.mappings[0]);
+    }
+
+    return std::nullopt;
+}
+
+void KivCore::timerCallback()
+{
+    noteNamesChanged = false;
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -1,15 +1,39 @@
 #pragma once
 
+#include "processor/IKivProcessor.h"
+#include "processor/IKivProcessorInterface.h"
+#include "processor/KivMidiKeyboardState.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
+#include <optional>
 
-class Params;
+class Engine;
+class KivBlockRenderer;
+class KivInputRecorder;
+class KivKitDocumentReader;
+class KivSamplePreview;
+class KivMidiProcessorBase;
+class KivPadApplier;
+class KivPresetLoader;
 class KivPropertiesBase;
+class KivSampleMetaDataReader;
+class KivSampler;
+class Params;
+class SfzImporter;
 
-// The plug-in's audio processor: every module's client layer creates it through createPluginFilter.
-// It declares the bus layout and answers the host's questions about programs and channels.
+/*  The plug-in's audio processor: every module's client layer creates it through
+    createPluginFilter. It owns the whole model and engine for its lifetime, declares the bus
+    layout, answers the host's questions about programs, channels and note names, and serves the
+    editor and the model through IKivProcessor and IKivProcessorInterface.
+
+    Threads: construction, destruction, the services and the 500 ms timer run on the message
+    thread; processBlock on the host's audio thread. stateLock is held only while a kit document
+    is written or read. */
 class KivCore : public juce::AudioProcessor,
+                public IKivProcessorInterface,
+                public IKivProcessor,
                 private juce::Timer
 {
 public:
@@ -18,6 +42,7 @@ public:
 
     static BusesProperties createBusesProperties();
 
+    //==============================================================================
     const juce::String getName() const override;
 
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
@@ -47,16 +72,87 @@ public:
     bool isInputChannelStereoPair (int index) const override;
     bool isOutputChannelStereoPair (int index) const override;
 
+    /** The name a host shows for a MIDI note: the first pad (in pad order) that answers it gives
+        its name, or its sample's display name; no pad, no name. The channel is ignored. */
+    std::optional<juce::String> getNameForMidiNoteNumber (int note, int midiChannel);
+
+    //==============================================================================
+    // Preset services (message thread).
+    void loadPreset (const juce::String& path) override;
+    juce::String getPresetPath() override;
+    juce::String getPresetName() override;
+    juce::Result savePreset (const juce::String& path) override;
+    void setPresetPath (const juce::String& path) override;
+    void setPresetName (const juce::String& name) override;
+    juce::String getPresetFolder() override;
+    void undo() override;
+    void redo() override;
+
+    //==============================================================================
+    // Services of the editor and the model.
+    void setProperty (const juce::String& key, const juce::String& value) override;
+    juce::String getProperty (const juce::String& key) override;
+    void saveKitFavourites (const juce::StringArray& entries) override;
+    juce::StringArray loadKitFavourites() override;
+    void saveSampleFavourites (const juce::StringArray& entries) override;
+    juce::StringArray loadSampleFavourites() override;
+    juce::File getSamplePath (int pad, int mapping) override;
+    void stopSamplePreview() override;
+    bool isSamplePreviewPlaying() override;
+    void loadFile (const juce::String& path, int pad, int mapping, bool readMetaData) override;
+    void playSamplePreview (const juce::String& path, int pad, float volume, int startSample, int endSample) override;
+
+    void suspendProcessing (bool shouldSuspend) override;
+    KivMidiKeyboardState& getMidiKeyboardState() override;
+    void commitPad (const KivPad& pad) override;
+    void commitChangedPads (juce::OwnedArray<KivPad>& pads) override;
+    void applyPad (const KivPad& source) override;
+    juce::Result saveDefaultPreset() override;
+    void loadDefaultPreset() override;
+    void setGeneralMidiDrumNames() override;
+    void notifyNoteNamesChanged() override;
+    void loadInitPreset (bool respectLock) override;
+    void reloadSamples() override;
+    juce::Result copySamplesToPresetDirectory() override;
+    juce::Result copySamplesToDirectory (const juce::String& folder) override;
+    KivInputRecorder& getInputRecorder() override;
+    float getBpm() override;
+    float getCurrentSampleRate() override;
+    std::unique_ptr<juce::XmlElement> createPadXml (int pad, const juce::String& targetFile) override;
+    void loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath) override;
+    void readMetaData (const juce::File& file, int pad, int mapping) override;
+
+    //==============================================================================
     Params& getParams() { return *params; }
     KivPropertiesBase& getProperties() { return *properties; }
+    KivSampler& getSampler() { return *sampler; }
+    Engine& getEngine() { return *engine; }
 
 private:
     void timerCallback() override;
+    juce::StringArray getControllerParameterIds() const;
+    std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
+    KivKitDocumentReader makeKitReader (bool alertMissingSamples);
 
-    // Built in the constructor in the order the model needs them (settings before parameters);
-    // destroyed in reverse declaration order, so the parameters outlive everything listening to them.
+    // Built in the constructor in the order the model needs them (settings before parameters,
+    // the sampler before the engine); destroyed in reverse declaration order, so the parameters
+    // outlive everything listening to them.
     std::unique_ptr<Params> params;
     std::unique_ptr<KivPropertiesBase> properties;
+    // Outlives the sampler, whose loading jobs ask it to read a file's loop points and tempo.
+    std::unique_ptr<KivSampleMetaDataReader> metaDataReader;
+    std::unique_ptr<KivSampler> sampler;
+    std::unique_ptr<SfzImporter> sfzImporter;
+    bool noteNamesChanged = false;
+    std::unique_ptr<KivPresetLoader> presetLoader;
+    KivMidiKeyboardState keyboardState;
+    std::unique_ptr<KivMidiProcessorBase> midiProcessor;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<KivPadApplier> padApplier;
+    std::unique_ptr<KivSamplePreview> samplePreview;
+    std::unique_ptr<KivInputRecorder> inputRecorder;
+    std::unique_ptr<KivBlockRenderer> blockRenderer;
+    juce::CriticalSection stateLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivCore)
 };

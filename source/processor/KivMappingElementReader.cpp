@@ -147,16 +147,19 @@ void KivMappingElementReader::readParameters (const juce::XmlElement& mappingEle
 
 void KivMappingElementReader::readSamplePath (const juce::XmlElement& mappingElement, int mapping, KivMapping& model)
 {
-    const auto path = KivSampleLocator::findSample (mappingElement.getStringAttribute (Attribute::path),
+    const auto location = KivSampleLocator::locate (mappingElement.getStringAttribute (Attribute::path),
                                                     mappingElement.getStringAttribute (Attribute::pathRelative),
                                                     documentPath, sampleDirectory);
 
     // Without a stored path the mapping keeps the empty path of the reset before the load.
-    if (path.isEmpty())
+    if (location.path.isEmpty())
         return;
 
-    params.setSamplePath (pad, mapping, path, false, true, false, true);
-    model.path = path;
+    if (! location.found)
+        missingSamples.add (location.path);
+
+    params.setSamplePath (pad, mapping, location.path, false, true, false, true);
+    model.path = location.path;
 }
 
 void KivMappingElementReader::readSlicePoints (const juce::XmlElement& mappingElement, KivMapping& model)

@@ -24,6 +24,10 @@ public:
 
     void read (const juce::XmlElement& mappingElement, int mapping);
 
+    /** The stored paths of the samples that the elements read so far name but that exist as a
+        file nowhere, in reading order: these mappings will be marked missing when they load. */
+    const juce::StringArray& getMissingSamples() const noexcept { return missingSamples; }
+
 private:
     void readParameters (const juce::XmlElement& mappingElement, int mapping);
     void readSamplePath (const juce::XmlElement& mappingElement, int mapping, KivMapping& model);
@@ -39,4 +43,5 @@ private:
     const juce::String documentPath;
     const int pad;
     const int version;
+    juce::StringArray missingSamples;
 };

@@ -63,13 +63,13 @@ namespace
     }
 }
 
-void KivPadElementReader::loadPadsFromXml (const juce::XmlElement& padElement, Params& params, IKivSampler& sampler,
+juce::StringArray KivPadElementReader::loadPadsFromXml (const juce::XmlElement& padElement, Params& params, IKivSampler& sampler,
                                            const juce::String& sampleDirectory, const juce::String& documentPath,
                                            int pad, juce::ValueTree::Listener* excludedListener, int defaultVersion,
                                            bool readRouting)
 {
     if (pad < 0 || pad >= Params::numPads)
-        return;
+        return {};
 
     params.stateVersion = KivDocumentValues::readInt (padElement, Attribute::version, defaultVersion);
     const int version = params.stateVersion;
@@ -78,7 +78,7 @@ void KivPadElementReader::loadPadsFromXml (const juce::XmlElement& padElement, P
 
     // A locked pad keeps everything, its committed snapshot included.
     if (model.lockenabled.load() >= 0.5f)
-        return;
+        return {};
 
     readPadFields (params, sampler, padElement, model, pad);
 
@@ -102,9 +102,10 @@ void KivPadElementReader::loadPadsFromXml (const juce::XmlElement& padElement, P
 
     KivFormatConversions::convertPadParameters (params, padElement, pad, version, readRouting);
 
+    KivMappingElementReader mappingReader (params, sampler, sampleDirectory, documentPath, pad, version);
+
     if (const auto* mappings = padElement.getChildByName (Tag::mappings))
     {
-        KivMappingElementReader mappingReader (params, sampler, sampleDirectory, documentPath, pad, version);
         int mapping = 0;
 
         // The children's names are not checked; those beyond the eighth are ignored.
@@ -118,4 +119,5 @@ void KivPadElementReader::loadPadsFromXml (const juce::XmlElement& padElement, P
     }
 
     params.storePadState (model, excludedListener);
+    return mappingReader.getMissingSamples();
 }

@@ -23,8 +23,10 @@ public:
     /** Reads padElement into pad 0..63 (other indices are ignored). A locked pad keeps
         everything. defaultVersion is the format version assumed when the element has none.
         With readRouting false (pad files) the pad's note, output, voice group and choke are left
-        as they are. excludedListener (may be null) is not told about the pad's new snapshot. */
-    static void loadPadsFromXml (const juce::XmlElement& padElement, Params& params, IKivSampler& sampler,
+        as they are. excludedListener (may be null) is not told about the pad's new snapshot.
+        Returns the stored paths of the samples the element names that exist as a file nowhere
+        (their mappings will be marked missing when they load); none for a pad left alone. */
+    static juce::StringArray loadPadsFromXml (const juce::XmlElement& padElement, Params& params, IKivSampler& sampler,
                                  const juce::String& sampleDirectory, const juce::String& documentPath,
                                  int pad, juce::ValueTree::Listener* excludedListener, int defaultVersion,
                                  bool readRouting);

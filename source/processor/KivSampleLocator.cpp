@@ -68,6 +68,12 @@ juce::File KivSampleLocator::resolveSamplePath (const juce::String& documentPath
 juce::String KivSampleLocator::findSample (const juce::String& storedPath, const juce::String& storedRelativePath,
                                            const juce::String& documentPath, const juce::String& sampleDirectory)
 {
+    return locate (storedPath, storedRelativePath, documentPath, sampleDirectory).path;
+}
+
+KivSampleLocator::Location KivSampleLocator::locate (const juce::String& storedPath, const juce::String& storedRelativePath,
+                                                     const juce::String& documentPath, const juce::String& sampleDirectory)
+{
     const auto path = normaliseSamplePath (storedPath);
 
     if (path.isEmpty())
@@ -86,7 +92,7 @@ juce::String KivSampleLocator::findSample (const juce::String& storedPath, const
     // Every place once, in order; a sample that is nowhere keeps its stored path.
     for (const auto& candidate : candidates)
         if (candidate != juce::File() && candidate.existsAsFile())
-            return candidate.getFullPathName();
+            return { candidate.getFullPathName(), true };
 
-    return path;
+    return { path, false };
 }

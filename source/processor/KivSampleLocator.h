@@ -15,6 +15,17 @@
 class KivSampleLocator
 {
 public:
+    /** Where a stored sample path leads. */
+    struct Location
+    {
+        /** The path to store for the mapping; empty when the element names no sample. */
+        juce::String path;
+
+        /** False when the element names a sample that exists as a file nowhere: the mapping
+            will be marked missing when it loads. */
+        bool found = false;
+    };
+
     /** Every backslash replaced by '/', the separator of this platform. */
     static juce::String normaliseSamplePath (const juce::String& storedPath);
 
@@ -38,4 +49,9 @@ public:
         marked missing when it loads. Empty when storedPath is empty. */
     static juce::String findSample (const juce::String& storedPath, const juce::String& storedRelativePath,
                                     const juce::String& documentPath, const juce::String& sampleDirectory);
+
+    /** findSample, telling also whether the file was found, so that a reader knows at once which
+        samples are missing instead of waiting for their loading jobs. */
+    static Location locate (const juce::String& storedPath, const juce::String& storedRelativePath,
+                            const juce::String& documentPath, const juce::String& sampleDirectory);
 };

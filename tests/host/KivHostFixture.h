@@ -3,6 +3,7 @@
 // Loads the built KIV-Beat module through JUCE's plug-in hosting, exactly as a host does, so tests
 // see only what a host sees: the module's buses, parameters, state and rendered audio.
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>

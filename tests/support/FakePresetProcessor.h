@@ -11,7 +11,7 @@ public:
     void loadPreset (const juce::String& path) override        { loadedPaths.add (path); }
     juce::String getPresetPath() override                      { return presetPath; }
     juce::String getPresetName() override                      { return {}; }
-    void savePreset (const juce::String&) override             {}
+    juce::Result savePreset (const juce::String&) override     { return juce::Result::ok(); }
     void setPresetPath (const juce::String& path) override     { presetPath = path; }
     void setPresetName (const juce::String&) override          {}
     juce::String getPresetFolder() override                    { return presetFolder; }

@@ -124,13 +124,13 @@ public:
     void loadFile (const juce::String&, int, int, bool) override {}
     void playSamplePreview (const juce::String&, int, float, int, int) override {}
     void applyPad (const KivPad&) override {}
-    void saveDefaultPreset() override {}
+    juce::Result saveDefaultPreset() override { return juce::Result::ok(); }
     void loadDefaultPreset() override {}
     void setGeneralMidiDrumNames() override {}
     void loadInitPreset (bool) override {}
     void reloadSamples() override {}
-    void copySamplesToPresetDirectory() override {}
-    void copySamplesToDirectory (const juce::String&) override {}
+    juce::Result copySamplesToPresetDirectory() override { return juce::Result::ok(); }
+    juce::Result copySamplesToDirectory (const juce::String&) override { return juce::Result::ok(); }
     float getCurrentSampleRate() override { return 44100.0f; }
     std::unique_ptr<juce::XmlElement> createPadXml (int, const juce::String&) override { return {}; }
     void loadPad (std::unique_ptr<juce::XmlElement>, int, const juce::String&) override {}

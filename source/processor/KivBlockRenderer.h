@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class Engine;
+class KivInputRecorder;
+class KivMidiKeyboardState;
+class KivMidiProcessorBase;
+class KivSamplePreview;
+class KivSampler;
+class Params;
+
+/*  One host block, sample by sample: follows the host's rate and tempo, reports the latency,
+    merges the editor's pad notes, routes every pad to its output bus, handles the MIDI events due
+    at each sample (notes, controllers through the MIDI map, program changes, pitch bend), then
+    consumes the input and renders every active voice into its pad's bus. At the end the block's
+    notes light the editor's pads and the MIDI buffer is emptied, so no MIDI leaves the plug-in.
+
+    Audio thread only. In real time nothing here allocates, locks (beyond the keyboard state's
+    lock around the editor notes) or touches files: controller values and program changes go to
+    the message thread through lock-free queues, a tempo change through an asynchronous update. */
+class KivBlockRenderer
+{
+public:
+    KivBlockRenderer (juce::AudioProcessor& processor, Params& params, KivSampler& sampler, Engine& engine,
+                      KivMidiKeyboardState& keyboardState, KivMidiProcessorBase& midiProcessor,
+                      KivSamplePreview& preview, KivInputRecorder& recorder);
+
+    void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+    /** Silences every voice and resets the pitch bend (transport stop, controllers 120 and 123). */
+    void resetVoices() noexcept;
+
+    /** The channels of one output bus; a bus with fewer than two channels falls back to the
+        first output bus that has two (the layout test makes that the main output). */
+    static juce::AudioBuffer<float> getOutputBusBuffer (juce::AudioProcessor& processor,
+                                                        juce::AudioBuffer<float>& buffer, int busIndex);
+
+private:
+    void followSampleRate();
+    void followTempo();
+    void reportLatency();
+    void routePads (juce::AudioBuffer<float>& buffer);
+    void handleEvent (const juce::MidiMessage& message);
+    void noteOn (int note, float velocity);
+    void noteOff (int note);
+    void controller (int number, int value);
+    const juce::String* retarget (const juce::String& id);
+    void renderVoices() noexcept;
+
+    juce::AudioProcessor& processor;
+    Params& params;
+    KivSampler& sampler;
+    Engine& engine;
+    KivMidiKeyboardState& keyboardState;
+    KivMidiProcessorBase& midiProcessor;
+    KivSamplePreview& preview;
+    KivInputRecorder& recorder;
+
+    // The rate last pushed to the engine; 100 at first, so the first block always pushes the
+    // host's rate (unless the host runs at exactly 100 Hz).
+    float lastSampleRate = 100.0f;
+
+    // The sample index of the block; every pad's blockPosition points here.
+    int samplePosition = 0;
+
+    // Retargeted controller identifiers, built at most once per controller event.
+    juce::String retargetedId;
+};

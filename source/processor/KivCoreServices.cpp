@@ -1,0 +1,351 @@
+// The services KivCore offers the editor and the model (IKivProcessor) and its preset services
+// (IKivProcessorInterface). Message thread unless a service says otherwise.
+
+#include "processor/KivCore.h"
+
+#include "engine/Engine.h"
+#include "model/KivConstants.h"
+#include "model/KivSampleMetaDataReader.h"
+#include "model/KivSampler.h"
+#include "model/Params.h"
+#include "editor/shell/KivMissingSamplesAlert.h"
+#include "processor/KivInitPreset.h"
+#include "processor/KivInputRecorder.h"
+#include "processor/KivKitDocumentReader.h"
+#include "processor/KivKitDocumentWriter.h"
+#include "processor/KivPadApplier.h"
+#include "processor/KivPadDisplayName.h"
+#include "processor/KivPresetFileWriter.h"
+#include "processor/KivProperties.h"
+#include "processor/KivSampleCollector.h"
+#include "processor/SfzImporter.h"
+#include "processor/KivSamplePreview.h"
+
+//==============================================================================
+juce::String KivCore::getPresetPath() { return params->presetPath; }
+juce::String KivCore::getPresetName() { return params->presetName; }
+void KivCore::setPresetPath (const juce::String& path)
+{
+    params->presetPath = path;
+    params->presetPathChosenByUser = path.isNotEmpty();
+}
+void KivCore::setPresetName (const juce::String& name) { params->presetName = name; }
+
+// The folder of the current preset file, or the user's music folder when there is none (or it
+// is gone).
+juce::String KivCore::getPresetFolder()
+{
+    const auto& path = params->presetPath;
+
+    if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).exists())
+        return juce::File (path).getParentDirectory().getFullPathName();
+
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName();
+}
+
+void KivCore::undo()
+{
+    params->undoManager.undo();
+    sampler->sendActionMessage (KivConstants::Message::undo);
+}
+
+void KivCore::redo()
+{
+    params->undoManager.redo();
+    sampler->sendActionMessage (KivConstants::Message::redo);
+}
+
+//==============================================================================
+void KivCore::setProperty (const juce::String& key, const juce::String& value) { properties->setValue (key, value); }
+juce::String KivCore::getProperty (const juce::String& key) { return properties->getProperty (key); }
+
+void KivCore::saveKitFavourites (const juce::StringArray& entries)
+{
+    properties->saveFavourites (entries, KivProperties::kitsFavouritesFileName);
+}
+
+juce::StringArray KivCore::loadKitFavourites() { return properties->loadFavourites (KivProperties::kitsFavouritesFileName); }
+
+void KivCore::saveSampleFavourites (const juce::StringArray& entries)
+{
+    properties->saveFavourites (entries, KivProperties::samplesFavouritesFileName);
+}
+
+juce::StringArray KivCore::loadSampleFavourites() { return properties->loadFavourites (KivProperties::samplesFavouritesFileName); }
+
+juce::File KivCore::getSamplePath (int pad, int mapping)
+{
+    const auto path = KivKitDocumentWriter::getStoredSamplePath (params->hostTree->state, pad, mapping);
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+void KivCore::playSamplePreview (const juce::String& path, int pad, float volume, int startSample, int endSample)
+{
+    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    samplePreview->playSample (file, sampler->getPad (pad).output.load(), volume, startSample, endSample);
+}
+
+void KivCore::stopSamplePreview() { samplePreview->stop(); }
+bool KivCore::isSamplePreviewPlaying() { return samplePreview->isPlaying(); }
+
+//==============================================================================
+// The client layer holds the callback lock while it runs processBlock, so this returns only
+// after a block in progress has finished. Also called from the sampler's worker threads.
+void KivCore::suspendProcessing (bool shouldSuspend)
+{
+    juce::AudioProcessor::suspendProcessing (shouldSuspend);
+}
+
+KivMidiKeyboardState& KivCore::getMidiKeyboardState() { return keyboardState; }
+
+void KivCore::commitPad (const KivPad& pad)
+{
+    params->storePadState (pad, nullptr);
+}
+
+void KivCore::commitChangedPads (juce::OwnedArray<KivPad>& pads)
+{
+    for (auto* pad : pads)
+    {
+        if (! pad->changed)
+            continue;
+
+        pad->changed = false;
+        commitPad (*pad);
+    }
+}
+
+void KivCore::applyPad (const KivPad& source) { padApplier->applyPad (source); }
+
+void KivCore::setGeneralMidiDrumNames()
+{
+    const auto& names = getGeneralMidiDrumNames();
+
+    for (int p = 0; p < KivSampler::numPads; ++p)
+        sampler->getPad (p).name = names[p];
+
+    sampler->sendActionMessage (KivConstants::Message::padNamesChanged);
+}
+
+void KivCore::notifyNoteNamesChanged() { noteNamesChanged = true; }
+
+float KivCore::getBpm() { return params->hostTempo.load(); }
+float KivCore::getCurrentSampleRate() { return (float) getSampleRate(); }
+
+std::unique_ptr<juce::XmlElement> KivCore::createPadXml (int pad, const juce::String& targetFile)
+{
+    return KivKitDocumentWriter (*params, *sampler, *properties).createPadXml (pad, targetFile);
+}
+
+void KivCore::getStateInformation (juce::MemoryBlock& destData)
+{
+    const juce::ScopedLock lock (stateLock);
+    KivKitDocumentWriter (*params, *sampler, *properties).writeState (destData, getControllerParameterIds());
+}
+
+std::unique_ptr<juce::XmlElement> KivCore::createStateXml (const juce::String& targetFile)
+{
+    const juce::ScopedLock lock (stateLock);
+    return KivKitDocumentWriter (*params, *sampler, *properties).createStateXml (targetFile, getControllerParameterIds());
+}
+
+// The document carries the new name and path, so they are set while it is written; a save that
+// fails puts the old ones back.
+juce::Result KivCore::savePreset (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return juce::Result::fail ("No preset file to save to");
+
+    const juce::File file (path);
+    const auto previousName = params->presetName;
+    const auto previousPath = params->presetPath;
+    const bool previousChoice = params->presetPathChosenByUser;
+    params->presetName = file.getFileNameWithoutExtension();
+    params->presetPath = file.getFullPathName();
+
+    auto document = createStateXml (file.getFullPathName());
+    const auto result = KivPresetFileWriter::write (*document, file);
+
+    if (result.failed())
+    {
+        params->presetName = previousName;
+        params->presetPath = previousPath;
+    }
+
+    params->presetPathChosenByUser = result.wasOk() || previousChoice;
+
+    return result;
+}
+
+juce::Result KivCore::saveDefaultPreset()
+{
+    const auto folder = properties->getPresetsDirectory();
+
+    if (! juce::File::isAbsolutePath (folder))
+        return juce::Result::fail ("There is no presets folder");
+
+    auto document = createStateXml ({});
+    return KivPresetFileWriter::write (*document, juce::File (folder).getChildFile ("default." + KivConstants::FilePattern::presetExtension));
+}
+
+juce::StringArray KivCore::getControllerParameterIds() const
+{
+    juce::StringArray ids;
+
+    for (int c = 0; c < KivMidiMap::numControllers; ++c)
+    {
+        const auto* id = engine->midiMap.getControllerParameterId (c);
+        ids.add (id != nullptr ? *id : juce::String());
+    }
+
+    return ids;
+}
+
+KivInputRecorder& KivCore::getInputRecorder() { return *inputRecorder; }
+
+// A dropped or chosen file: a preset or SFZ instrument replaces the kit, a pad file fills the
+// pad, anything else becomes the mapping's sample. Each load is one undo step.
+void KivCore::loadFile (const juce::String& path, int pad, int mapping, bool readMetaData)
+{
+    params->undoManager.beginNewTransaction();
+    const auto lower = path.toLowerCase();
+
+    if (lower.endsWith (KivConstants::FilePattern::presetExtension) || lower.endsWith (".sfz"))
+    {
+        loadPreset (path);
+        return;
+    }
+
+    if (lower.endsWith (".kivbeatpad"))
+    {
+        sampler->setLoading (true);
+        const juce::File file (path);
+        std::unique_ptr<juce::XmlElement> root;
+        if (juce::File::isAbsolutePath (path) && file.existsAsFile())
+            root = juce::parseXML (file);
+        loadPad (std::move (root), pad, path);
+        sampler->setLoading (false);
+        return;
+    }
+
+    params->setSamplePath (pad, mapping, path, readMetaData, true, true, true);
+}
+
+// Reads every sample of the kit again, e.g. after files changed on disk.
+void KivCore::reloadSamples()
+{
+    params->missingSamplesDismissed = false;
+    sampler->setLoading (true);
+    const juce::ScopeGuard lowerBusyCounter { [this] { sampler->setLoading (false); } };
+
+    sampler->forgetDecodedPaths();
+
+    for (int p = 0; p < KivSampler::numPads; ++p)
+    {
+        for (int m = 0; m < KivPad::maxMappings; ++m)
+        {
+            const auto path = sampler->getMapping (p, m).path;
+
+            if (path.isNotEmpty())
+                sampler->loadOrReplaceSample (path, p, m, false, true, true);
+        }
+    }
+}
+
+juce::Result KivCore::copySamplesToDirectory (const juce::String& folder)
+{
+    if (! juce::File::isAbsolutePath (folder))
+        return juce::Result::fail ("No folder to copy the samples into");
+
+    return KivSampleCollector (*params, *sampler).copyTo (juce::File (folder));
+}
+
+juce::Result KivCore::copySamplesToPresetDirectory()
+{
+    const auto& path = params->presetPath;
+
+    // A path that only came back with a restored plug-in state names a folder the user has not
+    // chosen on this machine: nothing is written there until a preset is loaded or saved there.
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! params->presetPathChosenByUser)
+        return juce::Result::fail ("The kit has no preset file yet");
+
+    return copySamplesToDirectory (juce::File (path).getParentDirectory().getFullPathName());
+}
+
+// Called by the sampler's loading jobs on worker threads; what the file says reaches the
+// mapping's parameters later, on the message thread.
+void KivCore::readMetaData (const juce::File& file, int pad, int mapping)
+{
+    metaDataReader->readMetaData (file, pad, mapping);
+}
+
+//==============================================================================
+KivKitDocumentReader KivCore::makeKitReader (bool alertMissingSamples)
+{
+    KivKitDocumentReader::MissingSamplesAlert alert;
+    if (alertMissingSamples)
+        alert = [] (const juce::StringArray&) { showMissingSamplesAlert(); };
+
+    return { *params, *sampler, engine->midiMap, engine.get(), *presetLoader, stateLock,
+             properties->getProperty (KivConstants::SettingsKey::sampleDirectory), std::move (alert) };
+}
+
+void KivCore::setStateInformation (const void* data, int sizeInBytes)
+{
+    sfzImporter->cancel();
+    makeKitReader (true).setStateInformation (data, sizeInBytes);
+}
+
+void KivCore::loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath)
+{
+    makeKitReader (false).loadPad (std::move (padXml), pad, filePath);
+}
+
+void KivCore::loadInitPreset (bool respectLock)
+{
+    if (! respectLock)
+        sfzImporter->cancel();
+
+    KivInitPreset::load (*params, *sampler, respectLock);
+}
+
+// A preset file or an SFZ instrument replaces the kit; while MIDI learn is on nothing is loaded,
+// so a controller can be learned without the kit changing under it. A preset named "default"
+// leaves the kit without a preset path.
+void KivCore::loadPreset (const juce::String& path)
+{
+    if (engine->midiMap.learnEnabled.load() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File file (path);
+    const bool isDefault = file.getFileNameWithoutExtension() == "default";
+    params->presetPath = isDefault ? juce::String() : file.getFullPathName();
+    params->presetPathChosenByUser = ! isDefault;
+
+    if (file.getFileExtension().toLowerCase().endsWith ("sfz"))
+    {
+        sampler->setLoading (true);
+        loadInitPreset (true);
+        params->setParameterValue (KivConstants::GlobalStem::numberOfPadsMode, 1.0f);
+        sfzImporter->importFile (file);
+        params->presetName = file.getFileNameWithoutExtension();
+        sampler->setLoading (false);
+        return;
+    }
+
+    sfzImporter->cancel();
+    std::unique_ptr<juce::XmlElement> document;
+    if (file.existsAsFile())
+        document = juce::parseXML (file);
+
+    makeKitReader (false).loadStateFromXml (std::move (document), file.getFullPathName(), true);
+    params->presetName = file.getFileNameWithoutExtension();
+}
+
+void KivCore::loadDefaultPreset()
+{
+    const auto path = properties->getDefaultPresetFile();
+
+    if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+        loadPreset (path);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <memory>
+
+class Params;
+class IKivSampler;
+class KivMidiMap;
+class KivPresetLoader;
+
+/*  Reads kit documents back into the model: the plug-in state that the host restores, preset
+    files, and pad files. A kit load resets the kit (keeping what the lock options and locked pads
+    protect), reads the document's global values, controller map and voice groups, and hands the
+    pad elements to the preset loader: all at once for the plug-in state, one per message-loop turn
+    for a preset.
+
+    Whether samples are missing is decided while the document is read, from the same file search
+    that finds moved samples: the answer does not wait for the loading jobs, so it does not depend
+    on whether the worker threads have run yet, nor on flags left over from the kit before.
+
+    A preset path restored with the plug-in state is kept for display only
+    (Params::presetPathChosenByUser is cleared): it comes from a project that may have been written
+    elsewhere, so it must not become a place that files are written to.
+
+    Holds references only; the processor may build one for each call. Threads: the message thread,
+    or the host's thread while it restores the plug-in state. The kit-level part of a load holds
+    the processor's state lock and the sampler's busy count (audio is suspended meanwhile). */
+class KivKitDocumentReader
+{
+public:
+    /** Shows the user that samples of a restored state are missing; given their stored paths.
+        Called on the thread that restores the state, once the load is complete. */
+    using MissingSamplesAlert = std::function<void (const juce::StringArray& missingSamplePaths)>;
+
+    static inline const juce::String missingSamplesTitle { "KIV-Beat: Missing samples" };
+    static inline const juce::String missingSamplesMessage { "KIV-Beat missing samples alert :(" };
+
+    /** engineStateListener: the engine's listener of the host state, which must not hear the
+        snapshots of pads read here again (null when there is no engine). sampleDirectory: the
+        "sampledirectory" setting, where moved samples are also searched for. */
+    KivKitDocumentReader (Params& params, IKivSampler& sampler, KivMidiMap& midiMap,
+                          juce::ValueTree::Listener* engineStateListener, KivPresetLoader& loader,
+                          juce::CriticalSection& stateLock, juce::String sampleDirectory,
+                          MissingSamplesAlert showMissingSamplesAlert = {});
+
+    /** Restores the plug-in state from the host's byte block. A block that is malformed, or whose
+        text is not a kit document, leaves a reset kit. When samples of the restored kit are
+        missing, the alert is called. */
+    void setStateInformation (const void* data, int sizeInBytes);
+
+    /** Reads a kit document (null or another root: the kit is only reset). documentPath: the
+        full path of the document's file, empty for the plug-in state; the preset path is then
+        taken from the document, otherwise it is the caller's business. With asynchronous set the
+        pads after the first are read one per message-loop turn. */
+    void loadStateFromXml (std::unique_ptr<juce::XmlElement> document, const juce::String& documentPath,
+                           bool asynchronous);
+
+    /** Loads a pad file's element into pad 0..63: the pad's parameters back to their defaults,
+        then its sound from the element; its note, output, voice group and choke are not taken
+        from the file, and the undo history is kept. A negative pad resets every pad and reads the
+        element into none. A null element (a file that did not parse) changes nothing. */
+    void loadPad (std::unique_ptr<juce::XmlElement> padElement, int pad, const juce::String& filePath);
+
+    /** Sets the parameter with that full identifier from the attribute of the same name, or to
+        its default when the attribute is absent, in the units of Params::stateVersion. Does
+        nothing when no parameter has the identifier. */
+    static void readParameterAttribute (Params& params, const juce::XmlElement& element, const juce::String& id);
+
+private:
+    juce::StringArray loadKit (std::unique_ptr<juce::XmlElement> document, const juce::String& documentPath,
+                               bool asynchronous);
+    void readDocument (const juce::XmlElement& root, const juce::String& documentPath, bool asynchronous);
+    void clearSamplesOfUnlockedPads();
+    void readControllerMap (const juce::XmlElement& root);
+    void readVoiceGroups (const juce::XmlElement& root);
+    juce::StringArray getMissingSamplesOfLockedPads();
+
+    Params& params;
+    IKivSampler& sampler;
+    KivMidiMap& midiMap;
+    juce::ValueTree::Listener* engineStateListener;
+    KivPresetLoader& loader;
+    juce::CriticalSection& stateLock;
+    const juce::String sampleDirectory;
+    MissingSamplesAlert showMissingSamplesAlert;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <vector>
+
+class Params;
+class IKivSampler;
+
+/*  Reads the pad elements of a kit document into the 64 pads, in document order, the position in
+    the document being the pad number: all at once for the plug-in state, one pad per turn of the
+    message loop for a preset, so that the pads of a preset arrive one after another while the
+    audio keeps running. A new load drops whatever an earlier one has not read yet.
+
+    Threads and locks: the queue is touched only under the processor's state lock. The kit-level
+    load holds it while it empties and refills the queue, and each pad step takes it for the pad
+    it reads, so a state that the host restores on its own thread never interleaves with a pad of
+    an earlier preset, and a document written meanwhile holds whole pads. The steps of a preset
+    run on the message thread; a step that is still posted when the loader is destroyed is
+    cancelled with it and never runs. */
+class KivPresetLoader : private juce::AsyncUpdater
+{
+public:
+    /** stateLock: the processor's lock of kit loading and kit writing; it must outlive every call
+        but the destructor, which does not take it. */
+    KivPresetLoader (Params& params, IKivSampler& sampler, juce::CriticalSection& stateLock);
+    ~KivPresetLoader() override;
+
+    /** Deletes the pad elements that an earlier load has not read yet, cancels its posted step
+        and forgets the samples it found missing. */
+    void clearQueue();
+
+    /** Queues copies of the pad elements (the children of "pads", whatever their names; those
+        beyond the 64th are never read) and reads pad 0 at once, then the others: at once when
+        not asynchronous, else one per later message-loop turn.
+        documentPath: the full path of the document's file, empty for the plug-in state.
+        excludedListener: the engine's state listener, which must not hear the pads' snapshots
+        again (null when there is no engine). A pad element without its own version is read
+        with the version of the element before it, the first with params.stateVersion. */
+    void loadPads (const juce::XmlElement& padsElement, const juce::String& sampleDirectory,
+                   const juce::String& documentPath, juce::ValueTree::Listener* excludedListener,
+                   bool asynchronous);
+
+    /** Reads the next queued pad element, then the rest: at once, or one per posted step. */
+    void loadQueuedFiles (bool asynchronous);
+
+    /** The stored paths of the samples that the pads read since the last clearQueue name but
+        that exist as a file nowhere. */
+    juce::StringArray getMissingSamples() const;
+
+    /** True while queued pad elements remain to be read. */
+    bool hasPadsToRead() const;
+
+private:
+    void handleAsyncUpdate() override;
+
+    Params& params;
+    IKivSampler& sampler;
+    juce::CriticalSection& stateLock;
+
+    // Guarded by stateLock.
+    std::vector<std::unique_ptr<juce::XmlElement>> queue;
+    size_t nextIndex = 0;
+    juce::String sampleDirectory;
+    juce::String documentPath;
+    juce::ValueTree::Listener* excludedListener = nullptr;
+    int versionOfPreviousPad = 1;
+    juce::StringArray missingSamples;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (KivPresetLoader)
+    JUCE_DECLARE_NON_COPYABLE (KivPresetLoader)
+};

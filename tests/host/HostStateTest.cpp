@@ -1,0 +1,130 @@
+#include "host/KivHostFixture.h"
+
+namespace
+{
+    juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock block;
+        plugin.getStateInformation (block);
+        return block;
+    }
+
+    // JUCE's VST3 hosting keeps the plug-in's own state (its component state, base64) inside an
+    // XML of its own; these unwrap and rewrap it.
+    std::unique_ptr<juce::XmlElement> hostWrapperOf (const juce::MemoryBlock& hosted)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize());
+    }
+
+    juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hosted)
+    {
+        juce::MemoryBlock component;
+        if (auto wrapper = hostWrapperOf (hosted))
+            if (auto* element = wrapper->getChildByName ("IComponent"))
+                component.fromBase64Encoding (element->getAllSubText());
+        return component;
+    }
+
+    juce::MemoryBlock withComponentState (const juce::MemoryBlock& hosted, const juce::MemoryBlock& component)
+    {
+        auto wrapper = hostWrapperOf (hosted);
+        auto* element = wrapper->getChildByName ("IComponent");
+        element->deleteAllTextElements();
+        element->addTextElement (component.toBase64Encoding());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*wrapper, block);
+        return block;
+    }
+
+    // The kit document inside the plug-in's state block: "VC2!", a 32-bit little-endian length,
+    // the text and a zero byte.
+    std::unique_ptr<juce::XmlElement> documentOf (const juce::MemoryBlock& block)
+    {
+        if (block.getSize() < 9)
+            return nullptr;
+        const auto length = (int) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+        return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, length));
+    }
+
+    juce::MemoryBlock blockOf (const juce::XmlElement& document)
+    {
+        const auto text = document.toString();
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+}
+
+using HostStateTest = KivHostFixture;
+
+TEST_F (HostStateTest, AFreshStateIsFramedAndRestoresByteForByte)
+{
+    const auto hosted = stateOf (*plugin);
+    const auto state = componentStateOf (hosted);
+    ASSERT_GT (state.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (state.getData()), 4), "VC2!");
+    const auto length = (size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (state.getData()) + 4);
+    ASSERT_LE (length + 9, state.getSize());
+    EXPECT_EQ (static_cast<const char*> (state.getData())[length + 8], 0);
+
+    const auto document = documentOf (state);
+    ASSERT_NE (document, nullptr);
+    EXPECT_TRUE (document->hasTagName ("kivbeat"));
+    EXPECT_EQ (document->getIntAttribute ("version"), 13);
+    ASSERT_NE (document->getChildByName ("pads"), nullptr);
+    EXPECT_EQ (document->getChildByName ("pads")->getNumChildElements(), 64);
+
+    auto second = createInstance();
+    second->setStateInformation (hosted.getData(), (int) hosted.getSize());
+    EXPECT_EQ (componentStateOf (stateOf (*second)), state);
+}
+
+TEST_F (HostStateTest, AKitRestoredByTheHostPlaysItsSampleAtTheNotesOffset)
+{
+    // A sample file, and a state whose first pad's first mapping names it.
+    const auto sample = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("hit.wav");
+    {
+        juce::AudioBuffer<float> audio (1, 64);
+        audio.clear();
+        audio.setSample (0, 0, 1.0f);
+        juce::WavAudioFormat wav;
+        auto stream = sample.createOutputStream();
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), defaultSampleRate, 1, 24, {}, 0));
+        stream.release();
+        ASSERT_TRUE (writer->writeFromAudioSampleBuffer (audio, 0, 64));
+    }
+
+    const auto hosted = stateOf (*plugin);
+    auto document = documentOf (componentStateOf (hosted));
+    auto* firstPad = document->getChildByName ("pads")->getChildElement (0);
+    auto* firstMapping = firstPad->getChildByName ("mappings")->getChildElement (0);
+    firstMapping->setAttribute ("path", sample.getFullPathName());
+    const auto state = withComponentState (hosted, blockOf (*document));
+
+    plugin->setStateInformation (state.getData(), (int) state.getSize());
+    prepare (*plugin);
+
+    const int channels = juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, defaultBlockSize);
+    constexpr int offset = 100;
+    int where = -1;
+
+    // The sample loads on a worker thread; keep playing the note until it sounds.
+    for (int attempt = 0; attempt < 500 && where < 0; ++attempt)
+    {
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), offset);
+        plugin->processBlock (buffer, midi);
+        if (buffer.getMagnitude (0, 0, defaultBlockSize) > 0.5f)
+            for (int i = 0; i < defaultBlockSize && where < 0; ++i)
+                if (buffer.getSample (0, i) > 0.5f)
+                    where = i;
+        juce::Thread::sleep (5);
+    }
+
+    EXPECT_EQ (where, offset + 2) << "the note's offset plus the resampler's two frames";
+}

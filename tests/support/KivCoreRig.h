@@ -1,0 +1,108 @@
+#pragma once
+
+// A processor as a host drives it, in process: built by createPluginFilter's class, prepared at a
+// rate and block size, with samples put on pads through the parameter store and rendered block by
+// block. Samples are WAV files the rig writes into the test's temporary home.
+
+#include "engine/Engine.h"
+#include "model/KivSampler.h"
+#include "model/Params.h"
+#include "processor/KivCore.h"
+#include "support/KivAudioFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class KivCoreRig
+{
+public:
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 256;
+
+    KivCoreRig()
+    {
+        core = std::make_unique<KivCore>();
+        prepare (sampleRate, blockSize);
+    }
+
+    void prepare (double rate, int block)
+    {
+        core->setRateAndBufferSizeDetails (rate, block);
+        core->prepareToPlay (rate, block);
+    }
+
+    // A mono 16-bit WAV file at the rig's rate holding the frames given.
+    juce::File writeSample (const juce::String& name, const std::vector<float>& frames, double rate = sampleRate)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name + ".wav");
+        juce::WavAudioFormat wav;
+        const auto buffer = KivAudioFixtures::makeBuffer (1, (int) frames.size(), [&] (int, int i) { return frames[(size_t) i]; });
+        EXPECT_TRUE (KivAudioFixtures::writeAudio (file, wav, buffer, rate, 24));
+        return file;
+    }
+
+    // Puts the file on the pad's mapping and waits until its worker has loaded it.
+    void loadSample (int pad, int mapping, const juce::File& file)
+    {
+        core->getParams().setSamplePath (pad, mapping, file.getFullPathName(), false, false, false, false);
+        const auto& target = core->getSampler().getMapping (pad, mapping);
+
+        for (int waited = 0; target.loadedSample.load() == nullptr && waited < 5000; waited += 5)
+            juce::Thread::sleep (5);
+
+        ASSERT_NE (target.loadedSample.load(), nullptr) << "the sample did not load";
+    }
+
+    void setParameter (const juce::String& id, float realValue)
+    {
+        auto* parameter = core->getParams().getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
+    }
+
+    // One block of the given length over every channel the processor has; the MIDI is consumed.
+    juce::AudioBuffer<float> render (juce::MidiBuffer& midi, int numSamples = blockSize)
+    {
+        const int channels = juce::jmax (core->getTotalNumInputChannels(), core->getTotalNumOutputChannels(), 2);
+        juce::AudioBuffer<float> buffer (channels, numSamples);
+        buffer.clear();
+        core->processBlock (buffer, midi);
+        return buffer;
+    }
+
+    juce::AudioBuffer<float> render (int numSamples = blockSize)
+    {
+        juce::MidiBuffer none;
+        return render (none, numSamples);
+    }
+
+    std::unique_ptr<KivCore> core;
+};
+
+// An impulse sample: one full-scale frame, then silence.
+inline std::vector<float> impulseFrames (int length = 64)
+{
+    std::vector<float> frames ((size_t) length, 0.0f);
+    frames[0] = 1.0f;
+    return frames;
+}
+
+// The index of the largest magnitude in a channel, and that value.
+inline std::pair<int, float> peakOf (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    int where = -1;
+    float peak = 0.0f;
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const float v = buffer.getSample (channel, i);
+        if (std::abs (v) > std::abs (peak))
+        {
+            peak = v;
+            where = i;
+        }
+    }
+
+    return { where, peak };
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+// What the processor puts together for saving and restoring its state: both parameter trees, the
+// sampler with its loading threads, the engine listening to both, the state lock, the preset
+// loader, the kit document reader and writer. Alerts about missing samples are recorded instead of
+// shown. Building it takes a few seconds, so a suite shares one and resets it between tests.
+
+#include "engine/Engine.h"
+#include "model/AudioProcessorDummy.h"
+#include "model/KivConstants.h"
+#include "model/KivPad.h"
+#include "model/KivParamIds.h"
+#include "model/KivSampler.h"
+#include "model/Params.h"
+#include "processor/KivKitDocumentReader.h"
+#include "processor/KivKitDocumentWriter.h"
+#include "processor/KivPresetLoader.h"
+#include "processor/KivPropertiesBase.h"
+#include "processor/KivStateBlock.h"
+#include "support/ActionMessageLog.h"
+#include "support/FakePresetProcessor.h"
+#include "support/RecordingKivProcessor.h"
+
+class KivStateRig
+{
+public:
+    AudioProcessorDummy host;
+    Params params { host };
+    RecordingKivProcessor processor;
+    FakePresetProcessor presets;
+    KivSampler sampler { processor, {} };
+    ActionMessageLog messages { sampler };
+    Engine engine { sampler, params, presets, processor };
+    juce::CriticalSection stateLock;
+    KivPresetLoader loader { params, sampler, stateLock };
+
+    /** Where the reader also searches for moved samples. */
+    juce::String sampleDirectory;
+
+    /** The paths handed to each alert about missing samples, one entry per alert. */
+    std::vector<juce::StringArray> alerts;
+
+    KivKitDocumentReader reader()
+    {
+        return { params, sampler, engine.midiMap, &engine, loader, stateLock, sampleDirectory,
+                 [this] (const juce::StringArray& missing) { alerts.push_back (missing); } };
+    }
+
+    void restore (const juce::MemoryBlock& block)
+    {
+        reader().setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    juce::MemoryBlock writeState()
+    {
+        const KivPropertiesBase settings { juce::File() };
+        const juce::ScopedLock sl (stateLock);
+        juce::MemoryBlock block;
+        KivKitDocumentWriter (params, sampler, settings).writeState (block, controllerParameterIds());
+        return block;
+    }
+
+    juce::String writeStateText()
+    {
+        const auto block = writeState();
+        return KivStateBlock::readText (block.getData(), block.getSize()).value_or (juce::String());
+    }
+
+    juce::StringArray controllerParameterIds() const
+    {
+        juce::StringArray ids;
+
+        for (int c = 0; c < KivMidiMap::numControllers; ++c)
+        {
+            const auto* id = engine.midiMap.getControllerParameterId (c);
+            ids.add (id != nullptr ? *id : juce::String());
+        }
+
+        return ids;
+    }
+
+    /** Back to a fresh kit: options and locks off, the map empty, an empty state restored and
+        every job and message it started finished. */
+    void reset()
+    {
+        params.lockMidiNoteMapping = params.lockPadNames = params.lockPadOutputs = false;
+
+        for (auto id : { "midilearn", "midiclock" })
+            params.getParameter (id)->setValueNotifyingHost (0.0f);
+
+        for (int pad = 0; pad < Params::numPads; ++pad)
+            params.getParameter (makePadParameterId (KivConstants::PadStem::lockEnabled, pad))->setValueNotifyingHost (0.0f);
+
+        engine.midiMap.clear();
+        sampleDirectory = {};
+        params.presetPath = {};
+        params.presetPathChosenByUser = false;
+        reader().setStateInformation (nullptr, 0);
+        settle();
+        alerts.clear();
+        messages.messages.clear();
+    }
+
+    /** Runs the message loop until every queued pad step has run. */
+    void settle()
+    {
+        waitUntil ([this] { return ! loader.hasPadsToRead(); });
+        ActionMessageLog::deliverPending();
+    }
+
+    /** Runs the message loop until the condition holds, at most 20 s; false when it never did. */
+    template <typename Condition>
+    static bool waitUntil (Condition&& condition)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + 20000;
+
+        while (! condition())
+        {
+            if (juce::Time::getMillisecondCounter() > end)
+                return false;
+
+            ActionMessageLog::deliverPending();
+            juce::Thread::sleep (1);
+        }
+
+        return true;
+    }
+
+    /** True once the mapping's loading job has run for its current path. */
+    bool isSampleSettled (int pad, int mapping)
+    {
+        const juce::ScopedLock sl (sampler.getLock());
+        const auto& m = sampler.getMapping (pad, mapping);
+        return m.path == storedSamplePath (pad, mapping) && m.loadProgress.load() == 0.0f
+            && (m.path.isEmpty() || m.loadedSample.load() != nullptr || m.missing.load());
+    }
+
+    juce::RangedAudioParameter& parameter (const juce::String& id) { return *params.getParameter (id); }
+
+    float realValue (const juce::String& id)
+    {
+        auto& p = parameter (id);
+        return p.convertFrom0to1 (p.getValue());
+    }
+
+    void setRealValue (const juce::String& id, float value)
+    {
+        auto& p = parameter (id);
+        p.setValueNotifyingHost (p.convertTo0to1 (value));
+    }
+
+    juce::String storedSamplePath (int pad, int mapping)
+    {
+        return KivKitDocumentWriter::getStoredSamplePath (params.hostTree->state, pad, mapping);
+    }
+};
