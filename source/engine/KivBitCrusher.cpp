@@ -34,8 +34,8 @@ void KivBitCrusher::applyLoFi (float& left, float& right, int bits, float compan
 
     // The approximate power of two and the slightly shrunk exponent are part of the sound: from
     // about 16 bits on they give a few steps less than 2^bits - 1. Depths outside the control's
-    // range are kept inside it, so a bad value can never divide by zero steps.
-    // The step count and the companding curve's scale change only with the settings.
+    // range are kept inside it, so a bad value can never divide by zero steps. The step count and
+    // the companding curve's scale depend on the settings alone and are kept until these change.
     const auto& scale = scaleForSettings.get ({ std::clamp (bits, minimumBits, maximumBits), mu }, [] (const Settings& settings)
     {
         return Scale { std::round (KivFastMath::pow2 (static_cast<float> (settings.depth) * 0.9999976f)) - 1.0f,
