@@ -334,7 +334,12 @@ bool VoiceSampleProvider::render (float& sumLeft, float& sumRight, bool gate)
         return false;
     }
 
-    stepModulation (gate);
+    // Without a matrix slot the LFO only moves on (for the next note); that much is done here,
+    // without the call.
+    if (matrix.hasActiveSlots())
+        stepModulation (gate);
+    else
+        lfo.advance (lfoWaveform, std::max (minimumLfoRate, lfoRateHz), lfoDelay);
 
     float left, right;
     if (! stream.next (left, right, *pad, computePitchRatio()))
