@@ -128,3 +128,42 @@ TEST_F (HostStateTest, AKitRestoredByTheHostPlaysItsSampleAtTheNotesOffset)
 
     EXPECT_EQ (where, offset + 2) << "the note's offset plus the resampler's two frames";
 }
+
+// Offline, a program change loads the preset at that position of the preset folder (the music
+// folder while no preset is loaded), in natural order: kit1, kit2, kit10. VST3 carries no MIDI
+// program changes, so the VST2 module takes them here.
+TEST_F (HostStateTest, OfflineProgramChangesLoadPresetsOfTheFolderInNaturalOrder)
+{
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    ASSERT_TRUE (music.createDirectory());
+
+    auto document = documentOf (componentStateOf (stateOf (*plugin)));
+    ASSERT_NE (document, nullptr);
+
+    struct Preset { const char* name; double volume; };
+    const Preset presets[] = { { "kit10", 0.3 }, { "kit2", 0.2 }, { "kit1", 0.1 } };
+
+    for (const auto& preset : presets)
+    {
+        document->setAttribute ("volume", preset.volume);
+        ASSERT_TRUE (document->writeTo (music.getChildFile (juce::String (preset.name) + ".kivbeat")));
+    }
+
+    auto vst2 = createVst2Instance();
+    ASSERT_NE (vst2, nullptr);
+    vst2->setNonRealtime (true);
+    prepare (*vst2);
+    auto* volume = vst2->getParameters()[0];
+
+    struct Case { int program; float expected; };
+    for (const auto& c : { Case { 0, 0.1f }, Case { 2, 0.3f }, Case { 1, 0.2f }, Case { 3, 0.2f } })
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (vst2->getTotalNumInputChannels(), vst2->getTotalNumOutputChannels()),
+                                         defaultBlockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
+        vst2->processBlock (buffer, midi);
+        EXPECT_NEAR (volume->getValue(), c.expected, 1.0e-4f) << "program " << c.program;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+
+struct clap_note_name;
+
+/** What the processor offers a CLAP host beyond juce::AudioProcessor: names for its notes.
+
+    Every module's processor carries this base, but only the CLAP module calls it. The functions
+    are asked on the host's main thread. The CLAP module fills the callbacks after creating the
+    processor and empties them before destroying it; the processor calls them on the message
+    thread, and each may be empty (in the other modules they always are).
+*/
+class KivClapCapabilities
+{
+public:
+    virtual ~KivClapCapabilities() = default;
+
+    /** True when the processor names its notes for the host. */
+    virtual bool supportsNoteName() { return false; }
+
+    /** How many note-name records the host may ask for. */
+    virtual int noteNameCount() { return 0; }
+
+    /** Fills record index (0 .. noteNameCount() - 1): the name as UTF-8 with its terminating
+        zero, the key, and the port and channel (-1 for all). False when the record names
+        nothing; the host then skips it. */
+    virtual bool noteNameGet (int index, clap_note_name* noteName)
+    {
+        return false;
+    }
+
+    /** Tells the host that the note names have changed, so it asks for them again. */
+    std::function<void()> onNoteNamesChanged;
+};

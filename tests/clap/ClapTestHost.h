@@ -1,0 +1,71 @@
+#pragma once
+
+// The host side of one plug-in instance: the host table, the host extensions a plug-in may ask
+// for, and a record of everything the plug-in asked of the host. The test's thread plays the
+// host's main thread; pump() does what a host's main loop does between other work.
+#include "clap/abi/ClapExtensionAbi.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ClapTestHost
+{
+public:
+    struct Options
+    {
+        bool timers = true;
+        bool fileDescriptors = true;
+    };
+
+    ClapTestHost();
+    explicit ClapTestHost (Options options);
+
+    const clap_host* getHost() const { return &host; }
+
+    /** The plug-in whose callbacks pump() runs; set once it has been created. */
+    void attach (const clap_plugin* plugin) { attached = plugin; }
+
+    /** Fires the plug-in's timers, hands it its readable descriptors, and runs its main-thread
+        callback when it asked for one. */
+    void pump();
+
+    /** Pumps until the condition holds or the time is up; true when it held. */
+    bool pumpUntil (const std::function<bool()>& condition,
+                    std::chrono::milliseconds timeout = std::chrono::seconds (10));
+
+    void pumpFor (std::chrono::milliseconds duration);
+
+    // What the plug-in asked for
+    int callbackRequests = 0;
+    int restartRequests = 0;
+    int processRequests = 0;
+    int flushRequests = 0;
+    int latencyChanges = 0;
+    int noteNameChanges = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
+    std::map<clap_id, std::uint32_t> timers;    // id -> period in ms
+    std::set<int> fds;
+    std::vector<std::string> queriedExtensions;
+
+private:
+    static ClapTestHost& of (const clap_host* host);
+    const void* extension (const char* id);
+
+    Options options;
+    clap_host host;
+    const clap_plugin* attached = nullptr;
+    bool callbackPending = false;
+    clap_id nextTimerId = 1;
+
+    clap_host_params params;
+    clap_host_latency latency;
+    clap_host_note_name noteName;
+    clap_host_gui gui;
+    clap_host_timer_support timerSupport;
+    clap_host_posix_fd_support fdSupport;
+};
