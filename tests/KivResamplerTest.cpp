@@ -14,26 +14,28 @@ namespace
         float left, right;
     };
 
-    // Feeds the inputs one at a time, as a voice layer does (the next input only once the FIFO is
-    // empty), and collects every output frame.
+    // Pulls output frames until the inputs run out, each input with the same step, and collects
+    // them; input x comes in as the frame (x, -x).
     std::vector<Frame> run (KivResampler& resampler, const std::vector<float>& input, float step, bool hold = false)
     {
         std::vector<Frame> output;
+        size_t next = 0;
 
-        for (float x : input)
+        auto source = [&] (float& left, float& right, float& inputStep)
         {
-            if (hold)
-                resampler.hold (x, -x, step);
-            else
-                resampler.process (x, -x, step);
+            if (next == input.size())
+                return false;
 
-            while (resampler.hasFrame())
-            {
-                Frame f {};
-                resampler.pop (f.left, f.right);
-                output.push_back (f);
-            }
-        }
+            left = input[next];
+            right = -input[next];
+            inputStep = step;
+            ++next;
+            return true;
+        };
+
+        Frame f {};
+        while (hold ? resampler.hold (f.left, f.right, source) : resampler.interpolate (f.left, f.right, source))
+            output.push_back (f);
 
         return output;
     }
@@ -102,8 +104,8 @@ TEST (KivResampler, MakesOneOutputPerStepOfInput)
 }
 
 // Steps below the minimum (a very low sample rate, rate reduction at a very high host rate) would
-// make one input produce more frames than the FIFO holds; they are played at the minimum step.
-TEST (KivResampler, StepsBelowTheMinimumStayWithinTheFifo)
+// make one input produce ever more frames; they are played at the minimum step.
+TEST (KivResampler, StepsBelowTheMinimumPlayAtTheMinimum)
 {
     for (float step : { 0.01f, 0.001f, 0.0f, -1.0f, std::nanf ("") })
     {
@@ -114,27 +116,16 @@ TEST (KivResampler, StepsBelowTheMinimumStayWithinTheFifo)
             const auto reference = run (atMinimum, { 1.0f, 2.0f, 3.0f }, KivResampler::minimumStep, hold);
 
             ASSERT_EQ (output.size(), reference.size()) << step << " hold " << hold;
-            EXPECT_LE (output.size(), 3u * KivResampler::capacityFrames);
             for (size_t i = 0; i < output.size(); ++i)
                 EXPECT_FLOAT_EQ (output[i].left, reference[i].left);
         }
     }
 }
 
-TEST (KivResampler, FirstInputAtTheMinimumStepFillsTheFifoExactly)
+TEST (KivResampler, OneInputAtTheMinimumStepMakesAHundredFrames)
 {
     KivResampler resampler;
-    resampler.process (1.0f, 1.0f, KivResampler::minimumStep);
-
-    int frames = 0;
-    while (resampler.hasFrame())
-    {
-        float l, r;
-        resampler.pop (l, r);
-        ++frames;
-    }
-
-    EXPECT_EQ (frames, KivResampler::capacityFrames);
+    EXPECT_EQ (run (resampler, { 1.0f }, KivResampler::minimumStep).size(), 100u);
 }
 
 TEST (KivResampler, HugeStepsAreBoundedSoTheOwnerStopsReading)
@@ -170,18 +161,56 @@ TEST (KivResampler, HoldRepeatsOrDropsWithoutLag)
     }
 }
 
-TEST (KivResampler, ResetForgetsHistoryFifoAndPhase)
+TEST (KivResampler, ResetForgetsHistoryAndPhase)
 {
     KivResampler resampler;
     run (resampler, { 5.0f, 6.0f, 7.0f }, 0.3f);
-    resampler.process (9.0f, 9.0f, 0.3f);
     resampler.reset();
-
-    EXPECT_FALSE (resampler.hasFrame());
 
     const auto output = run (resampler, { 1.0f, 0.0f, 0.0f }, 1.0f);
     ASSERT_EQ (output.size(), 3u);
     EXPECT_EQ (output[0].left, 0.0f);
     EXPECT_EQ (output[1].left, 0.0f);
     EXPECT_EQ (output[2].left, 1.0f);
+}
+
+// A source that has run dry leaves the resampler as it was: asked again, it goes on from the same
+// place, so an ended stream that resumes (a loop switched on) plays on without a jump.
+TEST (KivResampler, ADrySourceLeavesEverythingAsItWas)
+{
+    const auto input = sequence (12, [] (int i) { return (float) (i * i % 7); });
+    KivResampler reference, resampler;
+    const auto expected = run (reference, input, 0.4f);
+
+    std::vector<Frame> output;
+    size_t next = 0;
+    bool dry = false;
+
+    auto source = [&] (float& left, float& right, float& step)
+    {
+        if (dry || next == input.size())
+            return false;
+
+        left = input[next];
+        right = -input[next];
+        step = 0.4f;
+        ++next;
+        return true;
+    };
+
+    while (output.size() < expected.size())
+    {
+        // Each output is first asked for with the source dry; it fails only when it needs input.
+        Frame f {};
+        dry = true;
+        if (! resampler.interpolate (f.left, f.right, source))
+        {
+            dry = false;
+            ASSERT_TRUE (resampler.interpolate (f.left, f.right, source));
+        }
+        output.push_back (f);
+    }
+
+    for (size_t i = 0; i < output.size(); ++i)
+        EXPECT_EQ (output[i].left, expected[i].left) << i;
 }

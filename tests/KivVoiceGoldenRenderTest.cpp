@@ -1,7 +1,8 @@
 // Fingerprints of short voice renders through many stages at once, recorded from the renders
 // that the stage tests vouch for. Work on the voice's speed must leave them unchanged: a
-// changed figure means a changed sound. The renders avoid everything seeded at random (jitter,
-// dither, timing and analog drift, noise and sample-and-hold sources).
+// changed figure means a changed sound. Renders that use a generator seeded from the C
+// library's rand() (dither, jitter, the LFO's noise and sample-and-hold) seed it first, so they
+// repeat; none uses the sources seeded from a layer's address (random 1 and 2, noise).
 #include "engine/KivVoice.h"
 
 #include "support/VoiceRig.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <iomanip>
 
@@ -57,6 +59,9 @@ namespace
         int velocity;
         float hostRate;
         Fingerprint expected;
+        // Called a quarter into the render, while the key is still held: a change to a setting
+        // that a sounding voice must follow.
+        std::function<void (VoiceRig&)> midway = {};
     };
 
     std::string caseName (const ::testing::TestParamInfo<GoldenCase>& info)
@@ -92,7 +97,11 @@ TEST_P (KivVoiceGoldenRender, FingerprintIsUnchanged)
 
     rig.makeVoice (c.hostRate);
     rig.voice->queueNote (&rig.pad, rig.pad.midikey.load(), c.velocity, false);
-    auto frames = rig.run (renderLength / 2);
+    auto frames = rig.run (renderLength / 4);
+    if (c.midway)
+        c.midway (rig);
+    const auto held = rig.run (renderLength / 4);
+    frames.insert (frames.end(), held.begin(), held.end());
     rig.voice->current.gate = false;
     const auto released = rig.run (renderLength / 2);
     frames.insert (frames.end(), released.begin(), released.end());
@@ -175,5 +184,132 @@ INSTANTIATE_TEST_SUITE_P (Renders, KivVoiceGoldenRender, ::testing::Values (
                      slot (r.mapping (0), 0, 12, 7, 0.6f);   // start later in the sample
                      r.mapping (1).delay = 0.1f;
                      r.mapping (1).volume = 0.35f;
-                 }, 127, 48000.0f, { 10.392873111983135, 5.8570735777193477, 340.99193096269687, 342.75157345093839, -992.86239919291347 } }),
+                 }, 127, 48000.0f, { 10.392873111983135, 5.8570735777193477, 340.99193096269687, 342.75157345093839, -992.86239919291347 } },
+    GoldenCase { "BitCrushedWithCompanding", [] (VoiceRig& r)
+                 {
+                     std::srand (7);
+                     r.load (drumHit (12000));
+                     r.pad.bitenabled = 1.0f; r.pad.bit = 0.2f; r.pad.companding = 0.6f;
+                 }, 127, 48000.0f, { 12.513851691177479, 8.2691845726594693, 523.16890306593075, 526.05125078370736, -2926.7388753255909 } },
+    GoldenCase { "RateReducedCrushedAndJittered", [] (VoiceRig& r)
+                 {
+                     std::srand (11);
+                     r.load (drumHit (12000));
+                     r.pad.samplerateenabled = 1.0f; r.pad.samplerate = 0.5f; r.pad.pitch = 0.62f;
+                     r.pad.bitenabled = 1.0f; r.pad.bit = 0.4f; r.pad.jitter = 0.5f;
+                 }, 127, 44100.0f, { 7.7460661310105934, 5.7284684510840407, 345.57845630075076, 345.69491029334847, -760.65500477779892 } },
+    GoldenCase { "EnvelopesSplineAndPerformanceModulate", [] (VoiceRig& r)
+                 {
+                     r.load (drumHit (16000));
+                     r.performance[0] = 0.6f;
+                     r.performance[KivPerformanceBlock::pitchBendIndex] = 0.3f;
+                     auto& m = r.mapping();
+                     m.filtertype = 3; m.filtercutoff = 0.5f; m.filterresonance = 0.3f;
+                     m.lfowaveform = 2; m.lforate = 0.5f; m.lfodelay = 0.1f; m.lfotrigger = 1.0f; m.lfophase = 0.25f;
+                     m.env2attack = 0.3f; m.env2decay = 0.5f; m.env2sustain = 0.4f; m.env2release = 0.3f; m.env2shape = 0.8f;
+                     m.ampattack = 0.15f; m.amphold = 0.2f; m.ampdecay = 0.4f; m.ampsustain = 0.7f; m.ampshape = 0.2f;
+                     m.amprelease = 0.2f;
+                     SplinePoint point;
+                     point.x = 0.4f; point.y = 0.9f; point.leftHandleY = 0.2f; point.rightHandleY = 1.0f;
+                     m.envelope.addPoint (point);
+                     m.envelope.sortPoints();
+                     m.envelope.publish();
+                     slot (m, 0, 8, 3, 0.53f);   // envelope 2 bends the pitch
+                     slot (m, 1, 6, 5, 0.8f);    // the spline moves the resonance
+                     slot (m, 2, 3, 4, 0.3f);    // the LFO, inverted, closes the cutoff
+                     m.matrixinverse[2] = true;
+                     slot (m, 3, 2, 9, 0.9f);    // pitch bend speeds the LFO up
+                     slot (m, 4, 14, 2, 0.7f);   // performance control 1 pans
+                     slot (m, 5, 11, 1, 0.4f);   // the alternating sign moves the volume
+                 }, 127, 44100.0f, { -4.3120552834791805, -4.1295012507553812, 102.96785091866801, 198.25576812458084, -805.37997005109742 } },
+    GoldenCase { "StartOnlyDestinations", [] (VoiceRig& r)
+                 {
+                     r.load (drumHit (12000));
+                     auto& m = r.mapping();
+                     m.loopenabled = 1.0f; m.loopstart = 0.2f; m.loopend = 0.9f; m.ampsustain = 0.3f;
+                     slot (m, 0, 12, 6, 0.53f);  // start delay
+                     slot (m, 1, 1, 12, 0.7f);   // sample end
+                     slot (m, 2, 12, 8, 0.7f);   // loop start
+                     slot (m, 3, 12, 13, 0.6f);  // loop end
+                     slot (m, 4, 1, 10, 0.8f);   // amp attack
+                     slot (m, 5, 12, 11, 0.9f);  // amp decay
+                 }, 100, 44100.0f, { 0.11171758642740315, -0.045859573964662559, 25.918932194153388, 25.923938171879616, 376.17809699522013 } },
+    GoldenCase { "OneSidedOutputsPhaseAndNormalise", [] (VoiceRig& r)
+                 {
+                     r.pad.numMappings = 2;
+                     r.load (drumHit (12000), 0);
+                     r.load (drumHit (7000, 32000.0f), 1);
+                     r.mapping (0).outputmode = 1; r.mapping (0)._phase = 1.0f; r.mapping (0).normalizesample = 1.0f;
+                     r.mapping (1).outputmode = 2; r.mapping (1).pan = 0.8f;
+                     r.pad.phase = true;
+                 }, 127, 44100.0f, { 7.2768829933029338, -1.0726516476570396, 680.68065704098103, 1580.5856443924599, -101.60445701332173 } },
+    GoldenCase { "LiveChangesWhileHeld", [] (VoiceRig& r)
+                 {
+                     r.load (drumHit (16000));
+                     auto& m = r.mapping();
+                     m.filtertype = 1; m.filtercutoff = 0.7f; m.highpasscutoff = 0.1f;
+                     auto& band = m.eqBands.getReference (1);
+                     band.setEnabled (true); band.setOn (true); band.setFrequency (900.0f); band.setGain (5.0f);
+                     r.pad.hiss = 0.2f;
+                 }, 127, 44100.0f, { -2.0148813180481513, -1.5510753949132774, 1018.2693837051066, 537.84909414923766, -1246.3809908613134 }, [] (VoiceRig& r)
+                 {
+                     auto& m = r.mapping();
+                     r.pad.pitch = 0.55f; m.tune = 0.6f; m.finetune = 0.3f;
+                     m.volume = 0.7f; m.pan = 0.2f; m.mono = 0.5f; m.fadeout = 0.4f;
+                     m.filtercutoff = 0.4f; m.filterresonance = 0.6f; m.highpasscutoff = 0.25f;
+                     m.eqBands.getReference (1).setGain (-6.0f);
+                     m.eqBands.getReference (1).setFrequency (2500.0f);
+                     r.pad.volume = 0.7f; r.pad.pan = 0.35f; r.pad.hiss = 0.6f;
+                     r.performance[KivPerformanceBlock::masterGainIndex] = 0.8f;
+                 } },
+    GoldenCase { "RetriggeredWhileSounding", [] (VoiceRig& r)
+                 {
+                     r.load (drumHit (12000));
+                     r.pad.fadeouttime = 20;
+                     r.pad.analog = 0.0f;
+                 }, 127, 44100.0f, { 19.667782100194017, 12.854399633512003, 672.99054849216668, 676.82419570691161, -1322.6432133840372 }, [] (VoiceRig& r)
+                 {
+                     r.voice->queueNote (&r.pad, r.pad.midikey.load(), 90, false);
+                 } },
+    GoldenCase { "RandomLfoShapesModulate", [] (VoiceRig& r)
+                 {
+                     std::srand (5);
+                     r.pad.numMappings = 2;
+                     r.load (drumHit (12000), 0);
+                     r.load (drumHit (12000), 1);
+                     r.mapping (0).lfowaveform = 4; r.mapping (0).lforate = 0.6f;
+                     slot (r.mapping (0), 0, 4, 3, 0.52f);   // sample-and-hold steps the pitch
+                     r.mapping (1).lfowaveform = 5;
+                     slot (r.mapping (1), 0, 4, 2, 0.8f);    // noise pans
+                 }, 127, 44100.0f, { 15.448401627800195, 8.6775781498570268, 1058.6413702097077, 1064.9673108103734, -2093.8821622181513 } },
+    GoldenCase { "SteepEqBandsAtAnotherRate", [] (VoiceRig& r)
+                 {
+                     r.load (drumHit (12000));
+                     auto& m = r.mapping();
+                     auto band = [&m] (int index, int type, int slope, int channelMode, float frequency, float gain)
+                     {
+                         auto& b = m.eqBands.getReference (index);
+                         b.setEnabled (true); b.setOn (true); b.setType (type); b.setSlope (slope);
+                         b.setChannelMode (channelMode); b.setFrequency (frequency); b.setGain (gain); b.setQ (1.3f);
+                     };
+                     band (0, EqSetting::highPass, 5, EqSetting::stereo, 120.0f, 0.0f);
+                     band (1, EqSetting::lowPass, 3, EqSetting::mid, 6000.0f, 0.0f);
+                     m.eqBands.getReference (1).linkwitzRiley = true;
+                     band (2, EqSetting::tilt, 0, EqSetting::left, 1000.0f, 4.0f);
+                     band (3, EqSetting::notch, 0, EqSetting::right, 3000.0f, 0.0f);
+                     band (4, EqSetting::allPass, 2, EqSetting::side, 700.0f, 0.0f);
+                 }, 127, 96000.0f, { -0.88737928930754784, -0.47561755577898168, 707.69368668196489, 687.71861168325245, -1439.1505596462534 }, [] (VoiceRig& r)
+                 {
+                     auto& m = r.mapping();
+                     m.eqBands.getReference (0).setFrequency (400.0f);
+                     m.eqBands.getReference (2).setSlope (1);
+                     m.eqBands.getReference (4).setOn (false);
+                 } },
+    GoldenCase { "AuditionedWindow", [] (VoiceRig& r)
+                 {
+                     r.load (drumHit (12000));
+                     auto& m = r.mapping();
+                     m.fadein = 0.5f;
+                     m.auditionStart = 0.2f; m.auditionEnd = 0.6f; m.auditionPending = true;
+                 }, 127, 44100.0f, { 1.8482853699970292, 0.62043921627628151, 93.125502611116517, 93.110459729006337, 565.05751929064718 } }),
     caseName);

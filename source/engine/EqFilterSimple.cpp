@@ -104,62 +104,6 @@ EqFilterSimple<StageType>::EqFilterSimple (EqSetting& bandToFilter)
 }
 
 template <typename StageType>
-void EqFilterSimple<StageType>::processMono (float& x) noexcept
-{
-    if (! isActive())
-    {
-        initialised = false;
-        return;
-    }
-
-    update();
-
-    float y = x;
-
-    if (fade < 1.0f)
-    {
-        fade = std::min (1.0f, fade + fadeStep);
-        y *= fade;
-    }
-
-    for (int i = 0; i < numActiveStages; ++i)
-        stages[(std::size_t) i].processMono (y);
-
-    if (resultIsKept())
-        x = y;
-}
-
-template <typename StageType>
-void EqFilterSimple<StageType>::processStereo (float& left, float& right) noexcept
-{
-    if (! isActive())
-    {
-        initialised = false;
-        return;
-    }
-
-    update();
-
-    float frame[2] { left, right };
-
-    if (fade < 1.0f)
-    {
-        fade = std::min (1.0f, fade + fadeStep);
-        frame[0] *= fade;
-        frame[1] *= fade;
-    }
-
-    for (int i = 0; i < numActiveStages; ++i)
-        stages[(std::size_t) i].processStereo (frame);
-
-    if (resultIsKept())
-    {
-        left = frame[0];
-        right = frame[1];
-    }
-}
-
-template <typename StageType>
 void EqFilterSimple<StageType>::reload() noexcept
 {
     frequencySmoother.jumpTo (band.frequency);
@@ -332,12 +276,6 @@ void EqFilterSimple<StageType>::computeStageQs (float quality, int numStages, fl
         stageQs[numStages - 1] = c * ((quality - sqrtHalf) * (1.0179958f / c - 0.025449896f) + 1.0f);
     else
         stageQs[numStages - 1] = c * (1.2727921f * quality + 0.1f);
-}
-
-template <typename StageType>
-bool EqFilterSimple<StageType>::resultIsKept() const noexcept
-{
-    return ! (band.cutBypass && EqSetting::typeIsCut (band.type));
 }
 
 template class EqFilterSimple<StateVariableFilter>;

@@ -2,6 +2,7 @@
 
 #include "engine/EqSetting.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -22,9 +23,51 @@ public:
 
     explicit EqFilterSimple (EqSetting& bandToFilter);
 
-    // Both leave the sample(s) unchanged while the band is not enabled and on.
-    void processMono (float& x) noexcept;
-    void processStereo (float& left, float& right) noexcept;
+    // Both leave the sample(s) unchanged while the band is not enabled and on. Per sample, so
+    // defined here for inlining into the layer's EQ.
+    void processMono (float& x) noexcept
+    {
+        if (! prepareSample())
+            return;
+
+        float y = x;
+
+        if (fade < 1.0f)
+        {
+            fade = std::min (1.0f, fade + fadeStep);
+            y *= fade;
+        }
+
+        for (int i = 0; i < numActiveStages; ++i)
+            stages[(std::size_t) i].processMono (y);
+
+        if (resultIsKept())
+            x = y;
+    }
+
+    void processStereo (float& left, float& right) noexcept
+    {
+        if (! prepareSample())
+            return;
+
+        float frame[2] { left, right };
+
+        if (fade < 1.0f)
+        {
+            fade = std::min (1.0f, fade + fadeStep);
+            frame[0] *= fade;
+            frame[1] *= fade;
+        }
+
+        for (int i = 0; i < numActiveStages; ++i)
+            stages[(std::size_t) i].processStereo (frame);
+
+        if (resultIsKept())
+        {
+            left = frame[0];
+            right = frame[1];
+        }
+    }
 
     // Smoothers jump to the band's values (no glide), the next update re-tunes the stages, and the
     // stage states are cleared.
@@ -64,14 +107,44 @@ private:
     };
 
     bool isActive() const noexcept { return band.enabled && band.on; }
+
+    // False for an inactive band (which forgets that it was set up); otherwise the stages are
+    // brought up to date with the band.
+    bool prepareSample() noexcept
+    {
+        if (! isActive())
+        {
+            initialised = false;
+            return false;
+        }
+
+        if (! isSettled())
+            update();
+
+        return true;
+    }
+
+    // True when update would change nothing: set up, not dirty, not dynamic, the same cascade,
+    // and every smoother resting on its target. A layer's private band copy is settled a few
+    // milliseconds into a note and stays so, which spares the update on every later sample.
+    bool isSettled() const noexcept
+    {
+        return initialised && ! band.dirty.load (std::memory_order_relaxed) && ! band.dynamicEnabled
+               && band.slope == lastSlope && band.type == lastType && band.channelMode == lastChannelMode
+               && ! frequencySmoother.forced && ! gainSmoother.forced && ! qSmoother.forced
+               && frequencySmoother.value == band.frequency && qSmoother.value == band.q
+               && gainSmoother.value == band.gain * band.gainScale;
+    }
+
     void update() noexcept;
     void clearStageStates() noexcept;
     void computeStageQs (float quality, int numStages, float* stageQs) const noexcept;
-    bool resultIsKept() const noexcept;
+    bool resultIsKept() const noexcept { return ! (band.cutBypass && EqSetting::typeIsCut (band.type)); }
 
+    // Everything a sample reads lies before the stages, so that a band of one stage touches a
+    // few neighbouring cache lines rather than also the end of the stage array.
     EqSetting& band;
     Smoother frequencySmoother, gainSmoother, qSmoother;
-    std::array<StageType, (std::size_t) maxStages> stages;
     int numActiveStages = 1;
     float appliedGainDb = 0.0f;
     float fade = 0.0f;
@@ -81,4 +154,5 @@ private:
     int lastChannelMode = EqSetting::stereo;
     bool initialised = false;
     float sampleRate = 44100.0f;
+    std::array<StageType, (std::size_t) maxStages> stages;
 };

@@ -8,7 +8,6 @@
 
 namespace
 {
-    constexpr float minimumMu = 0.001f;
     constexpr int minimumBits = 4;
     constexpr int maximumBits = 24;
 
@@ -23,11 +22,6 @@ KivBitCrusher::KivBitCrusher (int32_t initialSeed) noexcept
 {
 }
 
-int KivBitCrusher::bitsForAmount (float bitAmount) noexcept
-{
-    return static_cast<int> (bitAmount * 20.0f + 4.5f);
-}
-
 void KivBitCrusher::applyLoFi (float& left, float& right, int bits, float companding) noexcept
 {
     const float mu = 255.0f * companding;
@@ -40,14 +34,20 @@ void KivBitCrusher::applyLoFi (float& left, float& right, int bits, float compan
 
     // The approximate power of two and the slightly shrunk exponent are part of the sound: from
     // about 16 bits on they give a few steps less than 2^bits - 1. Depths outside the control's
-    // range are kept inside it, so a bad value can never divide by zero steps.
-    const int depth = std::clamp (bits, minimumBits, maximumBits);
-    const float steps = std::round (KivFastMath::pow2 (static_cast<float> (depth) * 0.9999976f)) - 1.0f;
+    // range are kept inside it, so a bad value can never divide by zero steps. The step count and
+    // the companding curve's scale depend on the settings alone and are kept until these change.
+    const auto& scale = scaleForSettings.get ({ std::clamp (bits, minimumBits, maximumBits), mu }, [] (const Settings& settings)
+    {
+        return Scale { std::round (KivFastMath::pow2 (static_cast<float> (settings.depth) * 0.9999976f)) - 1.0f,
+                       settings.mu > minimumMu ? KivFastMath::log2 (1.0f + settings.mu) : 0.0f };
+    });
+
+    const float steps = scale.steps;
     left += dither / steps;
     right += dither / steps;
 
     const bool compand = mu > minimumMu;
-    const float log2OnePlusMu = compand ? KivFastMath::log2 (1.0f + mu) : 0.0f;
+    const float log2OnePlusMu = scale.log2OnePlusMu;
 
     auto quantise = [&] (float x) noexcept
     {

@@ -5,23 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace
-{
-    constexpr float pi = 3.14159265f;
-    constexpr float twoPi = 6.28318531f;
-
-    /** sin (2 pi p) by two parabolic passes; p may run slightly past 1 before it is wrapped. */
-    float parabolicSine (float p) noexcept
-    {
-        float q = p * twoPi;
-        while (q > pi)
-            q -= twoPi;
-
-        const float y = 1.2732395f * q - 0.40528473f * q * std::abs (q);
-        return 0.77633023f * y + 0.2230851f * y * std::abs (y);
-    }
-}
-
 KivLfo::KivLfo (int32_t randomValue) noexcept
     : seed (static_cast<int32_t> (static_cast<uint32_t> (randomValue != 0 ? randomValue : 12) * KivRandom::multiplier))
 {
@@ -62,69 +45,3 @@ void KivLfo::restart (float startPhase) noexcept
     fadeLevel = 0.0f;
 }
 
-float KivLfo::nextValue (int waveform, float rateHz, float delay) noexcept
-{
-    if (delay != 0.0f && fadeLevel < 1.0f)
-    {
-        const auto delaySamples = static_cast<uint32_t> (static_cast<int64_t> (2.0f * sampleRate * delay));
-
-        if (static_cast<uint32_t> (delayCounter) < delaySamples)
-        {
-            fadeLevel = 0.0f;
-            ++delayCounter;
-        }
-        else
-        {
-            fadeLevel = std::min (1.0f, fadeLevel + (20.2f - 20.0f * delay) * inverseRate);
-        }
-    }
-    else
-    {
-        fadeLevel = 1.0f;
-    }
-
-    // At most one cycle per sample: rates at or above the sample rate are meaningless, and a
-    // bounded step keeps the wrap below finite whatever the modulation passes in.
-    phase += std::min (std::max (0.0f, rateHz) * inverseRate, 1.0f);
-    const float p = phase;
-
-    // Each waveform reads the phase before it is wrapped, so a value of 1 or more marks the
-    // sample on which a new cycle begins.
-    float w = 0.0f;
-    switch (waveform)
-    {
-        case triangle:
-            w = static_cast<float> (2.0 * std::abs (2.0 * static_cast<double> (p) - 1.0) - 1.0);
-            break;
-
-        case sine:
-            w = parabolicSine (p);
-            break;
-
-        case square:
-            w = p < 0.5f ? 1.0f : -1.0f;
-            break;
-
-        case saw:
-            w = 2.0f * p - 1.0f;
-            break;
-
-        case sampleAndHold:
-            if (p >= 1.0f)
-                heldValue = KivRandom::bipolar (KivRandom::next (seed));
-            w = heldValue;
-            break;
-
-        case noise:
-            w = KivRandom::bipolar (KivRandom::next (seed));
-            break;
-
-        default:
-            break;
-    }
-
-    while (phase >= 1.0f)
-        phase -= 1.0f;
-
-    return fadeLevel * w;
-}

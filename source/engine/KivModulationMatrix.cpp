@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -15,25 +16,6 @@ namespace
 
     // Display values below this are shown as no modulation at all.
     constexpr float displayFloor = 0.01f;
-
-    enum Source
-    {
-        noSource = 0,
-        velocitySource = 1,
-        pitchBendSource = 2,
-        lfoUnipolar = 3,
-        lfoBipolar = 4,
-        splineUnipolar = 5,
-        splineBipolar = 6,
-        env1Source = 7,
-        env2Source = 8,
-        randomUnipolar = 9,
-        randomBipolar = 10,
-        alternateSource = 11,
-        constantSource = 12,
-        noiseBipolar = 13,
-        lastSource = 25
-    };
 }
 
 KivModulationMatrix::KivModulationMatrix (const float* performanceBlock, int32_t initialSeed) noexcept
@@ -60,33 +42,39 @@ void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate)
 
     mapping->updateModulationRanges();
 
+    // An empty slot adds nothing unless inverted, when it adds its full amount: only the others
+    // are kept, in slot order, so each destination sums its terms in the same order.
+    numActiveSlots = 0;
+    usedSources = 0;
+
     for (int i = 0; i < numSlots; ++i)
     {
-        auto& slot = slots[i];
         const int source = mapping->matrixsource[i].load (std::memory_order_relaxed);
         const int destination = mapping->matrixdestination[i].load (std::memory_order_relaxed);
 
         // A slot naming a source or destination outside the tables (a damaged kit) stays inert.
         if (source < noSource || source > lastSource || destination < none || destination >= numDestinations)
-        {
-            slot = {};
             continue;
-        }
 
+        Slot slot;
         slot.source = source;
         slot.destination = destination;
         slot.bipolar = KivMapping::isBipolarSource (source);
         slot.inverse = mapping->matrixinverse[i].load (std::memory_order_relaxed);
         slot.amount = mapping->matrixAmount[i].load (std::memory_order_relaxed);
+
+        usedSources |= 1u << source;
+
+        if (slot.source != noSource || slot.inverse)
+            activeSlots[numActiveSlots++] = slot;
     }
 
-    anySlotActive = std::any_of (std::begin (slots), std::end (slots),
-                                 [] (const Slot& slot) { return slot.source != noSource || slot.inverse; });
+    anySlotActive = numActiveSlots > 0;
 
     mapping->modulationSource.store (this, std::memory_order_relaxed);
 }
 
-float KivModulationMatrix::sourceValue (int source, float amount, float velocity, float lfo,
+inline float KivModulationMatrix::sourceValue (int source, float amount, float velocity, float lfo,
                                         float env1, float env2, float spline) noexcept
 {
     switch (source)
@@ -121,12 +109,9 @@ void KivModulationMatrix::applyModulation (float velocity, float lfo, float env1
 {
     std::fill (std::begin (values), std::end (values), 0.0f);
 
-    for (const auto& slot : slots)
+    for (int i = 0; i < numActiveSlots; ++i)
     {
-        // An empty slot adds nothing unless inverted, when it adds its full amount.
-        if (slot.source == noSource && ! slot.inverse)
-            continue;
-
+        const auto& slot = activeSlots[i];
         float h = sourceValue (slot.source, slot.amount, velocity, lfo, env1, env2, splineEnvelope);
 
         if (slot.inverse)
@@ -140,19 +125,37 @@ void KivModulationMatrix::applyModulation (float velocity, float lfo, float env1
 
 void KivModulationMatrix::updateDisplay() noexcept
 {
-    for (int j = 0; j < numDestinations; ++j)
+    // Peaks show at once and fall back slowly, so short modulation stays visible. Four
+    // destinations at a time in vector lanes: lane by lane the same operations as one at a time
+    // (the compiler will not turn the selects into vector code by itself, since they compare
+    // floats), then the mapping's copies are stored one by one.
+    using Lanes = float __attribute__ ((vector_size (16)));
+    using LaneBits = int32_t __attribute__ ((vector_size (16)));
+    constexpr int32_t magnitudeBits = 0x7fffffff;
+
+    for (int j = 0; j < paddedDestinations; j += 4)
     {
-        // Peaks show at once and fall back slowly, so short modulation stays visible.
-        float shown = std::abs (values[j]) > std::abs (display[j]) ? values[j] : display[j] * displayDecay;
+        Lanes value, shownBefore;
+        std::memcpy (&value, values + j, sizeof (Lanes));
+        std::memcpy (&shownBefore, display + j, sizeof (Lanes));
 
-        if (std::abs (shown) < displayFloor)
-            shown = 0.0f;
-
-        display[j] = shown;
-
-        if (mapping != nullptr)
-            mapping->liveModulation[j].store (shown, std::memory_order_relaxed);
+        const auto valueMagnitude = (Lanes) ((LaneBits) value & magnitudeBits);
+        const auto shownMagnitude = (Lanes) ((LaneBits) shownBefore & magnitudeBits);
+        const Lanes shown = valueMagnitude > shownMagnitude ? value : shownBefore * displayDecay;
+        const Lanes kept = (Lanes) ((LaneBits) shown & magnitudeBits) < displayFloor ? Lanes {} : shown;
+        std::memcpy (display + j, &kept, sizeof (Lanes));
     }
+
+    if (mapping == nullptr)
+        return;
+
+    // Fourteen plain stores; unrolled, since the compiler leaves loops of atomics alone.
+    auto* live = mapping->liveModulation;
+    const float* shown = display;
+
+   #pragma GCC unroll 14
+    for (int j = 0; j < numDestinations; ++j)
+        live[j].store (shown[j], std::memory_order_relaxed);
 }
 
 void KivModulationMatrix::clearLiveModulation() noexcept

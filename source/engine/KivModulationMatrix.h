@@ -35,6 +35,26 @@ public:
         loopEnd = 13
     };
 
+    // Sources 14..19 and 20..25 are the performance values 0..5 and 6..11.
+    enum Source
+    {
+        noSource = 0,
+        velocitySource = 1,
+        pitchBendSource = 2,
+        lfoUnipolar = 3,
+        lfoBipolar = 4,
+        splineUnipolar = 5,
+        splineBipolar = 6,
+        env1Source = 7,
+        env2Source = 8,
+        randomUnipolar = 9,
+        randomBipolar = 10,
+        alternateSource = 11,
+        constantSource = 12,
+        noiseBipolar = 13,
+        lastSource = 25
+    };
+
     /** performance: the engine's performance block (12 performance values, then master gain and
         pitch bend, ...), read on every step. seed: the layer's generator state for the per-note
         random values and the noise source; a 0, which would stick, becomes 12. */
@@ -56,6 +76,14 @@ public:
         an inverted one. Without one every destination stays 0, so a layer may skip the passes. */
     bool hasActiveSlots() const noexcept { return anySlotActive; }
 
+    /** Whether a slot copied at the last note start reads the LFO, the spline envelope or one of
+        the two envelopes. A source no slot reads does not change any destination, so the layer
+        may leave it unevaluated. */
+    bool usesLfo() const noexcept { return usesSource (lfoUnipolar) || usesSource (lfoBipolar); }
+    bool usesSplineEnvelope() const noexcept { return usesSource (splineUnipolar) || usesSource (splineBipolar); }
+    bool usesEnvelope1() const noexcept { return usesSource (env1Source); }
+    bool usesEnvelope2() const noexcept { return usesSource (env2Source); }
+
     /** The value of a destination from the last pass (semitones for tune, else a 0..1 offset). */
     float getValue (int destination) const noexcept { return values[destination]; }
 
@@ -76,15 +104,23 @@ private:
     float performanceValue (int index) const noexcept;
     void updateDisplay() noexcept;
 
+    bool usesSource (int source) const noexcept { return (usedSources & (1u << source)) != 0; }
+
     const float* performance;
     int32_t seed;
     KivMapping* mapping = nullptr;
-    Slot slots[numSlots];
+    // The slots copied at the note start that can add anything, in slot order.
+    Slot activeSlots[numSlots];
+    int numActiveSlots = 0;
     float random1 = 0.0f;
     float random2 = 0.0f;
     float alternate = 0.0f;
-    float values[numDestinations] {};
-    float display[numDestinations] {};
+    // Padded to whole groups of four, so the display pass runs on vectors; the padding stays 0.
+    static constexpr int paddedDestinations = 16;
+    alignas (16) float values[paddedDestinations] {};
+    alignas (16) float display[paddedDestinations] {};
     float displayDecay = 1.0f - 8.0f / 44100.0f;
     bool anySlotActive = false;
+    // Bit s set: some slot reads source s.
+    uint32_t usedSources = 0;
 };

@@ -20,7 +20,59 @@ class KivParametricEq
 public:
     explicit KivParametricEq (juce::Array<EqSetting>& bandsToFilter);
 
-    void processSample (float& left, float& right) noexcept;
+    // Per sample, so defined here for inlining into the voice layer.
+    void processSample (float& left, float& right) noexcept
+    {
+        // The flags are read from the band list itself, so a band that is not in use costs no
+        // visit to its filter's memory.
+        for (size_t i = 0; i < filters.size(); ++i)
+        {
+            const auto& band = bands.getReference ((int) i);
+
+            if (! (band.enabled && band.on))
+                continue;
+
+            auto* filter = filters[i].get();
+
+            switch (band.channelMode)
+            {
+                case EqSetting::stereo:
+                    filter->processStereo (left, right);
+                    break;
+
+                case EqSetting::left:
+                    filter->processMono (left);
+                    break;
+
+                case EqSetting::right:
+                    filter->processMono (right);
+                    break;
+
+                case EqSetting::mid:
+                {
+                    float mid = left + right;
+                    const float side = left - right;
+                    filter->processMono (mid);
+                    left = (mid + side) * 0.5f;
+                    right = (mid - side) * 0.5f;
+                    break;
+                }
+
+                case EqSetting::side:
+                {
+                    const float mid = left + right;
+                    float side = left - right;
+                    filter->processMono (side);
+                    left = (side + mid) * 0.5f;
+                    right = (mid - side) * 0.5f;
+                    break;
+                }
+
+                default:
+                    break; // an unknown mode from a damaged document leaves the signal as it is
+            }
+        }
+    }
 
     // Every band filter reloads: the next sample starts from the bands' settings without a glide.
     void reset() noexcept;
@@ -30,5 +82,7 @@ public:
     BandFilterType& getFilter (int index) const noexcept { return *filters[(std::size_t) index]; }
 
 private:
+    juce::Array<EqSetting>& bands;
+    // Filter i filters band i.
     std::vector<std::unique_ptr<BandFilterType>> filters;
 };

@@ -1,53 +1,133 @@
 #pragma once
 
-// Changes the rate of a stereo stream with five-point (fourth-order) Lagrange interpolation, one
-// input frame at a time, into a small output FIFO that the owner drains one frame at a time. The
-// interpolation runs between the third newest input frame (phase 0) and the second newest (phase
-// 1), so the output lags the input by two frames.
+#include <algorithm>
+#include <iterator>
+
+// Changes the rate of a stereo stream with five-point (fourth-order) Lagrange interpolation. The
+// owner pulls one output frame at a time; the resampler pulls input frames from the owner's
+// source whenever its phase has passed the next input. The interpolation runs between the third
+// newest input frame (phase 0) and the second newest (phase 1), so the output lags the input by
+// two frames.
+//
+// Each input frame comes with the step (input frames per output frame) that holds until the next
+// input frame, and outputs are made only as they are asked for. That gives exactly the frames of
+// a resampler that computes every output of an input frame at once into a FIFO and is fed only
+// when the FIFO is empty: the same history, the same phases, the same step per input, and input
+// taken on the same output frame; without the FIFO the state is a few dozen bytes.
 //
 // A voice layer owns three: one from the sample's rate to the output rate, and for rate
-// reduction one to the reduced rate, one as a sample-and-hold buffer at that rate (hold) and one
+// reduction one to the reduced rate, one as a sample-and-hold stage at that rate (hold) and one
 // back to the host rate. Audio thread only; nothing here allocates or locks.
 class KivResampler
 {
 public:
-    // One input frame makes at most ceil (1 / minimumStep) = 100 output frames, which is what the
-    // FIFO holds. Steps are clamped into [minimumStep, maximumStep] whatever the caller passes
-    // (very low sample rates, rate reduction at very high host rates), so no rate can write past
-    // the FIFO; the upper clamp keeps a runaway pitch from making the owner read without end.
+    // Steps are clamped into [minimumStep, maximumStep] whatever the source passes (very low
+    // sample rates, rate reduction at very high host rates): at most ceil (1 / minimumStep) = 100
+    // outputs per input, and a runaway pitch cannot make the owner read without end.
     static constexpr float minimumStep = 0.0101f;
     static constexpr float maximumStep = 1024.0f;
-    static constexpr int capacityFrames = 100;
     static constexpr int lagFrames = 2;
 
-    // Clears the history, the FIFO and the phase.
-    void reset() noexcept;
+    // Clears the history and the phase: the next output takes a new input first.
+    void reset() noexcept
+    {
+        std::fill (std::begin (historyLeft), std::end (historyLeft), 0.0f);
+        std::fill (std::begin (historyRight), std::end (historyRight), 0.0f);
+        newest = 0;
+        phase = 1.0f;
+        step = 1.0f;
+    }
 
-    // Takes one input frame; appends an interpolated output frame for every position of the phase
-    // below 1, advancing the phase by step (input frames per output frame) after each.
-    void process (float left, float right, float step) noexcept;
+    // The next interpolated output frame. input (float& left, float& right, float& step) -> bool
+    // hands over the next input frame and its step, or returns false when the stream has ended;
+    // then this returns false as well and nothing has moved.
+    template <typename Input>
+    bool interpolate (float& left, float& right, Input&& input) noexcept
+    {
+        if (! takeInputs (input))
+            return false;
 
-    // Takes one input frame and appends copies of it instead of interpolating (sample-and-hold):
-    // a step above 1 drops frames, a step below 1 repeats them.
-    void hold (float left, float right, float step) noexcept;
+        interpolateAt (phase, left, right);
+        phase += step;
+        return true;
+    }
 
-    bool hasFrame() const noexcept { return count > 0; }
+    // The same with sample-and-hold instead of interpolation: the newest input frame is repeated
+    // (a step below 1) or inputs are skipped (a step above 1), without lag.
+    template <typename Input>
+    bool hold (float& left, float& right, Input&& input) noexcept
+    {
+        if (! takeInputs (input))
+            return false;
 
-    // Takes the oldest output frame (silence when there is none).
-    void pop (float& left, float& right) noexcept;
+        left = historyLeft[newest];
+        right = historyRight[newest];
+        phase += step;
+        return true;
+    }
 
 private:
     static constexpr int historySize = 5;
 
-    static float clampStep (float step) noexcept;
-    void append (float left, float right) noexcept;
-    void interpolate (float t, float& left, float& right) const noexcept;
+    static float clampStep (float newStep) noexcept
+    {
+        // Written so that a NaN step also lands on the minimum.
+        if (! (newStep >= minimumStep))
+            return minimumStep;
 
-    // Index 0 is the newest frame.
-    float historyLeft[historySize] {};
-    float historyRight[historySize] {};
-    float fifo[2 * capacityFrames] {};
-    int readIndex = 0;
-    int count = 0;
-    float phase = 0.0f;
+        return std::min (newStep, maximumStep);
+    }
+
+    template <typename Input>
+    bool takeInputs (Input& input) noexcept
+    {
+        while (phase >= 1.0f)
+        {
+            float left, right, newStep;
+            if (! input (left, right, newStep))
+                return false;
+
+            push (left, right);
+            step = clampStep (newStep);
+            phase -= 1.0f;
+        }
+
+        return true;
+    }
+
+    void push (float left, float right) noexcept
+    {
+        // Each frame is written twice, historySize apart, so the five newest frames always lie
+        // side by side from `newest` on, the newest first, without shifting the others.
+        newest = newest > 0 ? newest - 1 : historySize - 1;
+        historyLeft[newest] = historyLeft[newest + historySize] = left;
+        historyRight[newest] = historyRight[newest + historySize] = right;
+    }
+
+    void interpolateAt (float t, float& left, float& right) const noexcept
+    {
+        // Lagrange basis over the nodes -2 .. 2; the third newest frame sits at 0, the second
+        // newest at 1.
+        const float a = t + 2.0f;
+        const float b = t + 1.0f;
+        const float c = t - 1.0f;
+        const float d = t - 2.0f;
+
+        const float w0 = a * b * t * c * (1.0f / 24.0f);   // node 2, the newest frame
+        const float w1 = -a * b * t * d * (1.0f / 6.0f);   // node 1
+        const float w2 = a * b * c * d * 0.25f;            // node 0
+        const float w3 = -a * t * c * d * (1.0f / 6.0f);   // node -1
+        const float w4 = b * t * c * d * (1.0f / 24.0f);   // node -2, the oldest frame
+
+        const float* l = historyLeft + newest;
+        const float* r = historyRight + newest;
+        left = w0 * l[0] + w1 * l[1] + w2 * l[2] + w3 * l[3] + w4 * l[4];
+        right = w0 * r[0] + w1 * r[1] + w2 * r[2] + w3 * r[3] + w4 * r[4];
+    }
+
+    float historyLeft[2 * historySize] {};
+    float historyRight[2 * historySize] {};
+    int newest = 0;
+    float phase = 1.0f;
+    float step = 1.0f;
 };

@@ -32,43 +32,6 @@ void KivSampleStream::start (KivMapping& mapping, const KivVoiceSampleReader::Re
     toOutput.reset();
 }
 
-bool KivSampleStream::next (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
-{
-    if (pad.samplerateenabled.load (std::memory_order_relaxed) < 0.5f)
-        return nextDirect (left, right, pad, pitchRatio);
-
-    return nextReduced (left, right, pad, pitchRatio);
-}
-
-void KivSampleStream::crushWhenEnabled (float& left, float& right, const KivPad& pad) noexcept
-{
-    if (pad.bitenabled.load (std::memory_order_relaxed) >= 0.5f)
-        bitCrusher.applyLoFi (left, right, KivBitCrusher::bitsForAmount (pad.bit.load (std::memory_order_relaxed)),
-                              pad.companding.load (std::memory_order_relaxed));
-}
-
-bool KivSampleStream::nextDirect (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
-{
-    const float step = pitchRatio * sampleRateRatio;
-    const float jitter = pad.jitter.load (std::memory_order_relaxed);
-
-    while (! toOutput.hasFrame())
-    {
-        float l, r;
-        if (reader.read (l, r, jitter))
-        {
-            left = right = 0.0f;
-            return false;
-        }
-
-        crushWhenEnabled (l, r, pad);
-        toOutput.process (l, r, step);
-    }
-
-    toOutput.pop (left, right);
-    return true;
-}
-
 bool KivSampleStream::nextReduced (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
 {
     const float jitter = pad.jitter.load (std::memory_order_relaxed);
@@ -77,33 +40,37 @@ bool KivSampleStream::nextReduced (float& left, float& right, const KivPad& pad,
     const float toOutputStep = reducedRate / hostRate;
     const float holdStep = std::max (pitchRatio, KivResampler::minimumStep);
 
-    while (! toOutput.hasFrame())
+    auto fromSample = [&] (float& l, float& r, float& step) noexcept
     {
-        while (! holdBuffer.hasFrame())
-        {
-            while (! srcToReduced.hasFrame())
-            {
-                float l, r;
-                if (reader.read (l, r, jitter))
-                {
-                    left = right = 0.0f;
-                    return false;
-                }
+        if (reader.read (l, r, jitter))
+            return false;
 
-                srcToReduced.process (l, r, toReducedStep);
-            }
+        step = toReducedStep;
+        return true;
+    };
 
-            float l, r;
-            srcToReduced.pop (l, r);
-            crushWhenEnabled (l, r, pad);
-            holdBuffer.hold (l, r, holdStep);
-        }
+    auto atReducedRate = [&] (float& l, float& r, float& step) noexcept
+    {
+        if (! srcToReduced.interpolate (l, r, fromSample))
+            return false;
 
-        float l, r;
-        holdBuffer.pop (l, r);
-        toOutput.process (l, r, toOutputStep);
-    }
+        crushWhenEnabled (l, r, pad);
+        step = holdStep;
+        return true;
+    };
 
-    toOutput.pop (left, right);
-    return true;
+    auto heldAtReducedRate = [&] (float& l, float& r, float& step) noexcept
+    {
+        if (! holdBuffer.hold (l, r, atReducedRate))
+            return false;
+
+        step = toOutputStep;
+        return true;
+    };
+
+    if (toOutput.interpolate (left, right, heldAtReducedRate))
+        return true;
+
+    left = right = 0.0f;
+    return false;
 }

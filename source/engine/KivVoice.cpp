@@ -266,9 +266,10 @@ void KivVoice::renderSample (float* left, float* right)
 
     effects.process (sumLeft, sumRight, *pad);
 
-    const float position = std::clamp (pad->pan.load (std::memory_order_relaxed), 0.0f, 1.0f);
-    const float panLeft = 4.0f / 3.0f - 4.0f / 3.0f * position * position;
-    const float panRight = 4.0f / 3.0f - 4.0f / 3.0f * (1.0f - position) * (1.0f - position);
+    const auto& pan = panGains.get ({ pad->pan.load (std::memory_order_relaxed) }, [] (const std::array<float, 1>& key)
+    {
+        return KivPanLaw::gainsFor (std::clamp (key[0], 0.0f, 1.0f));
+    });
 
     // The fade level is the old note's gain while a queued note waits behind it.
     const float fade = fadeLevel > 0.0f ? fadeLevel : 1.0f;
@@ -277,6 +278,6 @@ void KivVoice::renderSample (float* left, float* right)
     if (pad->phase.load (std::memory_order_relaxed))
         gain = -gain;
 
-    *left += KivDenormals::flush (sumLeft * panLeft * gain);
-    *right += KivDenormals::flush (sumRight * panRight * gain);
+    *left += KivDenormals::flush (sumLeft * pan.left * gain);
+    *right += KivDenormals::flush (sumRight * pan.right * gain);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/KivPadEffectChain.h"
+#include "engine/KivPanLaw.h"
+#include "engine/KivSettingsMemo.h"
 #include "engine/KivVoiceNote.h"
 #include "engine/VoiceSampleProvider.h"
 
@@ -70,12 +72,15 @@ private:
     bool startAudition (KivPad& pad, VoiceSampleProvider::NoteStart noteStart) noexcept;
     void clearPlayPositions() noexcept;
 
+    // What every sample reads first, next to the notes and the fade above.
     const float* performance;
-    float sampleRate = 44100.0f;
-    std::array<std::unique_ptr<VoiceSampleProvider>, numLayers> layers;
     std::array<VoiceSampleProvider*, numLayers> activeLayers {};
     int numActiveLayers = 0;
+    // The pad's pan gains, recomputed only when the pad's "pan" moves.
+    KivSettingsMemo<std::array<float, 1>, KivPanLaw::Gains> panGains;
     KivPadEffectChain effects;
+    float sampleRate = 44100.0f;
+    std::array<std::unique_ptr<VoiceSampleProvider>, numLayers> layers;
     int32_t randomSeed;
 };
 

@@ -17,28 +17,6 @@ StateVariableFilter::StateVariableFilter()
     setFilter (cutoff, q, mode);
 }
 
-void StateVariableFilter::processMono (float& x) noexcept
-{
-    processChannel (x, 0);
-}
-
-void StateVariableFilter::processStereo (float* x) noexcept
-{
-    processChannel (x[0], 0);
-    processChannel (x[1], 1);
-}
-
-void StateVariableFilter::processChannel (float& x, int channel) noexcept
-{
-    const double input = x;
-    const double e = input - ic2eq[channel];
-    const double bp = a1 * ic1eq[channel] + a2 * e;
-    const double lp = ic2eq[channel] + a2 * ic1eq[channel] + a3 * e;
-    ic1eq[channel] = 2.0 * bp - ic1eq[channel];
-    ic2eq[channel] = 2.0 * lp - ic2eq[channel];
-    x = (float) (m0 * input + m1 * bp + m2 * lp);
-}
-
 float StateVariableFilter::computeK (float quality, bool useGain) const noexcept
 {
     return useGain ? 1.0f / (quality * gainA) : 1.0f / quality;

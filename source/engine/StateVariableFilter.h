@@ -1,6 +1,7 @@
 #pragma once
 
 #include <complex>
+#include <cstring>
 
 // Two-channel zero-delay-feedback state-variable filter with trapezoidal integrators. Its output is
 // m0 x + m1 bp + m2 lp, so one structure gives every response of the EQ bands and the voice's high
@@ -28,9 +29,43 @@ public:
 
     StateVariableFilter();
 
-    void processMono (float& x) noexcept;
-    void processStereo (float* x) noexcept;
-    void processChannel (float& x, int channel) noexcept;
+    // Per sample, so defined here for inlining into the EQ bands and the hiss shelf.
+    void processMono (float& x) noexcept { processChannel (x, 0); }
+
+    void processStereo (float* x) noexcept
+    {
+        // Both channels at once in the two lanes of a vector: lane by lane exactly the steps of
+        // processChannel, in the same order.
+        using Pair = double __attribute__ ((vector_size (16)));
+
+        Pair ic1, ic2;
+        std::memcpy (&ic1, ic1eq, sizeof (Pair));
+        std::memcpy (&ic2, ic2eq, sizeof (Pair));
+
+        const Pair input { x[0], x[1] };
+        const Pair e = input - ic2;
+        const Pair bp = a1 * ic1 + a2 * e;
+        const Pair lp = ic2 + a2 * ic1 + a3 * e;
+        ic1 = 2.0 * bp - ic1;
+        ic2 = 2.0 * lp - ic2;
+        const Pair output = m0 * input + m1 * bp + m2 * lp;
+
+        std::memcpy (ic1eq, &ic1, sizeof (Pair));
+        std::memcpy (ic2eq, &ic2, sizeof (Pair));
+        x[0] = (float) output[0];
+        x[1] = (float) output[1];
+    }
+
+    void processChannel (float& x, int channel) noexcept
+    {
+        const double input = x;
+        const double e = input - ic2eq[channel];
+        const double bp = a1 * ic1eq[channel] + a2 * e;
+        const double lp = ic2eq[channel] + a2 * ic1eq[channel] + a3 * e;
+        ic1eq[channel] = 2.0 * bp - ic1eq[channel];
+        ic2eq[channel] = 2.0 * lp - ic2eq[channel];
+        x = (float) (m0 * input + m1 * bp + m2 * lp);
+    }
 
     float computeK (float quality, bool useGain) const noexcept;
     void setCoefficients (float newG, float newK) noexcept;
@@ -59,14 +94,15 @@ public:
     bool enabled = true;    // a stage whose share of the band gain is not 0; kept for the owner
 
 private:
+    // What every sample reads comes first, so that it shares as few cache lines as possible.
     double ic1eq[2] {};
     double ic2eq[2] {};
+    double a1 = 0.0, a2 = 0.0, a3 = 0.0;
+    double m0 = 0.0, m1 = 0.0, m2 = 1.0;
     float cutoff = 1000.0f;
     float q = 0.70710677f;
     int mode = lowPass;
     float sampleRate = 44100.0f;
-    double a1 = 0.0, a2 = 0.0, a3 = 0.0;
-    double m0 = 0.0, m1 = 0.0, m2 = 1.0;
     float k = 1.4142135f;
     float g = 0.07135869f;
 };

@@ -3,6 +3,7 @@
 #include "engine/KivDenormals.h"
 #include "engine/KivEnvelopeEvaluation.h"
 #include "engine/KivFastMath.h"
+#include "engine/KivPanLaw.h"
 #include "engine/KivPerformanceBlock.h"
 #include "engine/KivSampleFrames.h"
 #include "model/KivLfoSyncRate.h"
@@ -35,9 +36,9 @@ namespace
 VoiceSampleProvider::VoiceSampleProvider (const float* performanceBlock)
     : performance (performanceBlock),
       layerId (lowBitsOf (this)),
-      matrix (performanceBlock, lowBitsOf (this)),
       lfo (std::rand()),
-      stream (std::rand(), std::rand())
+      stream (std::rand(), std::rand()),
+      matrix (performanceBlock, lowBitsOf (this))
 {
     bands.insertMultiple (0, EqSetting(), KivMapping::numEqBands);
     eq = std::make_unique<LayerEq> (bands);
@@ -172,6 +173,7 @@ void VoiceSampleProvider::start (KivPad& newPad, KivMapping& newMapping, const N
     copyEqBands (newMapping);
 
     note = noteStart.note;
+    pitchRatio.clear();
     noteFrequency = 440.0f * KivFastMath::pow2 ((float) (note - 57) / 12.0f);
 
     // The note's random values and the mapping's modulation ranges.
@@ -216,37 +218,59 @@ void VoiceSampleProvider::start (KivPad& newPad, KivMapping& newMapping, const N
 
 void VoiceSampleProvider::stepModulation (bool gate) noexcept
 {
-    // Envelopes and the spline only feed the matrix; the LFO runs on regardless, so a
-    // free-running LFO keeps its phase for the next note.
+    // Envelopes and the spline only feed the matrix, and only the sources a slot reads are worth
+    // evaluating: their values reach nothing else, and each restarts with the next note. The LFO
+    // runs on regardless, so a free-running LFO keeps its phase and random state for the next note.
     float spline = 0.0f, envelope1 = 0.0f, envelope2 = 0.0f;
 
     if (matrix.hasActiveSlots())
     {
-        const int length = load (mapping->length);
-        const int truncateStart = frameForFraction (length, load (mapping->truncatestart));
-        const int truncateEnd = frameForFraction (length, load (mapping->truncateend));
-        const float x = (float) (stream.getReadPosition() - truncateStart) / (float) (truncateEnd - truncateStart);
-        spline = evaluateEnvelope (mapping->envelope, x);
-        envelope2 = env2.nextValue (gate);
-        envelope1 = env1.nextValue (gate);
+        if (matrix.usesSplineEnvelope())
+        {
+            const auto& window = truncation.get ({ load (mapping->length), load (mapping->truncatestart),
+                                                   load (mapping->truncateend) },
+                                                 [] (const TruncationKey& key)
+                                                 {
+                                                     return FrameWindow { frameForFraction (key.length, key.start),
+                                                                          frameForFraction (key.length, key.end) };
+                                                 });
+            const float x = (float) (stream.getReadPosition() - window.start) / (float) (window.end - window.start);
+            spline = evaluateEnvelope (mapping->envelope, x);
+        }
+
+        if (matrix.usesEnvelope2())
+            envelope2 = env2.nextValue (gate);
+
+        if (matrix.usesEnvelope1())
+            envelope1 = env1.nextValue (gate);
     }
 
     const float rate = std::max (minimumLfoRate, lfoRateHz + modulation (Destination::lfoRate) * 60.0f);
-    const float lfoValue = lfo.nextValue (lfoWaveform, rate, lfoDelay);
+
+    float lfoValue = 0.0f;
+
+    if (matrix.usesLfo())
+        lfoValue = lfo.nextValue (lfoWaveform, rate, lfoDelay);
+    else
+        lfo.advance (lfoWaveform, rate, lfoDelay);
 
     if (matrix.hasActiveSlots())
         matrix.applyModulation (velocity, lfoValue, envelope1, envelope2, spline);
 }
 
-float VoiceSampleProvider::computePitchRatio() const noexcept
+float VoiceSampleProvider::computePitchRatio() noexcept
 {
     // Semitones around the note: pad pitch +-24, fine tune +-0.5, whole-semitone tune +-48, the
-    // tune modulation and the note's analog drift.
-    const float semitones = (float) note - 24.5f + load (mapping->finetune) + 48.0f * load (pad->pitch)
-                            + modulation (Destination::tune) + randomAnalog
-                            + std::nearbyint (96.0f * load (mapping->tune) - 48.0f);
+    // tune modulation and the note's analog drift. The power of two is paid only when one of
+    // the settings moved.
+    return pitchRatio.get ({ load (mapping->finetune), load (pad->pitch), load (mapping->tune), modulation (Destination::tune) },
+                           [this] (const std::array<float, 4>& key)
+                           {
+                               const float semitones = (float) note - 24.5f + key[0] + 48.0f * key[1] + key[3] + randomAnalog
+                                                       + std::nearbyint (96.0f * key[2] - 48.0f);
 
-    return std::max (minimumPitchRatio, 440.0f * KivFastMath::pow2 (semitones / 12.0f - 4.75f) / noteFrequency);
+                               return std::max (minimumPitchRatio, 440.0f * KivFastMath::pow2 (semitones / 12.0f - 4.75f) / noteFrequency);
+                           });
 }
 
 void VoiceSampleProvider::routeChannels (float& left, float& right) const noexcept
@@ -270,7 +294,7 @@ void VoiceSampleProvider::routeChannels (float& left, float& right) const noexce
     }
 }
 
-float VoiceSampleProvider::fadeGain (int readPosition) const noexcept
+float VoiceSampleProvider::fadeGain (int readPosition) noexcept
 {
     const float fadeIn = load (mapping->fadein);
     const float fadeOut = load (mapping->fadeout);
@@ -278,20 +302,23 @@ float VoiceSampleProvider::fadeGain (int readPosition) const noexcept
     if (isRegionPreview || (fadeIn <= 0.0f && fadeOut <= 0.0f))
         return 1.0f;
 
-    const int length = load (mapping->length);
-    const int s = frameForFraction (length, load (mapping->start));
-    const int e = frameForFraction (length, load (mapping->end));
-    const int window = e - s;
-    const int fadeInLength = (int) (fadeIn * 0.5f * (float) window);
-    const int fadeOutLength = (int) (fadeOut * 0.5f * (float) window);
+    const auto& window = fadeWindow.get ({ load (mapping->length), load (mapping->start), load (mapping->end), fadeIn, fadeOut },
+                                         [] (const FadeKey& key)
+                                         {
+                                             const int s = frameForFraction (key.length, key.start);
+                                             const int e = frameForFraction (key.length, key.end);
+                                             const float width = (float) (e - s);
+                                             return FadeWindow { s, e, (int) (key.fadeIn * 0.5f * width),
+                                                                 (int) (key.fadeOut * 0.5f * width) };
+                                         });
 
     float in = 1.0f;
-    if (fadeInLength >= 1 && readPosition - s < fadeInLength)
-        in = std::clamp ((float) (readPosition - s) / (float) fadeInLength, 0.0f, 1.0f);
+    if (window.inLength >= 1 && readPosition - window.start < window.inLength)
+        in = std::clamp ((float) (readPosition - window.start) / (float) window.inLength, 0.0f, 1.0f);
 
     float out = 1.0f;
-    if (fadeOutLength >= 1 && e - readPosition < fadeOutLength)
-        out = std::clamp ((float) (e - readPosition) / (float) fadeOutLength, 0.0f, 1.0f);
+    if (window.outLength >= 1 && window.end - readPosition < window.outLength)
+        out = std::clamp ((float) (window.end - readPosition) / (float) window.outLength, 0.0f, 1.0f);
 
     return in * out;
 }
@@ -307,7 +334,12 @@ bool VoiceSampleProvider::render (float& sumLeft, float& sumRight, bool gate)
         return false;
     }
 
-    stepModulation (gate);
+    // Without a matrix slot the LFO only moves on (for the next note); that much is done here,
+    // without the call.
+    if (matrix.hasActiveSlots())
+        stepModulation (gate);
+    else
+        lfo.advance (lfoWaveform, std::max (minimumLfoRate, lfoRateHz), lfoDelay);
 
     float left, right;
     if (! stream.next (left, right, *pad, computePitchRatio()))
@@ -339,9 +371,11 @@ bool VoiceSampleProvider::render (float& sumLeft, float& sumRight, bool gate)
 
     routeChannels (left, right);
 
-    const float panPosition = std::clamp (load (mapping->pan) + 0.5f * modulation (Destination::pan), 0.0f, 1.0f);
-    const float panLeft = 4.0f / 3.0f - 4.0f / 3.0f * panPosition * panPosition;
-    const float panRight = 4.0f / 3.0f - 4.0f / 3.0f * (1.0f - panPosition) * (1.0f - panPosition);
+    const auto& pan = panGains.get ({ load (mapping->pan), modulation (Destination::pan) },
+                                    [] (const std::array<float, 2>& key)
+                                    {
+                                        return KivPanLaw::gainsFor (std::clamp (key[0] + 0.5f * key[1], 0.0f, 1.0f));
+                                    });
 
     const int readPosition = stream.getReadPosition();
     const float fade = fadeGain (readPosition) * velocityGain;
@@ -355,11 +389,13 @@ bool VoiceSampleProvider::render (float& sumLeft, float& sumRight, bool gate)
     if (ampEnvelope.isOff())
         matrix.clearLiveModulation();
 
-    sumLeft += KivDenormals::flush (left * (panLeft * amplitude * fade * gain));
-    sumRight += KivDenormals::flush (right * (panRight * amplitude * fade * gain));
+    sumLeft += KivDenormals::flush (left * (pan.left * amplitude * fade * gain));
+    sumRight += KivDenormals::flush (right * (pan.right * amplitude * fade * gain));
 
+    // Only the editor's play cursor reads the position, and nothing is published through it: a
+    // relaxed store (a plain move) is enough, where an exchange would stall every sample.
     if (mapping->playingVoiceId == layerId)
-        mapping->playPosition.store (readPosition);
+        mapping->playPosition.store (readPosition, std::memory_order_relaxed);
 
     return false;
 }

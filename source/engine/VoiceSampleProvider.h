@@ -7,12 +7,15 @@
 #include "engine/KivLayerHighPass.h"
 #include "engine/KivLfo.h"
 #include "engine/KivModulationMatrix.h"
+#include "engine/KivPanLaw.h"
 #include "engine/KivParametricEq.h"
 #include "engine/KivSampleStream.h"
+#include "engine/KivSettingsMemo.h"
 #include "engine/StateVariableFilter.h"
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <memory>
 
 class KivMapping;
@@ -78,46 +81,73 @@ private:
     void startEnvelopes (const KivMapping& source) noexcept;
 
     void stepModulation (bool gate) noexcept;
-    float computePitchRatio() const noexcept;
+    float computePitchRatio() noexcept;
     void routeChannels (float& left, float& right) const noexcept;
-    float fadeGain (int readPosition) const noexcept;
+    float fadeGain (int readPosition) noexcept;
 
+    struct TruncationKey
+    {
+        int length;
+        float start, end;
+    };
+
+    struct FrameWindow
+    {
+        int start = 0, end = 0;
+    };
+
+    struct FadeKey
+    {
+        int length;
+        float start, end, fadeIn, fadeOut;
+    };
+
+    struct FadeWindow
+    {
+        int start = 0, end = 0, inLength = 0, outLength = 0;
+    };
+
+    // The fields every sample of a plain layer reads come first and close together: with
+    // hundreds of voices sounding, each cache line a layer touches per sample counts.
     const float* performance;
     const int32_t layerId;
-
-    KivModulationMatrix matrix;
-    juce::Array<EqSetting> bands;
-    std::unique_ptr<LayerEq> eq;
-    bool eqInUse = false;
-
     KivMapping* mapping = nullptr;
     KivPad* pad = nullptr;
-
-    KivLayerFilter filter;
-    KivLayerHighPass highPass;
-    float hostRate = 44100.0f;
-    int note = 60;
-    float noteFrequency = 261.62558f;
-    float velocityGain = 1.0f;
-    float velocity = 1.0f;
-    bool reverse = false;
-    bool filterOn = false;
-    int filterMode = KivLayerFilter::lowPass;
-    bool highpassOn = false;
-    bool isRegionPreview = false;
     int delayCounter = 0;
     int delayLength = 0;
-
-    KivLfo lfo;
+    bool eqInUse = false;
+    bool filterOn = false;
+    bool highpassOn = false;
+    bool isRegionPreview = false;
+    bool reverse = false;
+    int filterMode = KivLayerFilter::lowPass;
+    float velocityGain = 1.0f;
+    float velocity = 1.0f;
     float lfoRateHz = 0.1f;
     int lfoWaveform = KivLfo::triangle;
     float lfoDelay = 0.0f;
+    float hostRate = 44100.0f;
+    int note = 60;
+    float noteFrequency = 261.62558f;
     float randomTiming = 0.0f;
     float randomAnalog = 0.0f;
 
+    KivLfo lfo;
     KivSampleStream stream;
-
     KivAdsrEnvelope ampEnvelope;
+
+    // Derived from settings read every sample; recomputed only when they move. The pitch ratio
+    // also depends on the note, so each start clears it.
+    KivSettingsMemo<std::array<float, 4>, float> pitchRatio;
+    KivSettingsMemo<std::array<float, 2>, KivPanLaw::Gains> panGains;
+    KivSettingsMemo<FadeKey, FadeWindow> fadeWindow;
+    KivSettingsMemo<TruncationKey, FrameWindow> truncation;
+
+    KivModulationMatrix matrix;
     KivAdsrEnvelope env1;
     KivAdsrEnvelope env2;
+    KivLayerFilter filter;
+    KivLayerHighPass highPass;
+    juce::Array<EqSetting> bands;
+    std::unique_ptr<LayerEq> eq;
 };

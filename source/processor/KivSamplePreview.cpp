@@ -144,11 +144,13 @@ void KivSamplePreview::renderFrame() noexcept
         return;
     }
 
-    while (! resampler.hasFrame())
-        feedNextFrame();
-
     float left, right;
-    resampler.pop (left, right);
+    resampler.interpolate (left, right, [this] (float& inputLeft, float& inputRight, float& step)
+    {
+        nextFrame (inputLeft, inputRight);
+        step = ratio;
+        return true;
+    });
 
     if (pad.outputLeft == nullptr || pad.outputRight == nullptr || pad.blockPosition == nullptr)
         return;
@@ -158,14 +160,12 @@ void KivSamplePreview::renderFrame() noexcept
     pad.outputRight[i] += gain * right;
 }
 
-void KivSamplePreview::feedNextFrame() noexcept
+void KivSamplePreview::nextFrame (float& left, float& right) noexcept
 {
     // Near the end a fast ratio asks for frames past the decoded sample; silence stands in for
     // them, and so it does for a start before the first frame.
     const bool inside = position >= 0 && position < source->getLength();
-    const float left = inside ? source->left.getUnchecked (position) : 0.0f;
-    const float right = inside ? source->right.getUnchecked (position) : 0.0f;
-
-    resampler.process (left, right, ratio);
+    left = inside ? source->left.getUnchecked (position) : 0.0f;
+    right = inside ? source->right.getUnchecked (position) : 0.0f;
     ++position;
 }

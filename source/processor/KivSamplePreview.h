@@ -76,7 +76,7 @@ private:
     bool isOvertaken (const Request& request) const noexcept;
     void keepAudioThreadOff() noexcept;
     void renderFrame() noexcept;
-    void feedNextFrame() noexcept;
+    void nextFrame (float& left, float& right) noexcept;
 
     KivPad pad;
     KivMapping mapping;
