@@ -1,6 +1,7 @@
 #include "processor/KivPropertiesBase.h"
 
 #include "model/KivScrambleKey.h"
+#include "processor/KivFolderAccess.h"
 
 namespace
 {
@@ -22,20 +23,6 @@ namespace
     /*  juce::File::hasWriteAccess answers yes for root whatever the folder, and a
         read-only mount or a virtual file system refuses writes anyway: only creating a
         file tells whether presets can be saved there. */
-    bool isWritableFolder (const juce::File& folder)
-    {
-        if (! folder.isDirectory())
-            return false;
-
-        const auto probe = folder.getNonexistentChildFile (".kivbeat-write-test", ".tmp", false);
-
-        if (! probe.create().wasOk())
-            return false;
-
-        probe.deleteFile();
-        return true;
-    }
-
     juce::String withTrailingSeparator (const juce::File& folder)
     {
         return folder.getFullPathName() + juce::File::getSeparatorString();
@@ -172,7 +159,7 @@ juce::String KivPropertiesBase::getPresetsDirectory()
 
     // Only this platform's absolute form can name a folder here; juce::File must not be
     // built from anything else.
-    if (juce::File::isAbsolutePath (special) && isWritableFolder (juce::File (special)))
+    if (juce::File::isAbsolutePath (special) && canCreateFilesIn (juce::File (special)))
         return withTrailingSeparator (juce::File (special));
 
     const auto fallback = getSettingsFolderFile().getChildFile (presetsFolderName);

@@ -3,6 +3,7 @@
 #include "model/KivSampler.h"
 #include "model/LoadedSample.h"
 #include "model/Params.h"
+#include "processor/KivFolderAccess.h"
 
 namespace
 {
@@ -31,22 +32,6 @@ namespace
                 return true;
         }
     }
-
-    // The folder takes files: it exists (or can be made) and a file can be created in it. Root
-    // passes every permission test, so the check writes a file.
-    bool canWriteInto (const juce::File& folder)
-    {
-        if (! folder.isDirectory() && ! folder.createDirectory())
-            return false;
-
-        const auto probe = folder.getNonexistentChildFile (".kivbeat-write-test", ".tmp", false);
-
-        if (! probe.create())
-            return false;
-
-        probe.deleteFile();
-        return true;
-    }
 }
 
 KivSampleCollector::KivSampleCollector (Params& p, KivSampler& s)
@@ -56,7 +41,7 @@ KivSampleCollector::KivSampleCollector (Params& p, KivSampler& s)
 
 juce::Result KivSampleCollector::copyTo (const juce::File& folder)
 {
-    if (folder == juce::File() || ! canWriteInto (folder))
+    if (folder == juce::File() || (! folder.isDirectory() && ! folder.createDirectory()) || ! canCreateFilesIn (folder))
         return juce::Result::fail ("Cannot write into " + folder.getFullPathName());
 
     juce::StringArray failed;
