@@ -213,6 +213,7 @@ void VoiceSampleProvider::start (KivPad& newPad, KivMapping& newMapping, const N
     highPass.reset();
 
     newMapping.noteOnFlag.store (true);
+    newMapping.noteOnFlagTabs.store (true);
     newMapping.sampleChanged.store (false);
 }
 

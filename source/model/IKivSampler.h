@@ -58,4 +58,9 @@ public:
 
     virtual KivInputRecorder& getInputRecorder() = 0;
     virtual ViewState& getViewState() = 0;
+
+    /** The sampler's reaction to every message it broadcasts. A panel that renamed or renumbered
+        pads calls it directly: it marks the pads' note names as changed, and the processor tells
+        the host at its next timer tick. Message thread. */
+    virtual void actionListenerCallback (const juce::String& message) = 0;
 };
