@@ -467,7 +467,8 @@ TEST (KivInputRecorder, TheTakeSampleIsCopiedAgainAfterTheEditorChangesTheTake)
     };
 
     const EditCase cases[] {
-        { "restart", [] (RecorderRig& r) { r.recorder.startTake (0.0f); r.feedConstant (300, 0.25f); }, 300, 0.99f * 0.25f },
+        { "shorter restart", [] (RecorderRig& r) { r.recorder.startTake (0.0f); r.feedConstant (300, 0.25f); }, 300, 0.99f * 0.25f },
+        { "longer restart", [] (RecorderRig& r) { r.recorder.startTake (0.0f); r.feedConstant (900, 0.25f); }, 900, 0.99f * 0.25f },
         { "pad choice", [] (RecorderRig& r) { r.recorder.setMonitorPad (&r.pad); }, 0, 0.0f },
         { "normalise", [] (RecorderRig& r) { r.recorder.normaliseTake(); }, 600, 0.5f },
     };
