@@ -10,14 +10,14 @@
 // the same reading over a small corpus, share it without a second fuzz entry point.
 
 #include "engine/Engine.h"
-#include "model/AudioProcessorDummy.h"
+#include "model/params/AudioProcessorDummy.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
-#include "processor/IKivProcessor.h"
-#include "processor/IKivProcessorInterface.h"
-#include "processor/KivKitDocumentReader.h"
+#include "model/params/Params.h"
+#include "interfaces/IKivProcessor.h"
+#include "interfaces/IKivProcessorInterface.h"
+#include "processor/document/KivKitDocumentReader.h"
 #include "processor/KivMidiKeyboardState.h"
-#include "processor/KivPresetLoader.h"
+#include "processor/document/KivPresetLoader.h"
 
 #include <cstdint>
 #include <cstdlib>

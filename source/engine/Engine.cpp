@@ -1,17 +1,17 @@
 #include "engine/Engine.h"
 
-#include "engine/KivPadParamListener.h"
+#include "engine/params/KivPadParamListener.h"
 #include "engine/KivPresetFiles.h"
-#include "engine/KivVoiceGroupProcessor.h"
-#include "model/IKivSampler.h"
+#include "engine/voice/KivVoiceGroupProcessor.h"
+#include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivPad.h"
-#include "model/KivParamIds.h"
-#include "model/KivSamplePath.h"
-#include "model/Params.h"
+#include "model/params/KivParamIds.h"
+#include "model/samples/KivSamplePath.h"
+#include "model/params/Params.h"
 #include "model/ViewState.h"
-#include "processor/IKivProcessor.h"
-#include "processor/IKivProcessorInterface.h"
+#include "interfaces/IKivProcessor.h"
+#include "interfaces/IKivProcessorInterface.h"
 
 #include <cstring>
 

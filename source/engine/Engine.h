@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/KivMidiMap.h"
+#include "engine/params/KivMidiMap.h"
 #include "engine/KivPerformanceBlock.h"
-#include "processor/IProgramSelector.h"
+#include "interfaces/IProgramSelector.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>

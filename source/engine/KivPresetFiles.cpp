@@ -1,7 +1,7 @@
 #include "engine/KivPresetFiles.h"
 
 #include "model/KivConstants.h"
-#include "processor/IKivProcessorInterface.h"
+#include "interfaces/IKivProcessorInterface.h"
 
 namespace
 {

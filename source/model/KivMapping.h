@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/EqSetting.h"
+#include "engine/dsp/EqSetting.h"
 #include "model/KivEnvelope.h"
-#include "model/LoadedSample.h"
+#include "model/samples/LoadedSample.h"
 
 #include <juce_core/juce_core.h>
 

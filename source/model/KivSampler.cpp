@@ -3,7 +3,7 @@
 #include "model/KivConstants.h"
 #include "model/KivInterruptibleJob.h"
 #include "model/KivPadEdit.h"
-#include "processor/IKivProcessor.h"
+#include "interfaces/IKivProcessor.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/IKivSampler.h"
+#include "interfaces/IKivSampler.h"
 #include "model/KivPad.h"
-#include "model/KivSampleContainer.h"
-#include "model/KivSampleLoader.h"
+#include "model/samples/KivSampleContainer.h"
+#include "model/samples/KivSampleLoader.h"
 #include "model/ViewState.h"
 
 #include <array>

@@ -1,14 +1,14 @@
 #include "processor/KivBlockRenderer.h"
 
 #include "engine/Engine.h"
-#include "engine/KivVoiceGroupProcessor.h"
-#include "model/KivParamIds.h"
+#include "engine/voice/KivVoiceGroupProcessor.h"
+#include "model/params/KivParamIds.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/Params.h"
 #include "processor/KivMidiKeyboardState.h"
-#include "processor/KivInputRecorder.h"
+#include "processor/samples/KivInputRecorder.h"
 #include "processor/KivMidiProcessorBase.h"
-#include "processor/KivSamplePreview.h"
+#include "processor/samples/KivSamplePreview.h"
 
 namespace
 {

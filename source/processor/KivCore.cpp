@@ -4,19 +4,19 @@
 
 #include "editor/shell/KivComponent.h"
 #include "engine/Engine.h"
-#include "engine/KivVoiceGroupProcessor.h"
-#include "model/KivSampleMetaDataReader.h"
+#include "engine/voice/KivVoiceGroupProcessor.h"
+#include "model/samples/KivSampleMetaDataReader.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/Params.h"
 #include "processor/KivBlockRenderer.h"
-#include "processor/KivInputRecorder.h"
+#include "processor/samples/KivInputRecorder.h"
 #include "processor/KivMidiProcessorBase.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
-#include "processor/KivPresetLoader.h"
+#include "processor/document/KivPresetLoader.h"
 #include "processor/KivProperties.h"
-#include "processor/KivSamplePreview.h"
-#include "processor/SfzImporter.h"
+#include "processor/samples/KivSamplePreview.h"
+#include "processor/sfz/SfzImporter.h"
 
 namespace
 {

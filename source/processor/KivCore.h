@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/IKivProcessor.h"
-#include "processor/IKivProcessorInterface.h"
+#include "interfaces/IKivProcessor.h"
+#include "interfaces/IKivProcessorInterface.h"
 #include "processor/KivClapCapabilities.h"
 #include "processor/KivMidiKeyboardState.h"
 

@@ -1,9 +1,9 @@
 #include "processor/KivPadApplier.h"
 
-#include "model/IKivSampler.h"
+#include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivPad.h"
-#include "model/Params.h"
+#include "model/params/Params.h"
 #include "processor/KivPadDisplayName.h"
 
 namespace

@@ -3,7 +3,7 @@
 // The preset services of a processor for tests of code that lists, steps and loads presets:
 // the folder and the current path are set by the test, every load is recorded.
 
-#include "processor/IKivProcessorInterface.h"
+#include "interfaces/IKivProcessorInterface.h"
 
 class FakePresetProcessor : public IKivProcessorInterface
 {

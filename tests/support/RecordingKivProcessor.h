@@ -3,7 +3,7 @@
 // A processor for sampler tests: it records what the sampler asks of it (suspensions, commits,
 // note-name notices, metadata reads) and answers the rest with empty values.
 #include "model/KivPad.h"
-#include "processor/IKivProcessor.h"
+#include "interfaces/IKivProcessor.h"
 
 #include <atomic>
 #include <functional>

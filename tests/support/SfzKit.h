@@ -5,11 +5,11 @@
 // state and the live mappings where the importer puts them. Building the trees takes about a
 // second, so a suite builds one kit and resets it between tests the way the init preset does.
 
-#include "model/AudioProcessorDummy.h"
-#include "model/KivParamIds.h"
-#include "model/KivSamplePath.h"
+#include "model/params/AudioProcessorDummy.h"
+#include "model/params/KivParamIds.h"
+#include "model/samples/KivSamplePath.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/Params.h"
 #include "support/KivAudioFixtures.h"
 #include "support/RecordingKivProcessor.h"
 

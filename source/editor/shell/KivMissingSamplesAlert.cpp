@@ -1,6 +1,6 @@
 #include "editor/shell/KivMissingSamplesAlert.h"
 
-#include "processor/KivKitDocumentReader.h"
+#include "processor/document/KivKitDocumentReader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
