@@ -1,3 +1,4 @@
+#include "model/KivKitShape.h"
 #include "model/KivMapping.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ namespace
         m.envelope.addPoint (SplinePoint());
         m.auditionStart = 0.3f; m.auditionEnd = 0.6f; m.sampleChanged = true;
 
-        for (int i = 0; i < KivMapping::numMatrixSlots; ++i)
+        for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
         {
             m.matrixsource[i] = 5;
             m.matrixdestination[i] = 3;
@@ -405,7 +406,7 @@ TEST (KivMapping, ModulationRangesAddUpAcrossSlots)
 {
     KivMapping mapping;
 
-    for (int i = 0; i < KivMapping::numMatrixSlots; ++i)
+    for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
         mapping.matrixsource[i] = i % 2 == 0 ? 2 : 1;
         mapping.matrixdestination[i] = 7;

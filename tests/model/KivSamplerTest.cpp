@@ -1,3 +1,4 @@
+#include "model/KivKitShape.h"
 #include "model/KivSampler.h"
 
 #include "model/KivConstants.h"
@@ -58,7 +59,7 @@ namespace
 
 TEST_F (KivSamplerTest, BuildsTheKitWithNotesIndicesAndPaletteColours)
 {
-    for (int i = 0; i < KivSampler::numPads; ++i)
+    for (int i = 0; i < KivKitShape::numPads; ++i)
     {
         EXPECT_EQ (sampler.getPad (i).midikey.load(), 36 + i);
         EXPECT_EQ (sampler.getPad (i).index.load(), i);

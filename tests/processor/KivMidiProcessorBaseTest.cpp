@@ -1,6 +1,6 @@
+#include "interfaces/IProgramSelector.h"
 #include "model/params/AudioProcessorDummy.h"
 #include "model/params/Params.h"
-#include "interfaces/IProgramSelector.h"
 #include "processor/KivMidiProcessorBase.h"
 #include "support/AllocationProbe.h"
 

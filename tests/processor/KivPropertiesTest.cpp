@@ -1,5 +1,5 @@
-#include "processor/KivProperties.h"
 #include "model/KivScrambleKey.h"
+#include "processor/KivProperties.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "engine/params/KivParameterIdMatch.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/KivMapping.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
@@ -98,7 +99,7 @@ namespace
     /** Writes one matrix parameter into its slot; false when the identifier names none. */
     bool applyMatrixParameter (KivMapping& m, const juce::String& id, const juce::String& suffix, float v)
     {
-        for (size_t slot = 0; slot < (size_t) KivMapping::numMatrixSlots; ++slot)
+        for (size_t slot = 0; slot < (size_t) KivKitShape::numMatrixSlots; ++slot)
         {
             if (isStemWithSuffix (id, Stem::matrixDestination[slot], suffix))
                 m.matrixdestination[slot] = truncated (v);

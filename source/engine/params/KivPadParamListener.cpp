@@ -3,6 +3,7 @@
 #include "engine/params/KivParamConversion.h"
 #include "engine/params/KivParameterIdMatch.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 
@@ -61,7 +62,7 @@ KivPadParamListener::KivPadParamListener (int padIndexToUse, IKivSampler& sample
       params (paramsToUse),
       idSuffix (makePadParameterId ({}, padIndexToUse))
 {
-    for (int m = 0; m < KivPad::maxMappings; ++m)
+    for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
         mappingListeners[(size_t) m] = std::make_unique<KivMappingParamListener> (pad.mappings[m], params, sampler,
                                                                                   padIndex, m);
 }

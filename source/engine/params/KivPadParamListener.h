@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/params/KivMappingParamListener.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,7 +59,7 @@ private:
     // "pad" + NN: what every identifier of this pad ends with.
     const juce::String idSuffix;
     juce::StringArray parameterIds;
-    std::array<std::unique_ptr<KivMappingParamListener>, KivPad::maxMappings> mappingListeners;
+    std::array<std::unique_ptr<KivMappingParamListener>, KivKitShape::mappingsPerPad> mappingListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPadParamListener)
 };

@@ -1,6 +1,7 @@
 #include "engine/voice/KivModulationMatrix.h"
 
 #include "engine/dsp/KivRandom.h"
+#include "model/KivKitShape.h"
 #include "model/KivMapping.h"
 
 #include <algorithm>
@@ -47,7 +48,7 @@ void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate)
     numActiveSlots = 0;
     usedSources = 0;
 
-    for (int i = 0; i < numSlots; ++i)
+    for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
         const int source = mapping->matrixsource[i].load (std::memory_order_relaxed);
         const int destination = mapping->matrixdestination[i].load (std::memory_order_relaxed);

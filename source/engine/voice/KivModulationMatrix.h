@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KivKitShape.h"
+
 #include <cstdint>
 
 class KivMapping;
@@ -14,7 +16,6 @@ class KivMapping;
 class KivModulationMatrix
 {
 public:
-    static constexpr int numSlots = 6;
     static constexpr int numDestinations = 14;
 
     enum Destination
@@ -110,7 +111,7 @@ private:
     int32_t seed;
     KivMapping* mapping = nullptr;
     // The slots copied at the note start that can add anything, in slot order.
-    Slot activeSlots[numSlots];
+    Slot activeSlots[KivKitShape::numMatrixSlots];
     int numActiveSlots = 0;
     float random1 = 0.0f;
     float random2 = 0.0f;

@@ -1,9 +1,10 @@
 #include "engine/voice/KivVoice.h"
 
-#include "engine/dsp/KivDenormals.h"
 #include "engine/KivPerformanceBlock.h"
+#include "engine/dsp/KivDenormals.h"
 #include "engine/dsp/KivRandom.h"
 #include "engine/voice/KivSampleFrames.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace
 
     int usedMappings (const KivPad& pad) noexcept
     {
-        return std::clamp (pad.numMappings.load (std::memory_order_relaxed), 0, KivPad::maxMappings);
+        return std::clamp (pad.numMappings.load (std::memory_order_relaxed), 0, KivKitShape::mappingsPerPad);
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "engine/voice/KivPadEffectChain.h"
 #include "engine/dsp/KivPanLaw.h"
 #include "engine/dsp/KivSettingsMemo.h"
+#include "engine/voice/KivPadEffectChain.h"
 #include "engine/voice/KivVoiceNote.h"
 #include "engine/voice/VoiceSampleProvider.h"
+#include "model/KivKitShape.h"
 
 #include <array>
 #include <memory>
@@ -26,7 +27,8 @@ class KivPad;
 class KivVoice
 {
 public:
-    static constexpr int numLayers = 8;
+    // One layer per mapping of the pad.
+    static constexpr int numLayers = KivKitShape::mappingsPerPad;
 
     // performance: the engine's performance block (see KivPerformanceBlock); it must outlive the
     // voice. The voice starts at 44.1 kHz.

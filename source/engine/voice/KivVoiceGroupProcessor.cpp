@@ -1,6 +1,7 @@
 #include "engine/voice/KivVoiceGroupProcessor.h"
 
 #include "engine/dsp/KivRandom.h"
+#include "model/KivKitShape.h"
 
 #include <cstdlib>
 #include <limits>
@@ -22,7 +23,7 @@ namespace
 
     bool hasLoopingMapping (const KivPad& pad) noexcept
     {
-        const int used = juce::jlimit (0, KivPad::maxMappings, pad.numMappings.load());
+        const int used = juce::jlimit (0, KivKitShape::mappingsPerPad, pad.numMappings.load());
 
         for (int m = 0; m < used; ++m)
             if (pad.mappings[m].loopenabled.load() > 0.5f)
@@ -122,7 +123,7 @@ void KivVoiceGroupProcessor::noteOn (int note, int velocity, bool soloActive) no
 
     int numMatches = 0;
 
-    for (int p = 0; p < numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
     {
         const auto* pad = pads[(size_t) p];
 
@@ -289,7 +290,7 @@ void KivVoiceGroupProcessor::moveToFront (KivVoice* voice) noexcept
 
     if (position == numActiveVoices)
     {
-        if (numActiveVoices == numVoices)
+        if (numActiveVoices == KivKitShape::voicesPerGroup)
             return;
 
         ++numActiveVoices;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/voice/KivVoice.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
 
 #include <array>
@@ -25,8 +26,6 @@
 class KivVoiceGroupProcessor
 {
 public:
-    static constexpr int numVoices = 16;
-    static constexpr int numPads = 64;
     static constexpr int numNotes = 128;
 
     enum PlayMode
@@ -38,7 +37,7 @@ public:
 
     /** The kit's live pads by index. They outlive the group; only their atomic fields (and the
         audio thread's own runtime fields) are touched here. */
-    using PadTable = std::array<KivPad*, numPads>;
+    using PadTable = std::array<KivPad*, KivKitShape::numPads>;
 
     /** Builds the 16 voices, each reading the engine's performance block, and clears the
         round-robin state of the group and of every pad. */
@@ -99,7 +98,7 @@ private:
 
     std::atomic<int> playMode { playAll };
     // The allowed number of voices minus one; 16 until the engine applies the stored value.
-    std::atomic<int> voiceLimit { numVoices };
+    std::atomic<int> voiceLimit { KivKitShape::voicesPerGroup };
     std::atomic<bool> voiceCountChanged { false };
 
     // Per note: the last round-robin or random choice among the matching pads, kept unreduced so
@@ -107,14 +106,14 @@ private:
     std::array<int, numNotes> lastPadChoice {};
     int32_t randomSeed = 0;
 
-    std::array<std::unique_ptr<KivVoice>, numVoices> voices;
+    std::array<std::unique_ptr<KivVoice>, KivKitShape::voicesPerGroup> voices;
 
     // Most recently (re)started first. A voice is never listed twice, so 16 entries always do.
-    std::array<KivVoice*, numVoices> activeVoices {};
+    std::array<KivVoice*, KivKitShape::voicesPerGroup> activeVoices {};
     int numActiveVoices = 0;
 
     // Pad indices that answer the note being started; a kit has 64 pads.
-    std::array<int, numPads> matchedPads {};
+    std::array<int, KivKitShape::numPads> matchedPads {};
 
     // A choked voice fades out and then starts this pad: it holds no sample, so the voice renders
     // one sample of silence into the scratch target and goes idle.

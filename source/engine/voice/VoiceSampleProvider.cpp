@@ -1,10 +1,10 @@
 #include "engine/voice/VoiceSampleProvider.h"
 
+#include "engine/KivPerformanceBlock.h"
 #include "engine/dsp/KivDenormals.h"
-#include "engine/voice/KivEnvelopeEvaluation.h"
 #include "engine/dsp/KivFastMath.h"
 #include "engine/dsp/KivPanLaw.h"
-#include "engine/KivPerformanceBlock.h"
+#include "engine/voice/KivEnvelopeEvaluation.h"
 #include "engine/voice/KivSampleFrames.h"
 #include "model/KivLfoSyncRate.h"
 #include "model/KivPad.h"

@@ -6,12 +6,12 @@
 #include "engine/dsp/KivLayerFilter.h"
 #include "engine/dsp/KivLayerHighPass.h"
 #include "engine/dsp/KivLfo.h"
-#include "engine/voice/KivModulationMatrix.h"
 #include "engine/dsp/KivPanLaw.h"
 #include "engine/dsp/KivParametricEq.h"
-#include "engine/voice/KivSampleStream.h"
 #include "engine/dsp/KivSettingsMemo.h"
 #include "engine/dsp/StateVariableFilter.h"
+#include "engine/voice/KivModulationMatrix.h"
+#include "engine/voice/KivSampleStream.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,7 @@
 #include "model/params/KivHostParameterLayout.h"
 
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/KivParameterTextForms.h"
 
@@ -38,10 +39,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout KivHostParameterLayout::crea
 
     addGlobalParameters (layout);
 
-    for (int group = 0; group < numVoiceGroups; ++group)
+    for (int group = 0; group < KivKitShape::numVoiceGroups; ++group)
         addVoiceGroupParameters (layout, group);
 
-    for (int pad = 0; pad < numPads; ++pad)
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
         layout.add (createPadGroup (pad));
 
     return layout;

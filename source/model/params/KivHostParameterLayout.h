@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/KivKitShape.h"
 #include "model/params/KivParameterFactory.h"
 
 /** Builds the parameters the host sees: 18 global parameters, two per voice group and one group
@@ -13,13 +14,11 @@ class KivHostParameterLayout
 {
 public:
     static constexpr int numGlobalParameters = 18;
-    static constexpr int numVoiceGroups = 64;
     static constexpr int parametersPerVoiceGroup = 2;
-    static constexpr int numPads = 64;
     static constexpr int parametersPerPad = 32;
     static constexpr int numParameters = numGlobalParameters
-                                         + numVoiceGroups * parametersPerVoiceGroup
-                                         + numPads * parametersPerPad;
+                                         + KivKitShape::numVoiceGroups * parametersPerVoiceGroup
+                                         + KivKitShape::numPads * parametersPerPad;
 
     explicit KivHostParameterLayout (KivParameterFactory& factory);
 

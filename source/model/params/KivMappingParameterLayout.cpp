@@ -1,6 +1,7 @@
 #include "model/params/KivMappingParameterLayout.h"
 
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/KivLfoSyncRate.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/KivParameterTextForms.h"
@@ -112,7 +113,7 @@ namespace
     };
 
     constexpr int numNamedRows = (int) (sizeof (namedRows) / sizeof (namedRows[0]));
-    static_assert (numNamedRows + 4 * KivMappingParameterLayout::numMatrixSlots
+    static_assert (numNamedRows + 4 * KivKitShape::numMatrixSlots
                        == KivMappingParameterLayout::parametersPerMapping,
                    "every mapping has 64 named and 24 matrix parameters");
 
@@ -220,7 +221,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout KivMappingParameterLayout::c
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
 
-    for (int pad = 0; pad < numPads; ++pad)
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
         addPad (layout, pad);
 
     addPresetStepParameters (layout);
@@ -231,7 +232,7 @@ void KivMappingParameterLayout::addPad (juce::AudioProcessorValueTreeState::Para
 {
     const auto padNumber = twoDigits (pad + 1);
 
-    for (int mapping = 0; mapping < mappingsPerPad; ++mapping)
+    for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
         layout.add (createMappingGroup (pad, mapping, padNumber));
 }
 
@@ -281,7 +282,7 @@ std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::c
         }
     }
 
-    for (int slot = 0; slot < numMatrixSlots; ++slot)
+    for (int slot = 0; slot < KivKitShape::numMatrixSlots; ++slot)
         addMatrixSlot (*group, pad, mapping, slot, nameSuffix);
 
     return group;

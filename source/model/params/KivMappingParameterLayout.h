@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/KivKitShape.h"
 #include "model/params/ITreeStateWrapper.h"
 #include "model/params/KivParameterFactory.h"
 
@@ -17,11 +18,8 @@
 class KivMappingParameterLayout
 {
 public:
-    static constexpr int numPads = 64;
-    static constexpr int mappingsPerPad = 8;
     static constexpr int parametersPerMapping = 88;
-    static constexpr int numMatrixSlots = 6;
-    static constexpr int numMappingParameters = numPads * mappingsPerPad * parametersPerMapping;
+    static constexpr int numMappingParameters = KivKitShape::numPads * KivKitShape::mappingsPerPad * parametersPerMapping;
     static constexpr int numParameters = numMappingParameters + 2;
 
     KivMappingParameterLayout (KivParameterFactory& factory,

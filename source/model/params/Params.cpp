@@ -2,9 +2,10 @@
 
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
+#include "model/KivPad.h"
 #include "model/params/KivHostParameterLayout.h"
 #include "model/params/KivMappingParameterLayout.h"
-#include "model/KivPad.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/KivParameterFactory.h"
 #include "model/samples/KivSamplePath.h"
@@ -20,8 +21,8 @@ namespace
     // From this document version on, stored values are in the parameters' own units.
     constexpr int firstVersionWithRealValues = 12;
 
-    bool isValidPad (int pad)                   { return pad >= 0 && pad < Params::numPads; }
-    bool isValidMapping (int pad, int mapping)  { return isValidPad (pad) && mapping >= 0 && mapping < Params::mappingsPerPad; }
+    bool isValidPad (int pad)                   { return pad >= 0 && pad < KivKitShape::numPads; }
+    bool isValidMapping (int pad, int mapping)  { return isValidPad (pad) && mapping >= 0 && mapping < KivKitShape::mappingsPerPad; }
 
     bool isOn (float flag)                      { return flag >= 0.5f; }
 
@@ -51,7 +52,7 @@ Params::Params (juce::AudioProcessor& processorToUse)
 
     juce::AudioProcessorValueTreeState::ParameterLayout mappingLayout;
 
-    for (int pad = 0; pad < numPads; ++pad)
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
         createMappingParameters (mappingLayout, pad);
 
     KivParameterFactory factory (createdParameters);
@@ -83,14 +84,14 @@ void Params::storeInitialState()
     auto& state = hostTree->state;
 
     // Written without undo: a fresh processor has nothing to undo.
-    for (int pad = 0; pad < numPads; ++pad)
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
     {
         KivPad::Ptr snapshot (new KivPad());
         snapshot->index = pad;
         state.setProperty (makePadParameterId (KivConstants::StateProperty::padState, pad),
                            juce::var (snapshot.get()), nullptr);
 
-        for (int mapping = 0; mapping < mappingsPerPad; ++mapping)
+        for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
             state.setProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping),
                                juce::var (new KivSamplePath ({}, false, false, false)), nullptr);
     }
@@ -297,7 +298,7 @@ void Params::resetPad (IKivSampler& sampler, int pad, bool respectLock)
     if (! lockPadNames)
         live.name = juce::String();
 
-    for (int mapping = 0; mapping < mappingsPerPad; ++mapping)
+    for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
     {
         setSamplePath (pad, mapping, {}, false, true, false, false);
 

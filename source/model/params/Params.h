@@ -29,9 +29,6 @@ class KivPad;
 class Params : public ITreeStateWrapper
 {
 public:
-    static constexpr int numPads = 64;
-    static constexpr int mappingsPerPad = 8;
-
     /** Builds both trees and the initial pad snapshots and sample paths. Runs inside the
         processor's construction, before any other thread can reach the store. */
     explicit Params (juce::AudioProcessor& processor);

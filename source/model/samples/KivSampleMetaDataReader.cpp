@@ -2,8 +2,8 @@
 
 #include "model/KivConstants.h"
 #include "model/params/KivParamIds.h"
-#include "model/samples/KivSampleFileOpener.h"
 #include "model/params/Params.h"
+#include "model/samples/KivSampleFileOpener.h"
 
 #include <cmath>
 

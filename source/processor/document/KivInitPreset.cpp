@@ -2,6 +2,7 @@
 
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/params/Params.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ void KivInitPreset::load (Params& params, IKivSampler& sampler, bool respectLock
 {
     resetParameters (params, sampler, respectLock, -1);
 
-    for (int pad = 0; pad < Params::numPads; ++pad)
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
         params.resetPad (sampler, pad, respectLock);
 
     params.presetName = presetName;

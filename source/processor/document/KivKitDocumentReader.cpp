@@ -3,6 +3,7 @@
 #include "engine/params/KivMidiMap.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
@@ -139,12 +140,12 @@ void KivKitDocumentReader::readDocument (const juce::XmlElement& root, const juc
 
 void KivKitDocumentReader::clearSamplesOfUnlockedPads()
 {
-    for (int pad = 0; pad < Params::numPads; ++pad)
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
     {
         if (isLocked (sampler, pad))
             continue;
 
-        for (int mapping = 0; mapping < Params::mappingsPerPad; ++mapping)
+        for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
         {
             sampler.loadOrReplaceSample ({}, pad, mapping, false, false, false);
             params.setSamplePath (pad, mapping, {}, false, false, false, true);
@@ -180,7 +181,7 @@ void KivKitDocumentReader::readControllerMap (const juce::XmlElement& root)
 
 void KivKitDocumentReader::readVoiceGroups (const juce::XmlElement& root)
 {
-    for (int group = 0; group < Params::numPads; ++group)
+    for (int group = 0; group < KivKitShape::numPads; ++group)
     {
         readParameterAttribute (params, root, makeVoiceGroupParameterId (GlobalStem::robin, group));
         readParameterAttribute (params, root, makeVoiceGroupParameterId (GlobalStem::voices, group));
@@ -193,12 +194,12 @@ juce::StringArray KivKitDocumentReader::getMissingSamplesOfLockedPads()
     juce::StringArray missing;
     const juce::ScopedLock sl (sampler.getLock());
 
-    for (int pad = 0; pad < Params::numPads; ++pad)
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
     {
         if (! isLocked (sampler, pad))
             continue;
 
-        for (int mapping = 0; mapping < Params::mappingsPerPad; ++mapping)
+        for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
         {
             const auto& model = sampler.getMapping (pad, mapping);
 
@@ -225,7 +226,7 @@ void KivKitDocumentReader::loadPad (std::unique_ptr<juce::XmlElement> padElement
 
     if (pad < 0)
     {
-        for (int each = 0; each < Params::numPads; ++each)
+        for (int each = 0; each < KivKitShape::numPads; ++each)
             params.resetPad (sampler, each, true);
     }
     else

@@ -2,12 +2,13 @@
 
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/params/KivParamIds.h"
-#include "model/samples/KivSamplePath.h"
 #include "model/params/Params.h"
-#include "processor/document/KivKitDocumentFormat.h"
+#include "model/samples/KivSamplePath.h"
 #include "processor/KivPropertiesBase.h"
+#include "processor/document/KivKitDocumentFormat.h"
 #include "processor/document/KivStateBlock.h"
 
 namespace
@@ -174,7 +175,7 @@ std::unique_ptr<juce::XmlElement> KivKitDocumentWriter::createStateXml (const ju
     writeParameter (params, *root, Global::numberOfPadsMode);
     root->setAttribute (Global::panelMode, params.panelMidiMode.load() ? 1 : 0);
 
-    for (int group = 0; group < Params::numPads; ++group)
+    for (int group = 0; group < KivKitShape::numPads; ++group)
     {
         writeParameter (params, *root, makeVoiceGroupParameterId (Global::robin, group));
         writeParameter (params, *root, makeVoiceGroupParameterId (Global::voices, group));
@@ -182,7 +183,7 @@ std::unique_ptr<juce::XmlElement> KivKitDocumentWriter::createStateXml (const ju
 
     auto* pads = root->createNewChildElement (Tag::pads);
 
-    for (int pad = 0; pad < Params::numPads; ++pad)
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
         pads->addChildElement (writePadXml (params, sampler, sampleDirectory, targetFile, pad).release());
 
     auto* midiMap = root->createNewChildElement (Tag::midiMap);
@@ -219,7 +220,7 @@ std::unique_ptr<juce::XmlElement> KivKitDocumentWriter::writePadXml (Params& par
 {
     auto element = std::make_unique<juce::XmlElement> (Tag::pad);
 
-    if (pad < 0 || pad >= Params::numPads)
+    if (pad < 0 || pad >= KivKitShape::numPads)
         return element;
 
     const auto& model = sampler.getPad (pad);
@@ -237,7 +238,7 @@ std::unique_ptr<juce::XmlElement> KivKitDocumentWriter::writePadXml (Params& par
     const auto& hostState = params.hostTree->state;
     auto* mappings = element->createNewChildElement (Tag::mappings);
 
-    for (int index = 0; index < Params::mappingsPerPad; ++index)
+    for (int index = 0; index < KivKitShape::mappingsPerPad; ++index)
     {
         auto* mappingElement = mappings->createNewChildElement (Tag::mapping);
         const auto samplePath = getStoredSamplePath (hostState, pad, index);

@@ -2,6 +2,7 @@
 
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
@@ -51,7 +52,7 @@ namespace
     {
         using namespace KivDocumentValues;
 
-        model.numMappings = juce::jlimit (1, KivPad::maxMappings, readInt (padElement, Attribute::activeMappings, 1));
+        model.numMappings = juce::jlimit (1, KivKitShape::mappingsPerPad, readInt (padElement, Attribute::activeMappings, 1));
 
         // Written as the signed form of the ARGB value; the unsigned form is accepted too.
         model.colour = padElement.hasAttribute (Attribute::colour)
@@ -68,7 +69,7 @@ juce::StringArray KivPadElementReader::loadPadsFromXml (const juce::XmlElement& 
                                            int pad, juce::ValueTree::Listener* excludedListener, int defaultVersion,
                                            bool readRouting)
 {
-    if (pad < 0 || pad >= Params::numPads)
+    if (pad < 0 || pad >= KivKitShape::numPads)
         return {};
 
     params.stateVersion = KivDocumentValues::readInt (padElement, Attribute::version, defaultVersion);
@@ -111,7 +112,7 @@ juce::StringArray KivPadElementReader::loadPadsFromXml (const juce::XmlElement& 
         // The children's names are not checked; those beyond the eighth are ignored.
         for (const auto* mappingElement : mappings->getChildIterator())
         {
-            if (mapping >= KivPad::maxMappings)
+            if (mapping >= KivKitShape::mappingsPerPad)
                 break;
 
             mappingReader.read (*mappingElement, mapping++);

@@ -1,5 +1,6 @@
 #include "processor/document/KivPresetLoader.h"
 
+#include "model/KivKitShape.h"
 #include "model/params/Params.h"
 #include "processor/document/KivPadElementReader.h"
 
@@ -39,7 +40,7 @@ void KivPresetLoader::loadPads (const juce::XmlElement& padsElement, const juce:
         // Only the first 64 can ever be read; a damaged document may hold any number.
         for (const auto* padElement : padsElement.getChildIterator())
         {
-            if (queue.size() >= (size_t) Params::numPads)
+            if (queue.size() >= (size_t) KivKitShape::numPads)
                 break;
 
             queue.push_back (std::make_unique<juce::XmlElement> (*padElement));

@@ -1,8 +1,9 @@
 #include "processor/samples/KivSampleCollector.h"
 
+#include "model/KivKitShape.h"
 #include "model/KivSampler.h"
-#include "model/samples/LoadedSample.h"
 #include "model/params/Params.h"
+#include "model/samples/LoadedSample.h"
 #include "processor/samples/KivFolderAccess.h"
 
 namespace
@@ -46,9 +47,9 @@ juce::Result KivSampleCollector::copyTo (const juce::File& folder)
 
     juce::StringArray failed;
 
-    for (int p = 0; p < KivSampler::numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
     {
-        for (int m = 0; m < KivPad::maxMappings; ++m)
+        for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
         {
             const auto& mapping = sampler.getMapping (p, m);
             const auto* loaded = mapping.loadedSample.load();

@@ -2,6 +2,7 @@
 
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
@@ -76,7 +77,7 @@ SfzRegionWriter::Target SfzRegionWriter::findFreeMapping (int note)
     const juce::ScopedLock sl (sampler.getLock());
     Target target;
 
-    for (int p = 0; p < Params::numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
     {
         const auto& pad = sampler.getPad (p);
 
@@ -84,7 +85,7 @@ SfzRegionWriter::Target SfzRegionWriter::findFreeMapping (int note)
         if (pad.midikey.load() != note || pad.lockenabled.load() >= 0.5f)
             continue;
 
-        for (int m = 0; m < KivPad::maxMappings; ++m)
+        for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
         {
             if (sampler.getMapping (p, m).path.isEmpty())
             {

@@ -1,5 +1,5 @@
-#include "model/params/AudioProcessorDummy.h"
 #include "editor/shell/ParamAttachments.h"
+#include "model/params/AudioProcessorDummy.h"
 #include "model/params/Params.h"
 
 #include <gtest/gtest.h>

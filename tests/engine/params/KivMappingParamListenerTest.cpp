@@ -1,10 +1,11 @@
 #include "engine/params/KivMappingParamListener.h"
-#include "model/params/AudioProcessorDummy.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
+#include "model/params/AudioProcessorDummy.h"
 #include "model/params/KivParamIds.h"
-#include "model/samples/KivSamplePath.h"
 #include "model/params/Params.h"
+#include "model/samples/KivSamplePath.h"
 #include "support/FakeKivSampler.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +107,7 @@ namespace
     }
 
     template <typename T>
-    std::function<double (const KivMapping&)> readSlot (const std::atomic<T> (KivMapping::* member)[KivMapping::numMatrixSlots],
+    std::function<double (const KivMapping&)> readSlot (const std::atomic<T> (KivMapping::* member)[KivKitShape::numMatrixSlots],
                                                         int slot)
     {
         return [member, slot] (const KivMapping& m) { return (double) (m.*member)[slot].load(); };
@@ -189,7 +190,7 @@ namespace
         for (auto* f : floats) *f = poison;
         for (auto* i : ints)   *i = (int) poison;
 
-        for (int slot = 0; slot < KivMapping::numMatrixSlots; ++slot)
+        for (int slot = 0; slot < KivKitShape::numMatrixSlots; ++slot)
         {
             target.matrixintensity[slot] = poison;
             target.matrixsource[slot] = (int) poison;
@@ -209,7 +210,7 @@ namespace
         for (size_t i = 0; i < std::size (ints); ++i)
             EXPECT_NE ((int) *ints[i], (int) poison) << "int field " << i;
 
-        for (int slot = 0; slot < KivMapping::numMatrixSlots; ++slot)
+        for (int slot = 0; slot < KivKitShape::numMatrixSlots; ++slot)
         {
             EXPECT_FLOAT_EQ (target.matrixintensity[slot], 0.5f);
             EXPECT_EQ (target.matrixsource[slot], 0);

@@ -1,8 +1,8 @@
 #include "engine/params/KivPadParamListener.h"
 #include "model/params/AudioProcessorDummy.h"
 #include "model/params/KivParamIds.h"
-#include "model/samples/KivSamplePath.h"
 #include "model/params/Params.h"
+#include "model/samples/KivSamplePath.h"
 #include "support/FakeKivSampler.h"
 
 #include <gtest/gtest.h>

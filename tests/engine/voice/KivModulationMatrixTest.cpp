@@ -1,4 +1,5 @@
 #include "engine/voice/KivModulationMatrix.h"
+#include "model/KivKitShape.h"
 
 #include "model/KivMapping.h"
 
@@ -29,7 +30,7 @@ namespace
             performance[12] = 0.75f;
             performance[13] = -0.25f;
 
-            for (int i = 0; i < KivMapping::numMatrixSlots; ++i)
+            for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
                 setSlot (i, 0, 0, 0.5f, false);
         }
 

@@ -1,5 +1,6 @@
 #include "engine/KivPerformanceBlock.h"
 #include "engine/voice/KivVoiceGroupProcessor.h"
+#include "model/KivKitShape.h"
 #include "support/VoiceTestSamples.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ namespace
 
             KivVoiceGroupProcessor::PadTable table {};
 
-            for (int p = 0; p < KivVoiceGroupProcessor::numPads; ++p)
+            for (int p = 0; p < KivKitShape::numPads; ++p)
             {
                 auto& pad = pads[(size_t) p];
                 pad.index = p;
@@ -63,7 +64,7 @@ namespace
                 groups.back()->setVoiceLimit (voiceLimit);
             }
 
-            engineVoices.reserve (KivVoiceGroupProcessor::numVoices * KivVoiceGroupProcessor::numPads);
+            engineVoices.reserve (KivKitShape::voicesPerGroup * KivKitShape::numPads);
         }
 
         // A pad of group 0 on the note that plays a constant level from a long sample.
@@ -85,7 +86,7 @@ namespace
             std::stable_sort (events.begin(), events.end(),
                               [] (const Event& a, const Event& b) { return a.sample < b.sample; });
 
-            for (int p = 0; p < KivVoiceGroupProcessor::numPads; ++p)
+            for (int p = 0; p < KivKitShape::numPads; ++p)
             {
                 auto& pad = pads[(size_t) p];
                 pad.outputLeft = outputs[(size_t) p].data() + blockStart;
@@ -137,7 +138,7 @@ namespace
         int padStartedAfter (int from) const
         {
             int best = -1, bestOnset = blockStart;
-            for (int p = 0; p < KivVoiceGroupProcessor::numPads; ++p)
+            for (int p = 0; p < KivKitShape::numPads; ++p)
             {
                 const int at = onset (p, from);
                 if (at >= 0 && at < bestOnset && silentOver (p, std::max (0, from - 1), from))
@@ -149,7 +150,7 @@ namespace
             return best;
         }
 
-        std::array<KivPad, KivVoiceGroupProcessor::numPads> pads;
+        std::array<KivPad, KivKitShape::numPads> pads;
 
     private:
         void handle (const Event& event)
@@ -199,7 +200,7 @@ namespace
         std::vector<std::unique_ptr<KivVoiceGroupProcessor>> groups;
         std::vector<KivVoice*> engineVoices;
         std::vector<std::unique_ptr<LoadedSample>> samples;
-        std::array<std::vector<float>, KivVoiceGroupProcessor::numPads> outputs;
+        std::array<std::vector<float>, KivKitShape::numPads> outputs;
         int blockStart = 0;
         int blockIndex = 0;
     };
@@ -316,7 +317,7 @@ TEST_P (KivVoiceGroupRandomTest, RandomChoiceNeverRepeatsTheLastPad)
     rig.group().setPlayMode (c.playMode);
 
     std::vector<int> played;
-    std::array<int, KivVoiceGroupProcessor::numPads> counts {};
+    std::array<int, KivKitShape::numPads> counts {};
 
     for (int n = 0; n < 150; ++n)
     {

@@ -1,9 +1,9 @@
 #include "engine/dsp/EqSetting.h"
-#include "model/params/AudioProcessorDummy.h"
 #include "model/KivPad.h"
+#include "model/params/AudioProcessorDummy.h"
 #include "model/params/KivParamIds.h"
-#include "model/samples/KivSamplePath.h"
 #include "model/params/Params.h"
+#include "model/samples/KivSamplePath.h"
 #include "support/FakeKivSampler.h"
 
 #include <gtest/gtest.h>

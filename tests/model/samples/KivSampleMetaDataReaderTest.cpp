@@ -1,7 +1,7 @@
 #include "model/samples/KivSampleMetaDataReader.h"
 
-#include "model/params/AudioProcessorDummy.h"
 #include "model/KivConstants.h"
+#include "model/params/AudioProcessorDummy.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "support/ActionMessageLog.h"

@@ -1,5 +1,5 @@
-#include "model/samples/KivSampleReader.h"
 #include "model/KivScrambleKey.h"
+#include "model/samples/KivSampleReader.h"
 #include "support/KivAudioFixtures.h"
 
 #include <gtest/gtest.h>

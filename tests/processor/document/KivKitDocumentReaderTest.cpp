@@ -1,5 +1,6 @@
 #include "engine/dsp/EqSetting.h"
 #include "model/KivEnvelope.h"
+#include "model/KivKitShape.h"
 #include "processor/document/KivInitPreset.h"
 #include "support/KitModelFixture.h"
 #include "support/KivAudioFixtures.h"
@@ -100,8 +101,8 @@ namespace
 
         bool allSamplesSettled()
         {
-            for (int p = 0; p < Params::numPads; ++p)
-                for (int m = 0; m < Params::mappingsPerPad; ++m)
+            for (int p = 0; p < KivKitShape::numPads; ++p)
+                for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
                     if (! kit.isSampleSettled (p, m))
                         return false;
 
@@ -812,7 +813,7 @@ namespace
         EXPECT_EQ (kit.sampler.getPad (0).name, "state 0");
         EXPECT_EQ (kit.sampler.getPad (2).name, "state 2");
 
-        for (int p = 3; p < Params::numPads; ++p)
+        for (int p = 3; p < KivKitShape::numPads; ++p)
             EXPECT_EQ (kit.sampler.getPad (p).name, "") << p;
     }
 
@@ -832,7 +833,7 @@ namespace
 
         EXPECT_EQ (kit.sampler.getPad (0).name, "queued 0");
 
-        for (int p = 1; p < Params::numPads; ++p)
+        for (int p = 1; p < KivKitShape::numPads; ++p)
             EXPECT_EQ (kit.sampler.getPad (p).name, "") << p;
     }
 
@@ -904,7 +905,7 @@ namespace
 
         kit.reader().loadPad (padFile ("version=\"13\" name=\"nowhere\""), -1, {});
 
-        for (int p = 0; p < Params::numPads; ++p)
+        for (int p = 0; p < KivKitShape::numPads; ++p)
             EXPECT_EQ (kit.sampler.getPad (p).name, "") << p;
 
         EXPECT_FLOAT_EQ (kit.realValue (padId (PadStem::volume, 30)), 0.5f);

@@ -1,9 +1,9 @@
 #include "engine/dsp/EqSetting.h"
 #include "model/KivConstants.h"
 #include "model/samples/KivSamplePath.h"
+#include "processor/KivPropertiesBase.h"
 #include "processor/document/KivKitDocumentFormat.h"
 #include "processor/document/KivKitDocumentWriter.h"
-#include "processor/KivPropertiesBase.h"
 #include "support/KitModelFixture.h"
 
 #include <gtest/gtest.h>

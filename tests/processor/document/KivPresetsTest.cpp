@@ -1,5 +1,5 @@
-#include "support/ActionMessageLog.h"
 #include "processor/KivPropertiesBase.h"
+#include "support/ActionMessageLog.h"
 #include "support/KivCoreRig.h"
 
 namespace

@@ -5,8 +5,8 @@
 
 #include "../fuzz/StateBlockFuzzKit.h"
 
-#include "processor/document/KivKitDocumentWriter.h"
 #include "processor/KivPropertiesBase.h"
+#include "processor/document/KivKitDocumentWriter.h"
 #include "processor/document/KivStateBlock.h"
 #include "support/KitModelFixture.h"
 

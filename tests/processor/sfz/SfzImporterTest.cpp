@@ -1,3 +1,4 @@
+#include "model/KivKitShape.h"
 #include "processor/sfz/SfzImporter.h"
 #include "processor/sfz/SfzRegionWriter.h"
 
@@ -243,7 +244,7 @@ namespace
                      { pathIs (0, 0, "inst/kick.wav"), countIs (0, 1), countIs (5, 1) },
                      [] (SfzKit& k) {
                          k.sampler.getPad (5).midikey = 36;
-                         for (int m = 0; m < KivPad::maxMappings; ++m)
+                         for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
                              k.sampler.getMapping (5, m).path = "taken";
                      } }),
         [] (const auto& info) { return std::string (info.param.name); });
@@ -290,8 +291,8 @@ namespace
     //==============================================================================
     bool kitIsUntouched (SfzKit& k)
     {
-        for (int p = 0; p < Params::numPads; ++p)
-            for (int m = 0; m < KivPad::maxMappings; ++m)
+        for (int p = 0; p < KivKitShape::numPads; ++p)
+            for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
                 if (k.storedPath (p, m).isNotEmpty() || k.livePath (p, m).isNotEmpty())
                     return false;
 
@@ -342,10 +343,10 @@ namespace
             ActionMessageLog::deliverPending();
         }
 
-        for (int p = 0; p < Params::numPads; ++p)
+        for (int p = 0; p < KivKitShape::numPads; ++p)
         {
             EXPECT_GE (kit->sampler.getPad (p).numMappings.load(), 1);
-            EXPECT_LE (kit->sampler.getPad (p).numMappings.load(), KivPad::maxMappings);
+            EXPECT_LE (kit->sampler.getPad (p).numMappings.load(), KivKitShape::mappingsPerPad);
         }
     }
 
