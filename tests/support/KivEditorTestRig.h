@@ -1,12 +1,12 @@
 #pragma once
 
 // In-process editor tests: the real processor (KivCore), its real editor on the desktop of the
-// private X server that EditorTestMain.cpp starts, driven through the editor's window peer with
-// JUCE mouse and key events (the path a real click takes: hit test, mouse listeners, focus), and
-// painted with createComponentSnapshot.
+// private X server that EditorTestMain.cpp starts, driven with JUCE mouse and key events through
+// the window peer (KivTestInput), and painted with createComponentSnapshot.
 #include "editor/shell/KivComponent.h"
 #include "editor/shell/KivSubComponent.h"
 #include "processor/KivCore.h"
+#include "support/KivTestInput.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -37,54 +37,25 @@ public:
         editor.reset (dynamic_cast<KivComponent*> (core->createEditor()));
         editor->addToDesktop (0);
         editor->setVisible (true);
+        inputs = std::make_unique<KivTestInput> (*editor);
         deliverPending();
         return *editor;
     }
 
     void closeEditor()
     {
+        inputs.reset();
         editor.reset();
     }
 
     KivComponent& window() { return *editor; }
     KivSubComponent& content() { return editor->getContent(); }
 
-    /** A press and release at the centre of a component inside the editor. */
-    void click (juce::Component& target, juce::ModifierKeys modifiers = {})
-    {
-        press (target, modifiers);
-        release (target, modifiers);
-    }
+    /** Mouse and key input through the editor window's peer (see KivTestInput). */
+    KivTestInput& input() { return *inputs; }
 
-    void press (juce::Component& target, juce::ModifierKeys modifiers = {})
-    {
-        mouseAt (centreOf (target), modifiers.withFlags (juce::ModifierKeys::leftButtonModifier));
-    }
-
-    void release (juce::Component& target, juce::ModifierKeys modifiers = {})
-    {
-        mouseAt (centreOf (target), modifiers.withoutMouseButtons());
-    }
-
-    /** Moves the mouse (no button) to a point of the editor window. */
-    void moveTo (juce::Point<float> pointInWindow)
-    {
-        mouseAt (pointInWindow, {});
-    }
-
-    /** A key typed into the component that has the keyboard focus. True when something used it. */
-    bool pressKey (const juce::KeyPress& key)
-    {
-        juce::ModifierKeys::currentModifiers = key.getModifiers();
-        const auto used = peer().handleKeyPress (key);
-        juce::ModifierKeys::currentModifiers = {};
-        return used;
-    }
-
-    juce::Point<float> centreOf (juce::Component& target)
-    {
-        return editor->getLocalPoint (&target, target.getLocalBounds().toFloat().getCentre());
-    }
+    void click (juce::Component& target, juce::ModifierKeys modifiers = {}) { inputs->click (target, modifiers); }
+    bool pressKey (const juce::KeyPress& key) { return inputs->pressKey (key); }
 
     juce::Image snapshot() { return snapshot (*editor); }
 
@@ -127,20 +98,6 @@ public:
     std::unique_ptr<KivCore> core;
 
 private:
-    juce::ComponentPeer& peer()
-    {
-        auto* p = editor->getPeer();
-        jassert (p != nullptr);
-        return *p;
-    }
-
-    void mouseAt (juce::Point<float> pointInWindow, juce::ModifierKeys modifiers)
-    {
-        juce::ModifierKeys::currentModifiers = modifiers;
-        peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pointInWindow, modifiers,
-                                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::Time::currentTimeMillis());
-    }
-
     std::unique_ptr<KivComponent> editor;
+    std::unique_ptr<KivTestInput> inputs;
 };

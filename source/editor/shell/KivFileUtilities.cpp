@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <sys/stat.h>
+
 juce::File getUniqueTempFile (const juce::File& file)
 {
     if (file == juce::File() || ! file.exists())
@@ -76,6 +78,12 @@ namespace
 bool writeWavFile (const juce::File& file, int start, int end, const float* left, const float* right, float sampleRate)
 {
     if (start < 0 || start >= end || left == nullptr || right == nullptr || file == juce::File())
+        return false;
+
+    // Only a regular file is overwritten (and deleted on failure), never a device, FIFO or link.
+    struct stat info;
+
+    if (lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode))
         return false;
 
     auto stream = std::make_unique<juce::FileOutputStream> (file);
