@@ -19,7 +19,13 @@ public:
 
     void press (juce::Component& target, juce::ModifierKeys modifiers = {})
     {
-        mouseAt (centreOf (target), modifiers.withFlags (juce::ModifierKeys::leftButtonModifier));
+        pressAt (centreOf (target), modifiers);
+    }
+
+    void pressAt (juce::Point<float> pointInWindow, juce::ModifierKeys modifiers = {})
+    {
+        time += 500; // never a double-click with the press before
+        mouseAt (pointInWindow, modifiers.withFlags (juce::ModifierKeys::leftButtonModifier));
     }
 
     void release (juce::Component& target, juce::ModifierKeys modifiers = {})
@@ -70,10 +76,11 @@ private:
         juce::ModifierKeys::currentModifiers = modifiers;
         peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, pointInWindow, modifiers,
                                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                 juce::Time::currentTimeMillis() + (timeStep += 400));
+                                 juce::Time::currentTimeMillis() + (time += 20));
     }
 
     juce::Component& window;
-    // Each event a little later than the last, so two clicks never count as a double-click.
-    juce::int64 timeStep = 0;
+    // Event times: each event 20 ms after the last (a click is not a long press), each press 500 ms
+    // after the last event (two clicks are not a double-click).
+    juce::int64 time = 0;
 };
