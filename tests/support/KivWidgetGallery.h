@@ -24,7 +24,7 @@ class KivWidgetGallery : public juce::Component
 public:
     KivWidgetGallery()
     {
-        setSize (1180, 700);
+        setSize (1180, 740);
         int x = 20;
         int y = 40;
 
@@ -101,8 +101,12 @@ public:
         add (combo (1, true), "right", x, y, 100, 26);
         add (combo (0, false), "no selection", x, y, 100, 26);
         add (combo (3, false), "height 22", x, y, 100, 22);
+        // In a menu the item sits at the top left of its row; so it does in its holder here.
+        auto* holder = own (new juce::Component());
         auto* info = own (new KivInfoTextComponent ("Click: select pad\nShift + click: add to selection\nDrag: move pad"));
-        add (info, "info text", x, y - 10, 260, 80);
+        holder->addAndMakeVisible (info);
+        info->setBounds (0, 0, 260, 80);
+        add (holder, "info text", x, y - 10, 260, 80);
     }
 
     void paint (juce::Graphics& g) override
@@ -187,7 +191,7 @@ private:
     KivKnobComponent* knob (const juce::String& caption, double value, bool bipolar)
     {
         auto* k = own (new KivKnobComponent (caption));
-        k->setRange (0.0, 1.0);
+        k->setRange (0.0, 1.0, 0.01);
         k->bipolar = bipolar;
         k->setValue (value, juce::dontSendNotification);
         return k;
