@@ -1,5 +1,7 @@
 #include "editor/shell/KivArrowButton.h"
 
+#include "editor/shell/KivMomentaryPress.h"
+
 KivArrowButton::KivArrowButton (bool pointsUpOrLeft)
     : juce::Button ({}), upOrLeft (pointsUpOrLeft)
 {
@@ -25,14 +27,9 @@ void KivArrowButton::mouseDown (const juce::MouseEvent& event)
     isHovered = false;
 
     if (momentary)
-    {
-        setToggleState (true, juce::sendNotification);
-        repaint();
-    }
+        KivMomentaryPress::press (*this);
     else
-    {
         juce::Button::mouseDown (event);
-    }
 }
 
 void KivArrowButton::mouseUp (const juce::MouseEvent& event)
@@ -40,14 +37,9 @@ void KivArrowButton::mouseUp (const juce::MouseEvent& event)
     isHovered = false;
 
     if (momentary)
-    {
-        setToggleState (false, sliderButton ? juce::dontSendNotification : juce::sendNotification);
-        repaint();
-    }
+        KivMomentaryPress::release (*this, ! sliderButton);
     else
-    {
         juce::Button::mouseUp (event);
-    }
 }
 
 juce::Path KivArrowButton::getTriangle() const

@@ -1,6 +1,7 @@
 #include "editor/shell/KivButton.h"
 
 #include "editor/shell/KivFonts.h"
+#include "editor/shell/KivMomentaryPress.h"
 #include "model/KivConstants.h"
 
 KivButton::KivButton (const juce::String& buttonText, bool isMomentary)
@@ -13,22 +14,10 @@ KivButton::KivButton (const juce::String& buttonText, bool isMomentary)
 
 KivButton::~KivButton() = default;
 
-void KivButton::pressMomentary (juce::Button& button)
-{
-    button.setToggleState (true, juce::sendNotification);
-    button.repaint();
-}
-
-void KivButton::releaseMomentary (juce::Button& button, bool notify)
-{
-    button.setToggleState (false, notify ? juce::sendNotification : juce::dontSendNotification);
-    button.repaint();
-}
-
 void KivButton::mouseDown (const juce::MouseEvent& event)
 {
     if (momentary)
-        pressMomentary (*this);
+        KivMomentaryPress::press (*this);
     else
         juce::Button::mouseDown (event);
 }
@@ -36,7 +25,7 @@ void KivButton::mouseDown (const juce::MouseEvent& event)
 void KivButton::mouseUp (const juce::MouseEvent& event)
 {
     if (momentary)
-        releaseMomentary (*this, true);
+        KivMomentaryPress::release (*this);
     else
         juce::Button::mouseUp (event);
 }

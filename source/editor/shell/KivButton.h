@@ -29,11 +29,6 @@ public:
     juce::Colour backgroundColour { 0xff1c1c1e };
     juce::Colour textColour { 0xffa0a0a0 };
 
-protected:
-    /** The momentary press and release shared by the editor's buttons. */
-    static void pressMomentary (juce::Button&);
-    static void releaseMomentary (juce::Button&, bool notify);
-
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivButton)
 };

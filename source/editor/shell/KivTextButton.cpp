@@ -1,6 +1,7 @@
 #include "editor/shell/KivTextButton.h"
 
 #include "editor/shell/KivFonts.h"
+#include "editor/shell/KivMomentaryPress.h"
 #include "model/KivConstants.h"
 
 KivTextButton::KivTextButton (const juce::String& text, bool isMomentary)
@@ -32,14 +33,9 @@ void KivTextButton::mouseExit (const juce::MouseEvent& event)
 void KivTextButton::mouseDown (const juce::MouseEvent& event)
 {
     if (momentary)
-    {
-        setToggleState (true, juce::sendNotification);
-        repaint();
-    }
+        KivMomentaryPress::press (*this);
     else
-    {
         juce::ToggleButton::mouseDown (event);
-    }
 }
 
 void KivTextButton::mouseUp (const juce::MouseEvent& event)
@@ -47,14 +43,9 @@ void KivTextButton::mouseUp (const juce::MouseEvent& event)
     isHovered = false;
 
     if (momentary)
-    {
-        setToggleState (false, juce::sendNotification);
-        repaint();
-    }
+        KivMomentaryPress::release (*this);
     else
-    {
         juce::ToggleButton::mouseUp (event);
-    }
 }
 
 juce::Colour KivTextButton::getFillColour() const

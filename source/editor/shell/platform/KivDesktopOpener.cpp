@@ -42,9 +42,9 @@ bool KivDesktopOpener::openLink (const juce::URL& link)
 
 bool KivDesktopOpener::start (Kind kind, const juce::String& argument)
 {
-    if (recorder())
+    if (auto& recorder = KivTestHook<KivDesktopOpener, Recorder>::installed())
     {
-        recorder() (kind, argument);
+        recorder (kind, argument);
         return true;
     }
 
@@ -60,20 +60,4 @@ bool KivDesktopOpener::start (Kind kind, const juce::String& argument)
 
     processes.push_back (std::move (process));
     return true;
-}
-
-KivDesktopOpener::Recorder& KivDesktopOpener::recorder()
-{
-    static Recorder installed;
-    return installed;
-}
-
-KivDesktopOpener::ScopedRecorder::ScopedRecorder (Recorder r)
-{
-    recorder() = std::move (r);
-}
-
-KivDesktopOpener::ScopedRecorder::~ScopedRecorder()
-{
-    recorder() = nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/shell/platform/KivTestHook.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -22,14 +24,8 @@ public:
     /** Opens an https address; any other scheme is refused. */
     static bool openLink (const juce::URL& link);
 
-    class ScopedRecorder
-    {
-    public:
-        explicit ScopedRecorder (Recorder recorder);
-        ~ScopedRecorder();
-    };
+    using ScopedRecorder = KivTestHook<KivDesktopOpener, Recorder>::Scoped;
 
 private:
     static bool start (Kind, const juce::String& argument);
-    static Recorder& recorder();
 };

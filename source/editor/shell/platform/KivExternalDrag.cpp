@@ -6,9 +6,9 @@ bool KivExternalDrag::dragFiles (const juce::StringArray& files, bool canMoveFil
     if (files.isEmpty())
         return false;
 
-    if (recorder())
+    if (auto& recorder = KivTestHook<KivExternalDrag, Recorder>::installed())
     {
-        recorder() (files, canMoveFiles);
+        recorder (files, canMoveFiles);
 
         if (finished)
             finished();
@@ -17,20 +17,4 @@ bool KivExternalDrag::dragFiles (const juce::StringArray& files, bool canMoveFil
     }
 
     return juce::DragAndDropContainer::performExternalDragDropOfFiles (files, canMoveFiles, source, std::move (finished));
-}
-
-KivExternalDrag::Recorder& KivExternalDrag::recorder()
-{
-    static Recorder installed;
-    return installed;
-}
-
-KivExternalDrag::ScopedRecorder::ScopedRecorder (Recorder r)
-{
-    recorder() = std::move (r);
-}
-
-KivExternalDrag::ScopedRecorder::~ScopedRecorder()
-{
-    recorder() = nullptr;
 }

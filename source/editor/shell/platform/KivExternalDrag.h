@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/shell/platform/KivTestHook.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -16,13 +18,5 @@ public:
     static bool dragFiles (const juce::StringArray& files, bool canMoveFiles, juce::Component* source,
                            std::function<void()> finished = {});
 
-    class ScopedRecorder
-    {
-    public:
-        explicit ScopedRecorder (Recorder recorder);
-        ~ScopedRecorder();
-    };
-
-private:
-    static Recorder& recorder();
+    using ScopedRecorder = KivTestHook<KivExternalDrag, Recorder>::Scoped;
 };

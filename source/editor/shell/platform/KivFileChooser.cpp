@@ -69,8 +69,8 @@ KivFileChooserRequest KivFileChooserRequest::directory (const juce::File& folder
 
 std::unique_ptr<IKivFileChooser> KivFileChoosers::create()
 {
-    if (testAnswerer())
-        return std::make_unique<AnsweringFileChooser> (testAnswerer());
+    if (auto& answerer = KivTestHook<KivFileChoosers, Answerer>::installed())
+        return std::make_unique<AnsweringFileChooser> (answerer);
 
     return std::make_unique<JuceFileChooser>();
 }
@@ -81,20 +81,4 @@ juce::File KivFileChoosers::withExtension (const juce::File& file, const juce::S
         return file;
 
     return file.getSiblingFile (file.getFileName() + extension);
-}
-
-KivFileChoosers::Answerer& KivFileChoosers::testAnswerer()
-{
-    static Answerer answerer;
-    return answerer;
-}
-
-KivFileChoosers::ScopedAnswerer::ScopedAnswerer (Answerer answerer)
-{
-    testAnswerer() = std::move (answerer);
-}
-
-KivFileChoosers::ScopedAnswerer::~ScopedAnswerer()
-{
-    testAnswerer() = nullptr;
 }

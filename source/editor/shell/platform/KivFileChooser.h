@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/shell/platform/KivTestHook.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -45,14 +47,5 @@ public:
     static juce::File withExtension (const juce::File& file, const juce::String& extension);
 
     /** Installs an answerer for its lifetime (tests; message thread). */
-    class ScopedAnswerer
-    {
-    public:
-        explicit ScopedAnswerer (Answerer answerer);
-        ~ScopedAnswerer();
-    };
-
-private:
-    friend class ScopedAnswerer;
-    static Answerer& testAnswerer();
+    using ScopedAnswerer = KivTestHook<KivFileChoosers, Answerer>::Scoped;
 };
