@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
     juce::File settingsFile() { return KivPropertiesBase::getSettingsFile(); }
@@ -109,7 +111,8 @@ TEST (KivEditorWindow, AResizeGestureWritesTheSettingsFileOnceItSettlesNotOnEver
 {
     KivEditorTestRig rig;
     auto& window = rig.openEditor();
-    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return scaleOnDisk().isNotEmpty(); }));
+    window.setSize (1400, 1002);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return std::abs (scaleOnDisk().getDoubleValue() - 1.0) < 1.0e-9; }));
     const auto before = scaleOnDisk();
 
     for (int height = 700; height <= 900; height += 4)
@@ -123,6 +126,14 @@ TEST (KivEditorWindow, AResizeGestureWritesTheSettingsFileOnceItSettlesNotOnEver
 TEST (KivEditorWindow, TheSizeSurvivesClosingAndReopening)
 {
     KivEditorTestRig rig;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (rig.openEditor().getBounds().getWidth(), 1120) << "opening " << i;
+        EXPECT_EQ (rig.window().getHeight(), 801) << "opening " << i;
+        rig.closeEditor();
+    }
+
     rig.openEditor().setSize (1400, 1002);
     rig.closeEditor();
 
@@ -172,4 +183,31 @@ TEST (KivEditorWindow, AMissingOrDamagedSettingsFileOpensAtTheFirstOpenSize)
     settingsFile().deleteFile();
     KivEditorTestRig rig;
     EXPECT_EQ (rig.openEditor().getWidth(), 1120);
+}
+
+// JUCE reports the dismissal to the menu's callback later, after the panels are gone: the result
+// is 0, which every menu handler ignores (and handlers hold their panel by SafePointer).
+TEST (KivEditorWindow, ClosingWithAMenuOpenClosesTheMenuAndChoosesNothing)
+{
+    KivEditorTestRig rig;
+    rig.openEditor();
+    juce::Component::SafePointer<juce::Component> target (&rig.content().topBar->midiMenu);
+    std::vector<int> results;
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "Clear");
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target.getComponent()), [&] (int result)
+    {
+        results.push_back (result);
+    });
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() > windowsBefore; }));
+
+    rig.closeEditor();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() == windowsBefore - 1; }));
+    KivEditorTestRig::deliverPending();
+
+    EXPECT_EQ (results, std::vector<int> { 0 }) << "dismissed, nothing chosen";
+    EXPECT_EQ (target.getComponent(), nullptr);
 }

@@ -20,8 +20,8 @@ KivComponent::KivComponent (KivCore& processor)
                                 KivEditorScale::maximumWindowSize, KivEditorScale::maximumWindowSize);
     constrainer->setFixedAspectRatio ((double) KivEditorLayout::logicalWidth (shown) / KivEditorLayout::height);
 
-    const auto scale = KivEditorScale::read (properties, shown);
-    setSize ((int) (KivEditorLayout::logicalWidth (shown) * scale), (int) (KivEditorLayout::height * scale));
+    storedScale = KivEditorScale::read (properties, shown);
+    setSize ((int) (KivEditorLayout::logicalWidth (shown) * storedScale), (int) (KivEditorLayout::height * storedScale));
 }
 
 KivComponent::~KivComponent()
@@ -53,7 +53,13 @@ void KivComponent::resized()
     const auto scale = (float) getHeight() * (1.0f / KivEditorLayout::height);
     content->setTransform (juce::AffineTransform::scale (scale));
 
-    KivEditorScale::store (properties, scale, shown);
+    // A size the stored scale already gives (the window just opened) keeps that scale: storing
+    // height / 1002 back would shrink the next opening by a pixel of truncation each time.
+    if (getBounds().getWidth() == (int) (logicalWidth * storedScale) && getHeight() == (int) (KivEditorLayout::height * storedScale))
+        return;
+
+    storedScale = KivEditorScale::clamp (scale, shown);
+    KivEditorScale::store (properties, storedScale, shown);
     scalePending = true;
 
     if (! isTimerRunning())

@@ -37,6 +37,7 @@ private:
 
     KivPropertiesBase& properties;
     std::unique_ptr<KivSubComponent> content;
+    double storedScale = 0.0;   // the scale the settings hold, as this window last read or wrote it
     bool scalePending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivComponent)
