@@ -10,6 +10,10 @@ int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
 
+    // Listing the tests (CTest's discovery) opens no window and needs no server.
+    if (::testing::GTEST_FLAG (list_tests))
+        return RUN_ALL_TESTS();
+
     KivXvfbServer server;
 
     if (! server.isOpen())
