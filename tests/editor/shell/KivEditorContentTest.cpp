@@ -1,6 +1,6 @@
 #include "model/KivConstants.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/Params.h"
 #include "model/ViewState.h"
 #include "support/KivEditorTestRig.h"
 
