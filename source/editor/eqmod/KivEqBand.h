@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EqSetting.h"
+#include "engine/dsp/EqSetting.h"
 
 /*  One EQ band of a mapping as the EQ editor sees it: the editor's names for the band's fields,
     setters and edit hooks, mapped onto the engine's EqSetting, which stays the only copy of the
