@@ -1,5 +1,5 @@
 #include "clap/ClapFixture.h"
-#include "clap/ClapTestDisplay.h"
+#include "support/XvfbTestDisplay.h"
 
 // The editor embedded in a host's X11 window, on a private X server.
 class ClapEditorTest : public ClapModuleFixture
@@ -22,7 +22,7 @@ protected:
         instance.reset();
     }
 
-    ClapTestDisplay display;
+    XvfbTestDisplay& display = XvfbTestDisplay::shared();
     ClapTestHost host;
     std::unique_ptr<ClapTestInstance> instance;
     const clap_plugin_gui* gui = nullptr;

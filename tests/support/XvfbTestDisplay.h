@@ -1,0 +1,66 @@
+#pragma once
+
+// The test process's own X server (Xvfb), for tests that open editors. One server per process: JUCE
+// connects to the display once, when its windowing first starts, and keeps that connection for the
+// process's life (in the test executable and in every loaded plug-in module alike), so a server per
+// test would leave later tests talking to a server that is gone.
+//
+// XvfbTestDisplay::shared() starts the server on first use and points DISPLAY at it; the server
+// stops when the process exits (and dies with the process if that is killed). Call it before any
+// JUCE component is created in the process: JUCE's windowing started on the "no display" that
+// TestMain sets can never reach a server started later, and shared() reports that as its error.
+// Main thread only.
+#include <juce_core/juce_core.h>
+
+#include <X11/Xlib.h>
+
+#include <sys/types.h>
+
+#include <vector>
+
+class XvfbTestDisplay
+{
+public:
+    /** The process's server; started on the first call. Check isOpen() (and report startError()). */
+    static XvfbTestDisplay& shared();
+
+    ~XvfbTestDisplay();
+
+    bool isOpen() const { return display != nullptr && error.isEmpty(); }
+    const juce::String& startError() const { return error; }
+
+    /** The display's name, such as ":417", as DISPLAY holds it. */
+    const juce::String& name() const { return displayName; }
+
+    /** The test's own connection (separate from JUCE's and the plug-ins'). */
+    ::Display* get() const { return display; }
+
+    /** A mapped top-level window, as a host makes one for a plug-in to embed its editor in. */
+    ::Window createParentWindow (int width, int height);
+
+    /** The windows directly inside a window, bottom to top. */
+    std::vector<::Window> childrenOf (::Window window) const;
+
+    /** Every window on the server below the root, at any depth: a count that grows over repeated
+        opening and closing of editors shows windows left behind. */
+    int countAllWindows() const;
+
+    // The size the server's screen has; editors at their largest fit on it.
+    static constexpr int screenWidth = 2560;
+    static constexpr int screenHeight = 2048;
+
+private:
+    XvfbTestDisplay();
+
+    juce::String start();
+    bool spawnServer (const juce::String& executable, int number);
+    bool waitUntilReady (int number, juce::RelativeTime timeout);
+    void stopServer();
+    void checkJuceWindowing();
+
+    pid_t server = -1;
+    int serverOutput = -1;
+    ::Display* display = nullptr;
+    juce::String displayName;
+    juce::String error;
+};
