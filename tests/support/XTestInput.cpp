@@ -1,5 +1,7 @@
 #include "support/XTestInput.h"
 
+#include <X11/Xlib.h>
+
 #include <X11/extensions/XTest.h>
 
 XTestInput::XTestInput (::Display* d) : display (d)

@@ -4,6 +4,10 @@
 
 #include "support/XvfbTestDisplay.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -49,21 +53,17 @@ namespace
         return {};
     }
 
-    // A window may vanish between listing and asking (an editor closing meanwhile); Xlib's default
-    // answer to that error ends the process. The handler is the process's (plug-ins share libX11),
-    // so it is swapped only for the length of one query on the test's own connection.
-    class TolerateMissingWindows
+    // A desktop program installs an X error handler: requests on windows that another client has
+    // just destroyed (an editor closing while its host still embeds it) fail harmlessly all the
+    // time, and Xlib's default answer to any error ends the process. The handler is the process's
+    // (the host and every loaded plug-in share libX11), so it stands in for the host program's.
+    std::atomic<int> errorCount { 0 };
+
+    int countXError (::Display*, XErrorEvent*)
     {
-    public:
-        explicit TolerateMissingWindows (::Display* d) : display (d) { previous = XSetErrorHandler (&ignore); }
-        ~TolerateMissingWindows() { XSync (display, False); XSetErrorHandler (previous); }
-
-    private:
-        static int ignore (::Display*, XErrorEvent*) { return 0; }
-
-        ::Display* display;
-        XErrorHandler previous = nullptr;
-    };
+        ++errorCount;
+        return 0;
+    }
 }
 
 XvfbTestDisplay& XvfbTestDisplay::shared()
@@ -111,6 +111,8 @@ juce::String XvfbTestDisplay::start()
 
             if (display == nullptr)
                 return "cannot connect to the test X server " + displayName;
+
+            XSetErrorHandler (&countXError);
 
             for (const auto* atom : windowManagerAtoms)
                 XInternAtom (display, atom, False);
@@ -270,13 +272,18 @@ void XvfbTestDisplay::checkJuceWindowing()
     return window;
 }
 
+void XvfbTestDisplay::destroyWindow (::Window window)
+{
+    XDestroyWindow (display, window);
+    XSync (display, False);
+}
+
 std::vector<::Window> XvfbTestDisplay::childrenOf (::Window window) const
 {
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned int count = 0;
     std::vector<::Window> result;
-    const TolerateMissingWindows tolerate (display);
     XSync (display, False);
 
     if (XQueryTree (display, window, &root, &parent, &children, &count) != 0)
@@ -306,4 +313,68 @@ int XvfbTestDisplay::countAllWindows() const
     }
 
     return count;
+}
+
+bool XvfbTestDisplay::isViewable (::Window window) const
+{
+    XWindowAttributes attributes {};
+    return window != 0 && XGetWindowAttributes (display, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+juce::Rectangle<int> XvfbTestDisplay::boundsOf (::Window window) const
+{
+    XWindowAttributes attributes {};
+
+    if (window == 0 || XGetWindowAttributes (display, window, &attributes) == 0)
+        return {};
+
+    return { attributes.x, attributes.y, attributes.width, attributes.height };
+}
+
+juce::Colour XvfbTestDisplay::pixelAt (::Window window, juce::Point<int> point) const
+{
+    return capture (window, juce::Rectangle<int> (point.x, point.y, 1, 1)).getPixelAt (0, 0);
+}
+
+juce::Image XvfbTestDisplay::capture (::Window window) const
+{
+    return capture (window, boundsOf (window).withZeroOrigin());
+}
+
+juce::Image XvfbTestDisplay::capture (::Window window, juce::Rectangle<int> area) const
+{
+    const auto size = area.getIntersection (boundsOf (window).withZeroOrigin());
+
+    if (size.isEmpty() || ! isViewable (window))
+        return {};
+
+    auto* x = XGetImage (display, window, size.getX(), size.getY(), (unsigned) size.getWidth(),
+                         (unsigned) size.getHeight(), AllPlanes, ZPixmap);
+
+    if (x == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
+
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
+
+        // The server's 24-bit true-colour visual: red, green and blue in the masks Xlib reports.
+        for (int row = 0; row < size.getHeight(); ++row)
+            for (int column = 0; column < size.getWidth(); ++column)
+            {
+                const auto value = XGetPixel (x, column, row);
+                pixels.setPixelColour (column, row, juce::Colour ((juce::uint8) ((value & x->red_mask) >> 16),
+                                                                  (juce::uint8) ((value & x->green_mask) >> 8),
+                                                                  (juce::uint8) (value & x->blue_mask)));
+            }
+    }
+
+    XDestroyImage (x);
+    return image;
+}
+
+int XvfbTestDisplay::errorsSoFar()
+{
+    return errorCount.load();
 }

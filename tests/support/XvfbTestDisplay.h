@@ -10,9 +10,12 @@
 // JUCE component is created in the process: JUCE's windowing started on the "no display" that
 // TestMain sets can never reach a server started later, and shared() reports that as its error.
 // Main thread only.
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
-#include <X11/Xlib.h>
+// Xlib's own declarations of these two, without its macros (None, Bool, Status...), which clash
+// with GoogleTest's and JUCE's names in the files that include this.
+typedef struct _XDisplay Display;
+typedef unsigned long Window;
 
 #include <sys/types.h>
 
@@ -37,9 +40,28 @@ public:
 
     /** A mapped top-level window, as a host makes one for a plug-in to embed its editor in. */
     ::Window createParentWindow (int width, int height);
+    void destroyWindow (::Window window);
 
     /** The windows directly inside a window, bottom to top. */
     std::vector<::Window> childrenOf (::Window window) const;
+
+    /** Whether the window is mapped with all its ancestors (so on screen), and its bounds in its
+        parent; nothing for a window that does not exist. */
+    bool isViewable (::Window window) const;
+    juce::Rectangle<int> boundsOf (::Window window) const;
+
+    /** What the server shows of a window: its pixels as a user would see them. */
+    juce::Image capture (::Window window) const;
+
+    /** One pixel of a window as the server shows it (black where nothing was drawn). */
+    juce::Colour pixelAt (::Window window, juce::Point<int> point) const;
+
+    /** Part of a window, as capture() shows it. */
+    juce::Image capture (::Window window, juce::Rectangle<int> area) const;
+
+    /** X errors any connection of the process has had so far; they are counted and ignored, as
+        desktop programs do (see the .cpp). */
+    static int errorsSoFar();
 
     /** Every window on the server below the root, at any depth: a count that grows over repeated
         opening and closing of editors shows windows left behind. */
