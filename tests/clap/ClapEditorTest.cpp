@@ -176,3 +176,52 @@ TEST_F (ClapEditorTest, EditorOpensAndClosesTwentyTimesLeavingNothingBehind)
     EXPECT_LE (resourcesAfter.threads, resourcesBefore.threads);
     EXPECT_LE (resourcesAfter.fileDescriptors, resourcesBefore.fileDescriptors);
 }
+
+// A CLAP host asks the plug-in to adjust a size the user dragged to, then sets it: the editor keeps
+// its aspect ratio (1400 x 1002 with the browser column) and its limits of 100 .. 2000 pixels, and
+// its window on the server follows; the last size is the one the next editor opens at.
+TEST_F (ClapEditorTest, HostResizesKeepTheAspectRatioAndLimitsAndTheSizeSurvivesReopening)
+{
+    const auto parent = openEditor();
+    ASSERT_NE (parent, 0u);
+    ASSERT_TRUE (waitUntilShown (parent));
+
+    const auto& plugin = instance->get();
+    ASSERT_TRUE (gui->can_resize (&plugin));
+
+    clap_gui_resize_hints hints {};
+    ASSERT_TRUE (gui->get_resize_hints (&plugin, &hints));
+    EXPECT_TRUE (hints.preserve_aspect_ratio);
+    EXPECT_NEAR ((double) hints.aspect_ratio_width / hints.aspect_ratio_height, 1400.0 / 1002.0, 0.001);
+
+    struct Case { std::uint32_t width, height; };
+
+    for (const auto wanted : { Case { 1600, 1000 }, Case { 1300, 1200 }, Case { 3000, 3000 }, Case { 40, 30 },
+                               Case { 1400, 1002 } })
+    {
+        SCOPED_TRACE (juce::String ((int) wanted.width) + " x " + juce::String ((int) wanted.height));
+        auto width = wanted.width, height = wanted.height;
+        ASSERT_TRUE (gui->adjust_size (&plugin, &width, &height));
+
+        EXPECT_NEAR ((double) width, height * 1400.0 / 1002.0, 1.5);
+        EXPECT_GE (std::min (width, height), 100u);
+        EXPECT_LE (std::max (width, height), 2000u);
+
+        EXPECT_TRUE (gui->set_size (&plugin, width, height)) << "an adjusted size is taken as it is";
+        std::uint32_t nowWidth = 0, nowHeight = 0;
+        ASSERT_TRUE (gui->get_size (&plugin, &nowWidth, &nowHeight));
+        EXPECT_EQ (nowWidth, width);
+        EXPECT_EQ (nowHeight, height);
+        EXPECT_TRUE (host.pumpUntil ([&] { return display.boundsOf (editorWindow (parent)).getWidth() == (int) width
+                                                  && display.boundsOf (editorWindow (parent)).getHeight() == (int) height; }));
+    }
+
+    closeEditor (parent);
+
+    ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
+    std::uint32_t width = 0, height = 0;
+    ASSERT_TRUE (gui->get_size (&plugin, &width, &height));
+    EXPECT_EQ (width, 1400u);
+    EXPECT_EQ (height, 1002u);
+    gui->destroy (&plugin);
+}

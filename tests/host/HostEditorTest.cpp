@@ -58,7 +58,7 @@ TEST_F (HostEditorTest, Vst3EditorShowsInTheHostsWindowAtItsOwnSize)
     ASSERT_NE (window.getEditor(), nullptr);
     ASSERT_TRUE (window.waitUntilShown());
 
-    EXPECT_EQ (window.pluginWindowSize(), window.getEditor()->getLocalBounds());
+    EXPECT_EQ (window.pluginWindowSize().toString(), window.getEditor()->getLocalBounds().toString());
     EXPECT_GT (window.getEditor()->getWidth(), 100);
     EXPECT_GT (window.getEditor()->getHeight(), 100);
 }
@@ -83,4 +83,163 @@ TEST_F (HostEditorTest, Vst2EditorOpensAndClosesTwentyTimesLeavingNothingBehind)
     auto vst2 = createVst2Instance();
     ASSERT_NE (vst2, nullptr);
     openAndCloseRepeatedly (*vst2, 20);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editor window's size rules and the settings it keeps, through a host.
+
+namespace
+{
+    // The content's logical size: 1400 x 1002 with the sample-browser column, 1116 x 1002 without.
+    constexpr double aspectWithBrowser = 1400.0 / 1002.0;
+
+    juce::File settingsFile()
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                   .getChildFile (".config/KivoraSoundworks/KIV-Beat.xml");
+    }
+
+    // A setting as the plug-in stored it in its settings file; empty when absent.
+    juce::String storedSetting (const juce::String& key)
+    {
+        if (auto xml = juce::parseXML (settingsFile()))
+            for (auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+                if (value->getStringAttribute ("name") == key)
+                    return value->getStringAttribute ("val");
+
+        return {};
+    }
+
+    bool sameImage (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+
+    // Whether the region of the picture holds at least the given number of pixels of about that colour.
+    int pixelsNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int count = 0;
+        area = area.getIntersection (image.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+            {
+                const auto pixel = image.getPixelAt (x, y);
+
+                if (std::abs (pixel.getRed() - colour.getRed()) + std::abs (pixel.getGreen() - colour.getGreen())
+                        + std::abs (pixel.getBlue() - colour.getBlue()) < 24)
+                    ++count;
+            }
+
+        return count;
+    }
+}
+
+TEST_F (HostEditorTest, AFreshHomeOpensAtTheFirstOpenSizeWithTheBrowserAndTheTitleInTheHeader)
+{
+    ASSERT_TRUE (storedSetting ("scale").isEmpty()) << "no size was ever stored in this home";
+
+    KivHostEditorWindow window (*plugin, display);
+    ASSERT_TRUE (window.waitUntilShown());
+    EXPECT_EQ (window.getEditor()->getLocalBounds().toString(), "0 0 1120 801");
+    EXPECT_EQ (window.pluginWindowSize().toString(), "0 0 1120 801");
+
+    // What the user sees: the header's dark fill, and the light title "KIV-BEAT" drawn at its left
+    // (logical box 14, -1, ..., 40 high at scale 0.8), nothing of that colour in the pad grid's room.
+    const auto picture = window.capture();
+    ASSERT_TRUE (picture.isValid());
+    EXPECT_GT (pixelsNear (picture, { 11, 0, 300, 32 }, juce::Colour (0xffd1d1d1)), 100);
+    EXPECT_EQ (pixelsNear (picture, { 300, 200, 500, 300 }, juce::Colour (0xffd1d1d1)), 0);
+    EXPECT_GT (pixelsNear (picture, { 0, 0, 1120, 32 }, juce::Colour (0xff212121)), 1120 * 10);
+}
+
+TEST_F (HostEditorTest, HostResizesKeepTheAspectRatioAndTheLimits)
+{
+    KivHostEditorWindow window (*plugin, display);
+    ASSERT_TRUE (window.waitUntilShown());
+
+    struct Case { int width, height; };
+
+    for (const auto wanted : { Case { 1600, 1000 }, Case { 1300, 1200 }, Case { 3000, 3000 }, Case { 40, 30 },
+                               Case { 1120, 801 } })
+    {
+        SCOPED_TRACE (juce::String (wanted.width) + " x " + juce::String (wanted.height));
+        const auto size = window.resizeFromHost (wanted.width, wanted.height);
+
+        EXPECT_NEAR (size.getWidth(), size.getHeight() * aspectWithBrowser, 1.5);
+        EXPECT_GE (size.getWidth(), 100);
+        EXPECT_GE (size.getHeight(), 100);
+        EXPECT_LE (size.getWidth(), 2000);
+        EXPECT_LE (size.getHeight(), 2000);
+        EXPECT_LE (size.getHeight(), std::max (wanted.height, 100));
+        EXPECT_EQ (window.pluginWindowSize().toString(), size.toString()) << "the plug-in's window follows";
+    }
+}
+
+TEST_F (HostEditorTest, TheSizeAHostGaveSurvivesClosingAndReopening)
+{
+    {
+        KivHostEditorWindow window (*plugin, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+    }
+
+    EXPECT_NEAR (storedSetting ("scale").getDoubleValue(), 1.0, 0.001);
+
+    KivHostEditorWindow reopened (*plugin, display);
+    ASSERT_TRUE (reopened.waitUntilShown());
+    EXPECT_EQ (reopened.getEditor()->getLocalBounds().toString(), "0 0 1400 1002");
+}
+
+TEST_F (HostEditorTest, AClickOnTheBrowserToggleHidesTheColumnAndTheHostSeesTheNarrowerWindow)
+{
+    {
+        KivHostEditorWindow window (*plugin, display);
+        ASSERT_TRUE (window.waitUntilShown());
+
+        // The toggle sits at 344, 6, 40 x 26 of the logical content, shown at scale 0.8.
+        window.click ({ (int) ((344 + 20) * 0.8), (int) ((6 + 13) * 0.8) });
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.getEditor()->getWidth() == 892; }))
+            << window.getEditor()->getWidth();
+        EXPECT_EQ (window.getEditor()->getHeight(), 801);
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginWindowSize().getWidth() == 892; }));
+    }
+
+    EXPECT_EQ (storedSetting ("showbrowser"), "0");
+    EXPECT_NEAR (storedSetting ("scale").getDoubleValue(), 0.8, 0.001);
+
+    KivHostEditorWindow reopened (*plugin, display);
+    ASSERT_TRUE (reopened.waitUntilShown());
+    EXPECT_EQ (reopened.getEditor()->getLocalBounds().toString(), "0 0 892 801");
+}
+
+TEST_F (HostEditorTest, TheEKeyTypedOverTheEditorTogglesThePadEditorAndShiftEDoesNot)
+{
+    KivHostEditorWindow window (*plugin, display);
+    ASSERT_TRUE (window.waitUntilShown());
+
+    // The pad grid's room (logical 352, 40, 1034 x 772 at scale 0.8); the pad editor opens over it.
+    const juce::Rectangle<int> grid (282, 32, 827, 617);
+    const auto padsOnly = window.capture().getClippedImage (grid).createCopy();
+    const auto looksLikePadsOnly = [&]
+    {
+        const auto now = window.capture();
+        return now.isValid() && sameImage (now.getClippedImage (grid), padsOnly);
+    };
+
+    // SHIFT+E is not the key; had it toggled, the E after it would close the editor again.
+    window.typeKey (XK_e, { XK_Shift_L });
+    window.typeKey (XK_e);
+    EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! looksLikePadsOnly(); })) << "E opens the pad editor";
+
+    window.typeKey (XK_e);
+    EXPECT_TRUE (KivHostEditorWindow::pumpUntil (looksLikePadsOnly)) << "E again closes it";
 }

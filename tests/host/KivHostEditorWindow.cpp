@@ -50,11 +50,7 @@ KivHostEditorWindow::~KivHostEditorWindow()
 
     // The host owns the editor and deletes it; the plug-in hears of it through its view or its
     // editor-close call and must let go of everything it made for the editor.
-    if (editor != nullptr)
-    {
-        plugin.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
+    editor.reset();
 
     window.reset();
     pumpPending();
