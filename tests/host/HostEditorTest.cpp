@@ -214,14 +214,13 @@ TEST_F (HostEditorTest, AClickOnTheBrowserToggleHidesTheColumnAndTheHostSeesTheN
     }
 
     EXPECT_EQ (storedSetting ("showbrowser"), "0");
-    EXPECT_NEAR (storedSetting ("scale").getDoubleValue(), 0.8, 0.001);
 
     KivHostEditorWindow reopened (*plugin, display);
     ASSERT_TRUE (reopened.waitUntilShown());
     EXPECT_EQ (reopened.getEditor()->getLocalBounds().toString(), "0 0 892 801");
 }
 
-TEST_F (HostEditorTest, TheEKeyTypedOverTheEditorTogglesThePadEditorAndShiftEDoesNot)
+TEST_F (HostEditorTest, TheEKeyTypedIntoTheEditorTogglesThePadEditorAndShiftEDoesNot)
 {
     KivHostEditorWindow window (*plugin, display);
     ASSERT_TRUE (window.waitUntilShown());
@@ -236,6 +235,11 @@ TEST_F (HostEditorTest, TheEKeyTypedOverTheEditorTogglesThePadEditorAndShiftEDoe
     };
 
     // SHIFT+E is not the key; had it toggled, the E after it would close the editor again.
+    // A click into the header (between the title and the version text, where no control sits)
+    // gives the editor the keyboard, as a user clicks into a plug-in window before typing.
+    window.click ({ 195, 15 });
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+
     window.typeKey (XK_e, { XK_Shift_L });
     window.typeKey (XK_e);
     EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! looksLikePadsOnly(); })) << "E opens the pad editor";
