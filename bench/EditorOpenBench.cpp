@@ -7,7 +7,7 @@
 // The settings file and samples live in a temporary home of the program's own.
 
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/Params.h"
 #include "processor/KivCore.h"
 #include "support/XvfbTestDisplay.h"
 

@@ -6,6 +6,8 @@
 # an editor opened and closed again and again, leak nothing and touch nothing freed).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# Includes that point up the layers fail before anything is built.
+"$root/scripts/check-layering.sh" "$root"
 "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
 
