@@ -37,6 +37,12 @@
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
+namespace juce
+{
+    // JUCE's own step of its message loop (this build has no modal loops to run it for us).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace
 {
     using Clock = std::chrono::steady_clock;
@@ -202,6 +208,9 @@ namespace
     struct Figures
     {
         std::vector<double> blockNs;
+        // Per block: its time over its voice-frames (blocks with voices only); the median of these
+        // stays put when the machine is busy and some blocks are descheduled.
+        std::vector<double> blockNsPerVoiceFrame;
         double voiceFrames = 0.0;
         double firstBlockNs = 0.0;
         double audioSeconds = 0.0;
@@ -216,13 +225,16 @@ namespace
         auto share = [&] (double q) { return 100.0 * sorted[(size_t) (q * (double) (sorted.size() - 1))] / periodNs; };
         const double renderNs = std::accumulate (sorted.begin(), sorted.end(), 0.0);
         const double perVoiceFrame = f.voiceFrames > 0.0 ? renderNs / f.voiceFrames : 0.0;
+        auto perFrame = f.blockNsPerVoiceFrame;
+        std::sort (perFrame.begin(), perFrame.end());
+        const double medianPerVoiceFrame = perFrame.empty() ? 0.0 : perFrame[perFrame.size() / 2];
 
-        std::printf ("%-14s %8.2f ns/voice-frame  RT x%7.1f  block p50 %6.2f%% p99 %6.2f%% p99.9 %6.2f%% max %7.2f%%"
-                     "  first block %8.3f ms (%5.1fx p50)  fingerprint %016llx\n",
-                     label, perVoiceFrame, f.audioSeconds / std::max (1.0e-9, f.wallSeconds),
+        std::printf ("%-14s %8.2f ns/voice-frame (median block %6.2f)  RT x%7.1f  block p50 %6.2f%% p99 %6.2f%% p99.9 %6.2f%% max %7.2f%%"
+                     "  first block %8.3f ms (%5.1fx p50)  fingerprint %016llx  %.0f voice-frames\n",
+                     label, perVoiceFrame, medianPerVoiceFrame, f.audioSeconds / std::max (1.0e-9, f.wallSeconds),
                      share (0.5), share (0.99), share (0.999), share (1.0),
                      f.firstBlockNs * 1.0e-6, f.firstBlockNs / std::max (1.0, sorted[sorted.size() / 2]),
-                     (unsigned long long) f.fingerprint);
+                     (unsigned long long) f.fingerprint, f.voiceFrames);
         std::fflush (stdout);
     }
 
@@ -236,6 +248,14 @@ namespace
         const auto t0 = Clock::now();
         core.processBlock (buffer, none);
         return nsSince (t0);
+    }
+
+    void addBlock (Figures& f, double ns, int voices)
+    {
+        f.blockNs.push_back (ns);
+        f.voiceFrames += (double) voices * blockSize;
+        if (voices > 0)
+            f.blockNsPerVoiceFrame.push_back (ns / ((double) voices * blockSize));
     }
 
     void fold (Figures& f, const juce::AudioBuffer<float>& buffer)
@@ -290,8 +310,7 @@ namespace
             buffer.clear();
             const auto t0 = Clock::now();
             core.processBlock (buffer, midi);
-            f.blockNs.push_back (nsSince (t0));
-            f.voiceFrames += (double) core.getEngine().activeVoices.size() * blockSize;
+            addBlock (f, nsSince (t0), core.getEngine().activeVoices.size());
             fold (f, buffer);
         }
 
@@ -346,8 +365,7 @@ namespace
             buffer.clear();
             const auto t0 = Clock::now();
             core.processBlock (buffer, midi);
-            f.blockNs.push_back (nsSince (t0));
-            f.voiceFrames += (double) core.getEngine().activeVoices.size() * blockSize;
+            addBlock (f, nsSince (t0), core.getEngine().activeVoices.size());
             fold (f, buffer);
         }
 
@@ -479,8 +497,7 @@ namespace
             const auto t0 = Clock::now();
             for (auto& v : set)
                 renderFloorVoice (v, out.getWritePointer (0), out.getWritePointer (1), blockSize);
-            f.blockNs.push_back (nsSince (t0));
-            f.voiceFrames += voices * blockSize;
+            addBlock (f, nsSince (t0), voices);
             fold (f, out);
         }
 
@@ -545,7 +562,8 @@ namespace
             };
 
             while (! allLoaded() && nsSince (t0) < 60.0e9)
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+                if (! juce::dispatchNextMessageOnSystemQueue (true))
+                    juce::Thread::sleep (1);
 
             restoreLoaded.push_back (nsSince (t0) * 1.0e-6);
         }

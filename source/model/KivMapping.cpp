@@ -1,4 +1,5 @@
 #include "model/KivMapping.h"
+#include "model/KivLatencyInputs.h"
 
 #include <cmath>
 
@@ -62,6 +63,7 @@ void KivMapping::reset()
     loadedSample = nullptr;
     missing = false;
     path.clear();
+    KivLatencyInputs::changed();
 
     playPosition = 0;
     loadProgress = 0.0f;
@@ -250,6 +252,7 @@ void KivMapping::copyParameterMirrors (const KivMapping& other)
     copyAtomic (finetune, other.finetune);
     copyAtomic (velocityintensity, other.velocityintensity);
     copyAtomic (delay, other.delay);
+    KivLatencyInputs::changed();
 
     copyAtomic (_phase, other._phase);
     copyAtomic (channelswitch, other.channelswitch);
@@ -318,6 +321,7 @@ void KivMapping::dropSample()
     loadedSample = nullptr;
     length = 0;
     sampleRate = 0;
+    KivLatencyInputs::changed();
     missing = false;
     path.clear();
     sampleChanged = true;

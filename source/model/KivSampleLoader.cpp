@@ -1,4 +1,5 @@
 #include "model/KivSampleLoader.h"
+#include "model/KivLatencyInputs.h"
 
 #include "model/KivMapping.h"
 #include "model/KivSampleContainer.h"
@@ -31,6 +32,7 @@ namespace
         mapping.length = 0;
         mapping.sampleRate = 0;
         mapping.sampleChanged = true;
+        KivLatencyInputs::changed();
     }
 }
 
@@ -145,6 +147,7 @@ void KivSampleLoader::pointMappingAt (KivMapping& mapping, LoadedSample& entry)
     mapping.path = entry.path;
     mapping.loadedSample = &entry;
     mapping.length = newLength;
+    KivLatencyInputs::changed();
     mapping.visibleStart = juce::isPositiveAndBelow (start, newLength) ? start : lastFrame;
     mapping.visibleEnd = (end >= 1 && end < newLength) ? end : lastFrame;
     mapping.displayScale = KivSampleReader::displayScaleFor (entry.peak);

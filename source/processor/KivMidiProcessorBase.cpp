@@ -1,5 +1,7 @@
 #include "processor/KivMidiProcessorBase.h"
 
+#include <limits>
+
 #include "model/ITreeStateWrapper.h"
 #include "processor/IProgramSelector.h"
 
@@ -40,6 +42,11 @@ bool KivMidiProcessorBase::popEventDueAt (int sampleIndex, juce::MidiMessageMeta
         nextEvent = *eventIterator;
 
     return true;
+}
+
+int KivMidiProcessorBase::getNextEventPosition() const noexcept
+{
+    return hasNextEvent ? nextEvent.samplePosition : std::numeric_limits<int>::max();
 }
 
 //==============================================================================
