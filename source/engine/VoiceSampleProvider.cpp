@@ -363,6 +363,7 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
     const float fineTune = load (mapping->finetune), padPitch = load (pad->pitch), tune = load (mapping->tune);
     const FadeWindow* window = fadeWindowForRun();
     const bool modulated = matrix.hasActiveSlots();
+    const bool eqSettled = eqInUse && eq->prepareRun();
     const float lfoRate = std::max (minimumLfoRate, lfoRateHz);
 
     // The play cursor is shown once per run, at the last position the run played.
@@ -415,7 +416,9 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
         if (highpassOn)
             highPass.process (left, right, highpassCutoff);
 
-        if (eqInUse)
+        if (eqSettled)
+            eq->template processSample<true> (left, right);
+        else if (eqInUse)
             eq->processSample (left, right);
 
         routeChannels (left, right, routing);
