@@ -1,13 +1,14 @@
 #include "processor/KivBlockRenderer.h"
 
 #include "engine/Engine.h"
-#include "model/KivParamIds.h"
+#include "model/KivKitShape.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/KivParamIds.h"
+#include "model/params/Params.h"
 #include "processor/KivMidiKeyboardState.h"
-#include "processor/KivInputRecorder.h"
 #include "processor/KivMidiProcessorBase.h"
-#include "processor/KivSamplePreview.h"
+#include "processor/samples/KivInputRecorder.h"
+#include "processor/samples/KivSamplePreview.h"
 
 namespace
 {
@@ -186,7 +187,7 @@ void KivBlockRenderer::routePads (juce::AudioBuffer<float>& buffer)
 {
     const int lastBus = juce::jmax (0, processor.getBusCount (false) - 1);
 
-    for (int p = 0; p < KivSampler::numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
     {
         auto& pad = sampler.getPad (p);
         auto bus = getOutputBusBuffer (processor, buffer, juce::jlimit (0, lastBus, pad.output.load()));

@@ -1,11 +1,10 @@
 #include "processor/KivMidiProcessorBase.h"
 
-#include <limits>
-
-#include "model/ITreeStateWrapper.h"
-#include "processor/IProgramSelector.h"
+#include "interfaces/IProgramSelector.h"
+#include "model/params/ITreeStateWrapper.h"
 
 #include <cmath>
+#include <limits>
 
 KivMidiProcessorBase::KivMidiProcessorBase (ITreeStateWrapper& paramsToUse, IProgramSelector* selector)
     : params (paramsToUse),
