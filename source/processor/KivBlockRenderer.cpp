@@ -10,6 +10,9 @@
 #include "processor/samples/KivInputRecorder.h"
 #include "processor/samples/KivSamplePreview.h"
 
+#include <array>
+#include <utility>
+
 namespace
 {
     // The tempo used while the host reports none: one float step above 120, so that a later
@@ -185,14 +188,37 @@ void KivBlockRenderer::reportLatency()
 
 void KivBlockRenderer::routePads (juce::AudioBuffer<float>& buffer)
 {
-    const int lastBus = juce::jmax (0, processor.getBusCount (false) - 1);
+    const int numBuses = processor.getBusCount (false);
+    const int lastBus = juce::jmax (0, numBuses - 1);
+
+    // Each bus's channels are looked up once per block, not once per pad.
+    constexpr int maxListedBuses = 32;
+    std::array<std::pair<float*, float*>, maxListedBuses> buses {};
+    const int listed = juce::jmin (lastBus + 1, maxListedBuses);
+
+    for (int b = 0; b < listed; ++b)
+    {
+        auto bus = getOutputBusBuffer (processor, buffer, b);
+        buses[(size_t) b] = { bus.getWritePointer (0), bus.getWritePointer (1) };
+    }
 
     for (int p = 0; p < KivKitShape::numPads; ++p)
     {
         auto& pad = sampler.getPad (p);
-        auto bus = getOutputBusBuffer (processor, buffer, juce::jlimit (0, lastBus, pad.output.load()));
-        pad.outputLeft = bus.getWritePointer (0);
-        pad.outputRight = bus.getWritePointer (1);
+        const int index = juce::jlimit (0, lastBus, pad.output.load());
+
+        if (index < listed)
+        {
+            pad.outputLeft = buses[(size_t) index].first;
+            pad.outputRight = buses[(size_t) index].second;
+        }
+        else
+        {
+            auto bus = getOutputBusBuffer (processor, buffer, index);
+            pad.outputLeft = bus.getWritePointer (0);
+            pad.outputRight = bus.getWritePointer (1);
+        }
+
         pad.blockPosition = &samplePosition;
     }
 
