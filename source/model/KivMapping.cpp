@@ -1,4 +1,5 @@
 #include "model/KivMapping.h"
+#include "model/KivLatencyInputs.h"
 
 #include "model/KivKitShape.h"
 #include "model/samples/KivSampleReader.h"
@@ -65,6 +66,7 @@ void KivMapping::reset()
     loadedSample = nullptr;
     missing = false;
     path.clear();
+    KivLatencyInputs::changed();
 
     playPosition = 0;
     loadProgress = 0.0f;
@@ -254,6 +256,7 @@ void KivMapping::copyParameterMirrors (const KivMapping& other)
     copyAtomic (finetune, other.finetune);
     copyAtomic (velocityintensity, other.velocityintensity);
     copyAtomic (delay, other.delay);
+    KivLatencyInputs::changed();
 
     copyAtomic (_phase, other._phase);
     copyAtomic (channelswitch, other.channelswitch);
@@ -325,6 +328,7 @@ void KivMapping::setLoadedSample (LoadedSample* sample) noexcept
         length = 0;
         sampleRate = 0;
         sampleChanged = true;
+        KivLatencyInputs::changed();
         return;
     }
 
@@ -345,6 +349,7 @@ void KivMapping::setLoadedSample (LoadedSample* sample) noexcept
     path = sample->path;
     loadedSample = sample;
     length = newLength;
+    KivLatencyInputs::changed();
     visibleStart = juce::jlimit (0, lastFrame, first);
     // A window that ends at the first frame shows nothing: such a window opens on the whole sample.
     visibleEnd = (last >= 1 && last <= lastFrame) ? last : lastFrame;
@@ -358,6 +363,7 @@ void KivMapping::dropSample()
     loadedSample = nullptr;
     length = 0;
     sampleRate = 0;
+    KivLatencyInputs::changed();
     missing = false;
     path.clear();
     sampleChanged = true;

@@ -1,4 +1,5 @@
 #include "model/samples/KivSampleLoader.h"
+#include "model/KivLatencyInputs.h"
 
 #include "model/KivMapping.h"
 #include "model/samples/KivSampleContainer.h"
@@ -31,6 +32,7 @@ namespace
         mapping.length = 0;
         mapping.sampleRate = 0;
         mapping.sampleChanged = true;
+        KivLatencyInputs::changed();
     }
 }
 
