@@ -9,7 +9,7 @@
 #include "FuzzScratch.h"
 #include "StateBlockFuzzKit.h"
 
-#include "processor/KivKitDocumentFormat.h"
+#include "processor/document/KivKitDocumentFormat.h"
 #include "processor/KivOutsideXml.h"
 
 namespace KitFileFuzzing

@@ -9,7 +9,7 @@
 
 #include "FuzzScratch.h"
 
-#include "model/KivSampleReader.h"
+#include "model/samples/KivSampleReader.h"
 #include "model/KivScrambleKey.h"
 
 #include <juce_cryptography/juce_cryptography.h>

@@ -4,7 +4,7 @@
 // without a crash, and every region must come out inside the ranges the kit can hold.
 //
 // Header only, so that the libFuzzer program and the unit tests' corpus replay share it.
-#include "processor/SfzParser.h"
+#include "processor/sfz/SfzParser.h"
 
 #include <cstdint>
 #include <cstdlib>

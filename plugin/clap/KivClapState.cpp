@@ -1,6 +1,6 @@
 #include "KivClapState.h"
 
-#include "processor/KivStateBlock.h"
+#include "processor/document/KivStateBlock.h"
 
 #include <limits>
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "processor/IKivProcessor.h"
-#include "processor/IKivProcessorInterface.h"
+#include "interfaces/IKivProcessor.h"
+#include "interfaces/IKivProcessorInterface.h"
 #include "processor/KivClapCapabilities.h"
 #include "processor/KivMidiKeyboardState.h"
+#include "processor/KivUserMessages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -81,7 +82,7 @@ public:
     // Note names for CLAP hosts: one record per pad; a key is named once, by its lowest pad.
     bool supportsNoteName() override;
     int noteNameCount() override;
-    bool noteNameGet (int index, clap_note_name* noteName) override;
+    bool noteNameGet (int index, KivNoteName& noteName) override;
 
     //==============================================================================
     // Preset services (message thread).

@@ -2,7 +2,7 @@
 
 #include "model/KivScrambleKey.h"
 #include "model/KivUtf8.h"
-#include "processor/KivFolderAccess.h"
+#include "processor/samples/KivFolderAccess.h"
 #include "processor/KivOutsideFile.h"
 #include "processor/KivOutsideXml.h"
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interfaces/KivUserMessage.h"
+
 #include <juce_events/juce_events.h>
 
 #include <vector>
@@ -14,11 +16,7 @@
 class KivUserMessages
 {
 public:
-    struct Message
-    {
-        juce::String title;
-        juce::String text;
-    };
+    using Message = KivUserMessage;
 
     /** Keeps at most this many messages; older ones go first (a host restoring a damaged state
         over and over must not grow the list without end). */

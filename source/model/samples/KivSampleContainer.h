@@ -1,0 +1,48 @@
+#pragma once
+
+#include "model/samples/LoadedSample.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+class KivPad;
+
+// The decoded samples that mappings point at. Loading jobs on worker threads add and look up
+// entries under `lock`; the audio thread never touches the container itself, only the entry a
+// mapping points at.
+class KivSampleContainer
+{
+public:
+    KivSampleContainer() = default;
+    virtual ~KivSampleContainer() = default;
+
+    // Deletes every entry, last first. Takes no lock: callers hold `lock` or own the container
+    // alone, and no mapping may still point into it.
+    void clear();
+
+    // The first entry made from the same file with the same processing, or nullptr.
+    LoadedSample* findSample (const LoadedSample& wanted) const;
+
+    // Takes ownership of a new entry and returns it.
+    LoadedSample* addSample (std::unique_ptr<LoadedSample> sample);
+
+    // Deletes every entry that no mapping of the given pads points at (all mappings of a pad
+    // count, in use or not).
+    void removeUnusedSamples (const KivPad* pads, int numPads);
+
+    // Bytes of decoded audio the entries hold (both channels). Callers hold `lock`.
+    juce::int64 bytesInUse() const;
+
+    // Most decoded audio one instance keeps, in bytes: far above any real kit (64 pads of eight
+    // long stereo samples), low enough that random-byte files or absurd headers named in a kit
+    // cannot take the host's memory. A load beyond it is refused with an error text.
+    static constexpr juce::int64 defaultBudgetBytes = (juce::int64) 6 * 1024 * 1024 * 1024;
+    juce::int64 budgetBytes = defaultBudgetBytes;
+
+    juce::OwnedArray<LoadedSample> samples;
+    juce::CriticalSection lock;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (KivSampleContainer)
+};
