@@ -85,7 +85,9 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
 
     if (entry == nullptr)
     {
-        auto result = reader.readSample (path, processing, shouldExit);
+        // The container's lock is held, so the memory left cannot shrink under this read.
+        const auto bytesLeft = juce::jmax ((juce::int64) 0, container.budgetBytes - container.bytesInUse());
+        auto result = reader.readSample (path, processing, shouldExit, bytesLeft / (juce::int64) (2 * sizeof (float)));
 
         if (result.sample != nullptr)
             entry = container.addSample (std::move (result.sample));
