@@ -3,13 +3,16 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <atomic>
 
 /*  The view the editor keeps across closing and reopening its window, the number of pads the
     grid shows and the pad palette. The sampler owns one for the processor's whole life; the
     editor builds another for its single-pad recorder view.
 
-    Written and read on the message thread; the block processing reads selectedPad and
-    selectedMapping (plain ints) to retarget controllers in the panel's MIDI mode. */
+    Written and read on the message thread, with three exceptions that are atomic: the block
+    processing reads selectedPad and selectedMapping to retarget controllers in the panel's MIDI
+    mode, and host automation of the visible-pad count writes numberOfVisiblePads on the
+    audio thread. */
 class ViewState
 {
 public:
@@ -22,10 +25,10 @@ public:
     juce::uint32 getColour (int index) const noexcept;
 
     bool padEditorShown = false;
-    int selectedPad = 0;
-    int selectedMapping = 0;
+    std::atomic<int> selectedPad { 0 };
+    std::atomic<int> selectedMapping { 0 };
     int padEditorPage = 0;
     int browserTab = 0;
-    int numberOfVisiblePads = 32;
+    std::atomic<int> numberOfVisiblePads { 32 };
     std::array<juce::uint32, numColours> colours;
 };

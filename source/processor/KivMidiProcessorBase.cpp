@@ -65,9 +65,7 @@ void KivMidiProcessorBase::handleProgramChange (int program, bool renderingOffli
     if (programSelector == nullptr)
         return;
 
-    if (renderingOffline)
-        programSelector->selectProgram (program);
-    else
+    if (! renderingOffline || programsWaiting.load() > 0 || ! programSelector->selectProgramAtOnce (program))
         queueProgramChange (program);
 }
 
@@ -82,12 +80,22 @@ bool KivMidiProcessorBase::queueParameterValue (const juce::String& parameterId,
 
 bool KivMidiProcessorBase::queueProgramChange (int program) noexcept
 {
-    return programQueue.push (program);
+    // Counted before the push, so that the timer never lowers the count below zero.
+    ++programsWaiting;
+
+    if (programQueue.push (program))
+        return true;
+
+    --programsWaiting;
+    return false;
 }
 
 //==============================================================================
 void KivMidiProcessorBase::timerCallback()
 {
+    if (onTimer)
+        onTimer();
+
     QueuedParameterValue queued;
 
     while (parameterQueue.pop (queued))
@@ -97,6 +105,10 @@ void KivMidiProcessorBase::timerCallback()
     int program = 0;
 
     while (programQueue.pop (program))
+    {
         if (programSelector != nullptr)
             programSelector->selectProgram (program);
+
+        --programsWaiting;
+    }
 }
