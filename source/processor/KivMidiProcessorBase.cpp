@@ -104,11 +104,19 @@ void KivMidiProcessorBase::timerCallback()
 
     int program = 0;
 
+    // Each program replaces the whole kit, so of the programs queued since the last turn only
+    // the newest is loaded: loading the older ones first would only hold the newest back (by a
+    // second or more each) and leave the message thread busy for as long.
+    int numQueued = 0;
+
     while (programQueue.pop (program))
+        ++numQueued;
+
+    if (numQueued > 0)
     {
         if (programSelector != nullptr)
             programSelector->selectProgram (program);
 
-        --programsWaiting;
+        programsWaiting -= numQueued;
     }
 }

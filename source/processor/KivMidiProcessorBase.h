@@ -69,8 +69,8 @@ public:
 
     //==============================================================================
     /** Message thread: runs onTimer, sets every queued value on its parameter (which reaches
-        the parameter listeners and the host), then selects every queued program, each in queue
-        order. */
+        the parameter listeners and the host), then selects the newest queued program (the
+        older ones would only be replaced by it). */
     void timerCallback() override;
 
     /** Called first in every timer turn (message thread): the processor delivers there what the
