@@ -1,6 +1,6 @@
 #include "engine/KivPanelRetarget.h"
 
-#include "model/KivParamIds.h"
+#include "model/params/KivParamIds.h"
 
 #include <map>
 

@@ -1,5 +1,8 @@
 #include "model/KivMapping.h"
 
+#include "model/KivKitShape.h"
+#include "model/samples/KivSampleReader.h"
+
 #include <cmath>
 
 namespace
@@ -66,6 +69,7 @@ void KivMapping::reset()
     playPosition = 0;
     loadProgress = 0.0f;
     noteOnFlag = false;
+    noteOnFlagTabs = false;
     auditionPending = false;
 
     visibleStart = 0;
@@ -138,7 +142,7 @@ void KivMapping::reset()
     auditionEnd = 1.0f;
     sampleChanged = false;
 
-    for (int i = 0; i < numMatrixSlots; ++i)
+    for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
         matrixsource[i] = 0;
         matrixdestination[i] = 0;
@@ -189,7 +193,7 @@ void KivMapping::updateModulationRanges() noexcept
         modulationLower[d] = 0.0f;
     }
 
-    for (int i = 0; i < numMatrixSlots; ++i)
+    for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
         const auto source = matrixsource[i].load();
         const auto destination = matrixdestination[i].load();
@@ -304,13 +308,49 @@ void KivMapping::copyParameterMirrors (const KivMapping& other)
 
 void KivMapping::copyMatrixSlots (const KivMapping& other)
 {
-    for (int i = 0; i < numMatrixSlots; ++i)
+    for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
         copyAtomic (matrixsource[i], other.matrixsource[i]);
         copyAtomic (matrixdestination[i], other.matrixdestination[i]);
         copyAtomic (matrixintensity[i], other.matrixintensity[i]);
         copyAtomic (matrixinverse[i], other.matrixinverse[i]);
     }
+}
+
+void KivMapping::setLoadedSample (LoadedSample* sample) noexcept
+{
+    if (sample == nullptr)
+    {
+        loadedSample = nullptr;
+        length = 0;
+        sampleRate = 0;
+        sampleChanged = true;
+        return;
+    }
+
+    const auto oldLength = length.load();
+    const auto newLength = sample->getLength();
+    const auto lastFrame = juce::jmax (0, newLength - 1);
+
+    auto first = visibleStart.load();
+    auto last = visibleEnd.load();
+
+    if (oldLength != newLength)
+    {
+        first = 0;
+        last = lastFrame;
+    }
+
+    sampleRate = (int) sample->sampleRate;
+    path = sample->path;
+    loadedSample = sample;
+    length = newLength;
+    visibleStart = juce::jlimit (0, lastFrame, first);
+    // A window that ends at the first frame shows nothing: such a window opens on the whole sample.
+    visibleEnd = (last >= 1 && last <= lastFrame) ? last : lastFrame;
+    displayScale = KivSampleReader::displayScaleFor (sample->peak);
+    normalizeGain = KivSampleReader::normalizeGainFor (sample->peak);
+    sampleChanged = true;
 }
 
 void KivMapping::dropSample()

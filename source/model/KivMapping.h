@@ -1,8 +1,9 @@
 #pragma once
 
-#include "engine/EqSetting.h"
+#include "engine/dsp/EqSetting.h"
 #include "model/KivEnvelope.h"
-#include "model/LoadedSample.h"
+#include "model/KivKitShape.h"
+#include "model/samples/LoadedSample.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,7 +16,6 @@
 class KivMapping
 {
 public:
-    static constexpr int numMatrixSlots = 6;
     static constexpr int numModulationDestinations = 14;
     static constexpr int numEqBands = 5;
     static constexpr int maxMatrixSource = 25;
@@ -40,6 +40,14 @@ public:
     // Copies band settings into the bands this mapping already holds, band by band; the number
     // of bands never changes.
     void copyEqBands (const EqSetting* bands, int count);
+
+    // Points the mapping at a sample (null for none): its rate, length, name (as the path),
+    // normalisation gain and display scale follow the sample; the view window stays when the
+    // length is unchanged and otherwise shows the whole sample; sounding voices stop reading the
+    // old data (sampleChanged). The sample is not owned and must outlive the mapping's use of it.
+    // Runs on the thread that hands the sample over: a loading job (under the container's lock)
+    // or the message thread for a mapping of the editor's own.
+    void setLoadedSample (LoadedSample* sample) noexcept;
 
     // Recomputes matrixAmount and the per-destination modulation ranges from the matrix slots.
     void updateModulationRanges() noexcept;
@@ -122,10 +130,10 @@ public:
     std::atomic<float> mute { 0.0f };
 
     // Element i mirrors the parameters of matrix slot i.
-    std::atomic<int> matrixsource[numMatrixSlots] {};
-    std::atomic<int> matrixdestination[numMatrixSlots] {};
-    std::atomic<float> matrixintensity[numMatrixSlots] {};
-    std::atomic<bool> matrixinverse[numMatrixSlots] {};
+    std::atomic<int> matrixsource[KivKitShape::numMatrixSlots] {};
+    std::atomic<int> matrixdestination[KivKitShape::numMatrixSlots] {};
+    std::atomic<float> matrixintensity[KivKitShape::numMatrixSlots] {};
+    std::atomic<bool> matrixinverse[KivKitShape::numMatrixSlots] {};
 
     std::atomic<int> velocitystart { 0 };
     std::atomic<int> velocityend { 0 };
@@ -134,7 +142,10 @@ public:
     std::atomic<bool> auditionPending { false };
     std::atomic<float> auditionEnd { 0.0f };
     std::atomic<float> auditionStart { 0.0f };
+    // Set by a voice when it starts playing the mapping; each editor view reads and clears its
+    // own: noteOnFlag the waveform view's play cursor, noteOnFlagTabs the mapping tab's flash.
     std::atomic<bool> noteOnFlag { false };
+    std::atomic<bool> noteOnFlagTabs { false };
     // Raised whenever the sample is replaced or dropped; a sounding voice stops reading then.
     std::atomic<bool> sampleChanged { false };
 
@@ -156,7 +167,7 @@ public:
     std::atomic<float> modulationLower[numModulationDestinations] {};
     float modulationScale[numModulationDestinations] {};
     float modulationDisplayScale[numModulationDestinations] {};
-    std::atomic<float> matrixAmount[numMatrixSlots] {};
+    std::atomic<float> matrixAmount[KivKitShape::numMatrixSlots] {};
     std::atomic<const void*> modulationSource { nullptr };
     std::atomic<float> liveModulation[numModulationDestinations] {};
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/IKivProcessor.h"
-#include "processor/IKivProcessorInterface.h"
+#include "interfaces/IKivProcessor.h"
+#include "interfaces/IKivProcessorInterface.h"
 #include "processor/KivClapCapabilities.h"
 #include "processor/KivMidiKeyboardState.h"
 
@@ -96,7 +96,7 @@ public:
     // Note names for CLAP hosts: one record per pad; a key is named once, by its lowest pad.
     bool supportsNoteName() override;
     int noteNameCount() override;
-    bool noteNameGet (int index, clap_note_name* noteName) override;
+    bool noteNameGet (int index, KivNoteName& noteName) override;
 
     //==============================================================================
     // Preset services (message thread).
@@ -118,11 +118,13 @@ public:
     juce::StringArray loadKitFavourites() override;
     void saveSampleFavourites (const juce::StringArray& entries) override;
     juce::StringArray loadSampleFavourites() override;
-    juce::File getSamplePath (int pad, int mapping) override;
+    juce::String getSamplePath (int pad, int mapping) override;
     void stopSamplePreview() override;
     bool isSamplePreviewPlaying() override;
     void loadFile (const juce::String& path, int pad, int mapping, bool readMetaData) override;
-    void playSamplePreview (const juce::String& path, int pad, float volume, int startSample, int endSample) override;
+    void playSamplePreview (const juce::File& file, int pad, float volume, int startSample, int endSample) override;
+    void targetSampleRemembered (int pad, int mapping) override;
+    void targetSampleRestored (int pad, int mapping) override;
 
     void suspendProcessing (bool shouldSuspend) override;
     KivMidiKeyboardState& getMidiKeyboardState() override;

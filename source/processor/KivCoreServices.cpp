@@ -3,25 +3,26 @@
 
 #include "processor/KivCore.h"
 
+#include "editor/shell/KivMissingSamplesAlert.h"
 #include "engine/Engine.h"
 #include "engine/KivPresetFiles.h"
 #include "model/KivConstants.h"
-#include "model/KivSampleMetaDataReader.h"
+#include "model/KivKitShape.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
-#include "editor/shell/KivMissingSamplesAlert.h"
-#include "processor/KivInitPreset.h"
-#include "processor/KivInputRecorder.h"
-#include "processor/KivKitDocumentReader.h"
-#include "processor/KivKitDocumentWriter.h"
+#include "model/params/Params.h"
+#include "model/samples/KivSampleMetaDataReader.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
-#include "processor/KivPresetFileWriter.h"
 #include "processor/KivProperties.h"
-#include "processor/KivSampleCollector.h"
-#include "processor/SfzImporter.h"
-#include "processor/KivSamplePreview.h"
-#include "model/KivSampleFileOpener.h"
+#include "processor/document/KivInitPreset.h"
+#include "processor/document/KivKitDocumentReader.h"
+#include "processor/document/KivKitDocumentWriter.h"
+#include "processor/document/KivPresetFileWriter.h"
+#include "processor/samples/KivInputRecorder.h"
+#include "processor/samples/KivSampleCollector.h"
+#include "processor/samples/KivSamplePreview.h"
+#include "processor/sfz/SfzImporter.h"
+#include "model/samples/KivSampleFileOpener.h"
 
 //==============================================================================
 juce::String KivCore::getPresetPath() { return params->presetPath; }
@@ -70,17 +71,18 @@ void KivCore::saveSampleFavourites (const juce::StringArray& entries)
 
 juce::StringArray KivCore::loadSampleFavourites() { return properties->loadFavourites (KivProperties::samplesFavouritesFileName); }
 
-juce::File KivCore::getSamplePath (int pad, int mapping)
+juce::String KivCore::getSamplePath (int pad, int mapping)
 {
-    const auto path = KivKitDocumentWriter::getStoredSamplePath (params->hostTree->state, pad, mapping);
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    return KivKitDocumentWriter::getStoredSamplePath (params->hostTree->state, pad, mapping);
 }
 
-void KivCore::playSamplePreview (const juce::String& path, int pad, float volume, int startSample, int endSample)
+void KivCore::playSamplePreview (const juce::File& file, int pad, float volume, int startSample, int endSample)
 {
-    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     samplePreview->playSample (file, sampler->getPad (pad).output.load(), volume, startSample, endSample);
 }
+
+void KivCore::targetSampleRemembered (int, int) {}
+void KivCore::targetSampleRestored (int, int) {}
 
 void KivCore::stopSamplePreview() { samplePreview->stop(); }
 bool KivCore::isSamplePreviewPlaying() { return samplePreview->isPlaying(); }
@@ -118,7 +120,7 @@ void KivCore::setGeneralMidiDrumNames()
 {
     const auto& names = getGeneralMidiDrumNames();
 
-    for (int p = 0; p < KivSampler::numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
         sampler->getPad (p).name = names[p];
 
     sampler->sendActionMessage (KivConstants::Message::padNamesChanged);
@@ -242,9 +244,9 @@ void KivCore::reloadSamples()
 
     sampler->forgetDecodedPaths();
 
-    for (int p = 0; p < KivSampler::numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
     {
-        for (int m = 0; m < KivPad::maxMappings; ++m)
+        for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
         {
             const auto path = sampler->getMapping (p, m).path;
 
@@ -286,7 +288,11 @@ KivKitDocumentReader KivCore::makeKitReader (bool alertMissingSamples)
 {
     KivKitDocumentReader::MissingSamplesAlert alert;
     if (alertMissingSamples)
-        alert = [] (const juce::StringArray&) { showMissingSamplesAlert(); };
+        alert = [] (const juce::StringArray&)
+        {
+            showMissingSamplesAlert (KivKitDocumentReader::missingSamplesTitle,
+                                     KivKitDocumentReader::missingSamplesMessage);
+        };
 
     return { *params, *sampler, engine->midiMap, engine.get(), *presetLoader, stateLock,
              properties->getProperty (KivConstants::SettingsKey::sampleDirectory), std::move (alert) };

@@ -1,7 +1,7 @@
 #include "processor/KivProgramChanges.h"
 
 #include "engine/KivPresetFiles.h"
-#include "model/KivSampleFileOpener.h"
+#include "model/samples/KivSampleFileOpener.h"
 
 #include <set>
 

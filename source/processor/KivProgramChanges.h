@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/IProgramSelector.h"
+#include "interfaces/IProgramSelector.h"
 
 #include <juce_core/juce_core.h>
 

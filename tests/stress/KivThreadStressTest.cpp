@@ -5,7 +5,7 @@
 // any data race or lock-order inversion is a report there, a deadlock never ends (the watchdog
 // fails the test instead), and every state round trip must come back byte for byte.
 
-#include "model/Params.h"
+#include "model/params/Params.h"
 #include "processor/KivCore.h"
 #include "processor/KivProgramChanges.h"
 

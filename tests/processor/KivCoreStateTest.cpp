@@ -1,0 +1,205 @@
+#include "support/ActionMessageLog.h"
+#include "support/KivCoreRig.h"
+
+#include "processor/KivProgramChanges.h"
+#include "processor/document/KivStateBlock.h"
+
+#include <sys/stat.h>
+
+namespace
+{
+    juce::MemoryBlock stateOf (KivCore& core)
+    {
+        juce::MemoryBlock block;
+        core.getStateInformation (block);
+        return block;
+    }
+
+    // Runs the message loop (timers, posted steps) until the condition holds, at most 20 s.
+    bool waitUntil (const std::function<bool()>& condition)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+        {
+            ActionMessageLog::deliverPending();
+            juce::Thread::sleep (2);
+        }
+
+        return condition();
+    }
+
+    juce::File presetsFolder()
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Kits");
+        folder.createDirectory();
+        return folder;
+    }
+
+    // Replaces the preset name and path in a document's text, which differ between two files of
+    // the same kit.
+    juce::String withoutIdentity (juce::String text)
+    {
+        auto document = juce::parseXML (text);
+        document->removeAttribute ("name");
+        document->removeAttribute ("path");
+        return document->toString();
+    }
+}
+
+class KivCoreState : public ::testing::Test
+{
+protected:
+    KivCoreRig rig;
+};
+
+TEST_F (KivCoreState, AFreshStateIsFramedAndComesBackByteForByte)
+{
+    const auto first = stateOf (*rig.core);
+    ASSERT_GT (first.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) first.getData(), 4), "VC2!");
+    EXPECT_EQ (static_cast<const char*> (first.getData())[first.getSize() - 1], 0);
+
+    KivCoreRig other;
+    other.core->setStateInformation (first.getData(), (int) first.getSize());
+    EXPECT_EQ (stateOf (*other.core), first);
+}
+
+TEST_F (KivCoreState, AKitWithASampleAndSettingsRestoresAndPlays)
+{
+    const auto sample = rig.writeSample ("kick", impulseFrames());
+    rig.loadSample (4, 0, sample);
+    rig.setParameter ("volumepad04", 0.5f);
+    rig.setParameter ("voicegrouppad04", 3.0f);
+    rig.setParameter ("tunemap0400", 0.625f);
+    const auto saved = stateOf (*rig.core);
+
+    KivCoreRig restored;
+    restored.core->setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto& mapping = restored.core->getSampler().getMapping (4, 0);
+    for (int waited = 0; mapping.loadedSample.load() == nullptr && waited < 5000; waited += 5)
+        juce::Thread::sleep (5);
+
+    ASSERT_NE (mapping.loadedSample.load(), nullptr);
+    EXPECT_EQ (stateOf (*restored.core), saved);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 127), 0);
+    EXPECT_GT (restored.render (midi).getMagnitude (0, 0, KivCoreRig::blockSize), 0.0f) << "pad 4 plays note 40";
+}
+
+TEST_F (KivCoreState, BrokenStatesLeaveAWorkingProcessor)
+{
+    const auto good = stateOf (*rig.core);
+    juce::Random random (3);
+    juce::MemoryBlock noise (4096);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        static_cast<char*> (noise.getData())[i] = (char) random.nextInt (256);
+
+    juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
+    juce::MemoryBlock wrongMagic (good);
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+
+    for (const auto* block : { &noise, &truncated, &wrongMagic })
+        rig.core->setStateInformation (block->getData(), (int) block->getSize());
+    rig.core->setStateInformation (nullptr, 0);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+    rig.render (midi);
+    EXPECT_EQ (stateOf (*rig.core).getSize(), good.getSize()) << "still a whole kit";
+}
+
+TEST_F (KivCoreState, APresetSavedAndLoadedAgainGivesTheSameKit)
+{
+    rig.setParameter ("pitchpad02", 0.8f);
+    rig.setParameter ("volume", 0.6f);
+    const auto file = presetsFolder().getChildFile ("Mine.kivbeat");
+    ASSERT_TRUE (rig.core->savePreset (file.getFullPathName()).wasOk());
+
+    KivCoreRig other;
+    other.core->loadPreset (file.getFullPathName());
+    ActionMessageLog::deliverPending();
+
+    EXPECT_EQ (other.core->getPresetName(), "Mine");
+    EXPECT_EQ (other.core->getPresetPath(), file.getFullPathName());
+    EXPECT_EQ (withoutIdentity (juce::String::fromUTF8 ((const char*) stateOf (*other.core).getData() + 8)),
+               withoutIdentity (juce::String::fromUTF8 ((const char*) stateOf (*rig.core).getData() + 8)));
+}
+
+TEST_F (KivCoreState, LoadingTheDefaultPresetClearsThePresetPathAndMidiLearnBlocksLoads)
+{
+    const auto file = presetsFolder().getChildFile ("default.kivbeat");
+    ASSERT_TRUE (rig.core->savePreset (file.getFullPathName()).wasOk());
+
+    rig.core->setPresetPath ("/elsewhere/kit.kivbeat");
+    rig.setParameter ("midilearn", 1.0f);
+    rig.core->loadPreset (file.getFullPathName());
+    EXPECT_EQ (rig.core->getPresetPath(), "/elsewhere/kit.kivbeat") << "ignored while learning";
+
+    rig.setParameter ("midilearn", 0.0f);
+    rig.core->loadPreset (file.getFullPathName());
+    EXPECT_EQ (rig.core->getPresetPath(), "");
+    EXPECT_EQ (rig.core->getPresetName(), "default");
+}
+
+// Offline, a program change to a preset that was read ahead (the first, and those around the
+// current one) is applied inside the block; one that was not is loaded right after the block by
+// the message thread. Either way the positions count in natural order.
+TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
+{
+    const auto folder = presetsFolder();
+    for (const auto* name : { "kit10", "kit3", "kit2", "kit1" })
+    {
+        rig.setParameter ("pitchpad00", (float) juce::String (name).getTrailingIntValue() / 20.0f);
+        ASSERT_TRUE (rig.core->savePreset (folder.getChildFile (juce::String (name) + ".kivbeat").getFullPathName()).wasOk());
+    }
+
+    rig.core->setNonRealtime (true);
+    auto& ahead = rig.core->getProgramChanges();
+    ahead.readAhead();
+
+    struct Case { int program; const char* expected; bool inTheBlock; };
+    for (const auto& c : { Case { 1, "kit2", true }, Case { 2, "kit3", true }, Case { 0, "kit1", true },
+                           Case { 3, "kit10", false }, Case { 4, "kit10", true } })
+    {
+        SCOPED_TRACE (c.program);
+        ASSERT_TRUE (waitUntil ([&] { return ahead.isReadAheadDone(); }));
+
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
+        rig.render (midi);
+
+        if (c.inTheBlock)
+            EXPECT_EQ (rig.core->getPresetName(), c.expected) << "applied inside the block";
+        else
+            EXPECT_NE (rig.core->getPresetName(), c.expected) << "not read ahead: not in the block";
+
+        EXPECT_TRUE (waitUntil ([&] { return rig.core->getPresetName() == c.expected; }));
+        EXPECT_NEAR (rig.core->getParams().getParameterRealValue ("pitchpad00"),
+                     (float) juce::String (c.expected).getTrailingIntValue() / 20.0f, 1.0e-4f);
+    }
+}
+
+// A FIFO among the presets would block whoever opens it for ever: program changes pass it by.
+TEST_F (KivCoreState, AFifoAmongThePresetsBlocksNoProgramChange)
+{
+    const auto folder = presetsFolder();
+    ASSERT_TRUE (rig.core->savePreset (folder.getChildFile ("b.kivbeat").getFullPathName()).wasOk());
+    ASSERT_EQ (mkfifo (folder.getChildFile ("a.kivbeat").getFullPathName().toRawUTF8(), 0600), 0);
+
+    rig.core->setNonRealtime (true);
+    auto& ahead = rig.core->getProgramChanges();
+    ahead.readAhead();
+    ASSERT_TRUE (waitUntil ([&] { return ahead.isReadAheadDone(); }));
+
+    for (const int program : { 0, 1 })
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+        rig.render (midi);
+        ASSERT_TRUE (waitUntil ([&] { return ahead.isReadAheadDone(); }));
+    }
+
+    EXPECT_TRUE (waitUntil ([&] { return rig.core->getPresetName() == "b"; }));
+}
