@@ -104,11 +104,13 @@ public:
     juce::StringArray loadKitFavourites() override;
     void saveSampleFavourites (const juce::StringArray& entries) override;
     juce::StringArray loadSampleFavourites() override;
-    juce::File getSamplePath (int pad, int mapping) override;
+    juce::String getSamplePath (int pad, int mapping) override;
     void stopSamplePreview() override;
     bool isSamplePreviewPlaying() override;
     void loadFile (const juce::String& path, int pad, int mapping, bool readMetaData) override;
-    void playSamplePreview (const juce::String& path, int pad, float volume, int startSample, int endSample) override;
+    void playSamplePreview (const juce::File& file, int pad, float volume, int startSample, int endSample) override;
+    void targetSampleRemembered (int pad, int mapping) override;
+    void targetSampleRestored (int pad, int mapping) override;
 
     void suspendProcessing (bool shouldSuspend) override;
     KivMidiKeyboardState& getMidiKeyboardState() override;

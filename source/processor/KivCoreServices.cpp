@@ -93,17 +93,18 @@ juce::StringArray KivCore::loadSampleFavourites()
     return entries;
 }
 
-juce::File KivCore::getSamplePath (int pad, int mapping)
+juce::String KivCore::getSamplePath (int pad, int mapping)
 {
-    const auto path = KivKitDocumentWriter::getStoredSamplePath (params->hostTree->state, pad, mapping);
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    return KivKitDocumentWriter::getStoredSamplePath (params->hostTree->state, pad, mapping);
 }
 
-void KivCore::playSamplePreview (const juce::String& path, int pad, float volume, int startSample, int endSample)
+void KivCore::playSamplePreview (const juce::File& file, int pad, float volume, int startSample, int endSample)
 {
-    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
     samplePreview->playSample (file, sampler->getPad (pad).output.load(), volume, startSample, endSample);
 }
+
+void KivCore::targetSampleRemembered (int, int) {}
+void KivCore::targetSampleRestored (int, int) {}
 
 void KivCore::stopSamplePreview() { samplePreview->stop(); }
 bool KivCore::isSamplePreviewPlaying() { return samplePreview->isPlaying(); }
