@@ -4,7 +4,7 @@
 #include "editor/shell/KivFonts.h"
 #include "model/KivConstants.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/Params.h"
 #include "model/ViewState.h"
 #include "processor/KivCore.h"
 #include "processor/KivPropertiesBase.h"

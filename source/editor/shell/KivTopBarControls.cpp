@@ -2,7 +2,7 @@
 
 #include "editor/shell/KivIcons.h"
 #include "model/KivConstants.h"
-#include "model/ParamAttachments.h"
+#include "editor/shell/ParamAttachments.h"
 
 KivTopBarControls::KivTopBarControls (Params& params)
     : browserToggle (KivIcons::magnifier, juce::Colour (iconOnColour), juce::Colour (iconOffColour), false),
