@@ -8,6 +8,7 @@
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
 #include "model/KivSampler.h"
+#include "model/samples/KivSampleMetaDataReader.h"
 #include "model/params/Params.h"
 #include "editor/shell/KivMissingSamplesAlert.h"
 #include "editor/shell/KivUserMessageAlert.h"
