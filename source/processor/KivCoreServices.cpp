@@ -10,6 +10,7 @@
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
 #include "model/KivSampler.h"
+#include "model/samples/KivSampleMetaDataReader.h"
 #include "model/params/Params.h"
 #include "model/samples/KivSampleMetaDataReader.h"
 #include "processor/document/KivInitPreset.h"
