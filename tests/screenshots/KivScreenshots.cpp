@@ -66,13 +66,21 @@ namespace
         return ok;
     }
 
-    // The grid at 32, 16 and 64 pads: a named pad, a multi-selection, then pad 1 soloed.
+    // The grid at 32, 16 and 64 pads (set as the host would, through the parameter): a named pad
+    // and a multi-selection at 32, then pad 1 soloed at 64.
     bool shootPadGrid (KivEditorTestRig& rig, const juce::File& folder)
     {
         auto& grid = *rig.content().padGrid;
         auto& sampler = rig.core->getSampler();
+        auto& params = rig.core->getParams();
         auto ok = true;
 
+        auto setPads = [&] (float normalised) {
+            params.getParameter (KivConstants::GlobalStem::numberOfPadsMode)->setValueNotifyingHost (normalised);
+            KivEditorTestRig::waitUntil ([] { return false; }, 300); // the grid returns to pad 1
+        };
+
+        setPads (0.5f);
         sampler.getPad (1).name = "Snare_Tight_01";
         grid.getPadView (1).refreshName();
         grid.padSelected (2);
@@ -80,19 +88,18 @@ namespace
         grid.setPadInSelection (7, true);
         ok &= shootComponent (grid, folder, "pads-32");
 
-        grid.clearSelection();
-        sampler.getViewState().numberOfVisiblePads = 16;
-        grid.resized();
+        setPads (0.0f);
+        grid.padSelected (2);
         ok &= shootComponent (grid, folder, "pads-16");
 
-        sampler.getViewState().numberOfVisiblePads = 64;
-        grid.resized();
-        rig.core->getParams().setParameterValue (makePadParameterId (KivConstants::PadStem::padSolo, 0), 1.0f);
+        setPads (1.0f);
+        params.setParameterValue (makePadParameterId (KivConstants::PadStem::padSolo, 0), 1.0f);
+        grid.padSelected (2);
         grid.step();
         ok &= shootComponent (grid, folder, "pads-64-solo");
-        rig.core->getParams().setParameterValue (makePadParameterId (KivConstants::PadStem::padSolo, 0), 0.0f);
-        sampler.getViewState().numberOfVisiblePads = 32;
-        grid.padSelected (0);
+
+        params.setParameterValue (makePadParameterId (KivConstants::PadStem::padSolo, 0), 0.0f);
+        setPads (0.0f);
         return ok;
     }
 }

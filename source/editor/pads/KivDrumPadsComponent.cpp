@@ -61,10 +61,10 @@ KivDrumPadsComponent::~KivDrumPadsComponent()
         padViews.remove (i);
 }
 
+// The whole width: the grid is opaque, and a column left unpainted shows whatever was behind it.
 void KivDrumPadsComponent::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xff121212));
-    g.fillRect (0, 0, getWidth() - 1, getHeight());
+    g.fillAll (juce::Colour (0xff121212));
 }
 
 // Only the views of the shown page are children, so hidden pads cost nothing to paint. A view
