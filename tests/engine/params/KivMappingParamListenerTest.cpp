@@ -404,7 +404,8 @@ namespace
         EXPECT_FLOAT_EQ (mapping (2, 1).bpm, 140.0f);
         EXPECT_TRUE (requests.names.isEmpty());
 
-        deliverPendingMessages();
+        // The message thread's timer hands the flagged reload over.
+        listener->deliverPendingWork();
         EXPECT_EQ (requests.names, juce::StringArray ("pathmap0201"));
     }
 
