@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/params/KivFieldBindings.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -21,12 +23,16 @@ class Params;
         "stretchfixfactor") submits the mapping's sample path again, so the sample is read anew
         with the new settings (samplePathChanged).
 
-    Threads: parameterChanged runs on whichever thread changes the parameter. The field stores
+    Each parameter has a binding of its own, made from the field catalogue when the listener is
+    built, that the tree calls directly: a change reaches its field without any identifier being
+    compared, and the row's follow-up comes back here.
+
+    Threads: a change runs on whichever thread changes the parameter. The field stores
     are atomic. The window check takes the sampler's lock. A resubmission writes the host state
     tree, which belongs to the message thread: from any other thread (the audio thread applies
     controller values at once while the host renders offline) it is handed to the message
     thread. Registration, the tempo hook and destruction belong to the message thread. */
-class KivMappingParamListener : public juce::AudioProcessorValueTreeState::Listener,
+class KivMappingParamListener : private KivFieldBinding::Owner,
                                 private juce::AsyncUpdater
 {
 public:
@@ -43,9 +49,11 @@ public:
     /** All 88 parameters of this mapping. */
     void addOwnParameterIds();
 
-    /** value is in the parameter's own units. Identifiers of other mappings or unknown stems are
-        ignored. */
-    void parameterChanged (const juce::String& id, float value) override;
+    /** Applies a value as the parameter of that identifier would, follow-up included; value is
+        in the parameter's own units. Identifiers of other mappings or unknown stems are ignored.
+        For callers holding an identifier: the tree's own notifications go straight to the
+        bindings. */
+    void parameterChanged (const juce::String& id, float value);
 
     /** Puts the sample window back in order when a sample is loaded; see KivFixedPositions.
         Corrections go to the parameters without notifying anyone (a notification would bring
@@ -62,11 +70,12 @@ public:
         of the kit). Returns whether it submitted. Message thread. */
     bool hostTempoChanged();
 
-    const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
+    const juce::StringArray& getParameterIds() const noexcept { return bindings.getParameterIds(); }
 
 private:
     void submitSamplePath (bool undoable);
     void handleAsyncUpdate() override;
+    void fieldFollowUp (KivFieldCatalogue::FollowUp followUp) override;
     void writeCorrection (std::optional<float> corrected, juce::RangedAudioParameter* parameter,
                           std::atomic<float>& field);
 
@@ -75,9 +84,6 @@ private:
     IKivSampler& sampler;
     const int padIndex;
     const int mappingIndex;
-    // "map" + PP + MM: what every identifier of this mapping ends with.
-    const juce::String idSuffix;
-    juce::StringArray parameterIds;
 
     // The five positions a window correction may write, looked up once so that a correction on
     // the audio thread builds no identifiers.
@@ -86,6 +92,9 @@ private:
     juce::RangedAudioParameter* const loopStartParameter;
     juce::RangedAudioParameter* const loopEndParameter;
     juce::RangedAudioParameter* const truncateEndParameter;
+
+    // Last, so that the bindings are made once everything they may call back into exists.
+    KivFieldBindings bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivMappingParamListener)
 };
