@@ -72,6 +72,7 @@ public:
 
     KivInputRecorder& getInputRecorder() override;
     ViewState& getViewState() override;
+    void actionListenerCallback (const juce::String& message) override;
 
     /** Makes every decoded sample stale, so the next load of any path reads its file again.
         Takes the container's lock: loading jobs compare and reuse entries under it. */
@@ -96,8 +97,6 @@ private:
         bool purgeUnused = true;
         juce::uint32 serial = 0;
     };
-
-    void actionListenerCallback (const juce::String& message) override;
 
     void runLoadingJob (const LoadRequest& request, const KivShouldExit& shouldExit);
     float stretchFactorFor (const KivMapping& mapping);

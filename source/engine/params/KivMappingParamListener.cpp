@@ -4,6 +4,7 @@
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
+#include "model/KivLatencyInputs.h"
 #include "model/KivMapping.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
@@ -71,6 +72,8 @@ void KivMappingParamListener::fieldFollowUp (KivFieldCatalogue::FollowUp followU
         updateFixedPositions();
     else if (followUp == Catalogue::FollowUp::reloadSample)
         samplePathChanged();
+    else if (followUp == Catalogue::FollowUp::latency)
+        KivLatencyInputs::changed();
 }
 
 void KivMappingParamListener::updateFixedPositions()

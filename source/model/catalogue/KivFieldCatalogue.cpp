@@ -39,6 +39,7 @@ namespace
     constexpr auto none = FollowUp::none;
     constexpr auto fix = FollowUp::fixPositions;
     constexpr auto reload = FollowUp::reloadSample;
+    constexpr auto latency = FollowUp::latency;
 
     const std::optional<float> kept;
 
@@ -122,7 +123,7 @@ namespace
             { Stem::mono,              { "Stereo Amount  ",       F, 0, 1, 0, 1,          T::percent,                 V::percentParse,            no }, 1.0f,    KIV_MAPPING_FIELD (mono),              asIs,       none },
             { Stem::outputMode,        { "Output Mode  ",         I, 0, 2, 1, 0,          T::library,                 V::library,                 no }, 0.0f,    KIV_MAPPING_FIELD (outputmode),        truncate,   none },
             { Stem::velocityIntensity, { "Velocity Intensity  ",  F, 0, 1, 0, 1,          T::twoDecimal,              V::library,                 no }, kept,    KIV_MAPPING_FIELD (velocityintensity), asIs,       none },
-            { Stem::delay,             { "Delay  ",               F, -1, 1, 0, 0,         T::signedSquareMillisecond, V::signedSquareMillisecond, no }, kept,    KIV_MAPPING_FIELD (delay),             asIs,       none },
+            { Stem::delay,             { "Delay  ",               F, -1, 1, 0, 0,         T::signedSquareMillisecond, V::signedSquareMillisecond, no }, kept,    KIV_MAPPING_FIELD (delay),             asIs,       latency },
             { Stem::loopFade,          { "Loop Fade  ",           F, 0, 1, 0, 0,          T::oneDecimalPercent,       V::library,                 no }, 0.0f,    KIV_MAPPING_FIELD (loopfade),          asIs,       none },
             { Stem::bpm,               { "Bpm  ",                 F, 30, 480, 0.1f, 120,  T::oneDecimal,              V::library,                 no }, 120.0f,  KIV_MAPPING_FIELD (bpm),               asIs,       reload },
             { Stem::stretchEnabled,    { "Stretch enabled  ",     B, 0, 1, 1, 0,          T::library,                 V::library,                 no }, 0.0f,    KIV_MAPPING_FIELD (stretchenabled),    asIs,       reload },

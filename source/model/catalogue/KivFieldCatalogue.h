@@ -69,7 +69,8 @@ namespace KivFieldCatalogue
     {
         none,
         fixPositions,   // a sample-window position: put the window back in order
-        reloadSample    // shapes the offline stretch: read the sample again
+        reloadSample,   // shapes the offline stretch: read the sample again
+        latency         // the plug-in's latency depends on it: the audio thread rescans
     };
 
     struct PadRow
