@@ -9,6 +9,7 @@
 #include "model/KivKitShape.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
+#include "model/samples/KivSampleMetaDataReader.h"
 #include "editor/shell/KivMissingSamplesAlert.h"
 #include "editor/shell/KivUserMessageAlert.h"
 #include "processor/document/KivInitPreset.h"

@@ -25,9 +25,11 @@ namespace
     constexpr int padIndex = 5;
     constexpr int mappingIndex = 3;
 
-    // A value the parameter can hold exactly, away from its default. The sample window keeps its
-    // positions in order, so that no rule of the window has anything to correct.
-    float roadValue (const juce::String& stem, const Catalogue::ParameterShape& shape, float defaultValue)
+    // A value the parameter can hold exactly, away from its default, and for continuous rows
+    // different from every other row's (row number k), so that two rows sharing a field show.
+    // The sample window keeps its positions in order, so that no rule of the window has
+    // anything to correct.
+    float roadValue (const juce::String& stem, const Catalogue::ParameterShape& shape, float defaultValue, int k)
     {
         namespace Stem = KivConstants::MappingStem;
 
@@ -52,7 +54,8 @@ namespace
         }
 
         const auto normalisedDefault = (defaultValue - shape.minimum) / (shape.maximum - shape.minimum);
-        return shape.minimum + (shape.maximum - shape.minimum) * (normalisedDefault < 0.5f ? 0.8125f : 0.1875f);
+        const auto step = 0.00390625f * (float) k;
+        return shape.minimum + (shape.maximum - shape.minimum) * (normalisedDefault < 0.5f ? 0.8125f - step : 0.1875f + step);
     }
 
     // What the parameter makes of the value (a float range with an interval snaps it).
@@ -101,13 +104,15 @@ namespace
         snapshot.index = padIndex;
         snapshot.numMappings = KivKitShape::mappingsPerPad;
 
+        int k = 0;
+
         for (const auto& row : Catalogue::padRows())
         {
             // A locked pad ignores a document; the lock travels at its default, off.
             const auto value = row.stem == KivConstants::PadStem::lockEnabled
                                    ? 0.0f
                                    : asParameterHoldsIt (padParameter (row),
-                                                         roadValue (row.stem, row.parameter, Catalogue::padParameterDefault (row, padIndex)));
+                                                         roadValue (row.stem, row.parameter, Catalogue::padParameterDefault (row, padIndex), k++));
             expected[&row] = value;
             row.field (snapshot).store (value, KivFieldConversion::none);
         }
@@ -115,7 +120,7 @@ namespace
         for (const auto& row : Catalogue::mappingRows())
         {
             const auto value = asParameterHoldsIt (mappingParameter (row),
-                                                   roadValue (row.stem, row.parameter, row.parameter.parameterDefault));
+                                                   roadValue (row.stem, row.parameter, row.parameter.parameterDefault, k++));
             expected[&row] = value;
             row.field (snapshot.mappings[mappingIndex]).store (value, KivFieldConversion::none);
         }
