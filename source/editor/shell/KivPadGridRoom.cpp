@@ -5,6 +5,7 @@
 KivPadGridRoom::KivPadGridRoom (ViewState& state)
     : KivRoom ("pad grid"), viewState (state)
 {
+    padEditor.makeOverlay();
     addChildComponent (padEditor);
     padEditor.setVisible (viewState.padEditorShown);
 }

@@ -46,7 +46,6 @@ KivMappingParamListener::KivMappingParamListener (KivMapping& mappingToWrite, Pa
 KivMappingParamListener::~KivMappingParamListener()
 {
     bindings.stopListening();
-    cancelPendingUpdate();
 }
 
 void KivMappingParamListener::addParameterId (const juce::String& id)
@@ -78,10 +77,26 @@ void KivMappingParamListener::fieldFollowUp (KivFieldCatalogue::FollowUp followU
 
 void KivMappingParamListener::updateFixedPositions()
 {
-    // Held for the whole check so that it never interleaves with a panel reading the window, a
-    // loading job changing the length, or another correction.
-    const juce::ScopedLock lock (sampler.getLock());
+    // The lock is held for the whole check so that it never interleaves with a panel reading the
+    // window, a loading job changing the length, or another correction. Only the message thread
+    // may wait for it: a loading job holds it around its field updates.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+    {
+        const juce::ScopedLock lock (sampler.getLock());
+        fixPositionsHoldingLock();
+        return;
+    }
 
+    const juce::ScopedTryLock lock (sampler.getLock());
+
+    if (lock.isLocked())
+        fixPositionsHoldingLock();
+    else
+        fixPending.store (true, std::memory_order_release);
+}
+
+void KivMappingParamListener::fixPositionsHoldingLock()
+{
     KivSampleWindow window;
     window.start = mapping.start;
     window.end = mapping.end;
@@ -101,7 +116,7 @@ void KivMappingParamListener::updateFixedPositions()
     writeCorrection (fixes.loopend, loopEndParameter, mapping.loopend);
     writeCorrection (fixes.truncateend, truncateEndParameter, mapping.truncateend);
 
-    sampler.sendActionMessage (KivConstants::Message::fixedStartEndPositions);
+    sampler.deferredMessages.send (KivConstants::Message::fixedStartEndPositions);
 }
 
 void KivMappingParamListener::writeCorrection (std::optional<float> corrected,
@@ -122,15 +137,19 @@ void KivMappingParamListener::writeCorrection (std::optional<float> corrected,
 
 void KivMappingParamListener::samplePathChanged()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
         submitSamplePath (true);
     else
-        triggerAsyncUpdate();
+        resubmitPending.store (true, std::memory_order_release);
 }
 
-void KivMappingParamListener::handleAsyncUpdate()
+void KivMappingParamListener::deliverPendingWork()
 {
-    submitSamplePath (true);
+    if (fixPending.exchange (false, std::memory_order_acq_rel))
+        updateFixedPositions();
+
+    if (resubmitPending.exchange (false, std::memory_order_acq_rel))
+        submitSamplePath (true);
 }
 
 bool KivMappingParamListener::hostTempoChanged()

@@ -27,13 +27,14 @@ class Params;
     built, that the tree calls directly: a change reaches its field without any identifier being
     compared, and the row's follow-up comes back here.
 
-    Threads: a change runs on whichever thread changes the parameter. The field stores
-    are atomic. The window check takes the sampler's lock. A resubmission writes the host state
-    tree, which belongs to the message thread: from any other thread (the audio thread applies
-    controller values at once while the host renders offline) it is handed to the message
-    thread. Registration, the tempo hook and destruction belong to the message thread. */
-class KivMappingParamListener : private KivFieldBinding::Owner,
-                                private juce::AsyncUpdater
+    Threads: a change runs on whichever thread changes the parameter (the host's audio thread for
+    automation, in real time). The field stores are atomic. The window check takes the sampler's
+    lock; off the message thread it only tries it, and when a panel or a loading job holds it the
+    check is flagged for the message thread instead of waited for. A resubmission writes the host
+    state tree, which belongs to the message thread: from any other thread it is a flag too.
+    deliverPendingWork, which the engine calls from the processor's 20 ms timer, does the flagged
+    work. Registration, the tempo hook and destruction belong to the message thread. */
+class KivMappingParamListener : private KivFieldBinding::Owner
 {
 public:
     KivMappingParamListener (KivMapping& mapping, Params& params, IKivSampler& sampler,
@@ -70,11 +71,14 @@ public:
         of the kit). Returns whether it submitted. Message thread. */
     bool hostTempoChanged();
 
+    /** Message thread: a flagged resubmission and a flagged window check. */
+    void deliverPendingWork();
+
     const juce::StringArray& getParameterIds() const noexcept { return bindings.getParameterIds(); }
 
 private:
     void submitSamplePath (bool undoable);
-    void handleAsyncUpdate() override;
+    void fixPositionsHoldingLock();
     void fieldFollowUp (KivFieldCatalogue::FollowUp followUp) override;
     void writeCorrection (std::optional<float> corrected, juce::RangedAudioParameter* parameter,
                           std::atomic<float>& field);
@@ -92,6 +96,9 @@ private:
     juce::RangedAudioParameter* const loopStartParameter;
     juce::RangedAudioParameter* const loopEndParameter;
     juce::RangedAudioParameter* const truncateEndParameter;
+
+    std::atomic<bool> resubmitPending { false };
+    std::atomic<bool> fixPending { false };
 
     // Last, so that the bindings are made once everything they may call back into exists.
     KivFieldBindings bindings;

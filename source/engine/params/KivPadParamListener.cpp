@@ -65,3 +65,9 @@ KivMappingParamListener& KivPadParamListener::getMappingListener (int mapping) n
 {
     return *mappingListeners[(size_t) mapping];
 }
+
+void KivPadParamListener::deliverPendingWork()
+{
+    for (auto& listener : mappingListeners)
+        listener->deliverPendingWork();
+}
