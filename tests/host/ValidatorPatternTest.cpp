@@ -31,18 +31,31 @@ namespace
         auto& parameters = instance.getParameters();
         ASSERT_GT (parameters.size(), 2000);
 
+        // Every parameter is moved; the state is restored after every restoreStride-th move
+        // and after the last. A restore of the whole kit costs tens of milliseconds (hundreds
+        // under the sanitizers), so one per each of the 2000-odd parameters would keep the test
+        // command busy for most of an hour; a hundred restores interleaved with the moves and the
+        // message loop exercise the same race.
+        constexpr int restoreStride = 24;
+        const int expectedRestores = (parameters.size() + restoreStride - 1) / restoreStride;
+
         std::atomic<int> restores { 0 };
         std::atomic<bool> done { false };
+        std::atomic<bool> stop { false };
 
         std::thread validator ([&]
         {
             std::mt19937 random (27);
 
-            for (auto* parameter : parameters)
+            for (int i = 0; i < parameters.size() && ! stop.load(); ++i)
             {
-                parameter->setValue ((float) (random() % 1000) / 1000.0f);
-                instance.setStateInformation (saved.getData(), (int) saved.getSize());
-                ++restores;
+                parameters[i]->setValue ((float) (random() % 1000) / 1000.0f);
+
+                if (i % restoreStride == restoreStride - 1 || i == parameters.size() - 1)
+                {
+                    instance.setStateInformation (saved.getData(), (int) saved.getSize());
+                    ++restores;
+                }
             }
 
             done = true;
@@ -52,14 +65,19 @@ namespace
         // as the validator's does; the host thread also waits for it when it takes its lock.
         const auto deadline = Clock::now() + std::chrono::minutes (10);
 
-        while (! done.load() && Clock::now() < deadline)
+        while (! done.load())
         {
+            // Past the deadline the host thread is told to stop, but the loop keeps running until
+            // it has: a restore waiting for the message thread's lock would otherwise never end.
+            if (Clock::now() > deadline)
+                stop = true;
+
             while (juce::dispatchNextMessageOnSystemQueue (true)) {}
             juce::Thread::sleep (1);
         }
 
         validator.join();
-        EXPECT_EQ (restores.load(), parameters.size());
+        EXPECT_EQ (restores.load(), expectedRestores);
 
         juce::MemoryBlock after;
         instance.getStateInformation (after);
