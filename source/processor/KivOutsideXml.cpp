@@ -62,6 +62,12 @@ namespace
 juce::String KivOutsideXml::checkStructure (const char* bytes, size_t numBytes)
 {
     const std::string_view text (bytes, numBytes);
+
+    // JUCE's parser takes a zero character for the end of its text in some loops and steps over
+    // it in others, where it then runs on past the end for good.
+    if (text.find ('\0') != std::string_view::npos)
+        return "it holds a zero byte, which no XML text has";
+
     int depth = 0;
     size_t i = text.find ('<');
 
