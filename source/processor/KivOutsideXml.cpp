@@ -31,6 +31,16 @@ namespace
         return found == std::string_view::npos ? text.size() : found + terminator.size();
     }
 
+    // JUCE's parser steps back over a comment or processing instruction inside an element when
+    // text follows it, and then reads the same nothing for good; such text is refused instead.
+    const juce::String textAfterSkippedPart { "text follows a comment or processing instruction inside an element" };
+
+    bool isFollowedByTag (std::string_view text, size_t from)
+    {
+        const auto next = text.find_first_not_of (" \t\r\n", from);
+        return next == std::string_view::npos || text[next] == '<';
+    }
+
     // The end of a start tag: its closing '>' outside quoted attribute values, or npos.
     size_t findEndOfTag (std::string_view text, size_t from)
     {
@@ -74,13 +84,23 @@ juce::String KivOutsideXml::checkStructure (const char* bytes, size_t numBytes)
     while (i != std::string_view::npos && i < text.size())
     {
         if (startsWith (text, i, "<!--"))
+        {
             i = skipPast (text, i + 4, "-->");
+
+            if (depth > 0 && ! isFollowedByTag (text, i))
+                return textAfterSkippedPart;
+        }
         else if (startsWith (text, i, "<![CDATA["))
             i = skipPast (text, i + 9, "]]>");
         else if (startsWithIgnoringCase (text, i, "<!DOCTYPE") || startsWithIgnoringCase (text, i, "<!ENTITY"))
             return "it holds a document type declaration, which no KIV-Beat file has";
         else if (startsWith (text, i, "<?"))
+        {
             i = skipPast (text, i + 2, "?>");
+
+            if (depth > 0 && ! isFollowedByTag (text, i))
+                return textAfterSkippedPart;
+        }
         else if (startsWith (text, i, "</"))
         {
             depth = juce::jmax (0, depth - 1);
