@@ -62,7 +62,7 @@ bool KivFolderListing::isListed (const juce::File& entry, const juce::String& se
         bool found = false;
 
         for (const auto& token : tokens)
-            found = found || (token.isNotEmpty() && name.containsIgnoreCase (token));
+            found = found || (token.trim().isNotEmpty() && name.containsIgnoreCase (token));
 
         if (! found)
             return false;

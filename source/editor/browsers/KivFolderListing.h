@@ -22,8 +22,8 @@ struct KivFolderListing
     static juce::Array<juce::File> scan (const juce::File& folder, const juce::String& wildcard,
                                          const std::function<bool()>& shouldStop = {});
 
-    /** The search tokens: split at ',' when the text holds one, else at ' '; empty tokens kept
-        (they never match). */
+    /** The search tokens: split at ',' when the text holds one, else at ' '; empty and blank
+        tokens are kept but never match (a text of blanks and commas shows nothing). */
     static juce::StringArray searchTokens (const juce::String& searchText);
 
     /** Whether a scanned entry gets a row: not hidden (dot name or hidden attribute), matching
