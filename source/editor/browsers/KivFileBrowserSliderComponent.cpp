@@ -24,3 +24,10 @@ double KivFileBrowserSliderComponent::getValueFromText (const juce::String& text
 
     return unityValue * std::pow (2.0, db * 0.1660964);
 }
+
+void KivFileBrowserSliderComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (fillColour));
+    g.setColour (barColour);
+    g.fillRect (getBarArea());
+}

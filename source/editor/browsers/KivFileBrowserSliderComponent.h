@@ -12,6 +12,8 @@ public:
 
     juce::String getTextFromValue (double value) override;
     double getValueFromText (const juce::String& text) override;
+    /** The bar alone, without the frame of the editor's other bars. */
+    void paint (juce::Graphics&) override;
 
     /** The slider value the preview player plays at unity gain. */
     static constexpr double unityValue = 0.75;

@@ -56,7 +56,7 @@ juce::Colour KivFileBrowserTextButton::getFillColour() const
     if (! isHovered)
         return base;
 
-    const auto lift = [] (juce::uint8 c) { return (juce::uint8) (255 - (int) ((255 - c) * 0.8333333f)); };
+    const auto lift = [] (juce::uint8 c) { return (juce::uint8) (255.0f - (float) (255 - c) * 0.8333333f); };
     return juce::Colour (lift (base.getRed()), lift (base.getGreen()), lift (base.getBlue()), base.getAlpha());
 }
 

@@ -1,5 +1,6 @@
 #include "editor/browsers/KivFileListEntryComponent.h"
 
+#include "editor/browsers/KivBrowserIcons.h"
 #include "editor/browsers/KivFileNameFont.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/platform/KivDesktopOpener.h"
@@ -7,16 +8,6 @@
 
 namespace
 {
-    juce::String svg (const char* pathData)
-    {
-        return juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path fill=\"#000000\" d=\"")
-             + pathData + "\"/></svg>";
-    }
-
-    const char* const starPath = "M12 17.27L18.18 21l-1.64-7.03L22 9.24l-7.19-.61L12 2 9.19 8.63 2 9.24l5.46 4.73L5.82 21z";
-    const char* const folderPath = "M10 4H4c-1.1 0-1.99.9-1.99 2L2 18c0 1.1.9 2 2 2h16c1.1 0 2-.9 2-2V8c0-1.1-.9-2-2-2h-8l-2-2z";
-    const char* const filePath = "M6 2c-1.1 0-1.99.9-1.99 2L4 20c0 1.1.89 2 1.99 2H18c1.1 0 2-.9 2-2V8l-6-6H6zm7 7V3.5L18.5 9H13z";
-
     juce::Colour scaled (juce::Colour c, float factor)
     {
         return juce::Colour ((juce::uint8) (c.getRed() * factor), (juce::uint8) (c.getGreen() * factor),
@@ -27,9 +18,9 @@ namespace
     const juce::Colour starColour = juce::Colour (0xffbbbbbb).interpolatedWith (juce::Colour (0xff212121), 0.2f);
     const juce::Colour iconColour = scaled (starColour, 0.7692308f);
 
-    std::unique_ptr<KivIconButtonComponent> makeIcon (const char* path, juce::Colour normal)
+    std::unique_ptr<KivIconButtonComponent> makeIcon (const juce::String& svg, juce::Colour normal)
     {
-        return std::make_unique<KivIconButtonComponent> (svg (path), scaled (normal, 0.71428573f), normal, true);
+        return std::make_unique<KivIconButtonComponent> (svg, scaled (normal, 0.71428573f), normal, true);
     }
 }
 
@@ -38,7 +29,7 @@ KivFileListEntryComponent::KivFileListEntryComponent (juce::File f, IKivSelected
 {
     if (isFolder)
     {
-        starButton = makeIcon (starPath, starColour);
+        starButton = makeIcon (KivBrowserIcons::star, starColour);
         starButton->setHoverColour (juce::Colour (0xffdddddd));
         starButton->onClick = [this]
         {
@@ -47,13 +38,13 @@ KivFileListEntryComponent::KivFileListEntryComponent (juce::File f, IKivSelected
         };
         addAndMakeVisible (*starButton);
 
-        folderIcon = makeIcon (folderPath, iconColour);
+        folderIcon = makeIcon (KivBrowserIcons::folder, iconColour);
         folderIcon->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*folderIcon);
     }
     else
     {
-        fileIcon = makeIcon (filePath, iconColour);
+        fileIcon = makeIcon (KivBrowserIcons::file, iconColour);
         fileIcon->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*fileIcon);
     }

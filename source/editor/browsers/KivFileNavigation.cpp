@@ -1,5 +1,6 @@
 #include "editor/browsers/KivFileNavigation.h"
 
+#include "editor/browsers/KivBrowserIcons.h"
 #include "editor/browsers/KivFavoriteLine.h"
 #include "editor/browsers/KivFolderListing.h"
 #include "editor/shell/KivFileUtilities.h"
@@ -8,15 +9,6 @@
 
 namespace
 {
-    juce::String icon (const char* pathData)
-    {
-        return juce::String ("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path fill=\"#000000\" d=\"")
-             + pathData + "\"/></svg>";
-    }
-
-    const char* const refreshPath = "M17.65 6.35C16.2 4.9 14.21 4 12 4c-4.42 0-7.99 3.58-7.99 8s3.57 8 7.99 8c3.73 0 6.84-2.55 7.73-6h-2.08c-.82 2.33-3.04 4-5.65 4-3.31 0-6-2.69-6-6s2.69-6 6-6c1.66 0 3.14.69 4.22 1.78L13 11h7V4l-2.35 2.35z";
-    const char* const upPath = "M4 12l1.41 1.41L11 7.83V20h2V7.83l5.58 5.59L20 12l-8-8-8 8z";
-
     constexpr juce::uint32 buttonOn = 0xff858585, buttonOff = 0xffbbbbbb, buttonBackground = 0xff363636, scrollColour = 0xff353535;
 
     const juce::String& settingsKey (bool kits)
@@ -69,8 +61,8 @@ private:
 
 //==============================================================================
 KivFileNavigation::KivFileNavigation (IKivSampleBrowser& b, IKivLoadFile& t)
-    : refreshButton (icon (refreshPath), juce::Colour (buttonOn), juce::Colour (buttonOff), true),
-      upButton (icon (upPath), juce::Colour (buttonOn), juce::Colour (buttonOff), true),
+    : refreshButton (KivBrowserIcons::refresh, juce::Colour (buttonOn), juce::Colour (buttonOff), true),
+      upButton (KivBrowserIcons::up, juce::Colour (buttonOn), juce::Colour (buttonOff), true),
       sampleBrowser (b), loadTarget (t)
 {
     for (auto* button : { &upButton, &refreshButton })

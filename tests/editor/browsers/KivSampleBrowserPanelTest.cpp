@@ -243,3 +243,30 @@ TEST (KivSamplePreview, SettingsAreReadBackAndBadStoredVolumesGiveUnity)
         EXPECT_EQ (panel.remembered, 1);
     }
 }
+
+TEST (KivFileBrowserWidgets, TextButtonsColourAndNotifyAsTheirModeSays)
+{
+    KivSharedLookAndFeel lookAndFeel;
+    KivFileBrowserTextButton button ("KITS", false);
+    button.isHovered = true;
+    EXPECT_EQ (button.getFillColour().getARGB(), 0xff575757u) << "hovered off colour moves a sixth towards white";
+
+    juce::Component parent;
+    parent.setSize (200, 100);
+    KivFileBrowserTextButton momentary ("B", true);
+    int momentaryCalls = 0;
+    momentary.onClick = [&] { ++momentaryCalls; };
+
+    for (auto* b : { &momentary })
+    {
+        parent.addAndMakeVisible (b);
+        b->setBounds (0, 0, 50, 20);
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), {}, juce::ModifierKeys::leftButtonModifier,
+                                      1.0f, 0.0f, 0.0f, 0.0f, 0.0f, b, b, juce::Time::getCurrentTime(), {}, juce::Time::getCurrentTime(), 1, false);
+        b->mouseDown (press);
+        b->mouseUp (press.withNewPosition (juce::Point<float> (5.0f, 5.0f)));
+    }
+
+    EXPECT_EQ (momentaryCalls, 2) << "a momentary button notifies on press and on release";
+    EXPECT_FALSE (momentary.getToggleState());
+}
