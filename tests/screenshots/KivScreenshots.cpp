@@ -126,6 +126,10 @@ namespace
         navigation.fileList.selectRow (3);
         auto ok = shootComponent (browser, folder, "browser-samples");
 
+        navigation.editFavoriteColour (drums);
+        ok &= shootComponent (browser, folder, "browser-colour-dialog");
+        navigation.colourDialog.close();
+
         browser.setTab (0);
         ok &= shootComponent (browser, folder, "browser-kits");
         browser.setTab (1);

@@ -234,3 +234,42 @@ TEST (KivSampleFolderSearch, LinkLoopsEndAndTheFirstMatchWins)
     std::atomic<bool> stop { true };
     EXPECT_TRUE (KivSampleFolderSearch::find (folder, { "/old/snare.wav" }, [&] { return stop.load(); }).empty());
 }
+
+TEST (KivSampleBrowserEditor, ColourDialogIgnoresItsOpeningPressAndClosesOnPressesElsewhere)
+{
+    const auto folder = freshFolder ("coloured");
+
+    KivEditorTestRig rig;
+    rig.openEditor();
+    rig.window().setSize (1400, 1002);
+    auto& browser = *rig.content().sampleBrowser;
+    browser.setTab (1);
+    auto& navigation = browser.navigation;
+    navigation.addFavorite (folder);
+    auto& dialog = navigation.colourDialog;
+    const auto centreOf = [&] (juce::Component& c, juce::Point<int> offset = {})
+    {
+        return rig.window().getLocalPoint (&c, c.getLocalBounds().getCentre() + offset).toFloat();
+    };
+
+    navigation.editFavoriteColour (folder);
+    ASSERT_EQ (dialog.getParentComponent(), &navigation);
+    EXPECT_EQ (dialog.getBounds(), juce::Rectangle<int> (0, navigation.searchBox.getBottom(), navigation.getWidth(), navigation.getWidth()));
+
+    // A press before it is armed (the one that opened it, in effect) leaves it open.
+    rig.input().pressAt (centreOf (*rig.content().padGrid));
+    rig.input().releaseAt (centreOf (*rig.content().padGrid));
+    EXPECT_EQ (dialog.getParentComponent(), &navigation);
+
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return dialog.isArmed(); }));
+    const auto colourBefore = navigation.getFavorites()[0]->colour;
+    rig.input().pressAt (centreOf (dialog, { 0, -40 }));
+    rig.input().releaseAt (centreOf (dialog, { 0, -40 }));
+    EXPECT_EQ (dialog.getParentComponent(), &navigation) << "a press in the colour area keeps it open";
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return navigation.getFavorites()[0]->colour != colourBefore; }))
+        << "the picked colour reaches the favourite";
+
+    rig.input().pressAt (centreOf (*rig.content().padGrid));
+    rig.input().releaseAt (centreOf (*rig.content().padGrid));
+    EXPECT_EQ (dialog.getParentComponent(), nullptr) << "a press elsewhere closes it";
+}
