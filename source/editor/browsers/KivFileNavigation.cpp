@@ -77,7 +77,7 @@ KivFileNavigation::KivFileNavigation (IKivSampleBrowser& b, IKivLoadFile& t)
     searchBox.setTextToShowWhenEmpty ("Search...", juce::Colour (0x80bbbbbb));
     searchBox.setColour (juce::TextEditor::textColourId, juce::Colour (0xffbbbbbb));
     searchBox.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff363636));
-    searchBox.setFont (juce::Font (15.0f));
+    searchBox.setFont (juce::Font (14.0f).withPointHeight (15.0f));
     searchBox.onTextChange = [this] { refresh(); };
     addAndMakeVisible (searchBox);
 
