@@ -102,6 +102,44 @@ namespace
         setPads (0.0f);
         return ok;
     }
+
+    // The browser column on its samples tab (a folder with sub-folders, two favourites, a row
+    // selected), on its kits tab, and the missing-samples panel over the editor after a mapping
+    // was pointed at a file that is not there.
+    bool shootSampleBrowser (KivEditorTestRig& rig, const juce::File& folder, const juce::File& music)
+    {
+        auto& browser = *rig.content().sampleBrowser;
+        auto& navigation = browser.navigation;
+        const auto drums = music.getChildFile ("Drums");
+        const auto loops = music.getChildFile ("Loops");
+        drums.createDirectory();
+        loops.createDirectory();
+        writeTone (music, "Kick 1", 50.0f);
+        writeTone (music, "kick 10", 55.0f);
+        writeTone (music, "kick 2", 65.0f);
+
+        browser.setTab (1);
+        navigation.addFavorite (drums);
+        navigation.addFavorite (loops);
+        navigation.changeDirectory (music, {});
+        KivEditorTestRig::waitUntil ([&] { return navigation.getPendingScans() == 0 && ! navigation.fileList.rows.isEmpty(); });
+        navigation.fileList.selectRow (3);
+        auto ok = shootComponent (browser, folder, "browser-samples");
+
+        navigation.editFavoriteColour (drums);
+        ok &= shootComponent (browser, folder, "browser-colour-dialog");
+        navigation.colourDialog.close();
+
+        browser.setTab (0);
+        ok &= shootComponent (browser, folder, "browser-kits");
+        browser.setTab (1);
+
+        rig.core->loadFile (music.getChildFile ("moved/kick.wav").getFullPathName(), 7, 0, false);
+        KivEditorTestRig::waitUntil ([&] { return rig.content().missingSamplesPanel->isShowing(); }, 5000);
+        ok &= shoot (rig, folder, "editor-missing-samples");
+        rig.content().missingSamplesPanel->close();
+        return ok;
+    }
 }
 
 int main (int argc, char** argv)
@@ -162,6 +200,7 @@ int main (int argc, char** argv)
             rig.content().toolbar->hidePresetBrowser();
 
             ok &= shootPadGrid (rig, output);
+            ok &= shootSampleBrowser (rig, output, home.getChildFile ("Music"));
 
             rig.core->setLatencySamples (512);
             ok &= shoot (rig, output, "editor-latency");

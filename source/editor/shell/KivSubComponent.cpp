@@ -30,7 +30,8 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     padList = std::make_unique<KivRoom> ("MIX");
     automationPanel = std::make_unique<KivRoom> ("CTRL");
 
-    sampleBrowser = std::make_unique<KivSampleBrowserRoom>();
+    sampleBrowser = std::make_unique<KivSampleBrowserComponent> (
+        processor, processor.getSampler(), juce::Array<juce::Component*> { padList.get(), automationPanel.get() });
     sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
 
     padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor);
@@ -45,7 +46,8 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     topBar->addTo (*this);
     topBar->browserToggle.onClick = [this] { showBrowserToggled(); };
 
-    missingSamplesPanel = std::make_unique<KivRoom> ("missing samples");
+    missingSamplesPanel = std::make_unique<KivSampleSearchComponent> (processor.getSampler(), processor,
+                                                                      processor.getParams(), *this);
     settingsPanel = std::make_unique<KivRoom> ("Global Settings");
     addAndMakeVisible (topBar->settingsButton);
 
