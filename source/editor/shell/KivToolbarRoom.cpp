@@ -32,6 +32,8 @@ void KivToolbarRoom::showPresetBrowser()
     if (presetBrowser == nullptr)
         return;
 
+    // The browser covers the whole editor, the top-bar controls (siblings of this room) included.
+    toFront (false);
     addAndMakeVisible (*presetBrowser);
     presetBrowser->toFront (false);
     presetBrowser->setBounds (getLocalBounds());
