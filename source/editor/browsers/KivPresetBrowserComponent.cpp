@@ -64,6 +64,7 @@ KivPresetBrowserComponent::KivPresetBrowserComponent (juce::Component& parentCom
     addAndMakeVisible (*favoritesOnlyButton);
 
     table = std::make_unique<KivPresetListBox> (presetsFolder);
+    table->onProblem = [this] (const juce::String& text) { showMessage (text); };
     addAndMakeVisible (*table);
     table->addChangeListener (this);
     firstShow = true;

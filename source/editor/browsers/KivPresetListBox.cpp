@@ -226,7 +226,9 @@ void KivPresetListBox::toggleFavorite (int rowNumber)
         }
     }
 
-    saveFavorites();
+    if (const auto saved = saveFavorites(); saved.failed() && onProblem)
+        onProblem (saved.getErrorMessage());
+
     repaint();
 }
 

@@ -68,6 +68,9 @@ public:
     bool refreshPending = false;
     bool favoritesOnly = false;
 
+    /** Told, in words for the user, when the favourites could not be saved. */
+    std::function<void (const juce::String&)> onProblem;
+
 private:
     juce::TableListBox table { "presets", this };
     juce::StringArray loadProblems;
