@@ -74,7 +74,12 @@ KivPresetCatalogue::KivPresetCatalogue (std::function<void()> callback)
 KivPresetCatalogue::~KivPresetCatalogue()
 {
     ++generation;
-    pool.removeAllJobs (true, 10000);
+
+    if (pool != nullptr)
+    {
+        pool->removeAllJobs (true, 20000);
+        pool.reset();
+    }
 }
 
 int KivPresetCatalogue::start (const juce::File& presetsFolder, const juce::String& extension, const juce::StringArray& favoriteKeys)
@@ -89,8 +94,11 @@ int KivPresetCatalogue::start (const juce::File& presetsFolder, const juce::Stri
 
     // Ask a running walk to stop without waiting for it: the pool has one thread, so the new job
     // runs after it, and the stale walk's result is dropped by its generation in any case.
-    pool.removeAllJobs (true, 0);
-    pool.addJob (new Job (*this, newGeneration, presetsFolder, extension, favoriteKeys), true);
+    if (pool == nullptr)
+        pool = std::make_unique<juce::ThreadPool> (1);
+
+    pool->removeAllJobs (true, 0);
+    pool->addJob (new Job (*this, newGeneration, presetsFolder, extension, favoriteKeys), true);
     return newGeneration;
 }
 

@@ -62,7 +62,9 @@ private:
     std::mutex resultLock;             // guards finished and hasResult (worker writes, message thread takes)
     Result finished;
     bool hasResult = false;
-    juce::ThreadPool pool { 1 };       // declared last: destroyed first, so a job never outlives the members it fills
+    // One worker, made on the first start (an editor whose browser is never shown starts no
+    // thread); declared last and stopped first, so a job never outlives the members it fills.
+    std::unique_ptr<juce::ThreadPool> pool;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPresetCatalogue)
 };
