@@ -335,3 +335,35 @@ TEST (KivPresetBrowser, TheToolbarShowsTheBrowserAndCloseHidesIt)
     rig.click (panel.closeButton);
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! toolbar.isPresetBrowserShown(); }));
 }
+
+TEST (KivPresetBrowser, HeaderSortsByEachColumn)
+{
+    auto folder = makeFolder ("presets");
+    writePreset (folder, "A/Drums/x/kick 10.kivbeat", "tags=\"b\"");
+    writePreset (folder, "B/Drums/y/Kick 2.kivbeat", "tags=\"a\"");
+    writePreset (folder, "A/Drums/x/Alpha.kivbeat", "tags=\"C\"");
+    PanelRig rig (folder);
+    rig.table().toggleFavorite (rig.rowOf ("Kick 2"));
+
+    struct Case { int column; bool forwards; juce::StringArray names; };
+    const Case cases[] = {
+        { KivPresetListBox::nameColumn, true, { "Alpha", "Kick 2", "kick 10" } },
+        { KivPresetListBox::nameColumn, false, { "kick 10", "Kick 2", "Alpha" } },
+        { KivPresetListBox::tagsColumn, true, { "Kick 2", "kick 10", "Alpha" } },
+        { KivPresetListBox::soundbankColumn, false, { "Kick 2" } },   // "B Drums" before both "A Drums"
+    };
+
+    for (const auto& c : cases)
+    {
+        rig.table().sortOrderChanged (c.column, c.forwards);
+        const auto names = rig.rowNames();
+        for (int i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ (names[i], c.names[i]) << c.column << " " << c.forwards;
+    }
+
+    for (bool forwards : { true, false })
+    {
+        rig.table().sortOrderChanged (KivPresetListBox::starColumn, forwards);
+        EXPECT_EQ (rig.rowNames()[0], "Kick 2");
+    }
+}
