@@ -485,6 +485,20 @@ void KivPresetBrowserComponent::onDeleteConfirmed (int result)
         if (table->rows.getReference (i).path == targetPath && targetPath.isNotEmpty())
             targetRow = i;
 
+    // Move the preset aside first: when there is none (the dialog named no file) or the move
+    // fails (every ".deleted" name taken, a read-only folder), nothing else happens, the
+    // selection and the loaded kit included.
+    if (! isPresetFile (targetPath))
+        return;
+
+    juce::File deleted;
+
+    if (const auto moved = KivPresetFileActions::moveToDeleted (juce::File (targetPath), deleted); moved.failed())
+    {
+        showMessage (moved.getErrorMessage());
+        return;
+    }
+
     auto& list = table->getTable();
 
     if (table->rows.size() > 1)
@@ -492,14 +506,6 @@ void KivPresetBrowserComponent::onDeleteConfirmed (int result)
         const int neighbour = targetRow < 0 ? 0 : (targetRow == 0 ? 1 : targetRow - 1);
         list.selectRow (neighbour, false, true);
         list.scrollToEnsureRowIsOnscreen (neighbour);
-    }
-
-    if (isPresetFile (targetPath))
-    {
-        juce::File deleted;
-
-        if (const auto moved = KivPresetFileActions::moveToDeleted (juce::File (targetPath), deleted); moved.failed())
-            showMessage (moved.getErrorMessage());
     }
 
     if (const auto next = table->getSelectedEntry(); next.path != targetPath && isPresetFile (next.path))

@@ -367,3 +367,26 @@ TEST (KivPresetBrowser, HeaderSortsByEachColumn)
         EXPECT_EQ (rig.rowNames()[0], "Kick 2");
     }
 }
+
+TEST (KivPresetBrowser, DeleteDoesNothingWhenEveryDeletedNameIsTaken)
+{
+    auto folder = threeBanks();
+    const auto kick = folder.getChildFile ("Factory/Drums/Kick.kivbeat");
+    kick.getParentDirectory().getChildFile ("Kick.kivbeat.kivbeat.deleted").create();
+    for (int i = 0; i < 1000; ++i)
+        kick.getParentDirectory().getChildFile ("Kick.kivbeat.kivbeat_" + juce::String (i).paddedLeft ('0', 3) + ".deleted").create();
+
+    PanelRig rig (folder);
+    rig.selectAndWait ("Kick");
+    const int loads = rig.presets.loads.size();
+    const int row = rig.table().getTable().getLastRowSelected();
+
+    rig.press (*rig.panel->deleteButton);
+    rig.press (*rig.panel->getDialog()->getButton (1));
+
+    EXPECT_TRUE (kick.existsAsFile());
+    EXPECT_EQ (rig.presets.loads.size(), loads);
+    EXPECT_EQ (rig.table().getTable().getLastRowSelected(), row);
+    EXPECT_FALSE (rig.panel->isListLoading());
+    EXPECT_TRUE (rig.panel->getLastMessage().contains ("taken")) << rig.panel->getLastMessage();
+}
