@@ -315,14 +315,18 @@ TEST (KivPresetBrowser, AReloadDuringAWalkShowsOnlyTheNewestCatalogue)
     EXPECT_EQ (rig.table().entries.size(), 399);
 }
 
-TEST (KivPresetBrowser, TheToolbarShowsTheBrowserAndCloseHidesIt)
+TEST (KivPresetBrowser, TheToolbarShowsTheBrowserWhichLoadsIntoTheProcessorAndCloseHidesIt)
 {
     auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-    music.createDirectory();
-    writePreset (music, "Bank/Tag/One.kivbeat");
+    const auto preset = music.getChildFile ("Bank/Tag/One.kivbeat");
+    preset.getParentDirectory().createDirectory();
 
     KivEditorTestRig rig;
+    ASSERT_TRUE (rig.core->savePreset (preset.getFullPathName()).wasOk());
+    rig.core->setPresetPath ({});
+    rig.core->setPresetName ({});
     rig.openEditor();
+
     auto& toolbar = *rig.content().toolbar;
     ASSERT_NE (toolbar.presetBrowser, nullptr);
     EXPECT_FALSE (toolbar.isPresetBrowserShown());
@@ -332,8 +336,15 @@ TEST (KivPresetBrowser, TheToolbarShowsTheBrowserAndCloseHidesIt)
     EXPECT_EQ (panel.getBounds(), toolbar.getLocalBounds());
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! panel.isListLoading() && panel.table->rows.size() == 1; }));
 
+    panel.table->getTable().selectRow (0);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return rig.core->getPresetPath() == preset.getFullPathName(); }));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return panel.nameField.getText() == "One"; }));
+
     rig.click (panel.closeButton);
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! toolbar.isPresetBrowserShown(); }));
+
+    toolbar.showPresetBrowser();   // shown again: the current preset's row is selected
+    EXPECT_EQ (panel.table->getTable().getLastRowSelected(), 0);
 }
 
 TEST (KivPresetBrowser, HeaderSortsByEachColumn)
