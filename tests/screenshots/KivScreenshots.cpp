@@ -219,6 +219,8 @@ int main (int argc, char** argv)
                 browser.deleteButton->setToggleState (false, juce::sendNotificationSync);
                 ok &= shoot (rig, output, "editor-preset-browser-delete");
                 browser.getDialog()->getButton (0)->setToggleState (true, juce::sendNotificationSync);
+                browser.setScale (0.41f);
+                ok &= shoot (rig, output, "editor-preset-browser-smallest");
                 browser.setScale (0.75f);
             }
             rig.content().toolbar->hidePresetBrowser();
