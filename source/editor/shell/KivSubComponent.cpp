@@ -1,5 +1,6 @@
 #include "editor/shell/KivSubComponent.h"
 
+#include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/shell/KivEditorScale.h"
 #include "editor/shell/KivFonts.h"
 #include "model/KivConstants.h"
@@ -20,6 +21,8 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     setWantsKeyboardFocus (true);
 
     toolbar = std::make_unique<KivToolbarRoom>();
+    toolbar->setPresetBrowser (std::make_unique<KivPresetBrowserComponent> (*toolbar, processor, processor.getProperties(),
+                                                                            processor.getPresetFolder()));
 
     versionLabel = std::make_unique<juce::Label> ("Version Info", versionText);
     versionLabel->setJustificationType (juce::Justification::centredLeft);
