@@ -111,12 +111,11 @@ void KivPopupMenu::assignSequencedOutputs()
     }
 }
 
-// One undo step for the whole kit. The neighbours are all chosen before any path changes, so a
-// load that starts on a worker thread never feeds a later choice.
+// One undo step for the whole kit. The generator is not seeded again here: two uses within one
+// second would otherwise pick the same files.
 void KivPopupMenu::randomiseSamples()
 {
     params.undoManager.beginNewTransaction();
-    KivBoundedRandom::seed (juce::Time::currentTimeMillis() / 1000);
 
     for (int pad = 0; pad < KivKitShape::numPads; ++pad)
     {
