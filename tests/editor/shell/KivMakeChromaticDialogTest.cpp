@@ -6,11 +6,14 @@
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "support/KivEditorTestRig.h"
+#include "KivShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+    using namespace KivShellTestSupport;
+
     struct MakeChromatic : public ::testing::Test
     {
         MakeChromatic()
@@ -18,9 +21,7 @@ namespace
             rig.openEditor().setSize (1400, 1002);
             dialog = std::make_unique<KivMakeChromaticDialog> (rig.core->getSampler(), params(), *rig.content().padGrid);
 
-            std::vector<float> samples (2000, 0.25f);
-            kick = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kick-" + juce::Uuid().toString() + ".wav");
-            writeWavFile (kick, 0, (int) samples.size(), samples.data(), samples.data(), 44100.0f);
+            kick = writeTone (makeFolder ("chromatic"), "kick.wav");
             params().setSamplePath (10, 0, kick.getFullPathName(), false, true, true, true);
             rig.core->getSampler().getPad (10).colour = 0xff8040c0;
             params().clearUndoHistory();

@@ -6,19 +6,14 @@
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "support/KivEditorTestRig.h"
+#include "KivShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // A reported problem opens a modal alert (as it would for the user); it would hold back the
-    // input of every later step and test.
-    void closeAlerts()
-    {
-        KivEditorTestRig::waitUntil ([] { return false; }, 50);
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        KivEditorTestRig::deliverPending();
-    }
+    using namespace KivShellTestSupport;
+
     struct Item { int id; juce::String text; bool enabled; bool ticked; };
 
     std::vector<Item> itemsOf (const juce::PopupMenu& menu)
@@ -32,21 +27,6 @@ namespace
         }
 
         return items;
-    }
-
-    juce::File makeFolder (const juce::String& name)
-    {
-        auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name + "-" + juce::Uuid().toString());
-        folder.createDirectory();
-        return folder;
-    }
-
-    juce::File writeTone (const juce::File& folder, const juce::String& name)
-    {
-        std::vector<float> samples (2000, 0.25f);
-        const auto file = folder.getChildFile (name);
-        writeWavFile (file, 0, (int) samples.size(), samples.data(), samples.data(), 44100.0f);
-        return file;
     }
 
     struct OptionsMenu : public ::testing::Test

@@ -1,19 +1,14 @@
 #include "editor/shell/platform/KivDesktopOpener.h"
 #include "editor/shell/platform/KivFileChooser.h"
 #include "support/KivEditorTestRig.h"
+#include "KivShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // A reported problem opens a modal alert (as it would for the user); it would hold back the
-    // input of every later step and test.
-    void closeAlerts()
-    {
-        KivEditorTestRig::waitUntil ([] { return false; }, 50);
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        KivEditorTestRig::deliverPending();
-    }
+    using namespace KivShellTestSupport;
+
     struct SettingsPanel : public ::testing::Test
     {
         SettingsPanel() { rig.openEditor().setSize (1400, 1002); }

@@ -4,33 +4,13 @@
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "KivShellTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // A reported problem opens a modal alert (as it would for the user); it would hold back the
-    // input of every later step and test.
-    void closeAlerts()
-    {
-        KivEditorTestRig::waitUntil ([] { return false; }, 50);
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        KivEditorTestRig::deliverPending();
-    }
-    juce::File makeFolder (const juce::String& name)
-    {
-        auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name + "-" + juce::Uuid().toString());
-        folder.createDirectory();
-        return folder;
-    }
-
-    juce::File writeTone (const juce::File& folder, const juce::String& name)
-    {
-        std::vector<float> samples (2000, 0.25f);
-        const auto file = folder.getChildFile (name);
-        writeWavFile (file, 0, (int) samples.size(), samples.data(), samples.data(), 44100.0f);
-        return file;
-    }
+    using namespace KivShellTestSupport;
 
     std::vector<KivUserMessage> waitForMessages (KivCore& core)
     {
