@@ -102,6 +102,24 @@ namespace
         return ok;
     }
 
+    // The options menu as the preset bar opens it: the menu is a window of its own on the desktop.
+    bool shootOptionsMenu (KivEditorTestRig& rig, const juce::File& folder)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        const auto before = desktop.getNumComponents();
+        rig.click (*rig.content().toolbar->presetBar);
+        KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() > before; }, 5000);
+
+        auto ok = false;
+
+        if (desktop.getNumComponents() > before)
+            ok = shootComponent (*desktop.getComponent (desktop.getNumComponents() - 1), folder, "options-menu");
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        KivEditorTestRig::deliverPending();
+        return ok;
+    }
+
     // The grid at 32, 16 and 64 pads (set as the host would, through the parameter): a named pad
     // and a multi-selection at 32, then pad 1 soloed at 64.
     bool shootPadGrid (KivEditorTestRig& rig, const juce::File& folder)
@@ -199,6 +217,7 @@ int main (int argc, char** argv)
 
             ok &= shootPadGrid (rig, output);
             ok &= shootDialogs (rig, output);
+            ok &= shootOptionsMenu (rig, output);
 
             rig.core->setLatencySamples (512);
             ok &= shoot (rig, output, "editor-latency");
