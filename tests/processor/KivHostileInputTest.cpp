@@ -647,6 +647,40 @@ namespace
                 ASSERT_TRUE (std::isfinite (block.getSample (channel, i)));
     }
 
+    TEST_F (HostileInput, RandomBytesAsSamplesStayWithinTheCeilingAtTheOutput)
+    {
+        // Random bytes named as compressed files once decoded to values that reached the output at
+        // +55 dBFS from one file and +143 dBFS from a few together.
+        constexpr int files = 4;
+        const char* const extensions[files] { "mp3", "mp3", "ogg", "flac" };
+        juce::MidiBuffer midi;
+
+        for (int pad = 0; pad < files; ++pad)
+        {
+            const auto file = writeFile ("noise" + juce::String (pad) + "." + extensions[pad], randomBytes (30000, 10 + pad));
+            rig.loadSample (pad, 0, file);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + pad, (juce::uint8) 127), 0);
+        }
+
+        // Every voice at the ceiling, in phase, with room for the resampler's overshoot.
+        const float bound = 2.0f * files * KivSampleReader::maxSampleMagnitude;
+        float peak = 0.0f;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            const auto output = rig.render (midi);
+
+            for (int channel = 0; channel < output.getNumChannels(); ++channel)
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (output.getSample (channel, i)));
+                    peak = std::max (peak, std::abs (output.getSample (channel, i)));
+                }
+        }
+
+        EXPECT_LE (peak, bound);
+    }
+
     //==============================================================================
     TEST_F (HostileInput, ManySlicePointsAreWrittenInLinearTimeAndReadBackBounded)
     {
