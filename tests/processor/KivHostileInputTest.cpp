@@ -5,6 +5,7 @@
 // output, and the kit the user had kept where the input was refused.
 
 #include "model/KivMapping.h"
+#include "model/KivNumberText.h"
 #include "model/samples/KivSampleContainer.h"
 #include "model/samples/KivSampleLoader.h"
 #include "model/samples/KivSampleReader.h"
@@ -174,6 +175,20 @@ namespace
 
         EXPECT_FALSE (KivUtf8::toString (overlong.data(), overlong.size()).has_value());
         EXPECT_EQ (KivUtf8::toStringReplacingInvalid (("a" + overlong + "b").data(), 5), juce::String::fromUTF8 ("a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" "b"));
+    }
+
+    TEST (KivNumberText, ReadsNumbersWithExponentsOfAnyLength)
+    {
+        // JUCE's own reader overflowed an int on exponents of ten digits or more.
+        struct Case { const char* text; double value; };
+        const Case cases[] {
+            { "3.5", 3.5 }, { "-12", -12.0 }, { "1e5", 1.0e5 }, { "2.5E-3 dB", 2.5e-3 }, { "1e+0000000000000002", 100.0 },
+            { "1E55555555555555555", HUGE_VAL }, { "-308555E5555555555555", -HUGE_VAL }, { "2e-99999999999", 0.0 },
+            { "7e123456", HUGE_VAL }, { "abc", 0.0 },
+        };
+
+        for (const auto& c : cases)
+            EXPECT_DOUBLE_EQ (KivNumberText::toDouble (c.text), c.value) << c.text;
     }
 
     TEST (KivOutsideXml, RefusesDeepNestingAndDocumentTypesBeforeParsing)
@@ -418,15 +433,15 @@ namespace
 
     // A WAV file: format chunk, extra chunks, then a data chunk claiming dataClaim bytes.
     std::string wavFile (int format, int bits, const std::string& data, const std::string& extra = {},
-                         juce::int64 dataClaim = -1)
+                         juce::int64 dataClaim = -1, int channels = 1)
     {
         std::string body = "WAVEfmt ";
         appendLittleEndian (body, 16, 4);
         appendLittleEndian (body, (juce::uint32) format, 2);
-        appendLittleEndian (body, 1, 2);
+        appendLittleEndian (body, (juce::uint32) channels, 2);
         appendLittleEndian (body, 44100, 4);
-        appendLittleEndian (body, 44100 * (juce::uint32) bits / 8, 4);
-        appendLittleEndian (body, (juce::uint32) bits / 8, 2);
+        appendLittleEndian (body, 44100 * (juce::uint32) (channels * bits / 8), 4);
+        appendLittleEndian (body, (juce::uint32) (channels * bits / 8), 2);
         appendLittleEndian (body, (juce::uint32) bits, 2);
         body += extra + "data";
         appendLittleEndian (body, (juce::uint32) (dataClaim >= 0 ? dataClaim : (juce::int64) data.size()), 4);
@@ -482,6 +497,12 @@ namespace
             { "a 44-byte header claiming 2^28 frames", "huge.wav", wavFile (1, 16, {}, {}, (juce::int64) 1 << 29), 0 },
             { "random bytes named .mp3", "noise.mp3", randomBytes (20000, 3), 1 << 22 },
             { "random bytes named .wav", "noise.wav", randomBytes (20000, 4), 1 << 22 },
+            // JUCE reads the channel count as signed: 0x8001 became four billion channels, and the
+            // first read wrote far outside the decoded sample.
+            { "a float WAV claiming 0x8001 channels", "channels.wav", wavFile (3, 32, std::string (256, '\x40'), {}, -1, 0x8001), 0 },
+            // A frame of 3000 channels of 24 bits does not fit JUCE's read buffer: zero frames were
+            // read at a time, for good.
+            { "a WAV whose frame outgrows the read buffer", "wide.wav", wavFile (1, 24, std::string (9000, '\x01'), {}, -1, 3000), 0 },
             { "a text chunk of overlong UTF-8", "text.wav", wavFile (1, 16, std::string (8, '\0'), "LIST" + std::string ("\x10\0\0\0INFOINAM\x04\0\0\0", 16) + overlong + "x"), 4 },
         };
 

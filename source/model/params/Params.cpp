@@ -1,4 +1,5 @@
 #include "model/params/Params.h"
+#include "model/KivNumberText.h"
 
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
@@ -173,7 +174,7 @@ void Params::loadPadParameter (const juce::XmlElement& padElement, const juce::S
 
     // The attribute carries the stem, compared exactly; the first one found counts.
     if (padElement.hasAttribute (stem))
-        value = (float) padElement.getStringAttribute (stem).getDoubleValue();
+        value = (float) KivNumberText::toDouble (padElement.getStringAttribute (stem));
 
     setParameterFromState (parameter, value);
 }

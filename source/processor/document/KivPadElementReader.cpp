@@ -1,4 +1,5 @@
 #include "processor/document/KivPadElementReader.h"
+#include "model/KivNumberText.h"
 
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
@@ -36,7 +37,7 @@ namespace
     {
         if (! params.lockMidiNoteMapping)
         {
-            if (padElement.hasAttribute (Stem::midiKey) && padElement.getDoubleAttribute (Stem::midiKey) >= 0.0)
+            if (padElement.hasAttribute (Stem::midiKey) && KivNumberText::toDouble (padElement.getStringAttribute (Stem::midiKey)) >= 0.0)
                 params.loadPadParameter (padElement, Stem::midiKey, pad);
             else
                 setPadParameterNormalised (params, Stem::midiKey, pad, (float) (pad + firstMidiKey) / 127.0f);
