@@ -4,6 +4,7 @@
 #include "model/catalogue/KivFieldCatalogue.h"
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
+#include "model/KivNumberText.h"
 #include "model/KivPad.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
@@ -50,7 +51,7 @@ namespace
                 if (params.lockMidiNoteMapping)
                     break;
 
-                if (padElement.hasAttribute (row.stem) && padElement.getDoubleAttribute (row.stem) >= 0.0)
+                if (padElement.hasAttribute (row.stem) && KivNumberText::toDouble (padElement.getStringAttribute (row.stem)) >= 0.0)
                     params.loadPadParameter (padElement, row.stem, pad);
                 else
                     setPadParameterNormalised (params, row.stem, pad,
