@@ -102,6 +102,43 @@ namespace
         setPads (0.0f);
         return ok;
     }
+
+    // The bottom panel on each of its pages (pad 2 renamed, its compressor and bit reduction on,
+    // a delayed mapping for the latency read-out), and the automation page on its own.
+    bool shootPadPanels (KivEditorTestRig& rig, const juce::File& folder)
+    {
+        auto& panel = *rig.content().bottomPanel;
+        auto& params = rig.core->getParams();
+        auto ok = true;
+
+        params.setPadParameter (KivConstants::PadStem::compressorEnabled, 1, 1.0f);
+        params.setPadParameter (KivConstants::PadStem::compressorThreshold, 1, 0.6f);
+        params.setPadParameter (KivConstants::PadStem::compressorRatio, 1, 0.7f);
+        params.setPadParameter (KivConstants::PadStem::compressorKnee, 1, 0.8f);
+        params.setPadParameter (KivConstants::PadStem::bitEnabled, 1, 1.0f);
+        params.setMappingParameter (KivConstants::MappingStem::delay, 1, 0, -0.2f);
+        rig.content().padGrid->padSelected (1);
+        panel.midiSelect.setToggleState (true, juce::dontSendNotification);
+        ok &= shootComponent (panel, folder, "bottom-main");
+
+        for (auto [button, name] : { std::pair<juce::Button*, const char*> { &panel.loFiButton, "bottom-lofi" },
+                                     { &panel.saturationButton, "bottom-saturation" },
+                                     { &panel.compressorButton, "bottom-compressor" } })
+        {
+            rig.click (*button);
+            ok &= shootComponent (panel, folder, name);
+        }
+
+        rig.click (panel.mainButton);
+        panel.midiSelect.setToggleState (false, juce::dontSendNotification);
+        params.setMappingParameter (KivConstants::MappingStem::delay, 1, 0, 0.0f);
+        rig.content().padGrid->padSelected (0);
+
+        auto& automation = *rig.content().automationPanel;
+        automation.setBounds (0, 0, 324, 420);
+        ok &= shootComponent (automation, folder, "automation");
+        return ok;
+    }
 }
 
 int main (int argc, char** argv)
@@ -162,6 +199,7 @@ int main (int argc, char** argv)
             rig.content().toolbar->hidePresetBrowser();
 
             ok &= shootPadGrid (rig, output);
+            ok &= shootPadPanels (rig, output);
 
             rig.core->setLatencySamples (512);
             ok &= shoot (rig, output, "editor-latency");

@@ -26,14 +26,17 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     versionLabel->setColour (juce::Label::textColourId, juce::Colour (0xe6646464));
     addAndMakeVisible (*versionLabel);
 
-    bottomPanel = std::make_unique<KivRoom> ("bottom panel");
+    bottomPanel = std::make_unique<KivBottomComponent> (processor.getParams(), processor.getSampler(), processor);
     padList = std::make_unique<KivRoom> ("MIX");
-    automationPanel = std::make_unique<KivRoom> ("CTRL");
+    automationPanel = std::make_unique<KivAutomationViewComponent> (processor.getParams());
+    automationPanel->setName ("CTRL");
 
     sampleBrowser = std::make_unique<KivSampleBrowserRoom>();
     sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
 
     padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor);
+    padGrid->bottomPanel = bottomPanel.get();
+    bottomPanel->padSelectedCallback = padGrid.get();
     restoreViewState();
 
     addAndMakeVisible (*sampleBrowser);
@@ -44,10 +47,12 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     topBar = std::make_unique<KivTopBarControls> (processor.getParams());
     topBar->addTo (*this);
     topBar->browserToggle.onClick = [this] { showBrowserToggled(); };
+    topBar->padPage.onChange = [this] { selectPadPage(); };
 
     missingSamplesPanel = std::make_unique<KivRoom> ("missing samples");
     settingsPanel = std::make_unique<KivRoom> ("Global Settings");
     addAndMakeVisible (topBar->settingsButton);
+    topBar->settingsButton.onClick = [this] { showSettingsPanel(); };
 
     processor.getParams().clearUndoHistory();
     startTimer (250);
@@ -104,6 +109,30 @@ void KivSubComponent::showBrowserToggled()
 
     const auto scale = KivEditorScale::read (properties, shown);
     editor.setSize ((int) (KivEditorLayout::logicalWidth (shown) * scale), (int) (KivEditorLayout::height * scale));
+}
+
+void KivSubComponent::selectPadPage()
+{
+    const auto page = topBar->padPage.getSelectedId();
+    const auto visible = processor.getSampler().getNumberOfVisiblePads();
+
+    if (page < 1)
+        return;
+
+    const auto first = (page - 1) * visible;
+    const auto current = padGrid->getCurrentPad();
+
+    if (current < first || current >= first + visible)
+        padGrid->padSelected (first);
+}
+
+void KivSubComponent::showSettingsPanel()
+{
+    if (settingsPanel->getParentComponent() != this)
+        addChildComponent (*settingsPanel);
+
+    settingsPanel->setVisible (true);
+    settingsPanel->toFront (false);
 }
 
 void KivSubComponent::resized()

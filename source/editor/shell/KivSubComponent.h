@@ -1,7 +1,9 @@
 #pragma once
 
 #include "editor/shell/KivEditorLayout.h"
+#include "editor/pads/KivBottomComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
+#include "editor/shell/KivAutomationViewComponent.h"
 #include "editor/shell/KivRoom.h"
 #include "editor/shell/KivSampleBrowserRoom.h"
 #include "editor/shell/KivSharedLookAndFeel.h"
@@ -44,6 +46,13 @@ public:
         logical width at the stored scale. */
     void showBrowserToggled();
 
+    /** The pad-page combo's choice: the grid shows the first pad of the chosen page unless the
+        current pad is already on it. */
+    void selectPadPage();
+
+    /** The settings button: shows the settings panel (adding a shown one changes nothing). */
+    void showSettingsPanel();
+
     /** The latency last drawn (0: no latency text). */
     int getShownLatency() const { return lastLatency; }
 
@@ -74,9 +83,9 @@ private:
 public:
     std::unique_ptr<KivToolbarRoom> toolbar;
     std::unique_ptr<juce::Label> versionLabel;
-    std::unique_ptr<KivRoom> bottomPanel;
+    std::unique_ptr<KivBottomComponent> bottomPanel;
     std::unique_ptr<KivRoom> padList;
-    std::unique_ptr<KivRoom> automationPanel;
+    std::unique_ptr<KivAutomationViewComponent> automationPanel;
     std::unique_ptr<KivSampleBrowserRoom> sampleBrowser;
     std::unique_ptr<KivDrumPadsComponent> padGrid;
     std::unique_ptr<KivTopBarControls> topBar;
