@@ -54,6 +54,9 @@ public:
     /** The latency the read-out shows for the current pad, in whole milliseconds (0: none). */
     int getLatencyMs() const;
 
+    /** Whether the read-out shows (a used mapping of the current pad plays early). */
+    bool showsLatency() const { return mostNegativeDelay() < 0.0f; }
+
     /** One timer step (tests run it without waiting). */
     void step() { timerCallback(); }
 
