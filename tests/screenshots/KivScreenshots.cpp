@@ -137,6 +137,25 @@ namespace
         auto& automation = *rig.content().automationPanel;
         automation.setBounds (0, 0, 324, 420);
         ok &= shootComponent (automation, folder, "automation");
+
+        // The pad list where the browser column shows it: pad 2 current, 4 and 5 selected,
+        // pad 3 flashing, pad 1 muted and panned.
+        auto& content = rig.content();
+        auto& mix = *content.padList;
+        content.addAndMakeVisible (mix);
+        mix.setBounds (14, 42, 324, 948);
+        content.padGrid->padSelected (1);
+        content.padGrid->setPadInSelection (3, true);
+        content.padGrid->setPadInSelection (4, true);
+        params.setPadParameter (KivConstants::PadStem::padMute, 0, 1.0f);
+        params.setPadParameter (KivConstants::PadStem::pan, 0, -0.6f);
+        rig.core->getSampler().getPad (2).noteOnFlagList.store (true);
+        mix.step();
+        ok &= shootComponent (mix, folder, "pad-list");
+        content.removeChildComponent (&mix);
+        content.padGrid->clearSelection();
+        params.setPadParameter (KivConstants::PadStem::padMute, 0, 0.0f);
+        params.setPadParameter (KivConstants::PadStem::pan, 0, 0.0f);
         return ok;
     }
 }

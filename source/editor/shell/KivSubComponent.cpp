@@ -27,7 +27,7 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     addAndMakeVisible (*versionLabel);
 
     bottomPanel = std::make_unique<KivBottomComponent> (processor.getParams(), processor.getSampler(), processor);
-    padList = std::make_unique<KivRoom> ("MIX");
+    padList = std::make_unique<KivPadListViewComponent> (processor.getSampler(), processor.getParams());
     automationPanel = std::make_unique<KivAutomationViewComponent> (processor.getParams());
     automationPanel->setName ("CTRL");
 
@@ -37,6 +37,7 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor);
     padGrid->bottomPanel = bottomPanel.get();
     bottomPanel->padSelectedCallback = padGrid.get();
+    padList->setPadGrid (padGrid.get());
     restoreViewState();
 
     addAndMakeVisible (*sampleBrowser);
@@ -73,6 +74,8 @@ KivSubComponent::~KivSubComponent()
     settingsPanel.reset();
     missingSamplesPanel.reset();
     topBar.reset();
+    padList->setPadGrid (nullptr);
+    bottomPanel->padSelectedCallback = nullptr;
     padGrid.reset();
     sampleBrowser.reset();
     automationPanel.reset();

@@ -3,6 +3,7 @@
 #include "editor/shell/KivEditorLayout.h"
 #include "editor/pads/KivBottomComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
+#include "editor/pads/KivPadListViewComponent.h"
 #include "editor/shell/KivAutomationViewComponent.h"
 #include "editor/shell/KivRoom.h"
 #include "editor/shell/KivSampleBrowserRoom.h"
@@ -84,7 +85,7 @@ public:
     std::unique_ptr<KivToolbarRoom> toolbar;
     std::unique_ptr<juce::Label> versionLabel;
     std::unique_ptr<KivBottomComponent> bottomPanel;
-    std::unique_ptr<KivRoom> padList;
+    std::unique_ptr<KivPadListViewComponent> padList;
     std::unique_ptr<KivAutomationViewComponent> automationPanel;
     std::unique_ptr<KivSampleBrowserRoom> sampleBrowser;
     std::unique_ptr<KivDrumPadsComponent> padGrid;
