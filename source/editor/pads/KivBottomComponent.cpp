@@ -69,6 +69,9 @@ KivBottomComponent::KivBottomComponent (Params& p, IKivSampler& s, IKivProcessor
 
     padName.setFont (makeFont (20.0f, 0, KivEmbeddedFaces::blackName));
     padName.setEditable (true, true, false);
+    // An editable label asks for focus, and a click anywhere on the panel would hand it the
+    // focus that the content keeps for its keys; its editor takes the focus itself while editing.
+    padName.setWantsKeyboardFocus (false);
     padName.onTextChange = [this] { renamed(); };
     addAndMakeVisible (padName);
 

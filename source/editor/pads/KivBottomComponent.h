@@ -41,6 +41,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** None: a click on the page gives no focus to an editable value box inside it; the focus
+        goes up to the content, which keeps it for its keys. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override { return nullptr; }
+
     void padSelected (int pad) override;
     void showPadEditor (int) override {}
     void togglePadEditor (int) override {}

@@ -25,6 +25,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** None: a click on the page gives no focus to an editable value box inside it; the focus
+        goes up to the content, which keeps it for its keys. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override { return nullptr; }
+
     void openPad (int pad) override;
     void selectPad (int pad) override;
 

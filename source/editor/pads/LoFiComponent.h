@@ -18,6 +18,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** None: a click on the page gives no focus to an editable value box inside it; the focus
+        goes up to the content, which keeps it for its keys. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override { return nullptr; }
+
     /** Stores the pad and binds every control to it. */
     void attach (int pad);
 

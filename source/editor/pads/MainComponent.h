@@ -30,6 +30,10 @@ public:
 
     void resized() override;
 
+    /** None: a click on the page gives no focus to an editable value box inside it; the focus
+        goes up to the content, which keeps it for its keys. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override { return nullptr; }
+
     /** Binds every control to the current pad. Rebinding sends nothing to the host and no
         "MIDI note changed": the combos' change handlers are silent while their attachments are
         made. */
