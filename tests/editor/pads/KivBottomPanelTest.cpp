@@ -11,6 +11,7 @@
 #include "model/KivSampler.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
+#include "processor/KivPadDisplayName.h"
 #include "support/ActionMessageLog.h"
 #include "support/KivEditorTestRig.h"
 
@@ -427,4 +428,21 @@ TEST (KivBottomPanel, RandomSamplesStepWithinTheFolderAndUndoAsOne)
     params.undoManager.undo();
     EXPECT_EQ (sampler.getMapping (9, 0).path, a);
     EXPECT_EQ (sampler.getMapping (9, 1).path, c);
+}
+
+TEST (KivBottomPanel, APadWhoseSampleIsMissingShowsItsErrorText)
+{
+    KivEditorTestRig rig;
+    rig.openEditor();
+    auto& panel = panelOf (rig);
+    auto& sampler = rig.core->getSampler();
+    const auto gone = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("gone.wav");
+    rig.core->getParams().setSamplePath (11, 0, gone.getFullPathName(), false, true, false, false);
+    rig.content().padGrid->padSelected (11);
+
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] {
+        const juce::ScopedLock lock (sampler.getLock());
+        return panel.padName.getText() != "-" && panel.padName.getText() == getPadDisplayName (sampler.getMapping (11, 0));
+    }));
+    EXPECT_TRUE (panel.padName.getText().isNotEmpty());
 }
