@@ -446,3 +446,23 @@ TEST (KivBottomPanel, APadWhoseSampleIsMissingShowsItsErrorText)
     }));
     EXPECT_TRUE (panel.padName.getText().isNotEmpty());
 }
+
+TEST (KivBottomPanel, OddPadNamesSurviveTheHostsSaveAndLoad)
+{
+    const juce::String name = juce::String ("a/b\\c:\"<&>' ") + juce::String::repeatedString ("x", 2000)
+                              + juce::String (juce::CharPointer_UTF8 (" \xe2\x99\xaa"));
+    juce::MemoryBlock state;
+    {
+        KivEditorTestRig rig;
+        rig.openEditor();
+        rig.content().padGrid->padSelected (13);
+        panelOf (rig).padName.setText (name + "\r\n", juce::sendNotificationSync);
+        rig.closeEditor();
+        rig.core->getStateInformation (state);
+    }
+
+    KivEditorTestRig other;
+    other.core->setStateInformation (state.getData(), (int) state.getSize());
+    KivEditorTestRig::waitUntil ([&] { return other.core->getSampler().getPad (13).name.isNotEmpty(); });
+    EXPECT_EQ (other.core->getSampler().getPad (13).name, name + "  ");
+}
