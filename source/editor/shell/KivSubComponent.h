@@ -1,12 +1,13 @@
 #pragma once
 
 #include "editor/shell/KivEditorLayout.h"
+#include "editor/browsers/KivSampleBrowserComponent.h"
+#include "editor/browsers/KivSampleSearchComponent.h"
 #include "editor/pads/KivBottomComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/pads/KivPadListViewComponent.h"
 #include "editor/shell/KivAutomationViewComponent.h"
 #include "editor/shell/KivRoom.h"
-#include "editor/shell/KivSampleBrowserRoom.h"
 #include "editor/shell/KivSharedLookAndFeel.h"
 #include "editor/shell/KivToolbarRoom.h"
 #include "editor/shell/KivTopBarControls.h"
@@ -87,10 +88,10 @@ public:
     std::unique_ptr<KivBottomComponent> bottomPanel;
     std::unique_ptr<KivPadListViewComponent> padList;
     std::unique_ptr<KivAutomationViewComponent> automationPanel;
-    std::unique_ptr<KivSampleBrowserRoom> sampleBrowser;
+    std::unique_ptr<KivSampleBrowserComponent> sampleBrowser;
     std::unique_ptr<KivDrumPadsComponent> padGrid;
     std::unique_ptr<KivTopBarControls> topBar;
-    std::unique_ptr<KivRoom> missingSamplesPanel;
+    std::unique_ptr<KivSampleSearchComponent> missingSamplesPanel;
     std::unique_ptr<KivRoom> settingsPanel;
 
 private:

@@ -19,16 +19,16 @@ namespace
 {
     using namespace KivConstants;
 
-    // The page where the browser column shows it.
+    // The "MIX" tab of the browser column.
     KivPadListViewComponent& showList (KivEditorTestRig& rig)
     {
         auto& view = *rig.content().padList;
-        rig.content().addAndMakeVisible (view);
-        view.setBounds (14, 42, 324, 948);
+        rig.content().sampleBrowser->setTab (2);
+        KivEditorTestRig::waitUntil ([&] { return view.isShowing(); });
         return view;
     }
 
-    void hideList (KivEditorTestRig& rig) { rig.content().removeChildComponent (rig.content().padList.get()); }
+    void hideList (KivEditorTestRig& rig) { rig.content().sampleBrowser->setTab (1); }
 
     juce::Point<float> inWindow (KivEditorTestRig& rig, juce::Component& c, juce::Point<int> local)
     {
@@ -49,7 +49,8 @@ TEST (KivPadList, RowsRunFromPad64DownToPad1WithTheLast16Visible)
     EXPECT_EQ (list.getHeight(), 64 * 56);
     EXPECT_EQ (list.getRowOfPad (63).getY(), 0) << "top row is pad 64";
     EXPECT_EQ (list.getRowOfPad (0).getY(), 63 * 56);
-    EXPECT_EQ (view.getViewport().getBounds(), juce::Rectangle<int> (0, 948 - 896, 324, 896));
+    ASSERT_TRUE (view.isShowing());
+    EXPECT_EQ (view.getViewport().getBounds(), juce::Rectangle<int> (0, view.getHeight() - 896, view.getWidth(), 896));
 
     const auto visible = view.getViewport().getViewArea();
     for (int pad = 0; pad < 64; ++pad)

@@ -156,9 +156,10 @@ TEST (KivAutomationPanel, TwelveKnobsBoundToThePerformanceParameters)
     rig.openEditor();
     auto& panel = *rig.content().automationPanel;
     EXPECT_EQ (panel.getName(), "CTRL");
-    EXPECT_EQ (panel.getParentComponent(), nullptr) << "a page of the browser column, not a child of the content";
+    EXPECT_NE (panel.getParentComponent(), &rig.content()) << "a page of the browser column, not a child of the content";
 
-    panel.setBounds (0, 0, 324, 420);
+    rig.content().sampleBrowser->setTab (3);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return panel.isShowing(); }));
     auto& params = rig.core->getParams();
 
     for (int i = 0; i < 12; ++i)
@@ -181,10 +182,9 @@ TEST (KivAutomationPanel, AKnobDraggedByTheUserReachesTheHostAsOneGesture)
     rig.openEditor();
     auto& automation = *rig.content().automationPanel;
 
-    // Shown where the browser column shows its pages.
-    auto& content = rig.content();
-    content.addAndMakeVisible (automation);
-    automation.setBounds (14, 42, 324, 948);
+    // Shown on the browser column's "CTRL" tab.
+    rig.content().sampleBrowser->setTab (3);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return automation.isShowing(); }));
     auto& knob = automation.getKnob (11);
 
     HostLog host;
@@ -195,7 +195,6 @@ TEST (KivAutomationPanel, AKnobDraggedByTheUserReachesTheHostAsOneGesture)
         rig.input().dragTo (centre.translated (0.0f, (float) -dy));
     rig.input().releaseAt (centre.translated (0.0f, -40.0f));
     rig.core->removeListener (&host);
-    content.removeChildComponent (&automation);
 
     const auto index = indexOf (rig, GlobalStem::performance[11]);
     EXPECT_GT (value (rig, GlobalStem::performance[11]), 0.5f);
