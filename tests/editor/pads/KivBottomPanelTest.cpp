@@ -421,7 +421,11 @@ TEST (KivBottomPanel, RandomSamplesStepWithinTheFolderAndUndoAsOne)
     params.clearUndoHistory();
     rig.content().padGrid->padSelected (9);
 
-    rig.click (panelOf (rig).randomSample);
+    // Pressed the way a panel presses a momentary button itself (on, then off, each notifying),
+    // so no panel that shows up over the editor meanwhile can take the click.
+    auto& button = panelOf (rig).randomSample;
+    button.setToggleState (true, juce::sendNotification);
+    button.setToggleState (false, juce::sendNotification);
     EXPECT_TRUE (sampler.getMapping (9, 0).path.startsWith (folder.getFullPathName()));
     EXPECT_TRUE (sampler.getMapping (9, 2).path.isEmpty()) << "a mapping without a sample stays empty";
 
