@@ -195,6 +195,62 @@ namespace
         return ok;
     }
 
+    // The bottom panel on each of its pages (pad 2 renamed, its compressor and bit reduction on,
+    // a delayed mapping for the latency read-out), and the automation page on its own.
+    bool shootPadPanels (KivEditorTestRig& rig, const juce::File& folder)
+    {
+        auto& panel = *rig.content().bottomPanel;
+        auto& params = rig.core->getParams();
+        auto ok = true;
+
+        params.setPadParameter (KivConstants::PadStem::compressorEnabled, 1, 1.0f);
+        params.setPadParameter (KivConstants::PadStem::compressorThreshold, 1, 0.6f);
+        params.setPadParameter (KivConstants::PadStem::compressorRatio, 1, 0.7f);
+        params.setPadParameter (KivConstants::PadStem::compressorKnee, 1, 0.8f);
+        params.setPadParameter (KivConstants::PadStem::bitEnabled, 1, 1.0f);
+        params.setMappingParameter (KivConstants::MappingStem::delay, 1, 0, -0.2f);
+        rig.content().padGrid->padSelected (1);
+        panel.midiSelect.setToggleState (true, juce::dontSendNotification);
+        ok &= shootComponent (panel, folder, "bottom-main");
+
+        for (auto [button, name] : { std::pair<juce::Button*, const char*> { &panel.loFiButton, "bottom-lofi" },
+                                     { &panel.saturationButton, "bottom-saturation" },
+                                     { &panel.compressorButton, "bottom-compressor" } })
+        {
+            rig.click (*button);
+            ok &= shootComponent (panel, folder, name);
+        }
+
+        rig.click (panel.mainButton);
+        panel.midiSelect.setToggleState (false, juce::dontSendNotification);
+        params.setMappingParameter (KivConstants::MappingStem::delay, 1, 0, 0.0f);
+        rig.content().padGrid->padSelected (0);
+
+        auto& browser = *rig.content().sampleBrowser;
+        const auto tab = browser.getTab();
+        browser.setTab (3);
+        ok &= shootComponent (browser, folder, "browser-automation");
+
+        // The pad list where the browser column shows it: pad 2 current, 4 and 5 selected,
+        // pad 3 flashing, pad 1 muted and panned.
+        auto& content = rig.content();
+        auto& mix = *content.padList;
+        browser.setTab (2);
+        content.padGrid->padSelected (1);
+        content.padGrid->setPadInSelection (3, true);
+        content.padGrid->setPadInSelection (4, true);
+        params.setPadParameter (KivConstants::PadStem::padMute, 0, 1.0f);
+        params.setPadParameter (KivConstants::PadStem::pan, 0, -0.6f);
+        rig.core->getSampler().getPad (2).noteOnFlagList.store (true);
+        mix.step();
+        ok &= shootComponent (browser, folder, "browser-pad-list");
+        browser.setTab (tab);
+        content.padGrid->clearSelection();
+        params.setPadParameter (KivConstants::PadStem::padMute, 0, 0.0f);
+        params.setPadParameter (KivConstants::PadStem::pan, 0, 0.0f);
+        return ok;
+    }
+
     // The browser column on its samples tab (a folder with sub-folders, two favourites, a row
     // selected), on its kits tab, and the missing-samples panel over the editor after a mapping
     // was pointed at a file that is not there.
@@ -318,6 +374,7 @@ int main (int argc, char** argv)
             rig.content().toolbar->hidePresetBrowser();
 
             ok &= shootPadGrid (rig, output);
+            ok &= shootPadPanels (rig, output);
             ok &= shootSampleBrowser (rig, output, home.getChildFile ("Music"));
             ok &= shootDialogs (rig, output);
             ok &= shootOptionsMenu (rig, output);

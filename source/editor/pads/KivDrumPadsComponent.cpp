@@ -112,6 +112,10 @@ void KivDrumPadsComponent::padSelected (int pad)
 
     currentPad = pad;
     sampler.getViewState().selectedPad = pad;
+
+    if (bottomPanel != nullptr)
+        bottomPanel->padSelected (pad);
+
     resized();
     repaint();
 }

@@ -52,6 +52,9 @@ public:
 
     KivRoom padEditor { "pad editor" };
 
+    /** Told every selection (the bottom panel); set by the content after both exist. */
+    IKivPadSelectedCallback* bottomPanel = nullptr;
+
 private:
     void timerCallback() override;
     void actionListenerCallback (const juce::String&) override;

@@ -47,15 +47,19 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     versionLabel->setColour (juce::Label::textColourId, juce::Colour (0xe6646464));
     addAndMakeVisible (*versionLabel);
 
-    bottomPanel = std::make_unique<KivRoom> ("bottom panel");
-    padList = std::make_unique<KivRoom> ("MIX");
-    automationPanel = std::make_unique<KivRoom> ("CTRL");
+    bottomPanel = std::make_unique<KivBottomComponent> (processor.getParams(), processor.getSampler(), processor);
+    padList = std::make_unique<KivPadListViewComponent> (processor.getSampler(), processor.getParams());
+    automationPanel = std::make_unique<KivAutomationViewComponent> (processor.getParams());
+    automationPanel->setName ("CTRL");
 
     sampleBrowser = std::make_unique<KivSampleBrowserComponent> (
         processor, processor.getSampler(), juce::Array<juce::Component*> { padList.get(), automationPanel.get() });
     sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
 
     padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor);
+    padGrid->bottomPanel = bottomPanel.get();
+    bottomPanel->padSelectedCallback = padGrid.get();
+    padList->setPadGrid (padGrid.get());
     restoreViewState();
 
     addAndMakeVisible (*sampleBrowser);
@@ -67,6 +71,7 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     topBar->addTo (*this);
     topBar->browserToggle.onClick = [this] { showBrowserToggled(); };
     topBar->settingsButton.onClick = [this] { showSettings(); };
+    topBar->padPage.onChange = [this] { selectPadPage(); };
 
     missingSamplesPanel = std::make_unique<KivSampleSearchComponent> (processor.getSampler(), processor,
                                                                       processor.getParams(), *this);
@@ -92,6 +97,8 @@ KivSubComponent::~KivSubComponent()
     settingsPanel.reset();
     missingSamplesPanel.reset();
     topBar.reset();
+    padList->setPadGrid (nullptr);
+    bottomPanel->padSelectedCallback = nullptr;
     padGrid.reset();
     sampleBrowser.reset();
     automationPanel.reset();
@@ -134,6 +141,21 @@ void KivSubComponent::showBrowserToggled()
 
     const auto scale = KivEditorScale::read (properties, shown);
     editor.setSize ((int) (KivEditorLayout::logicalWidth (shown) * scale), (int) (KivEditorLayout::height * scale));
+}
+
+void KivSubComponent::selectPadPage()
+{
+    const auto page = topBar->padPage.getSelectedId();
+    const auto visible = processor.getSampler().getNumberOfVisiblePads();
+
+    if (page < 1)
+        return;
+
+    const auto first = (page - 1) * visible;
+    const auto current = padGrid->getCurrentPad();
+
+    if (current < first || current >= first + visible)
+        padGrid->padSelected (first);
 }
 
 void KivSubComponent::resized()

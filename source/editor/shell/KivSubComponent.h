@@ -3,7 +3,10 @@
 #include "editor/shell/KivEditorLayout.h"
 #include "editor/browsers/KivSampleBrowserComponent.h"
 #include "editor/browsers/KivSampleSearchComponent.h"
+#include "editor/pads/KivBottomComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
+#include "editor/pads/KivPadListViewComponent.h"
+#include "editor/shell/KivAutomationViewComponent.h"
 #include "editor/shell/KivRoom.h"
 #include "editor/shell/KivSharedLookAndFeel.h"
 #include "editor/shell/KivPopupMenu.h"
@@ -50,6 +53,10 @@ public:
     /** The gear button's action: shows the settings panel on top (again: no change). */
     void showSettings();
 
+    /** The pad-page combo's choice: the grid shows the first pad of the chosen page unless the
+        current pad is already on it. */
+    void selectPadPage();
+
     /** The latency last drawn (0: no latency text). */
     int getShownLatency() const { return lastLatency; }
 
@@ -81,9 +88,9 @@ public:
     std::unique_ptr<KivPopupMenu> optionsMenu;
     std::unique_ptr<ToolbarComponent> toolbar;
     std::unique_ptr<juce::Label> versionLabel;
-    std::unique_ptr<KivRoom> bottomPanel;
-    std::unique_ptr<KivRoom> padList;
-    std::unique_ptr<KivRoom> automationPanel;
+    std::unique_ptr<KivBottomComponent> bottomPanel;
+    std::unique_ptr<KivPadListViewComponent> padList;
+    std::unique_ptr<KivAutomationViewComponent> automationPanel;
     std::unique_ptr<KivSampleBrowserComponent> sampleBrowser;
     std::unique_ptr<KivDrumPadsComponent> padGrid;
     std::unique_ptr<KivTopBarControls> topBar;

@@ -1,0 +1,144 @@
+#include "editor/pads/KivPadListViewComponent.h"
+
+#include "editor/pads/KivDrumPadsComponent.h"
+#include "interfaces/IKivSampler.h"
+#include "model/KivConstants.h"
+
+KivPadListViewComponent::KivPadListViewComponent (IKivSampler& s, Params& params)
+    : sampler (s)
+{
+    list = std::make_unique<KivPadListComponent> (sampler, viewport, *this, params, *this);
+    viewport.setViewedComponent (list.get(), false);
+    viewport.setScrollBarsShown (true, false);
+    viewport.setScrollBarThickness (16);
+
+    for (auto id : { juce::ScrollBar::backgroundColourId, juce::ScrollBar::trackColourId, juce::ScrollBar::thumbColourId })
+        viewport.getVerticalScrollBar().setColour (id, juce::Colour (0xff353535));
+
+    viewport.setSingleStepSizes (0, KivPadListComponent::rowHeight);
+    addAndMakeVisible (viewport);
+    setOpaque (true);
+    setName ("MIX");
+    startTimer (40);
+}
+
+KivPadListViewComponent::~KivPadListViewComponent()
+{
+    stopTimer();
+    viewport.setViewedComponent (nullptr, false);
+    list.reset();
+}
+
+void KivPadListViewComponent::setPadGrid (KivDrumPadsComponent* grid)
+{
+    padGrid = grid;
+}
+
+void KivPadListViewComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xff212121));
+}
+
+// The viewport shows 16 rows at the bottom of the page, scrolled to the end: pads 16 .. 1.
+void KivPadListViewComponent::resized()
+{
+    const auto listHeight = KivPadListComponent::rowPitch * 64;
+    const auto shown = listHeight / 64 * 16;
+    list->setBounds (0, 0, getWidth(), listHeight);
+    viewport.setBounds (0, getHeight() - shown, getWidth(), shown);
+    list->setSize (viewport.getMaximumVisibleWidth(), listHeight);
+    viewport.setViewPosition (0, listHeight);
+}
+
+void KivPadListViewComponent::openPad (int pad)
+{
+    if (padGrid == nullptr)
+        return;
+
+    lastPad = pad;
+    padGrid->togglePadEditor (pad);
+}
+
+void KivPadListViewComponent::selectPad (int pad)
+{
+    if (padGrid == nullptr || pad == lastPad)
+        return;
+
+    lastPad = pad;
+    padGrid->padSelected (pad);
+}
+
+bool KivPadListViewComponent::isSelected (int pad) const
+{
+    return padGrid != nullptr && padGrid->getSelection().contains (pad);
+}
+
+bool KivPadListViewComponent::isSelectionEmpty() const
+{
+    return padGrid == nullptr || padGrid->getSelection().isEmpty();
+}
+
+int KivPadListViewComponent::getCurrentPad() const
+{
+    return padGrid != nullptr ? padGrid->getCurrentPad() : -1;
+}
+
+void KivPadListViewComponent::setSelected (int pad, bool selected)
+{
+    if (padGrid != nullptr)
+        padGrid->setPadInSelection (pad, selected);
+
+    timerCallback();
+}
+
+void KivPadListViewComponent::selectRange (int pad)
+{
+    if (padGrid != nullptr)
+        padGrid->selectPadRange (pad);
+
+    timerCallback();
+}
+
+void KivPadListViewComponent::clearSelection()
+{
+    if (padGrid != nullptr)
+        padGrid->clearSelection();
+
+    sampler.sendActionMessage (KivConstants::Message::selectionChanged);
+    timerCallback();
+}
+
+juce::uint64 KivPadListViewComponent::selectionMask() const
+{
+    juce::uint64 mask = 0;
+
+    if (padGrid != nullptr)
+        for (auto pad : padGrid->getSelection())
+            if (juce::isPositiveAndBelow (pad, 64))
+                mask |= (juce::uint64) 1 << pad;
+
+    return mask;
+}
+
+// Flags of pads played while the page is hidden are cleared too, so opening the page shows no
+// stale flashes.
+void KivPadListViewComponent::timerCallback()
+{
+    for (int pad = 0; pad < 64; ++pad)
+        list->getRowOfPad (pad).checkPlayed();
+
+    if (! isShowing())
+        return;
+
+    const auto mask = selectionMask();
+    const auto current = getCurrentPad();
+
+    if (mask != drawnSelection || current != drawnCurrent)
+    {
+        drawnSelection = mask;
+        drawnCurrent = current;
+
+        for (int pad = 0; pad < 64; ++pad)
+            list->getRowOfPad (pad).repaint();
+    }
+}
