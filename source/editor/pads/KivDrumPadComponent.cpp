@@ -6,7 +6,7 @@
 #include "editor/pads/KivPadIcons.h"
 #include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/KivInfoTextComponent.h"
-#include "editor/shell/KivUserMessageAlert.h"
+#include "editor/pads/KivPadMessages.h"
 #include "editor/shell/platform/KivExternalDrag.h"
 #include "editor/shell/platform/KivModifierKeys.h"
 #include "interfaces/IKivProcessor.h"
@@ -422,7 +422,7 @@ void KivDrumPadComponent::dropDescription (const juce::String& description, bool
     }
     else if (! KivDropFiles::isAudioFile (description))
     {
-        showUserMessageAlert ("Sample not loaded", "\"" + description.substring (0, 200) + "\" is not an audio file that can be read.");
+        KivPadMessages::show ("Sample not loaded", "\"" + description.substring (0, 200) + "\" is not an audio file that can be read.");
     }
     else
     {
@@ -442,7 +442,7 @@ void KivDrumPadComponent::dropDescription (const juce::String& description, bool
             // the eighth.
             if (used >= KivKitShape::mappingsPerPad)
             {
-                showUserMessageAlert ("Mapping not added", "This pad already has " + juce::String (KivKitShape::mappingsPerPad)
+                KivPadMessages::show ("Mapping not added", "This pad already has " + juce::String (KivKitShape::mappingsPerPad)
                                                                + " mappings.");
             }
             else

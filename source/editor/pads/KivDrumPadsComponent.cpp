@@ -2,7 +2,7 @@
 
 #include "editor/pads/KivDropFiles.h"
 #include "editor/pads/KivRegionList.h"
-#include "editor/shell/KivUserMessageAlert.h"
+#include "editor/pads/KivPadMessages.h"
 #include "interfaces/IKivLoadPresetBrowser.h"
 #include "interfaces/IKivProcessor.h"
 #include "interfaces/IKivSampler.h"
@@ -301,7 +301,7 @@ void KivDrumPadsComponent::filesDropped (const juce::StringArray& files, int x, 
         params.assignSampleToMapping (target + i, 0, accepted[i]);
 
     if (accepted.size() < files.size())
-        showUserMessageAlert ("Samples skipped", juce::String (files.size() - accepted.size())
+        KivPadMessages::show ("Samples skipped", juce::String (files.size() - accepted.size())
                                                      + " of the dropped files are not audio files that can be read.");
 
     // The grid, the bottom panel and the view state all follow the target pad.

@@ -2,7 +2,7 @@
 
 #include "editor/pads/KivPadFile.h"
 #include "editor/shell/KivFileUtilities.h"
-#include "editor/shell/KivUserMessageAlert.h"
+#include "editor/pads/KivPadMessages.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
 
@@ -39,7 +39,7 @@ void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor,
         if (writePadFile (processor, pad, file))
             processor.setProperty (KivConstants::SettingsKey::currentPadPath, file.getFullPathName());
         else
-            showUserMessageAlert ("Pad not saved", "The pad could not be written to " + file.getFullPathName() + ".");
+            KivPadMessages::show ("Pad not saved", "The pad could not be written to " + file.getFullPathName() + ".");
     });
 }
 
@@ -79,7 +79,7 @@ bool SaveSinglePad::readPadFile (IKivProcessor& processor, int pad, const juce::
 
     if (read.pad == nullptr)
     {
-        showUserMessageAlert (failureTitle, read.error);
+        KivPadMessages::show (failureTitle, read.error);
         return false;
     }
 
