@@ -304,11 +304,9 @@ void KivDrumPadsComponent::filesDropped (const juce::StringArray& files, int x, 
         KivPadMessages::show ("Samples skipped", juce::String (files.size() - accepted.size())
                                                      + " of the dropped files are not audio files that can be read.");
 
-    // The grid, the bottom panel and the view state all follow the target pad.
+    // The target becomes the current pad of the grid, and with it of the view state and the
+    // panels that follow the grid, so that all of them show the same pad.
     padSelected (target);
-
-    if (onFilesDropped)
-        onFilesDropped (target);
 
     setHighlight (0, 0);
     repaint();

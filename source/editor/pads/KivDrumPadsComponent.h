@@ -68,9 +68,6 @@ public:
     /** The pad under a grid point: the first showing view holding it, else pad 0. */
     int findTargetPad (int x, int y) const;
 
-    /** Called with the first pad after a multi-file drop (the bottom panel follows it). */
-    std::function<void (int)> onFilesDropped;
-
     int getCurrentPad() const noexcept { return currentPad; }
     bool isPadEditorShown() const { return padEditor.isVisible(); }
     const juce::Array<int>& getSelection() const noexcept { return selectionNotifier.getSelection(); }
