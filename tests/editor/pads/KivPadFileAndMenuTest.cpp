@@ -285,8 +285,10 @@ TEST (KivPadDrops, PadsSwapOrCopyAndSamplesFillOrAddMappings)
 
     // CTRL adds mappings up to eight; a ninth is refused and mapping 8 keeps its sample.
     for (int m = 1; m < 8; ++m)
+    {
         grid.getPadView (4).dropDescription (writeSample ("s" + juce::String (m) + ".wav").getFullPathName(), true);
-    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return hasSample (core, 4, 7); }));
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return hasSample (core, 4, m); })) << m;
+    }
     EXPECT_EQ (sampler.getPad (4).numMappings.load(), 8);
     const auto eighth = sampler.getMapping (4, 7).path;
     grid.getPadView (4).dropDescription (writeSample ("ninth.wav").getFullPathName(), true);
