@@ -8,10 +8,26 @@
 
 juce::AudioBuffer<float> KivOfflinePadRender::render (KivPad& pad, double sampleRate)
 {
-    const juce::ScopedNoDenormals noDenormals;
-
     float performance[KivPerformanceBlock::size] {};
     performance[KivPerformanceBlock::masterGainIndex] = masterGain;
+    return renderWith (pad, sampleRate, performance);
+}
+
+juce::AudioBuffer<float> KivOfflinePadRender::render (KivPad& pad, double sampleRate, const float* livePerformance)
+{
+    float performance[KivPerformanceBlock::size] {};
+
+    for (int i = 0; i < KivPerformanceBlock::numPerformanceValues; ++i)
+        performance[i] = KivPerformanceBlock::readSlot (livePerformance, i);
+
+    performance[KivPerformanceBlock::masterGainIndex] = KivPerformanceBlock::masterGain (livePerformance);
+    performance[KivPerformanceBlock::tempoIndex] = KivPerformanceBlock::tempo (livePerformance);
+    return renderWith (pad, sampleRate, performance);
+}
+
+juce::AudioBuffer<float> KivOfflinePadRender::renderWith (KivPad& pad, double sampleRate, const float* performance)
+{
+    const juce::ScopedNoDenormals noDenormals;
 
     std::unique_ptr<KivVoice, decltype (&deleteVoice)> voice (new KivVoice (performance), &deleteVoice);
     voice->setSampleRate ((float) sampleRate);

@@ -19,4 +19,11 @@ public:
     static constexpr int maximumSeconds = 10;
 
     static juce::AudioBuffer<float> render (KivPad& pad, double sampleRate);
+
+    /** As the engine plays the pad now: the live block's performance values, master gain and
+        tempo are copied (each slot read whole); pitch bend and song position stay at rest. */
+    static juce::AudioBuffer<float> render (KivPad& pad, double sampleRate, const float* livePerformance);
+
+private:
+    static juce::AudioBuffer<float> renderWith (KivPad& pad, double sampleRate, const float* performance);
 };

@@ -3,6 +3,8 @@
 #include "interfaces/IKivSampleBrowser.h"
 #include "interfaces/KivUserMessage.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <memory>
 #include <vector>
 
@@ -53,6 +55,11 @@ public:
     virtual void loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath) = 0;
 
     virtual void readMetaData (const juce::File& file, int pad, int mapping) = 0;
+
+    /** One hit of the pad at velocity 127, rendered on the calling thread (the message thread)
+        as the engine plays it now (its master gain, performance values and tempo) at the
+        processor's rate, at most ten seconds; empty before the audio was prepared. */
+    virtual juce::AudioBuffer<float> renderPadHit (int /*pad*/) { return {}; }
 
     /** The messages about refused or damaged input (a state, preset, pad, SFZ, settings or
         favourites file, a sample) that wait to be shown, oldest first; the list is then empty.

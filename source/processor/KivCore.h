@@ -145,6 +145,7 @@ public:
     KivInputRecorder& getInputRecorder() override;
     float getBpm() override;
     float getCurrentSampleRate() override;
+    juce::AudioBuffer<float> renderPadHit (int pad) override;
     std::unique_ptr<juce::XmlElement> createPadXml (int pad, const juce::String& targetFile) override;
     void loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath) override;
     void readMetaData (const juce::File& file, int pad, int mapping) override;

@@ -5,6 +5,7 @@
 
 #include "processor/KivCoreFrontEnd.h"
 #include "engine/Engine.h"
+#include "engine/KivOfflinePadRender.h"
 #include "engine/KivPresetFiles.h"
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
@@ -149,6 +150,16 @@ void KivCore::notifyNoteNamesChanged() { noteNamesChanged = true; }
 
 float KivCore::getBpm() { return params->hostTempo.load(); }
 float KivCore::getCurrentSampleRate() { return (float) getSampleRate(); }
+
+juce::AudioBuffer<float> KivCore::renderPadHit (int pad)
+{
+    const auto rate = getSampleRate();
+
+    if (rate <= 0.0 || ! juce::isPositiveAndBelow (pad, KivKitShape::numPads))
+        return {};
+
+    return KivOfflinePadRender::render (sampler->getPad (pad), rate, engine->performance);
+}
 
 std::unique_ptr<juce::XmlElement> KivCore::createPadXml (int pad, const juce::String& targetFile)
 {

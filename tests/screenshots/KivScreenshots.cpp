@@ -184,6 +184,17 @@ namespace
         grid.padSelected (2);
         ok &= shootComponent (grid, folder, "pads-16");
 
+        // Pad 4 locked, pad 5 under a CTRL drag (cyan frame and "+"), pad 2 muted.
+        params.setParameterValue (makePadParameterId (KivConstants::PadStem::lockEnabled, 3), 1.0f);
+        params.setParameterValue (makePadParameterId (KivConstants::PadStem::padMute, 1), 1.0f);
+        grid.getPadView (4).dragHighlight = true;
+        grid.getPadView (4).ctrlHeld = true;
+        grid.getPadView (4).repaint();
+        ok &= shootComponent (grid, folder, "pads-16-lock-drop");
+        grid.getPadView (4).dragHighlight = false;
+        params.setParameterValue (makePadParameterId (KivConstants::PadStem::lockEnabled, 3), 0.0f);
+        params.setParameterValue (makePadParameterId (KivConstants::PadStem::padMute, 1), 0.0f);
+
         setPads (1.0f);
         params.setParameterValue (makePadParameterId (KivConstants::PadStem::padSolo, 0), 1.0f);
         grid.padSelected (2);

@@ -34,9 +34,9 @@ public:
     }
 
     /** Moves the mouse with the button held (after press) or not, to a point of the window. */
-    void dragTo (juce::Point<float> pointInWindow)
+    void dragTo (juce::Point<float> pointInWindow, juce::ModifierKeys modifiers = {})
     {
-        mouseAt (pointInWindow, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        mouseAt (pointInWindow, modifiers.withFlags (juce::ModifierKeys::leftButtonModifier));
     }
 
     void releaseAt (juce::Point<float> pointInWindow)

@@ -22,4 +22,7 @@ public:
     virtual void selectPadRange (int pad) = 0;
     virtual void setColourOfSelectedPads (juce::uint32 argb) = 0;
     virtual void clearSelection() = 0;
+
+    /** Clears the pad and every selected pad (one undo step is begun by the caller). */
+    virtual void clearPadAndSelection (int pad) = 0;
 };

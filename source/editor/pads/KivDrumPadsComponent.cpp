@@ -1,8 +1,13 @@
 #include "editor/pads/KivDrumPadsComponent.h"
 
+#include "editor/pads/KivDropFiles.h"
+#include "editor/pads/KivRegionList.h"
+#include "editor/pads/KivPadMessages.h"
+#include "interfaces/IKivLoadPresetBrowser.h"
 #include "interfaces/IKivProcessor.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/ViewState.h"
 #include "model/params/KivParamIds.h"
@@ -19,8 +24,8 @@ namespace
     }
 }
 
-KivDrumPadsComponent::KivDrumPadsComponent (IKivSampler& s, Params& p, IKivProcessor& processor)
-    : sampler (s), params (p)
+KivDrumPadsComponent::KivDrumPadsComponent (IKivSampler& s, Params& p, IKivProcessor& pr, IKivLoadPresetBrowser& presets)
+    : sampler (s), params (p), processor (pr), presetLoader (presets)
 {
     setOpaque (true);
     padEditor.makeOverlay();
@@ -29,7 +34,7 @@ KivDrumPadsComponent::KivDrumPadsComponent (IKivSampler& s, Params& p, IKivProce
     const auto octave = readOctave (processor);
 
     for (int i = 0; i < 64; ++i)
-        padViews.add (new KivDrumPadComponent (*this, sampler, sampler.getPad (i), octave));
+        padViews.add (new KivDrumPadComponent (*this, sampler, params, processor, sampler.getPad (i), octave));
 
     startTimer (40);
     sampler.addActionListener (this);
@@ -111,6 +116,7 @@ void KivDrumPadsComponent::padSelected (int pad)
     }
 
     currentPad = pad;
+    selectionNotifier.setCurrent (pad, selectionNotifier.getCurrentPad() == pad ? selectionNotifier.getCurrentMapping() : 0);
     sampler.getViewState().selectedPad = pad;
 
     if (bottomPanel != nullptr)
@@ -143,7 +149,7 @@ void KivDrumPadsComponent::togglePadEditor (int pad)
 
 void KivDrumPadsComponent::renameSelectedPads (juce::String name)
 {
-    for (auto pad : selection)
+    for (auto pad : getSelection())
     {
         sampler.getPad (pad).name = name;
         padViews.getUnchecked (pad)->refreshName();
@@ -152,31 +158,25 @@ void KivDrumPadsComponent::renameSelectedPads (juce::String name)
 
 void KivDrumPadsComponent::setPadInSelection (int pad, bool selected)
 {
-    if (selected)
-        selection.addIfNotAlreadyThere (pad);
-    else
-        selection.removeAllInstancesOf (pad);
-
+    selectionNotifier.setSelected (pad, selected);
     selectionChanged();
 }
 
 // From the current pad to the pad, both included.
 void KivDrumPadsComponent::selectPadRange (int pad)
 {
-    for (int i = juce::jmin (currentPad, pad); i <= juce::jmax (currentPad, pad); ++i)
-        selection.addIfNotAlreadyThere (i);
-
+    selectionNotifier.selectRange (pad);
     selectionChanged();
 }
 
 void KivDrumPadsComponent::setColourOfSelectedPads (juce::uint32 argb)
 {
-    if (selection.isEmpty())
+    if (getSelection().isEmpty())
         return;
 
     for (int i = 0; i < 64; ++i)
     {
-        if (selection.contains (i) || i == currentPad)
+        if (getSelection().contains (i) || i == currentPad)
         {
             sampler.getPad (i).colour = argb;
             padViews.getUnchecked (i)->repaint();
@@ -186,18 +186,154 @@ void KivDrumPadsComponent::setColourOfSelectedPads (juce::uint32 argb)
 
 void KivDrumPadsComponent::clearSelection()
 {
-    selection.clearQuick();
+    if (! getSelection().isEmpty())
+        selectionNotifier.clear();
+
     selectionChanged();
+}
+
+void KivDrumPadsComponent::clearPadAndSelection (int pad)
+{
+    juce::Array<int> pads (getSelection());
+    pads.addIfNotAlreadyThere (pad);
+    sampler.clearPads (pads);
+    clearSelection();
+
+    for (auto p : pads)
+        if (juce::isPositiveAndBelow (p, padViews.size()))
+            padViews.getUnchecked (p)->refreshName();
 }
 
 void KivDrumPadsComponent::selectionChanged()
 {
+    const auto& selection = getSelection();
+
     for (auto* v : padViews)
     {
         const auto index = v->getPadIndex();
-        v->selected = ! selection.isEmpty() && (selection.contains (index) || index == currentPad);
-        v->repaint();
+        const auto selected = ! selection.isEmpty() && (selection.contains (index) || index == currentPad);
+
+        if (v->selected != selected)
+        {
+            v->selected = selected;
+            v->repaint();
+        }
     }
+}
+
+//==============================================================================
+void KivDrumPadsComponent::setHighlight (int first, int count)
+{
+    for (int i = 0; i < padViews.size(); ++i)
+    {
+        auto* v = padViews.getUnchecked (i);
+        const auto lit = i >= first && i < first + count;
+
+        if (v->dragHighlight != lit)
+        {
+            v->dragHighlight = lit;
+            v->repaint();
+        }
+    }
+}
+
+int KivDrumPadsComponent::findTargetPad (int x, int y) const
+{
+    for (int i = 0; i < padViews.size(); ++i)
+        if (auto* v = padViews.getUnchecked (i); v->isShowing() && v->getBounds().contains (x, y))
+            return i;
+
+    return 0;
+}
+
+bool KivDrumPadsComponent::isInterestedInDragSource (const SourceDetails& details)
+{
+    const auto description = details.description.toString();
+    return description.endsWithIgnoreCase (KivConstants::FilePattern::presetExtension) || description.endsWithIgnoreCase (".sfz");
+}
+
+void KivDrumPadsComponent::itemDragEnter (const SourceDetails&)
+{
+    setHighlight (0, padViews.size());
+    repaint();
+}
+
+void KivDrumPadsComponent::itemDragExit (const SourceDetails&)
+{
+    setHighlight (0, 0);
+    repaint();
+}
+
+void KivDrumPadsComponent::itemDropped (const SourceDetails& details)
+{
+    sampler.sendActionMessage (KivConstants::Message::disablePreview);
+    params.undoManager.beginNewTransaction();
+    presetLoader.loadPreset (details.description.toString());
+    setHighlight (0, 0);
+    repaint();
+}
+
+// Only the first file is looked at here: a drop whose first file is no audio file is refused
+// whole. The others are checked one by one when they are dropped.
+bool KivDrumPadsComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ! files.isEmpty() && KivDropFiles::isAudioFile (files[0]);
+}
+
+void KivDrumPadsComponent::fileDragMove (const juce::StringArray& files, int x, int y)
+{
+    setHighlight (findTargetPad (x, y), juce::jmax (1, files.size()));
+}
+
+void KivDrumPadsComponent::fileDragExit (const juce::StringArray&)
+{
+    setHighlight (0, 0);
+    repaint();
+}
+
+void KivDrumPadsComponent::filesDropped (const juce::StringArray& files, int x, int y)
+{
+    sampler.sendActionMessage (KivConstants::Message::disablePreview);
+    const auto target = findTargetPad (x, y);
+    params.undoManager.beginNewTransaction();
+
+    // Files that are no readable audio file (a folder, a FIFO, a device, another format) are
+    // skipped; the rest fill the pads from the target on, in order.
+    const auto accepted = KivDropFiles::audioFilesOf (files);
+
+    for (int i = 0; i < accepted.size() && target + i < KivKitShape::numPads; ++i)
+        params.assignSampleToMapping (target + i, 0, accepted[i]);
+
+    if (accepted.size() < files.size())
+        KivPadMessages::show ("Samples skipped", juce::String (files.size() - accepted.size())
+                                                     + " of the dropped files are not audio files that can be read.");
+
+    // The target becomes the current pad of the grid, and with it of the view state and the
+    // panels that follow the grid, so that all of them show the same pad.
+    padSelected (target);
+
+    setHighlight (0, 0);
+    repaint();
+}
+
+void KivDrumPadsComponent::textDragMove (const juce::String&, int x, int y)
+{
+    setHighlight (findTargetPad (x, y), 1);
+}
+
+void KivDrumPadsComponent::textDragExit (const juce::String&)
+{
+    setHighlight (0, 0);
+    repaint();
+}
+
+void KivDrumPadsComponent::textDropped (const juce::String& text, int x, int y)
+{
+    sampler.sendActionMessage (KivConstants::Message::disablePreview);
+    params.undoManager.beginNewTransaction();
+    KivRegionList::loadRegionListText (text, params, findTargetPad (x, y), 0);
+    setHighlight (0, 0);
+    repaint();
 }
 
 void KivDrumPadsComponent::actionListenerCallback (const juce::String& message)
@@ -207,7 +343,7 @@ void KivDrumPadsComponent::actionListenerCallback (const juce::String& message)
         padSelected (0);
         resized();
     }
-    else if (message == "PresetChanged")
+    else if (message == KivConstants::Message::presetChanged)
     {
         clearSelection();
         padSelected (0);

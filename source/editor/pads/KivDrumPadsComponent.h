@@ -2,12 +2,14 @@
 
 #include "editor/pads/IKivPadSelectedCallback.h"
 #include "editor/pads/KivDrumPadComponent.h"
+#include "editor/pads/KivPadMultiSelectionNotifier.h"
 #include "editor/shell/KivRoom.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
+class IKivLoadPresetBrowser;
 class IKivProcessor;
 class IKivSampler;
 class Params;
@@ -15,19 +17,24 @@ class Params;
 /** The pad grid: 16, 32 or 64 pad views at a time (pad 1 at the bottom left, numbers rising to
     the right and upwards), the current pad and the multi-selection, the note-on flashes and
     loading spinners (one 40 ms timer) and the dimming of pads that mute or solo silence. The
-    pad editor opens over it (its room until the page is built).
+    pad editor opens over it (its room until the page is built). It takes kits and SFZ files
+    dragged inside the editor, audio files dropped from outside (filling the following pads) and
+    region lists dropped as text.
 
     Threads: everything runs on the message thread;     the engine marks a played pad with the pad's atomic note-on flag, which the timer reads and
     clears on the message thread before it starts the flash. Parameter listeners may be called
     from the host's thread: they only raise an atomic flag for the timer too. */
 class KivDrumPadsComponent : public juce::Component,
                              public IKivPadSelectedMultiSelectCallback,
+                             public juce::DragAndDropTarget,
+                             public juce::FileDragAndDropTarget,
+                             public juce::TextDragAndDropTarget,
                              private juce::Timer,
                              private juce::ActionListener,
                              private juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    KivDrumPadsComponent (IKivSampler& sampler, Params& params, IKivProcessor& processor);
+    KivDrumPadsComponent (IKivSampler& sampler, Params& params, IKivProcessor& processor, IKivLoadPresetBrowser& presets);
     ~KivDrumPadsComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -41,10 +48,30 @@ public:
     void selectPadRange (int pad) override;
     void setColourOfSelectedPads (juce::uint32 argb) override;
     void clearSelection() override;
+    void clearPadAndSelection (int pad) override;
+
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragMove (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    bool isInterestedInTextDrag (const juce::String&) override { return true; }
+    void textDragMove (const juce::String&, int x, int y) override;
+    void textDragExit (const juce::String&) override;
+    void textDropped (const juce::String& text, int x, int y) override;
+
+    /** The pad under a grid point: the first showing view holding it, else pad 0. */
+    int findTargetPad (int x, int y) const;
 
     int getCurrentPad() const noexcept { return currentPad; }
     bool isPadEditorShown() const { return padEditor.isVisible(); }
-    const juce::Array<int>& getSelection() const noexcept { return selection; }
+    const juce::Array<int>& getSelection() const noexcept { return selectionNotifier.getSelection(); }
+    KivPadMultiSelectionNotifier& getSelectionNotifier() noexcept { return selectionNotifier; }
     KivDrumPadComponent& getPadView (int pad) { return *padViews.getUnchecked (pad); }
 
     /** One step of the 40 ms timer (tests run it without waiting). */
@@ -61,12 +88,15 @@ private:
     void parameterChanged (const juce::String&, float) override;
     void selectionChanged();
     void updateAudible();
+    void setHighlight (int first, int count);
 
     IKivSampler& sampler;
     Params& params;
+    IKivProcessor& processor;
+    IKivLoadPresetBrowser& presetLoader;
+    KivPadMultiSelectionNotifier selectionNotifier { params };
     juce::OwnedArray<KivDrumPadComponent> padViews;
     juce::StringArray listenedIds;
-    juce::Array<int> selection;
     int currentPad = 0;
     std::atomic<bool> audibleChanged { false };
 

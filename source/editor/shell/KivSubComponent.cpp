@@ -56,7 +56,7 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
         processor, processor.getSampler(), juce::Array<juce::Component*> { padList.get(), automationPanel.get() });
     sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
 
-    padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor);
+    padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor, processor);
     padGrid->bottomPanel = bottomPanel.get();
     bottomPanel->padSelectedCallback = padGrid.get();
     padList->setPadGrid (padGrid.get());

@@ -1,0 +1,88 @@
+#include "editor/pads/SaveSinglePad.h"
+
+#include "editor/pads/KivPadFile.h"
+#include "editor/shell/KivFileUtilities.h"
+#include "editor/pads/KivPadMessages.h"
+#include "interfaces/IKivProcessor.h"
+#include "model/KivConstants.h"
+
+namespace
+{
+    const juce::String failureTitle { "Pad not loaded" };
+}
+
+juce::File SaveSinglePad::startFolder (IKivProcessor& processor) const
+{
+    // The stored path is the last pad file; its folder is where the dialog opens.
+    auto folder = getDefaultFolder (processor.getProperty (KivConstants::SettingsKey::currentPadPath));
+    return folder.existsAsFile() ? folder.getParentDirectory() : folder;
+}
+
+void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor, int pad)
+{
+    KivFileChooserRequest request;
+    request.title = "Save Pad";
+    request.startFolder = startFolder (processor).getChildFile (juce::File::createLegalFileName (name) + KivPadFile::extension());
+    request.patterns = "*" + KivPadFile::extension();
+    request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                    | juce::FileBrowserComponent::warnAboutOverwriting;
+    request.requiredExtension = KivPadFile::extension();
+    request.nativeDialog = true;
+
+    chooser = KivFileChoosers::create();
+    chooser->launch (request, [&processor, pad] (const juce::Array<juce::File>& files) {
+        if (files.isEmpty() || files.getFirst().getFullPathName().isEmpty())
+            return;
+
+        const auto file = files.getFirst();
+
+        if (writePadFile (processor, pad, file))
+            processor.setProperty (KivConstants::SettingsKey::currentPadPath, file.getFullPathName());
+        else
+            KivPadMessages::show ("Pad not saved", "The pad could not be written to " + file.getFullPathName() + ".");
+    });
+}
+
+void SaveSinglePad::loadPad (IKivProcessor& processor, int pad)
+{
+    KivFileChooserRequest request;
+    request.title = "Open Pad";
+    request.startFolder = startFolder (processor);
+    request.patterns = "*" + KivPadFile::extension();
+    request.nativeDialog = true;
+
+    chooser = KivFileChoosers::create();
+    chooser->launch (request, [&processor, pad] (const juce::Array<juce::File>& files) {
+        if (files.isEmpty() || files.getFirst().getFullPathName().isEmpty())
+            return;
+
+        const auto file = files.getFirst();
+        readPadFile (processor, pad, file);
+        processor.setProperty (KivConstants::SettingsKey::currentPadPath, file.getFullPathName());
+    });
+}
+
+bool SaveSinglePad::writePadFile (IKivProcessor& processor, int pad, const juce::File& file)
+{
+    auto element = processor.createPadXml (pad, file.getFullPathName());
+
+    if (element == nullptr)
+        return false;
+
+    // replaceWithText writes a temporary file and moves it over the old one only when whole.
+    return file.replaceWithText (KivPadFile::toText (*element), false, false, nullptr);
+}
+
+bool SaveSinglePad::readPadFile (IKivProcessor& processor, int pad, const juce::File& file)
+{
+    auto read = KivPadFile::fromFile (file);
+
+    if (read.pad == nullptr)
+    {
+        KivPadMessages::show (failureTitle, read.error);
+        return false;
+    }
+
+    processor.loadPad (std::move (read.pad), pad, file.getFullPathName());
+    return true;
+}
