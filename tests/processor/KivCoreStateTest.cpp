@@ -143,9 +143,9 @@ TEST_F (KivCoreState, LoadingTheDefaultPresetClearsThePresetPathAndMidiLearnBloc
     EXPECT_EQ (rig.core->getPresetName(), "default");
 }
 
-// Offline, a program change to a preset that was read ahead (the first, and those around the
-// current one) is applied inside the block; one that was not is loaded right after the block by
-// the message thread. Either way the positions count in natural order.
+// Offline, a program change is loaded right after its block by the message thread, from the
+// presets read ahead (the first, and those around the current one) or, for a jump past them,
+// from the file; the audio thread loads no kit. Either way the positions count in natural order.
 TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
 {
     const auto folder = presetsFolder();
@@ -159,9 +159,9 @@ TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
     auto& ahead = rig.core->getProgramChanges();
     ahead.readAhead();
 
-    struct Case { int program; const char* expected; bool inTheBlock; };
-    for (const auto& c : { Case { 1, "kit2", true }, Case { 2, "kit3", true }, Case { 0, "kit1", true },
-                           Case { 3, "kit10", false }, Case { 4, "kit10", true } })
+    struct Case { int program; const char* expected; };
+    for (const auto& c : { Case { 1, "kit2" }, Case { 2, "kit3" }, Case { 0, "kit1" },
+                           Case { 3, "kit10" }, Case { 4, "kit10" } })
     {
         SCOPED_TRACE (c.program);
         ASSERT_TRUE (waitUntil ([&] { return ahead.isReadAheadDone(); }));
@@ -170,10 +170,8 @@ TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
         midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
         rig.render (midi);
 
-        if (c.inTheBlock)
-            EXPECT_EQ (rig.core->getPresetName(), c.expected) << "applied inside the block";
-        else
-            EXPECT_NE (rig.core->getPresetName(), c.expected) << "not read ahead: not in the block";
+        if (c.program != 4)
+            EXPECT_NE (rig.core->getPresetName(), c.expected) << "the audio thread loads no kit";
 
         EXPECT_TRUE (waitUntil ([&] { return rig.core->getPresetName() == c.expected; }));
         EXPECT_NEAR (rig.core->getParams().getParameterRealValue ("pitchpad00"),
