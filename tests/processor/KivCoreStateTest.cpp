@@ -65,6 +65,31 @@ TEST_F (KivCoreState, AFreshStateIsFramedAndComesBackByteForByte)
     EXPECT_EQ (stateOf (*other.core), first);
 }
 
+// Hosts and validators may set a switch to a normalised value between its two states (JUCE
+// keeps such a value as given); the document holds the state it reads as, so restoring the
+// document gives back its bytes, whatever moved in between.
+TEST_F (KivCoreState, SwitchesSetBetweenTheirStatesRoundTripByteForByte)
+{
+    struct Case { const char* id; float normalised; };
+    const Case cases[] = { { "bitenabledpad07", 0.3f }, { "voicegroupchokepad60", 0.2f },
+                           { "lockenabledpad43", 0.4f }, { "phasepad01", 0.7f } };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = rig.core->getParams().getParameter (c.id);
+        ASSERT_NE (parameter, nullptr) << c.id;
+        parameter->setValueNotifyingHost (c.normalised);
+    }
+
+    const auto saved = stateOf (*rig.core);
+
+    for (auto* parameter : rig.core->getParameters())
+        parameter->setValueNotifyingHost (0.45f);
+
+    rig.core->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (stateOf (*rig.core), saved);
+}
+
 TEST_F (KivCoreState, AKitWithASampleAndSettingsRestoresAndPlays)
 {
     const auto sample = rig.writeSample ("kick", impulseFrames());
