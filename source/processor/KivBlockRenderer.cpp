@@ -114,6 +114,21 @@ void KivBlockRenderer::process (juce::AudioBuffer<float>& buffer, juce::MidiBuff
     midi.clear();
 }
 
+void KivBlockRenderer::processWhileBusy (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    buffer.clear();
+
+    for (const auto metadata : midi)
+    {
+        const auto message = metadata.getMessage();
+
+        if (message.isProgramChange())
+            midiProcessor.handleProgramChange (message.getProgramChangeNumber(), processor.isNonRealtime());
+    }
+
+    midi.clear();
+}
+
 void KivBlockRenderer::resetVoices() noexcept
 {
     engine.resetVoices();

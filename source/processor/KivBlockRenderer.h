@@ -33,6 +33,10 @@ public:
 
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
 
+    /** A block while a kit is loading: silence, notes dropped, but program changes queued for
+        the message thread, so that none is lost while a load runs. */
+    void processWhileBusy (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
     /** Sets the voices, the preview and the recorder up for the host's rate (the rule of the
         block's rate check: 44100 for a rate of 100 or less), so that the blocks at that rate
         allocate nothing. Called by prepareToPlay while the host is not rendering. */

@@ -49,9 +49,11 @@ KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
     presetLoader = std::make_unique<KivPresetLoader> (*params, *sampler, stateLock);
     samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
     inputRecorder = std::make_unique<KivInputRecorder>();
-    programChanges = std::make_unique<KivProgramChanges> (*engine, [this] { return params->presetPath.get(); }, stateLock,
+    programChanges = std::make_unique<KivProgramChanges> (*engine, [this] { return params->presetPath.get(); },
                                                           [this] (const juce::String& path, std::unique_ptr<juce::XmlElement> document)
                                                           {
+                                                              // All pads at once: an offline render goes on meanwhile, and should
+                                                              // meet the whole new kit after the block, not half of it.
                                                               applyPresetDocument (juce::File (path), std::move (document), false);
                                                           });
     midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, programChanges.get());
@@ -123,7 +125,10 @@ void KivCore::releaseResources()
 
 void KivCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    blockRenderer->process (buffer, midi);
+    if (kitBusy.load (std::memory_order_acquire))
+        blockRenderer->processWhileBusy (buffer, midi);
+    else
+        blockRenderer->process (buffer, midi);
 }
 
 double KivCore::getTailLengthSeconds() const { return 0.0; }

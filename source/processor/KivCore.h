@@ -45,10 +45,12 @@ class SfzImporter;
       4. the sample container's lock, then the sampler's lock - loading jobs, panels;
       5. leaves: the keyboard state's lock, the program changes' read-ahead locks, the settings
          store's lock.
-    The audio thread holds 3 for the whole block and never waits for anything before it: while
-    the host renders offline it only try-locks stateLock (a program change that cannot get it is
-    loaded right after the block by the message thread); in real time it takes nothing but the
-    keyboard state's lock. */
+    The audio thread holds 3 for the whole block and never waits for anything before it; it
+    takes nothing but the keyboard state's lock. It never loads a kit itself, not even for an
+    offline program change: a kit load writes the value trees, whose listeners and JUCE's own
+    flushing timers run on the message thread without any of these locks, so two threads would
+    write them at once. Program changes are handed to the message thread, which loads them
+    right after the block (from the presets read ahead when it can). */
 class KivCore : public juce::AudioProcessor,
                 public IKivProcessorInterface,
                 public IKivProcessor,
@@ -130,6 +132,10 @@ public:
     void targetSampleRestored (int pad, int mapping) override;
 
     void suspendProcessing (bool shouldSuspend) override;
+
+    /** True between suspendProcessing (true) and suspendProcessing (false): blocks render
+        silence meanwhile, and only program changes of their MIDI are kept. Any thread. */
+    bool isKitBusy() const noexcept;
     KivMidiKeyboardState& getMidiKeyboardState() override;
     void commitPad (const KivPad& pad) override;
     void commitChangedPads (juce::OwnedArray<KivPad>& pads) override;
@@ -198,6 +204,12 @@ private:
     std::unique_ptr<KivBlockRenderer> blockRenderer;
     juce::CriticalSection stateLock;
     KivUserMessages userMessages;
+
+    // Raised while a kit is being loaded or samples replaced (suspendProcessing); read by the
+    // audio thread at the start of each block. Not JUCE's own suspension: while suspended, the
+    // client layers skip processBlock and throw the block's MIDI away, which would lose a
+    // program change the host sends meanwhile for good.
+    std::atomic<bool> kitBusy { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivCore)
 };

@@ -109,10 +109,17 @@ bool KivCore::isSamplePreviewPlaying() { return samplePreview->isPlaying(); }
 
 //==============================================================================
 // The client layer holds the callback lock while it runs processBlock, so this returns only
-// after a block in progress has finished. Also called from the sampler's worker threads.
+// after a block in progress has finished; the blocks that follow render silence until the
+// flag is lowered (see kitBusy). Also called from the sampler's worker threads.
 void KivCore::suspendProcessing (bool shouldSuspend)
 {
-    juce::AudioProcessor::suspendProcessing (shouldSuspend);
+    const juce::ScopedLock sl (getCallbackLock());
+    kitBusy.store (shouldSuspend, std::memory_order_release);
+}
+
+bool KivCore::isKitBusy() const noexcept
+{
+    return kitBusy.load (std::memory_order_acquire);
 }
 
 KivMidiKeyboardState& KivCore::getMidiKeyboardState() { return keyboardState; }
@@ -389,6 +396,9 @@ void KivCore::loadPreset (const juce::String& path)
             return;
         }
 
+        // Like every kit-level load: no kit document is written meanwhile (stateLock comes
+        // before the callback lock that the busy count takes).
+        const juce::ScopedLock sl (stateLock);
         params->presetPath = isDefault ? juce::String() : file.getFullPathName();
         params->presetPathChosenByUser = ! isDefault;
         sampler->setLoading (true);
@@ -416,9 +426,8 @@ void KivCore::loadPreset (const juce::String& path)
     applyPresetDocument (file, std::move (parsed.root), true);
 }
 
-// The kit part of a preset load, once its file is read: on the message thread from loadPreset,
-// or on the audio thread for an offline program change (which holds stateLock and passes a
-// document read ahead, with every pad read at once).
+// The kit part of a preset load, once its file is read: on the message thread, from loadPreset
+// or from a program change with a document read ahead (every pad read at once).
 void KivCore::applyPresetDocument (const juce::File& file, std::unique_ptr<juce::XmlElement> document, bool asynchronous)
 {
     if (engine->midiMap.learnEnabled.load())

@@ -2,6 +2,7 @@
 #include "processor/KivOutsideXml.h"
 
 #include "engine/KivPresetFiles.h"
+#include "processor/document/KivKitDocumentFormat.h"
 #include "model/samples/KivSampleFileOpener.h"
 
 #include <set>
@@ -14,11 +15,10 @@ namespace
 }
 
 KivProgramChanges::KivProgramChanges (IProgramSelector& selector, std::function<juce::String()> currentPresetPath,
-                                      juce::CriticalSection& lockOfState, ApplyPreset applyPreset)
+                                      ApplyPreset applyPreset)
     : juce::Thread ("KIV-Beat presets ahead"),
       onMessageThread (selector),
       presetPath (std::move (currentPresetPath)),
-      stateLock (lockOfState),
       apply (std::move (applyPreset))
 {
     startThread();
@@ -33,27 +33,12 @@ KivProgramChanges::~KivProgramChanges()
 
 void KivProgramChanges::selectProgram (int index)
 {
-    onMessageThread.selectProgram (index);
-}
-
-bool KivProgramChanges::selectProgramAtOnce (int index)
-{
-    // Try-locks only: a kit load on the message thread or a host thread holds the state lock
-    // while it waits for this very block to end.
-    const juce::ScopedTryLock state (stateLock);
-
-    if (! state.isLocked())
-        return false;
-
     juce::String path;
     std::unique_ptr<juce::XmlElement> document;
     {
-        const juce::ScopedTryLock sl (preparedLock);
+        const juce::ScopedLock sl (preparedLock);
 
-        if (! sl.isLocked())
-            return false;
-
-        for (const auto& entry : prepared)
+        for (auto& entry : prepared)
         {
             if (entry.program == index && entry.document != nullptr)
             {
@@ -62,30 +47,23 @@ bool KivProgramChanges::selectProgramAtOnce (int index)
                 break;
             }
         }
-
-        // The neighbours of the new preset are read next.
-        if (document != nullptr)
-            readAheadDone = false;
     }
 
     if (document == nullptr)
-        return false;
+    {
+        onMessageThread.selectProgram (index);
+        return;
+    }
 
     apply (path, std::move (document));
 
-    // The worker reads the neighbours of the new preset; it takes its own locks, not these.
-    {
-        const juce::ScopedTryLock sl (requestLock);
+    // The neighbours of the new preset are read next (the timer would notice the new path too).
+    readAhead();
+}
 
-        if (sl.isLocked())
-        {
-            requestedPath = path;
-            requestPending = true;
-        }
-    }
-
-    notify();
-    return true;
+bool KivProgramChanges::selectProgramAtOnce (int)
+{
+    return false;
 }
 
 void KivProgramChanges::refresh()
@@ -179,7 +157,8 @@ void KivProgramChanges::prepareAround (const juce::String& currentPath)
         entry.path = file.getFullPathName();
         entry.document = KivOutsideXml::readFile (file).root;
 
-        if (entry.document != nullptr)
+        // Anything but a kit is left to the engine's load, which tells the user about it.
+        if (entry.document != nullptr && entry.document->hasTagName (KivKitDocumentFormat::Tag::root))
             fresh.push_back (std::move (entry));
     }
 

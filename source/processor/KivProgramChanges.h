@@ -8,39 +8,41 @@
 #include <memory>
 #include <vector>
 
-/*  MIDI program changes for the block processing: on the message thread they load the preset at
-    that position of the preset listing (through the engine); while the host renders offline
-    the audio thread applies them inside the block, so that the new kit sounds from the event's
-    sample on, without ever reading a file or waiting for a lock there.
+/*  MIDI program changes: the message thread loads the preset at that position of the preset
+    listing. The audio thread never loads one itself, offline renders included (a kit load
+    writes the value trees, which the message thread writes meanwhile without any lock the audio
+    thread could respect): it queues the program, and the MIDI processor's 20 ms timer loads it
+    right after the block, while the processing is held for it.
 
-    For that, a worker thread of its own reads ahead: it lists the preset folder (bounded,
-    cancellable) and reads and parses the presets around the current one (the one before, the
-    current, the one after) and the first, which is what hosts send at the start of a render.
-    The audio thread takes a copy of a prepared document when the program asked for is among
-    them and the processor's state lock is free at that moment (try-locks only); otherwise it
-    returns false and the program is loaded by the message thread's 20 ms timer, which suspends
-    the processing for it, so it takes effect right after the block.
+    To keep that load short and free of file reading, a worker thread of its own reads ahead: it
+    lists the preset folder (bounded, cancellable) and reads and parses the presets around the
+    current one (the one before, the current, the one after) and the first, which is what hosts
+    send at the start of a render. selectProgram applies a prepared document when the program
+    asked for is among them, and leaves the others to the engine's own selection, which reads
+    the file.
 
-    Threads and locks: refresh and selectProgram on the message thread; selectProgramAtOnce on
-    the audio thread; run on the worker. `requestLock` and `preparedLock` are leaves (nothing else
-    is taken while one is held); the audio thread only try-locks them and the state lock. The
+    Threads and locks: refresh and selectProgram on the message thread; run on the worker.
+    `requestLock` and `preparedLock` are leaves (nothing else is taken while one is held). The
     destructor asks the worker to stop and waits for it: its listing and reads stop between
     entries, and only regular files of bounded size are read, so it never hangs on a FIFO. */
 class KivProgramChanges : public IProgramSelector,
                           private juce::Thread
 {
 public:
-    /** Applies a parsed preset document as loading the file at that path would, all pads at
-        once; called on the audio thread holding the state lock. */
+    /** Applies a parsed preset document as loading the file at that path would; called on the
+        message thread. */
     using ApplyPreset = std::function<void (const juce::String& path, std::unique_ptr<juce::XmlElement> document)>;
 
     /** presetPath: the processor's current preset path (any thread). onMessageThread: the
         engine's own program selection (lists and loads on the message thread). */
     KivProgramChanges (IProgramSelector& onMessageThread, std::function<juce::String()> presetPath,
-                       juce::CriticalSection& stateLock, ApplyPreset apply);
+                       ApplyPreset apply);
     ~KivProgramChanges() override;
 
     void selectProgram (int index) override;
+
+    /** The audio thread's question while the host renders offline: always false, so that the
+        program is queued for the message thread (see above). */
     bool selectProgramAtOnce (int index) override;
 
     /** Message thread, every 20 ms: when the preset path has changed since the last read-ahead,
@@ -70,7 +72,6 @@ private:
 
     IProgramSelector& onMessageThread;
     std::function<juce::String()> presetPath;
-    juce::CriticalSection& stateLock;
     ApplyPreset apply;
 
     juce::String lastRequestedPath;   // message thread

@@ -134,10 +134,10 @@ TEST_F (HostStateTest, AKitRestoredByTheHostPlaysItsSampleAtTheNotesOffset)
 // Offline, a program change loads the preset at that position of the preset folder (the music
 // folder while no preset is loaded), in natural order: kit1, kit2, kit10. VST3 carries no MIDI
 // program changes, so the VST2 module takes them here.
-// Disabled for now: since program changes are read ahead and the rest are handed to the
-// message thread, a jump past the neighbours of the current preset sometimes never loads in the
-// loaded VST2 (program 2 after program 0 stayed at program 0 for 30 s). A fault still to find.
-TEST_F (HostStateTest, DISABLED_OfflineProgramChangesLoadPresetsOfTheFolderInNaturalOrder)
+// A block that arrives while a load holds the processing (sample jobs of the last program still
+// running) renders silence but keeps its program change: JUCE's clients would drop a suspended
+// processor's MIDI, and with it the program for good.
+TEST_F (HostStateTest, OfflineProgramChangesLoadPresetsOfTheFolderInNaturalOrder)
 {
     const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
     ASSERT_TRUE (music.createDirectory());
@@ -170,8 +170,8 @@ TEST_F (HostStateTest, DISABLED_OfflineProgramChangesLoadPresetsOfTheFolderInNat
         midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
         vst2->processBlock (buffer, midi);
 
-        // A preset read ahead applies inside the block; one that was not (a jump past the
-        // neighbours of the current one) loads right after it, so the render goes on until then.
+        // The message thread loads the program right after the block, so the render goes on
+        // until then.
         const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
 
         while (std::abs (volume->getValue() - c.expected) > 1.0e-4f

@@ -79,9 +79,10 @@ namespace
         validator.join();
         EXPECT_EQ (restores.load(), expectedRestores);
 
-        // The instance still answers for its state after all of it. (A restore after moved
-        // parameters does not give back the saved bytes yet: parameters the saved document
-        // leaves out keep their moved values. That is a fault of its own, not checked here.)
+        // The instance still answers for its state after all of it. Not the saved bytes: the
+        // moves lock about half of the pads (each pad's "lock" switch), and a locked pad keeps
+        // everything through any kit load, state restores included, so those pads keep their
+        // moved values. (Byte-exact round trips are shown in process and by the stress test.)
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
         juce::MemoryBlock after;
         instance.getStateInformation (after);

@@ -65,6 +65,31 @@ TEST_F (KivCoreState, AFreshStateIsFramedAndComesBackByteForByte)
     EXPECT_EQ (stateOf (*other.core), first);
 }
 
+// Hosts and validators may set a switch to a normalised value between its two states (JUCE
+// keeps such a value as given); the document holds the state it reads as, so restoring the
+// document gives back its bytes, whatever moved in between.
+TEST_F (KivCoreState, SwitchesSetBetweenTheirStatesRoundTripByteForByte)
+{
+    struct Case { const char* id; float normalised; };
+    const Case cases[] = { { "bitenabledpad07", 0.3f }, { "voicegroupchokepad60", 0.2f },
+                           { "lockenabledpad43", 0.4f }, { "phasepad01", 0.7f } };
+
+    for (const auto& c : cases)
+    {
+        auto* parameter = rig.core->getParams().getParameter (c.id);
+        ASSERT_NE (parameter, nullptr) << c.id;
+        parameter->setValueNotifyingHost (c.normalised);
+    }
+
+    const auto saved = stateOf (*rig.core);
+
+    for (auto* parameter : rig.core->getParameters())
+        parameter->setValueNotifyingHost (0.45f);
+
+    rig.core->setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (stateOf (*rig.core), saved);
+}
+
 TEST_F (KivCoreState, AKitWithASampleAndSettingsRestoresAndPlays)
 {
     const auto sample = rig.writeSample ("kick", impulseFrames());
@@ -143,9 +168,9 @@ TEST_F (KivCoreState, LoadingTheDefaultPresetClearsThePresetPathAndMidiLearnBloc
     EXPECT_EQ (rig.core->getPresetName(), "default");
 }
 
-// Offline, a program change to a preset that was read ahead (the first, and those around the
-// current one) is applied inside the block; one that was not is loaded right after the block by
-// the message thread. Either way the positions count in natural order.
+// Offline, a program change is loaded right after its block by the message thread, from the
+// presets read ahead (the first, and those around the current one) or, for a jump past them,
+// from the file; the audio thread loads no kit. Either way the positions count in natural order.
 TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
 {
     const auto folder = presetsFolder();
@@ -159,9 +184,9 @@ TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
     auto& ahead = rig.core->getProgramChanges();
     ahead.readAhead();
 
-    struct Case { int program; const char* expected; bool inTheBlock; };
-    for (const auto& c : { Case { 1, "kit2", true }, Case { 2, "kit3", true }, Case { 0, "kit1", true },
-                           Case { 3, "kit10", false }, Case { 4, "kit10", true } })
+    struct Case { int program; const char* expected; };
+    for (const auto& c : { Case { 1, "kit2" }, Case { 2, "kit3" }, Case { 0, "kit1" },
+                           Case { 3, "kit10" }, Case { 4, "kit10" } })
     {
         SCOPED_TRACE (c.program);
         ASSERT_TRUE (waitUntil ([&] { return ahead.isReadAheadDone(); }));
@@ -170,10 +195,8 @@ TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
         midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
         rig.render (midi);
 
-        if (c.inTheBlock)
-            EXPECT_EQ (rig.core->getPresetName(), c.expected) << "applied inside the block";
-        else
-            EXPECT_NE (rig.core->getPresetName(), c.expected) << "not read ahead: not in the block";
+        if (c.program != 4)
+            EXPECT_NE (rig.core->getPresetName(), c.expected) << "the audio thread loads no kit";
 
         EXPECT_TRUE (waitUntil ([&] { return rig.core->getPresetName() == c.expected; }));
         EXPECT_NEAR (rig.core->getParams().getParameterRealValue ("pitchpad00"),

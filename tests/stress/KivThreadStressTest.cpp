@@ -41,10 +41,17 @@ namespace
         return block;
     }
 
-    // One turn of the message loop: what is posted, then a short rest.
+    // One turn of the message loop: what is posted, for at most a few milliseconds, then a
+    // short rest. Not "everything posted": the host thread posts a message each time it takes the
+    // message thread's lock (and holds the message thread inside it for a whole round trip), and
+    // the timers post theirs, so the queue may never run empty, and the message thread would
+    // never get back to its own loads or see the end of the run.
     void runMessageLoopBriefly()
     {
-        ActionMessageLog::deliverPending();
+        const auto until = Clock::now() + std::chrono::milliseconds (20);
+
+        while (Clock::now() < until && juce::dispatchNextMessageOnSystemQueue (true)) {}
+
         juce::Thread::sleep (2);
     }
 
@@ -123,10 +130,7 @@ namespace
     };
 }
 
-// Disabled for now: on a loaded machine a run crashed with a segmentation fault in the plain
-// build, with kit loads, state restores and offline program changes racing. The crash is a fault
-// still to find; run it with --gtest_also_run_disabled_tests to reproduce.
-TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWithoutRaceOrDeadlock)
+TEST (KivThreadStress, AudioMessageAndHostThreadsShareOneProcessorWithoutRaceOrDeadlock)
 {
     ASSERT_EQ (numberOfProcessorThreads(), 0);
 
@@ -141,10 +145,7 @@ TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWitho
     std::atomic<bool> stop { false };
     std::atomic<int> blocks { 0 }, programChangesSent { 0 };
 
-    // Even while no block with a program change is running; the host thread compares a round
-    // trip only when no such block overlapped it, since that block may change the kit.
-    std::atomic<int> programChangeBlocks { 0 };
-    std::atomic<int> roundTrips { 0 }, comparedRoundTrips { 0 }, parameterMoves { 0 };
+    std::atomic<int> roundTrips { 0 }, parameterMoves { 0 };
     std::atomic<int> roundTripMismatches { 0 };
 
     const Watchdog watchdog;
@@ -162,13 +163,12 @@ TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWitho
             midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (int) (random() % 8), (juce::uint8) 100), (int) (random() % blockSize));
             midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (int) (random() % 8)), (int) (random() % blockSize));
 
-            // Each loads a whole kit (inside the block, or on the message thread when it was not
-            // read ahead): now and then, as a song changes kits, not every few blocks.
+            // Each loads a whole kit on the message thread right after the block: now and then,
+            // as a song changes kits, not every few blocks.
             const bool withProgramChange = blocks.load() % 400 == 0;
 
             if (withProgramChange)
             {
-                ++programChangeBlocks;
                 midi.addEvent (juce::MidiMessage::programChange (1, (int) (random() % 3)), (int) (random() % blockSize));
                 ++programChangesSent;
             }
@@ -180,9 +180,6 @@ TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWitho
                 if (! core->isSuspended())
                     core->processBlock (buffer, midi);
             }
-
-            if (withProgramChange)
-                ++programChangeBlocks;
 
             ++blocks;
 
@@ -197,8 +194,8 @@ TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWitho
         std::mt19937 random (2);
         auto& parameters = core->getParameters();
 
-        // At least one round trip is compared: after the audio thread stops, none can overlap.
-        while (! stop.load() || comparedRoundTrips.load() == 0)
+        // At least one round trip is made, however slow the machine.
+        while (! stop.load() || roundTrips.load() == 0)
         {
             for (int i = 0; i < 8; ++i)
             {
@@ -207,24 +204,17 @@ TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWitho
                 ++parameterMoves;
             }
 
-            // Message-thread loads could also change the kit between the calls: the host thread
-            // holds the message thread still for the round trip, so that only the audio
-            // thread's program changes remain to be excluded.
+            // Message-thread loads (presets, kits, program changes) could change the kit between
+            // the calls: the host thread holds the message thread still for the round trip. The
+            // audio thread renders on meanwhile, and loads no kit itself.
             const juce::MessageManagerLock messageThread;
-            const int programBlocksBefore = programChangeBlocks.load();
             const auto saved = stateOf (*core);
             core->setStateInformation (saved.getData(), (int) saved.getSize());
             const auto restored = stateOf (*core);
-            const int programBlocksAfter = programChangeBlocks.load();
             ++roundTrips;
 
-            if (programBlocksBefore == programBlocksAfter && programBlocksBefore % 2 == 0)
-            {
-                ++comparedRoundTrips;
-
-                if (restored != saved)
-                    ++roundTripMismatches;
-            }
+            if (restored != saved)
+                ++roundTripMismatches;
         }
     });
 
@@ -245,7 +235,9 @@ TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWitho
 
         ++loads;
 
-        for (int turn = 0; turn < 20; ++turn)
+        // A turn may wait for a whole state round trip of the host thread (it holds the message
+        // thread's lock meanwhile), so the end of the run is looked at after each.
+        for (int turn = 0; turn < 20 && Clock::now() < end; ++turn)
             runMessageLoopBriefly();
     }
 
@@ -265,13 +257,12 @@ TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWitho
     EXPECT_GT (programChangesSent.load(), 0);
     EXPECT_GT (loads, 0);
     EXPECT_GT (parameterMoves.load(), 0);
-    EXPECT_GT (comparedRoundTrips.load(), 0) << "no round trip was compared";
+    EXPECT_GT (roundTrips.load(), 0);
 
-    // While preset loads of the message thread were under way (pads still posted), a round trip
-    // can differ; that is recorded, not failed (see the closing note of this work). Once every
-    // thread has settled, round trips are byte-exact.
-    std::printf ("round trips while loading: %d compared, %d differed\n", comparedRoundTrips.load(), roundTripMismatches.load());
-    RecordProperty ("roundTripsDiffering", roundTripMismatches.load());
+    // Every round trip comes back byte for byte, also while preset loads of the message thread
+    // were under way (their pads still posted) and after the host moved switches to values
+    // between their states.
+    EXPECT_EQ (roundTripMismatches.load(), 0) << "of " << roundTrips.load() << " round trips";
 
     for (int turn = 0; turn < 200; ++turn)
         runMessageLoopBriefly();

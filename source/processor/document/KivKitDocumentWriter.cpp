@@ -25,13 +25,16 @@ namespace
         if (parameter == nullptr)
             return;
 
-        const float normalised = parameter->getValue();
+        const float value = parameter->convertFrom0to1 (parameter->getValue());
 
-        // Exact comparison on purpose: any difference at all is worth keeping.
-        if (! evenWhenDefault && normalised == parameter->getDefaultValue())
+        // Compared as written, in the parameter's own units: a switch that a host has set to a
+        // normalised value between its two states (JUCE keeps that value as given) reads as its
+        // default state, and a document written from it must say the same as one written after it
+        // is restored. Exact comparison on purpose: any difference at all is worth keeping.
+        if (! evenWhenDefault && value == parameter->convertFrom0to1 (parameter->getDefaultValue()))
             return;
 
-        element.setAttribute (name, (double) parameter->convertFrom0to1 (normalised));
+        element.setAttribute (name, (double) value);
     }
 
     void writeParameter (Params& params, juce::XmlElement& element, const juce::String& id)

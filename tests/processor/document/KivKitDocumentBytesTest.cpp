@@ -103,7 +103,11 @@ namespace
         }
 
         ActionMessageLog::deliverPending();
-        expectDigest (documentText (rig->params, rig->sampler), { 1942303, "e7e0f3aceb748238b24df2105e133f3e" }, "fully edited");
+
+        // Taken again when the writer began to compare a value with its default as written: the
+        // switches here hold normalised values between their states, which read (and are now
+        // written) as their default state, so their attributes are left out like any default.
+        expectDigest (documentText (rig->params, rig->sampler), { 1865536, "137ee101e20b6c8b027cb99ff20897da" }, "fully edited");
     }
 
     TEST (KitDocumentBytesSfz, KitImportedFromSfz)
