@@ -48,7 +48,15 @@ public:
         core->getParams().setSamplePath (pad, mapping, file.getFullPathName(), false, false, false, false);
         const auto& target = core->getSampler().getMapping (pad, mapping);
 
-        for (int waited = 0; target.loadedSample.load() == nullptr && waited < 5000; waited += 5)
+        // The loader publishes the sample pointer before its length: a note played between the two
+        // stores finds no frames. Wait for both (a generous deadline on a loaded machine).
+        const auto published = [&target]
+        {
+            const auto* sample = target.loadedSample.load();
+            return sample != nullptr && target.length.load() == sample->getLength();
+        };
+
+        for (int waited = 0; ! published() && waited < 30000; waited += 5)
             juce::Thread::sleep (5);
 
         ASSERT_NE (target.loadedSample.load(), nullptr) << "the sample did not load";
