@@ -48,12 +48,13 @@ public:
         core->getParams().setSamplePath (pad, mapping, file.getFullPathName(), false, false, false, false);
         const auto& target = core->getSampler().getMapping (pad, mapping);
 
-        // The loader publishes the sample pointer before its length: a note played between the two
-        // stores finds no frames. Wait for both (a generous deadline on a loaded machine).
-        const auto published = [&target]
+        // Wait for this file's sample, not one the mapping held before, and for its length too: the
+        // loader publishes the pointer first, and a note played between the two stores finds no
+        // frames (a generous deadline on a loaded machine).
+        const auto published = [&target, path = file.getFullPathName()]
         {
             const auto* sample = target.loadedSample.load();
-            return sample != nullptr && target.length.load() == sample->getLength();
+            return sample != nullptr && sample->path == path && target.length.load() == sample->getLength();
         };
 
         for (int waited = 0; ! published() && waited < 30000; waited += 5)
