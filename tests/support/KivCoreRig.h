@@ -48,7 +48,16 @@ public:
         core->getParams().setSamplePath (pad, mapping, file.getFullPathName(), false, false, false, false);
         const auto& target = core->getSampler().getMapping (pad, mapping);
 
-        for (int waited = 0; target.loadedSample.load() == nullptr && waited < 5000; waited += 5)
+        // Wait for this file's sample, not one the mapping held before, and for its length too: the
+        // loader publishes the pointer first, and a note played between the two stores finds no
+        // frames (a generous deadline on a loaded machine).
+        const auto published = [&target, path = file.getFullPathName()]
+        {
+            const auto* sample = target.loadedSample.load();
+            return sample != nullptr && sample->path == path && target.length.load() == sample->getLength();
+        };
+
+        for (int waited = 0; ! published() && waited < 30000; waited += 5)
             juce::Thread::sleep (5);
 
         ASSERT_NE (target.loadedSample.load(), nullptr) << "the sample did not load";

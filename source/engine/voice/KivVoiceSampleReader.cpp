@@ -15,8 +15,8 @@ void KivVoiceSampleReader::start (KivMapping& mappingToRead, const Region& regio
     position = region.position;
     loopStart = region.loopStart;
     loopEnd = region.loopEnd;
-    step = reverse ? -1.0f : 1.0f;
-    direction = 1.0f;
+    step = reverse ? -1 : 1;
+    direction = 1;
     pingPong = region.pingPong;
     isRegionPreview = region.isRegionPreview;
 }

@@ -160,7 +160,9 @@ public:
         left = leftData[clampIndex (leftIndex)] * ownGain + partnerLeft;
         right = rightData[clampIndex (rightIndex)] * ownGain + partnerRight;
 
-        position = reverse ? (int) ((float) position - direction) : (int) ((float) position + direction);
+        // Whole frames in integer arithmetic: a float position stops moving at 2^24 frames
+        // (about six minutes at 44.1 kHz), where adding one frame no longer changes the float.
+        position += reverse ? -direction : direction;
         return false;
     }
 
@@ -181,7 +183,7 @@ private:
 
     bool isMovingUp() const noexcept
     {
-        return reverse ? direction < 0.0f : direction > 0.0f;
+        return reverse ? direction < 0 : direction > 0;
     }
 
     void turnAtLoopEdges() noexcept
@@ -192,9 +194,9 @@ private:
             const bool atLowerEdge = position <= loopStart;
 
             if (! reverse)
-                direction = atUpperEdge ? -1.0f : (atLowerEdge ? 1.0f : direction);
+                direction = atUpperEdge ? -1 : (atLowerEdge ? 1 : direction);
             else
-                direction = atLowerEdge ? -1.0f : (atUpperEdge ? 1.0f : direction);
+                direction = atLowerEdge ? -1 : (atUpperEdge ? 1 : direction);
 
             return;
         }
@@ -202,7 +204,7 @@ private:
         const bool pastEdgeAhead = reverse ? position <= loopStart : position >= loopEnd;
 
         if (pastEdgeAhead)
-            position += (int) (step * (float) (loopStart - loopEnd));
+            position += step * (loopStart - loopEnd);
     }
 
 
@@ -213,9 +215,9 @@ private:
     int loopStart = 0;
     int loopEnd = 0;
     // -1 when reversed, else +1: the sign of the jump back by one loop length.
-    float step = 1.0f;
+    int step = 1;
     // +1 at each start; ping-pong loops turn it at their edges.
-    float direction = 1.0f;
+    int direction = 1;
     bool pingPong = false;
     int32_t jitterSeed;
     bool isRegionPreview = false;

@@ -367,6 +367,29 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
     const bool eqSettled = eqInUse && eq->prepareRun();
     const float lfoRate = std::max (minimumLfoRate, lfoRateHz);
 
+    const auto panFor = [this, panSetting] (float panModulation) noexcept -> const KivPanLaw::Gains&
+    {
+        return panGains.get ({ panSetting, panModulation },
+                             [] (const std::array<float, 2>& key)
+                             {
+                                 return KivPanLaw::gainsFor (std::clamp (key[0] + 0.5f * key[1], 0.0f, 1.0f));
+                             });
+    };
+
+    const auto gainFor = [volumeSetting, inverted] (float volumeModulation) noexcept
+    {
+        const float level = std::max (0.0f, volumeSetting + volumeModulation);
+        const float gain = (2.0f * level) * (2.0f * level);
+        return inverted ? -gain : gain;
+    };
+
+    // Without a matrix slot nothing moves the pitch, the pan or the level within a run (every
+    // destination reads 0), so they are worked out once here instead of per sample: the same
+    // functions of the same keys, so the same values.
+    const float steadyPitchRatio = modulated ? 0.0f : computePitchRatio (fineTune, padPitch, tune);
+    const KivPanLaw::Gains steadyPan = modulated ? KivPanLaw::Gains {} : panFor (0.0f);
+    const float steadyGain = modulated ? 0.0f : gainFor (0.0f);
+
     // The play cursor is shown once per run, at the last position the run played.
     const bool showsCursor = mapping->playingVoiceId == layerId;
     int shownPosition = -1;
@@ -391,7 +414,8 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
             lfo.advance (lfoWaveform, lfoRate, lfoDelay);
 
         float left, right;
-        if (! stream.next (left, right, streamSettings, computePitchRatio (fineTune, padPitch, tune)))
+        const float pitch = modulated ? computePitchRatio (fineTune, padPitch, tune) : steadyPitchRatio;
+        if (! stream.next (left, right, streamSettings, pitch))
         {
             // The reader has cleared the cursor.
             shownPosition = -1;
@@ -424,19 +448,12 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
 
         routeChannels (left, right, routing);
 
-        const auto& pan = panGains.get ({ panSetting, modulation (Destination::pan) },
-                                        [] (const std::array<float, 2>& key)
-                                        {
-                                            return KivPanLaw::gainsFor (std::clamp (key[0] + 0.5f * key[1], 0.0f, 1.0f));
-                                        });
+        const KivPanLaw::Gains pan = modulated ? panFor (modulation (Destination::pan)) : steadyPan;
 
         const int readPosition = stream.getReadPosition();
         const float fade = fadeGain (window, readPosition) * velocityGain;
 
-        const float level = std::max (0.0f, volumeSetting + modulation (Destination::volume));
-        float gain = (2.0f * level) * (2.0f * level);
-        if (inverted)
-            gain = -gain;
+        const float gain = modulated ? gainFor (modulation (Destination::volume)) : steadyGain;
 
         const float amplitude = ampEnvelope.nextValue (gate);
         if (ampEnvelope.isOff())

@@ -247,3 +247,56 @@ TEST_F (KivVoiceSampleReaderTest, JitterMovesEachChannelByAtMostFiveJitterSquare
     EXPECT_TRUE (channelsDiffered);
     EXPECT_TRUE (anyOffset);
 }
+
+// Samples longer than 2^24 frames (about six minutes at 44.1 kHz): the read must keep moving past
+// the frame where a float position stops changing, forward, reversed and through loops that lie
+// beyond it. The mono sample holds (frame - 2^24) around that frame, so each value names its frame.
+TEST_F (KivVoiceSampleReaderTest, ReadKeepsMovingPastTwoToTheTwentyFourFrames)
+{
+    constexpr int edge = 1 << 24;
+    LoadedSample longSample;
+    longSample.sampleRate = 44100.0f;
+    longSample.left.resize (edge + 64);
+    for (int frame = edge - 32; frame < edge + 64; ++frame)
+        longSample.left.set (frame, (float) (frame - edge));
+
+    KivMapping longMapping;
+    VoiceTestSamples::attach (longMapping, longSample);
+    longMapping.loopenabled = 1.0f;
+
+    struct Case
+    {
+        const char* name;
+        KivVoiceSampleReader::Region region;
+        std::vector<float> expected;
+    };
+
+    const Case cases[] = {
+        { "forward", { edge - 3, edge + 4, 0, 0, false, false, false }, range (-3, 3) },
+        { "reversed", { edge + 3, edge - 4, 0, 0, true, false, false }, range (3, -3, -1) },
+        { "loop", { edge - 2, edge + 60, edge + 1, edge + 4, false, false, false },
+          concat ({ range (-2, 3), range (1, 3), range (1, 2) }) },
+        { "reversed loop", { edge + 8, 0, edge - 3, edge, true, false, false },
+          concat ({ range (8, -2, -1), range (0, -2, -1), { 0 } }) },
+        { "ping-pong", { edge - 1, edge + 60, edge + 1, edge + 3, false, true, false },
+          concat ({ range (-1, 3), range (2, 1, -1), range (2, 3), { 2 } }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KivVoiceSampleReader reader (1);
+        reader.start (longMapping, c.region);
+
+        std::vector<float> values;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+        {
+            float l = 0.0f, r = 0.0f;
+            ASSERT_FALSE (reader.read (l, r, 0.0f));
+            EXPECT_EQ (r, l);
+            values.push_back (l);
+        }
+
+        EXPECT_EQ (values, c.expected);
+    }
+}
