@@ -2,6 +2,7 @@
 #include "support/KivCoreRig.h"
 
 #include "processor/KivStateBlock.h"
+#include "support/WaitUntil.h"
 
 namespace
 {
@@ -60,9 +61,7 @@ TEST_F (KivCoreState, AKitWithASampleAndSettingsRestoresAndPlays)
     KivCoreRig restored;
     restored.core->setStateInformation (saved.getData(), (int) saved.getSize());
     const auto& mapping = restored.core->getSampler().getMapping (4, 0);
-    for (int waited = 0; mapping.loadedSample.load() == nullptr && waited < 5000; waited += 5)
-        juce::Thread::sleep (5);
-
+    ASSERT_TRUE (KivTestWait::until ([&] { return mapping.loadedSample.load() != nullptr; }));
     ASSERT_NE (mapping.loadedSample.load(), nullptr);
     EXPECT_EQ (stateOf (*restored.core), saved);
 

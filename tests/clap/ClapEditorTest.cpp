@@ -44,9 +44,7 @@ TEST_F (ClapEditorTest, EditorOpensInsideTheHostsWindowAndGoesAwayCleanly)
     window.x11 = parent;
     ASSERT_TRUE (gui->set_parent (&plugin, &window));
     ASSERT_TRUE (gui->show (&plugin));
-    host.pumpFor (std::chrono::milliseconds (200));
-
-    EXPECT_EQ (display.childrenOf (parent).size(), 1u);
+    EXPECT_TRUE (host.pumpUntil ([&] { return display.childrenOf (parent).size() == 1u; }));
     EXPECT_GT (host.fds.size(), 1u) << "the X display joins JUCE's message queue";
 
     clap_gui_resize_hints hints {};
@@ -61,16 +59,13 @@ TEST_F (ClapEditorTest, EditorOpensInsideTheHostsWindowAndGoesAwayCleanly)
 
     EXPECT_TRUE (gui->hide (&plugin));
     gui->destroy (&plugin);
-    host.pumpFor (std::chrono::milliseconds (100));
-
-    EXPECT_TRUE (display.childrenOf (parent).empty());
+    EXPECT_TRUE (host.pumpUntil ([&] { return display.childrenOf (parent).empty(); }));
     EXPECT_FALSE (gui->get_size (&plugin, &width, &height));
 
     // And again, as hosts close and reopen editors.
     ASSERT_TRUE (gui->create (&plugin, CLAP_WINDOW_API_X11, false));
     ASSERT_TRUE (gui->set_parent (&plugin, &window));
-    host.pumpFor (std::chrono::milliseconds (50));
-    EXPECT_EQ (display.childrenOf (parent).size(), 1u);
+    EXPECT_TRUE (host.pumpUntil ([&] { return display.childrenOf (parent).size() == 1u; }));
 }
 
 TEST_F (ClapEditorTest, DestroyingTheInstanceWithItsEditorOpenIsClean)
@@ -83,7 +78,7 @@ TEST_F (ClapEditorTest, DestroyingTheInstanceWithItsEditorOpenIsClean)
     ASSERT_TRUE (gui->set_parent (&plugin, &window));
     ASSERT_TRUE (gui->show (&plugin));
     ASSERT_TRUE (instance->start());
-    host.pumpFor (std::chrono::milliseconds (100));
+    ASSERT_TRUE (host.pumpUntil ([&] { return display.childrenOf (parent).size() == 1u; }));
 
     instance.reset();
     EXPECT_TRUE (host.timers.empty());

@@ -145,13 +145,11 @@ bool ClapTestHost::pumpUntil (const std::function<bool()>& condition, std::chron
     return true;
 }
 
-void ClapTestHost::pumpFor (std::chrono::milliseconds duration)
+void ClapTestHost::pumpRounds (int rounds)
 {
-    const auto end = std::chrono::steady_clock::now() + duration;
-
-    while (std::chrono::steady_clock::now() < end)
+    for (int i = 0; i < rounds; ++i)
     {
         pump();
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 }

@@ -9,6 +9,7 @@
 #include "model/Params.h"
 #include "processor/KivCore.h"
 #include "support/KivAudioFixtures.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,7 @@ public:
         core->getParams().setSamplePath (pad, mapping, file.getFullPathName(), false, false, false, false);
         const auto& target = core->getSampler().getMapping (pad, mapping);
 
-        for (int waited = 0; target.loadedSample.load() == nullptr && waited < 5000; waited += 5)
-            juce::Thread::sleep (5);
-
+        KivTestWait::until ([&] { return target.loadedSample.load() != nullptr; });
         ASSERT_NE (target.loadedSample.load(), nullptr) << "the sample did not load";
     }
 
