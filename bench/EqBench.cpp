@@ -1,8 +1,8 @@
 // Prints what one voice layer's EQ costs per stereo sample: five bands, from none in use to all in
 // use with the steepest slopes, at 48 kHz.
-#include "engine/EqFilterSimple.h"
-#include "engine/KivParametricEq.h"
-#include "engine/StateVariableFilter.h"
+#include "engine/dsp/EqFilterSimple.h"
+#include "engine/dsp/KivParametricEq.h"
+#include "engine/dsp/StateVariableFilter.h"
 
 #include <chrono>
 #include <cstdio>

@@ -9,7 +9,7 @@
 
 #include "engine/Engine.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/Params.h"
 #include "processor/KivCore.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // every one of the kit's 47252 parameters, on whichever thread makes the change (the audio thread
 // included while the host renders offline), so it must stay a lookup without locks or allocation.
 
-#include "engine/KivMidiMap.h"
+#include "engine/params/KivMidiMap.h"
 #include "model/KivConstants.h"
-#include "model/KivParamIds.h"
+#include "model/params/KivParamIds.h"
 
 #include <chrono>
 #include <cstdio>

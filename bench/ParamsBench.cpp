@@ -2,8 +2,8 @@
 // parameters, the initial pad snapshots and sample paths. A host pays the construction on every
 // project load and every plug-in instance, so it must stay well under a second.
 
-#include "model/AudioProcessorDummy.h"
-#include "model/Params.h"
+#include "model/params/AudioProcessorDummy.h"
+#include "model/params/Params.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,13 +1,13 @@
 // Prints the cost per stereo sample of each per-voice DSP piece, so a change to one of them can be
 // weighed against the budget of 16 voices x 64 groups on the audio thread. Build in Release.
-#include "engine/KivAdsrEnvelope.h"
-#include "engine/KivBitCrusher.h"
-#include "engine/KivCombFilter.h"
-#include "engine/KivFeedbackSaturation.h"
-#include "engine/KivHardClipper.h"
-#include "engine/KivHissShelf.h"
-#include "engine/KivLfo.h"
-#include "engine/KivVoiceCompressor.h"
+#include "engine/dsp/KivAdsrEnvelope.h"
+#include "engine/dsp/KivBitCrusher.h"
+#include "engine/dsp/KivCombFilter.h"
+#include "engine/dsp/KivFeedbackSaturation.h"
+#include "engine/dsp/KivHardClipper.h"
+#include "engine/dsp/KivHissShelf.h"
+#include "engine/dsp/KivLfo.h"
+#include "engine/dsp/KivVoiceCompressor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

@@ -6,7 +6,7 @@
 //
 // Usage: VoiceRenderBench [text] runs only the rows whose name contains the text.
 #include "engine/KivPerformanceBlock.h"
-#include "engine/KivVoice.h"
+#include "engine/voice/KivVoice.h"
 #include "model/KivPad.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

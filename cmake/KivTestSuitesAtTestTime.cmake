@@ -44,8 +44,8 @@ function(kiv_add_suite_test name suite)
         TIMEOUT "${KIV_SUITES_TIMEOUT}"
         WORKING_DIRECTORY "${KIV_SUITES_WORKING_DIRECTORY}"
         ENVIRONMENT "${environment}"
-        # A run that filtered out every case would pass silently.
-        FAIL_REGULAR_EXPRESSION "\\[  PASSED  \\] 0 tests")
+        # A filter that matched no case would pass silently.
+        FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
 endfunction()
 
 foreach(kiv_suite IN LISTS kiv_suites)

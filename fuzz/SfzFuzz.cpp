@@ -1,6 +1,6 @@
 // Fuzz entry of the SFZ parser: any bytes, read as an SFZ file's text, must be cut and read
 // without a crash, and every region must come out inside the ranges the kit can hold.
-#include "processor/SfzParser.h"
+#include "processor/sfz/SfzParser.h"
 
 #include <cstdint>
 #include <cstdlib>

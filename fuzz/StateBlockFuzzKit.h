@@ -10,20 +10,18 @@
 // the same reading over a small corpus, share it without a second fuzz entry point.
 
 #include "engine/Engine.h"
-#include "model/AudioProcessorDummy.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
-#include "processor/IKivProcessor.h"
-#include "processor/IKivProcessorInterface.h"
-#include "processor/KivKitDocumentReader.h"
+#include "model/params/AudioProcessorDummy.h"
+#include "model/params/Params.h"
 #include "processor/KivMidiKeyboardState.h"
-#include "processor/KivPresetLoader.h"
+#include "processor/document/KivKitDocumentReader.h"
+#include "processor/document/KivPresetLoader.h"
+#include "support/NullKivProcessor.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
-#include <stdexcept>
 
 namespace juce
 {
@@ -35,51 +33,10 @@ namespace StateBlockFuzzing
 {
     // The processor as the sampler and the engine see it, doing nothing: the state path never
     // asks it for more than its suspension, its tempo and its keyboard state.
-    class QuietProcessor final : public IKivProcessor,
-                                 public IKivProcessorInterface
+    class QuietProcessor final : public NullKivProcessor
     {
     public:
-        void suspendProcessing (bool) override {}
         KivMidiKeyboardState& getMidiKeyboardState() override { return keyboardState; }
-        void commitPad (const KivPad&) override {}
-        void commitChangedPads (juce::OwnedArray<KivPad>&) override {}
-        void applyPad (const KivPad&) override {}
-        juce::Result saveDefaultPreset() override { return juce::Result::ok(); }
-        void loadDefaultPreset() override {}
-        void setGeneralMidiDrumNames() override {}
-        void notifyNoteNamesChanged() override {}
-        void loadInitPreset (bool) override {}
-        void reloadSamples() override {}
-        juce::Result copySamplesToPresetDirectory() override { return juce::Result::ok(); }
-        juce::Result copySamplesToDirectory (const juce::String&) override { return juce::Result::ok(); }
-        KivInputRecorder& getInputRecorder() override { throw std::logic_error ("no input recorder while fuzzing"); }
-        float getBpm() override { return 120.0f; }
-        float getCurrentSampleRate() override { return 44100.0f; }
-        std::unique_ptr<juce::XmlElement> createPadXml (int, const juce::String&) override { return {}; }
-        void loadPad (std::unique_ptr<juce::XmlElement>, int, const juce::String&) override {}
-        void readMetaData (const juce::File&, int, int) override {}
-
-        void setProperty (const juce::String&, const juce::String&) override {}
-        juce::String getProperty (const juce::String&) override { return {}; }
-        void saveKitFavourites (const juce::StringArray&) override {}
-        juce::StringArray loadKitFavourites() override { return {}; }
-        void saveSampleFavourites (const juce::StringArray&) override {}
-        juce::StringArray loadSampleFavourites() override { return {}; }
-        juce::File getSamplePath (int, int) override { return {}; }
-        void stopSamplePreview() override {}
-        bool isSamplePreviewPlaying() override { return false; }
-        void loadFile (const juce::String&, int, int, bool) override {}
-        void playSamplePreview (const juce::String&, int, float, int, int) override {}
-
-        void loadPreset (const juce::String&) override {}
-        juce::String getPresetPath() override { return {}; }
-        juce::String getPresetName() override { return {}; }
-        juce::Result savePreset (const juce::String&) override { return juce::Result::ok(); }
-        void setPresetPath (const juce::String&) override {}
-        void setPresetName (const juce::String&) override {}
-        juce::String getPresetFolder() override { return {}; }
-        void undo() override {}
-        void redo() override {}
 
     private:
         KivMidiKeyboardState keyboardState;

@@ -5,6 +5,8 @@
 # and the CLAP module's tests with them (the module loaded, used and unloaded leaks nothing).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# Includes that point up the layers fail before anything is built.
+"$root/scripts/check-layering.sh" "$root"
 "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
 

@@ -175,7 +175,23 @@ namespace
         if (noteName == nullptr || index >= noteNameCount (plugin))
             return false;
 
-        return initialised (plugin)->getCapabilities()->noteNameGet ((int) index, noteName);
+        // The processor's own record, converted both ways: the address fields keep what the host
+        // passed in until the processor sets them, and the name is written only for a named record.
+        KivNoteName record;
+        record.key = noteName->key;
+        record.port = noteName->port;
+        record.channel = noteName->channel;
+
+        const bool named = initialised (plugin)->getCapabilities()->noteNameGet ((int) index, record);
+
+        noteName->key = (std::int16_t) record.key;
+        noteName->port = (std::int16_t) record.port;
+        noteName->channel = (std::int16_t) record.channel;
+
+        if (named)
+            record.name.copyToUTF8 (noteName->name, sizeof (noteName->name));
+
+        return named;
     }
 
     constexpr clap_plugin_note_name noteNames { noteNameCount, noteNameGet };

@@ -1,17 +1,18 @@
 #include "engine/Engine.h"
 
-#include "engine/KivPadParamListener.h"
 #include "engine/KivPresetFiles.h"
-#include "engine/KivVoiceGroupProcessor.h"
-#include "model/IKivSampler.h"
+#include "engine/params/KivPadParamListener.h"
+#include "engine/voice/KivVoiceGroupProcessor.h"
+#include "interfaces/IKivProcessor.h"
+#include "interfaces/IKivProcessorInterface.h"
+#include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
-#include "model/KivParamIds.h"
-#include "model/KivSamplePath.h"
-#include "model/Params.h"
 #include "model/ViewState.h"
-#include "processor/IKivProcessor.h"
-#include "processor/IKivProcessorInterface.h"
+#include "model/params/KivParamIds.h"
+#include "model/params/Params.h"
+#include "model/samples/KivSamplePath.h"
 
 #include <cstring>
 
@@ -109,7 +110,7 @@ Engine::Engine (IKivSampler& samplerToUse, Params& paramsToUse,
       processor (processorToUse)
 {
     performance[KivPerformanceBlock::masterGainIndex] = 0.75f;
-    activeVoices.ensureStorageAllocated (numVoiceGroups * voicesPerGroup);
+    activeVoices.ensureStorageAllocated (KivKitShape::numVoiceGroups * KivKitShape::voicesPerGroup);
 
     createPadListeners();
     createVoiceGroups();
@@ -143,7 +144,7 @@ Engine::~Engine()
 
 void Engine::createPadListeners()
 {
-    for (int p = 0; p < numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
     {
         auto& listener = padListeners[(size_t) p];
         listener = std::make_unique<KivPadParamListener> (p, sampler, sampler.getPad (p), params);
@@ -155,10 +156,10 @@ void Engine::createVoiceGroups()
 {
     KivVoiceGroupProcessor::PadTable pads;
 
-    for (int p = 0; p < numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
         pads[(size_t) p] = &sampler.getPad (p);
 
-    for (int g = 0; g < numVoiceGroups; ++g)
+    for (int g = 0; g < KivKitShape::numVoiceGroups; ++g)
         voiceGroups[(size_t) g] = std::make_unique<KivVoiceGroupProcessor> (pads, g, performance);
 }
 
@@ -217,7 +218,7 @@ bool Engine::applyVoiceGroupParameter (const juce::String& identifier, float val
 
     int group = -1;
 
-    if (! parseVoiceGroupParameterId (identifier, group) || ! juce::isPositiveAndBelow (group, numVoiceGroups))
+    if (! parseVoiceGroupParameterId (identifier, group) || ! juce::isPositiveAndBelow (group, KivKitShape::numVoiceGroups))
         return false;
 
     auto& voiceGroup = *voiceGroups[(size_t) group];
@@ -279,8 +280,8 @@ void Engine::loadSamplePath (const juce::String& property, const juce::var& valu
     int pad = -1, mapping = -1;
 
     if (! parseMappingParameterId (property, pad, mapping)
-        || ! juce::isPositiveAndBelow (pad, numPads)
-        || ! juce::isPositiveAndBelow (mapping, KivPad::maxMappings))
+        || ! juce::isPositiveAndBelow (pad, KivKitShape::numPads)
+        || ! juce::isPositiveAndBelow (mapping, KivKitShape::mappingsPerPad))
         return;
 
     const KivSamplePath::Ptr request (dynamic_cast<KivSamplePath*> (value.getObject()));

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "engine/KivMidiMap.h"
 #include "engine/KivPerformanceBlock.h"
-#include "processor/IProgramSelector.h"
+#include "engine/params/KivMidiMap.h"
+#include "interfaces/IProgramSelector.h"
+#include "model/KivKitShape.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
@@ -47,10 +48,6 @@ class Engine : public juce::AudioProcessorValueTreeState::Listener,
                public IProgramSelector
 {
 public:
-    static constexpr int numPads = 64;
-    static constexpr int numVoiceGroups = 64;
-    static constexpr int voicesPerGroup = 16;
-
     /** Builds the listeners of every pad and mapping and the voice groups, then listens to every
         parameter of both trees and to the host state, taking each parameter's current value.
         Message thread, inside the processor's construction, after Params and the sampler.
@@ -90,7 +87,7 @@ public:
     std::atomic<int> latencyMapping { 0 };
     std::atomic<int> latencyPad { 0 };
 
-    std::array<std::unique_ptr<KivVoiceGroupProcessor>, numVoiceGroups> voiceGroups;
+    std::array<std::unique_ptr<KivVoiceGroupProcessor>, KivKitShape::numVoiceGroups> voiceGroups;
 
     /** The sounding voices of all groups; audio thread only. */
     juce::Array<KivVoice*> activeVoices;
@@ -118,7 +115,7 @@ private:
     IKivProcessorInterface& presets;
     IKivProcessor& processor;
 
-    std::array<std::unique_ptr<KivPadParamListener>, numPads> padListeners;
+    std::array<std::unique_ptr<KivPadParamListener>, KivKitShape::numPads> padListeners;
 
     // Written by the preset-step triggers on whichever thread moves them, read by the timer.
     std::atomic<int> presetStep { 0 };

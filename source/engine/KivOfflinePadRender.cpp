@@ -1,7 +1,7 @@
 #include "engine/KivOfflinePadRender.h"
 
 #include "engine/KivPerformanceBlock.h"
-#include "engine/KivVoice.h"
+#include "engine/voice/KivVoice.h"
 #include "model/KivPad.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/KivPresetFiles.h"
 
+#include "interfaces/IKivProcessorInterface.h"
 #include "model/KivConstants.h"
-#include "processor/IKivProcessorInterface.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/KivSampleProcessing.h"
+#include "model/samples/KivSampleProcessing.h"
 
 #include <juce_core/juce_core.h>
 

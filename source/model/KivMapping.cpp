@@ -1,5 +1,7 @@
 #include "model/KivMapping.h"
 
+#include "model/KivKitShape.h"
+
 #include <cmath>
 
 namespace
@@ -138,7 +140,7 @@ void KivMapping::reset()
     auditionEnd = 1.0f;
     sampleChanged = false;
 
-    for (int i = 0; i < numMatrixSlots; ++i)
+    for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
         matrixsource[i] = 0;
         matrixdestination[i] = 0;
@@ -189,7 +191,7 @@ void KivMapping::updateModulationRanges() noexcept
         modulationLower[d] = 0.0f;
     }
 
-    for (int i = 0; i < numMatrixSlots; ++i)
+    for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
         const auto source = matrixsource[i].load();
         const auto destination = matrixdestination[i].load();
@@ -304,7 +306,7 @@ void KivMapping::copyParameterMirrors (const KivMapping& other)
 
 void KivMapping::copyMatrixSlots (const KivMapping& other)
 {
-    for (int i = 0; i < numMatrixSlots; ++i)
+    for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
         copyAtomic (matrixsource[i], other.matrixsource[i]);
         copyAtomic (matrixdestination[i], other.matrixdestination[i]);

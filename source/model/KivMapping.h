@@ -1,8 +1,9 @@
 #pragma once
 
-#include "engine/EqSetting.h"
+#include "engine/dsp/EqSetting.h"
 #include "model/KivEnvelope.h"
-#include "model/LoadedSample.h"
+#include "model/KivKitShape.h"
+#include "model/samples/LoadedSample.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,7 +16,6 @@
 class KivMapping
 {
 public:
-    static constexpr int numMatrixSlots = 6;
     static constexpr int numModulationDestinations = 14;
     static constexpr int numEqBands = 5;
     static constexpr int maxMatrixSource = 25;
@@ -122,10 +122,10 @@ public:
     std::atomic<float> mute { 0.0f };
 
     // Element i mirrors the parameters of matrix slot i.
-    std::atomic<int> matrixsource[numMatrixSlots] {};
-    std::atomic<int> matrixdestination[numMatrixSlots] {};
-    std::atomic<float> matrixintensity[numMatrixSlots] {};
-    std::atomic<bool> matrixinverse[numMatrixSlots] {};
+    std::atomic<int> matrixsource[KivKitShape::numMatrixSlots] {};
+    std::atomic<int> matrixdestination[KivKitShape::numMatrixSlots] {};
+    std::atomic<float> matrixintensity[KivKitShape::numMatrixSlots] {};
+    std::atomic<bool> matrixinverse[KivKitShape::numMatrixSlots] {};
 
     std::atomic<int> velocitystart { 0 };
     std::atomic<int> velocityend { 0 };
@@ -156,7 +156,7 @@ public:
     std::atomic<float> modulationLower[numModulationDestinations] {};
     float modulationScale[numModulationDestinations] {};
     float modulationDisplayScale[numModulationDestinations] {};
-    std::atomic<float> matrixAmount[numMatrixSlots] {};
+    std::atomic<float> matrixAmount[KivKitShape::numMatrixSlots] {};
     std::atomic<const void*> modulationSource { nullptr };
     std::atomic<float> liveModulation[numModulationDestinations] {};
 

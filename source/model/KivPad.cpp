@@ -1,5 +1,7 @@
 #include "model/KivPad.h"
 
+#include "model/KivKitShape.h"
+
 namespace
 {
     template <typename Value>
@@ -98,7 +100,7 @@ void KivPad::copyFrom (const KivPad& other)
 
     copyAtomic (numMappings, other.numMappings);
 
-    for (int i = 0; i < maxMappings; ++i)
+    for (int i = 0; i < KivKitShape::mappingsPerPad; ++i)
         mappings[i].copyFrom (other.mappings[i]);
 
     if (numMappings.load() > 0)
@@ -107,12 +109,12 @@ void KivPad::copyFrom (const KivPad& other)
 
 KivMapping* KivPad::getMapping (int mappingIndex) noexcept
 {
-    return juce::isPositiveAndBelow (mappingIndex, maxMappings) ? &mappings[mappingIndex] : nullptr;
+    return juce::isPositiveAndBelow (mappingIndex, KivKitShape::mappingsPerPad) ? &mappings[mappingIndex] : nullptr;
 }
 
 const KivMapping* KivPad::getMapping (int mappingIndex) const noexcept
 {
-    return juce::isPositiveAndBelow (mappingIndex, maxMappings) ? &mappings[mappingIndex] : nullptr;
+    return juce::isPositiveAndBelow (mappingIndex, KivKitShape::mappingsPerPad) ? &mappings[mappingIndex] : nullptr;
 }
 
 void KivPad::copyIdentityAndRouting (const KivPad& other)

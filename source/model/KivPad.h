@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/KivKitShape.h"
 #include "model/KivMapping.h"
 
 #include <juce_core/juce_core.h>
@@ -15,7 +16,6 @@ class KivPad : public juce::ReferenceCountedObject
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<KivPad>;
 
-    static constexpr int maxMappings = 8;
     // Opaque mid grey for pads that no owner colours; the sampler colours the kit's pads.
     static constexpr juce::uint32 defaultColour = 0xff808080u;
 
@@ -56,7 +56,7 @@ public:
     std::atomic<float> voicegroupchoke { 0.0f };
     int currentMapping = 0;
     std::atomic<int> numMappings { 0 };
-    KivMapping mappings[maxMappings];
+    KivMapping mappings[KivKitShape::mappingsPerPad];
 
     // Runtime fields of the block being rendered: written and read on the audio thread.
     float* outputLeft = nullptr;

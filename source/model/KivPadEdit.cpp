@@ -1,5 +1,6 @@
 #include "model/KivPadEdit.h"
 
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
 
 namespace
@@ -12,14 +13,14 @@ namespace
 
 int KivPadEdit::mappingsInUse (const KivPad& pad) noexcept
 {
-    return juce::jlimit (1, KivPad::maxMappings, pad.numMappings.load());
+    return juce::jlimit (1, KivKitShape::mappingsPerPad, pad.numMappings.load());
 }
 
 bool KivPadEdit::addMapping (KivPad& pad)
 {
     const auto count = mappingsInUse (pad);
 
-    if (count >= KivPad::maxMappings)
+    if (count >= KivKitShape::mappingsPerPad)
         return false;
 
     pad.numMappings = count + 1;
@@ -30,7 +31,7 @@ bool KivPadEdit::duplicateMapping (KivPad& pad, int mapping)
 {
     const auto count = mappingsInUse (pad);
 
-    if (count >= KivPad::maxMappings || ! namesMappingInUse (pad, mapping))
+    if (count >= KivKitShape::mappingsPerPad || ! namesMappingInUse (pad, mapping))
         return false;
 
     pad.numMappings = count + 1;

@@ -1,9 +1,10 @@
 #include "model/KivSampler.h"
 
+#include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
 #include "model/KivInterruptibleJob.h"
+#include "model/KivKitShape.h"
 #include "model/KivPadEdit.h"
-#include "processor/IKivProcessor.h"
 
 #include <cmath>
 
@@ -20,7 +21,7 @@ KivSampler::KivSampler (IKivProcessor& owner, juce::MemoryBlock scrambleKey)
 {
     addActionListener (this);
 
-    for (int i = 0; i < numPads; ++i)
+    for (int i = 0; i < KivKitShape::numPads; ++i)
     {
         pads[i].midikey = i + firstPadNote;
         pads[i].index = i;
@@ -119,7 +120,7 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
     {
         const juce::ScopedLock containerLock (container.lock);
         const juce::ScopedLock sl (lock);
-        container.removeUnusedSamples (pads, numPads);
+        container.removeUnusedSamples (pads, KivKitShape::numPads);
     }
 
     if (request.notify)
@@ -167,12 +168,12 @@ juce::File KivSampler::absoluteFileFor (const juce::String& path)
 //==============================================================================
 KivMapping& KivSampler::getMapping (int pad, int mapping)
 {
-    return getPad (pad).mappings[juce::jlimit (0, KivPad::maxMappings - 1, mapping)];
+    return getPad (pad).mappings[juce::jlimit (0, KivKitShape::mappingsPerPad - 1, mapping)];
 }
 
 KivPad& KivSampler::getPad (int pad)
 {
-    return pads[juce::jlimit (0, numPads - 1, pad)];
+    return pads[juce::jlimit (0, KivKitShape::numPads - 1, pad)];
 }
 
 //==============================================================================
@@ -332,7 +333,7 @@ void KivSampler::clearPads (juce::Array<int> padsToClear)
 
         KivPadEdit::clearPad (*copies[pad]);
 
-        for (int mapping = 0; mapping < KivPad::maxMappings; ++mapping)
+        for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
         {
             newLoadRequest (pad, mapping);
             dropMappingSample (pad, mapping);
@@ -432,12 +433,12 @@ ViewState& KivSampler::getViewState()
 
 bool KivSampler::isPadIndex (int pad) noexcept
 {
-    return juce::isPositiveAndBelow (pad, numPads);
+    return juce::isPositiveAndBelow (pad, KivKitShape::numPads);
 }
 
 bool KivSampler::isMappingIndex (int mapping) noexcept
 {
-    return juce::isPositiveAndBelow (mapping, KivPad::maxMappings);
+    return juce::isPositiveAndBelow (mapping, KivKitShape::mappingsPerPad);
 }
 
 void KivSampler::forgetDecodedPaths()

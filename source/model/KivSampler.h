@@ -1,10 +1,11 @@
 #pragma once
 
-#include "model/IKivSampler.h"
+#include "interfaces/IKivSampler.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
-#include "model/KivSampleContainer.h"
-#include "model/KivSampleLoader.h"
 #include "model/ViewState.h"
+#include "model/samples/KivSampleContainer.h"
+#include "model/samples/KivSampleLoader.h"
 
 #include <array>
 #include <atomic>
@@ -35,8 +36,6 @@ class KivSampler : public IKivSampler,
                    private juce::ActionListener
 {
 public:
-    static constexpr int numPads = 64;
-
     /** scrambleKey: the key of scrambled sample files (the settings' key). */
     KivSampler (IKivProcessor& owner, juce::MemoryBlock scrambleKey);
     ~KivSampler() override;
@@ -122,7 +121,7 @@ private:
     static bool isPadIndex (int pad) noexcept;
     static bool isMappingIndex (int mapping) noexcept;
 
-    KivPad pads[numPads];
+    KivPad pads[KivKitShape::numPads];
     IKivProcessor& processor;
     KivSampleContainer container;
     KivSampleLoader loader;
@@ -132,7 +131,7 @@ private:
     // One serial per mapping, raised by every load or clear request, so that a job overtaken by
     // a newer request for the same mapping leaves it alone: jobs on different workers may reach
     // the container in any order, and the newest request must win.
-    std::array<std::array<std::atomic<juce::uint32>, KivPad::maxMappings>, numPads> loadRequestSerials {};
+    std::array<std::array<std::atomic<juce::uint32>, KivKitShape::mappingsPerPad>, KivKitShape::numPads> loadRequestSerials {};
 
     std::unique_ptr<juce::ThreadPool> loadPool;
     std::unique_ptr<juce::ThreadPool> viewPool;

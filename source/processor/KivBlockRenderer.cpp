@@ -1,14 +1,15 @@
 #include "processor/KivBlockRenderer.h"
 
 #include "engine/Engine.h"
-#include "engine/KivVoiceGroupProcessor.h"
-#include "model/KivParamIds.h"
+#include "engine/voice/KivVoiceGroupProcessor.h"
+#include "model/KivKitShape.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/KivParamIds.h"
+#include "model/params/Params.h"
 #include "processor/KivMidiKeyboardState.h"
-#include "processor/KivInputRecorder.h"
 #include "processor/KivMidiProcessorBase.h"
-#include "processor/KivSamplePreview.h"
+#include "processor/samples/KivInputRecorder.h"
+#include "processor/samples/KivSamplePreview.h"
 
 namespace
 {
@@ -177,11 +178,11 @@ void KivBlockRenderer::reportLatency()
     float mostNegative = 0.0f;
     int latencyPad = 0, latencyMapping = 0;
 
-    for (int p = 0; p < KivSampler::numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
     {
         auto& pad = sampler.getPad (p);
 
-        for (int m = 0; m < KivPad::maxMappings; ++m)
+        for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
         {
             const auto& mapping = pad.mappings[m];
 
@@ -212,7 +213,7 @@ void KivBlockRenderer::routePads (juce::AudioBuffer<float>& buffer)
 {
     const int lastBus = juce::jmax (0, processor.getBusCount (false) - 1);
 
-    for (int p = 0; p < KivSampler::numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
     {
         auto& pad = sampler.getPad (p);
         auto bus = getOutputBusBuffer (processor, buffer, juce::jlimit (0, lastBus, pad.output.load()));

@@ -1,8 +1,18 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <functional>
 
-struct clap_note_name;
+/** One note-name record as the processor hands it out; the CLAP module copies it into the ABI's
+    own record, so the processor never sees the ABI. The port and channel are -1 for all. */
+struct KivNoteName
+{
+    juce::String name;
+    int key = 0;
+    int port = -1;
+    int channel = -1;
+};
 
 /** What the processor offers a CLAP host beyond juce::AudioProcessor: names for its notes.
 
@@ -22,10 +32,9 @@ public:
     /** How many note-name records the host may ask for. */
     virtual int noteNameCount() { return 0; }
 
-    /** Fills record index (0 .. noteNameCount() - 1): the name as UTF-8 with its terminating
-        zero, the key, and the port and channel (-1 for all). False when the record names
-        nothing; the host then skips it. */
-    virtual bool noteNameGet (int index, clap_note_name* noteName)
+    /** Fills record index (0 .. noteNameCount() - 1): the name, the key, and the port and
+        channel (-1 for all). False when the record names nothing; the host then skips it. */
+    virtual bool noteNameGet (int index, KivNoteName& noteName)
     {
         return false;
     }

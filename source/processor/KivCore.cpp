@@ -1,22 +1,21 @@
 #include "processor/KivCore.h"
 
-#include "clap/abi/ClapExtensionAbi.h"
-
 #include "editor/shell/KivComponent.h"
 #include "engine/Engine.h"
-#include "engine/KivVoiceGroupProcessor.h"
-#include "model/KivSampleMetaDataReader.h"
+#include "engine/voice/KivVoiceGroupProcessor.h"
+#include "model/KivKitShape.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/Params.h"
+#include "model/samples/KivSampleMetaDataReader.h"
 #include "processor/KivBlockRenderer.h"
-#include "processor/KivInputRecorder.h"
 #include "processor/KivMidiProcessorBase.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
-#include "processor/KivPresetLoader.h"
 #include "processor/KivProperties.h"
-#include "processor/KivSamplePreview.h"
-#include "processor/SfzImporter.h"
+#include "processor/document/KivPresetLoader.h"
+#include "processor/samples/KivInputRecorder.h"
+#include "processor/samples/KivSamplePreview.h"
+#include "processor/sfz/SfzImporter.h"
 
 namespace
 {
@@ -165,7 +164,7 @@ std::optional<juce::String> KivCore::getNameForMidiNoteNumber (int note, int)
     if (note < 0 || note > 127)
         return std::nullopt;
 
-    for (int p = 0; p < KivSampler::numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
     {
         auto& pad = sampler->getPad (p);
 
@@ -177,32 +176,25 @@ std::optional<juce::String> KivCore::getNameForMidiNoteNumber (int note, int)
 }
 
 bool KivCore::supportsNoteName() { return true; }
-int KivCore::noteNameCount() { return KivSampler::numPads; }
+int KivCore::noteNameCount() { return KivKitShape::numPads; }
 
-bool KivCore::noteNameGet (int index, clap_note_name* noteName)
+bool KivCore::noteNameGet (int index, KivNoteName& noteName)
 {
-    if (noteName == nullptr || index < 0 || index >= KivSampler::numPads)
+    if (index < 0 || index >= KivKitShape::numPads)
         return false;
 
     auto& pad = sampler->getPad (index);
     const int key = pad.midikey.load();
 
-    auto setAddress = [&]
-    {
-        noteName->key = (std::int16_t) key;
-        noteName->port = -1;
-        noteName->channel = -1;
-    };
-
-    setAddress();
+    noteName.key = key;
+    noteName.port = -1;
+    noteName.channel = -1;
 
     for (int lower = 0; lower < index; ++lower)
         if (sampler->getPad (lower).midikey.load() == key)
             return false;
 
-    const auto name = pad.name.isNotEmpty() ? pad.name : getPadDisplayName (pad.mappings[0]);
-    name.copyToUTF8 (noteName->name, sizeof (noteName->name));
-    setAddress();
+    noteName.name = pad.name.isNotEmpty() ? pad.name : getPadDisplayName (pad.mappings[0]);
     return true;
 }
 

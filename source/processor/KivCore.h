@@ -1,7 +1,7 @@
 #pragma once
 
-#include "processor/IKivProcessor.h"
-#include "processor/IKivProcessorInterface.h"
+#include "interfaces/IKivProcessor.h"
+#include "interfaces/IKivProcessorInterface.h"
 #include "processor/KivClapCapabilities.h"
 #include "processor/KivMidiKeyboardState.h"
 
@@ -81,7 +81,7 @@ public:
     // Note names for CLAP hosts: one record per pad; a key is named once, by its lowest pad.
     bool supportsNoteName() override;
     int noteNameCount() override;
-    bool noteNameGet (int index, clap_note_name* noteName) override;
+    bool noteNameGet (int index, KivNoteName& noteName) override;
 
     //==============================================================================
     // Preset services (message thread).

@@ -3,23 +3,24 @@
 
 #include "processor/KivCore.h"
 
+#include "editor/shell/KivMissingSamplesAlert.h"
 #include "engine/Engine.h"
 #include "model/KivConstants.h"
-#include "model/KivSampleMetaDataReader.h"
+#include "model/KivKitShape.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
-#include "editor/shell/KivMissingSamplesAlert.h"
-#include "processor/KivInitPreset.h"
-#include "processor/KivInputRecorder.h"
-#include "processor/KivKitDocumentReader.h"
-#include "processor/KivKitDocumentWriter.h"
+#include "model/params/Params.h"
+#include "model/samples/KivSampleMetaDataReader.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
-#include "processor/KivPresetFileWriter.h"
 #include "processor/KivProperties.h"
-#include "processor/KivSampleCollector.h"
-#include "processor/SfzImporter.h"
-#include "processor/KivSamplePreview.h"
+#include "processor/document/KivInitPreset.h"
+#include "processor/document/KivKitDocumentReader.h"
+#include "processor/document/KivKitDocumentWriter.h"
+#include "processor/document/KivPresetFileWriter.h"
+#include "processor/samples/KivInputRecorder.h"
+#include "processor/samples/KivSampleCollector.h"
+#include "processor/samples/KivSamplePreview.h"
+#include "processor/sfz/SfzImporter.h"
 
 //==============================================================================
 juce::String KivCore::getPresetPath() { return params->presetPath; }
@@ -121,7 +122,7 @@ void KivCore::setGeneralMidiDrumNames()
 {
     const auto& names = getGeneralMidiDrumNames();
 
-    for (int p = 0; p < KivSampler::numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
         sampler->getPad (p).name = names[p];
 
     sampler->sendActionMessage (KivConstants::Message::padNamesChanged);
@@ -240,9 +241,9 @@ void KivCore::reloadSamples()
 
     sampler->forgetDecodedPaths();
 
-    for (int p = 0; p < KivSampler::numPads; ++p)
+    for (int p = 0; p < KivKitShape::numPads; ++p)
     {
-        for (int m = 0; m < KivPad::maxMappings; ++m)
+        for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
         {
             const auto path = sampler->getMapping (p, m).path;
 
@@ -284,7 +285,11 @@ KivKitDocumentReader KivCore::makeKitReader (bool alertMissingSamples)
 {
     KivKitDocumentReader::MissingSamplesAlert alert;
     if (alertMissingSamples)
-        alert = [] (const juce::StringArray&) { showMissingSamplesAlert(); };
+        alert = [] (const juce::StringArray&)
+        {
+            showMissingSamplesAlert (KivKitDocumentReader::missingSamplesTitle,
+                                     KivKitDocumentReader::missingSamplesMessage);
+        };
 
     return { *params, *sampler, engine->midiMap, engine.get(), *presetLoader, stateLock,
              properties->getProperty (KivConstants::SettingsKey::sampleDirectory), std::move (alert) };

@@ -1,7 +1,7 @@
 #include "processor/KivMidiProcessorBase.h"
 
-#include "model/ITreeStateWrapper.h"
-#include "processor/IProgramSelector.h"
+#include "interfaces/IProgramSelector.h"
+#include "model/params/ITreeStateWrapper.h"
 
 #include <cmath>
 

@@ -1,9 +1,10 @@
 #include "processor/KivPadApplier.h"
 
-#include "model/IKivSampler.h"
+#include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivKitShape.h"
 #include "model/KivPad.h"
-#include "model/Params.h"
+#include "model/params/Params.h"
 #include "processor/KivPadDisplayName.h"
 
 namespace
@@ -134,13 +135,13 @@ void KivPadApplier::applyPad (const KivPad& source)
 {
     const int index = source.index.load();
 
-    if (index < 0 || index >= Params::numPads)
+    if (index < 0 || index >= KivKitShape::numPads)
         return;
 
     auto& target = sampler.getPad (index);
     const bool undoing = params.undoManager.isPerformingUndoRedo();
 
-    const int numMappings = juce::jlimit (1, KivPad::maxMappings, source.numMappings.load());
+    const int numMappings = juce::jlimit (1, KivKitShape::mappingsPerPad, source.numMappings.load());
     target.numMappings = numMappings;
 
     const int selection = juce::jmin (numMappings - 1, source.currentMapping);
@@ -168,7 +169,7 @@ void KivPadApplier::applyMappings (const KivPad& source, KivPad& target, bool un
 {
     const int pad = target.index.load();
 
-    for (int m = 0; m < KivPad::maxMappings; ++m)
+    for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
     {
         const auto& from = source.mappings[m];
         auto& to = target.mappings[m];
@@ -185,13 +186,13 @@ void KivPadApplier::applyMappings (const KivPad& source, KivPad& target, bool un
         for (const auto& field : mappingFields)
             params.setMappingParameter (field.stem, pad, m, field.read (from));
 
-        for (int slot = 0; slot < KivMapping::numMatrixSlots; ++slot)
+        for (int slot = 0; slot < KivKitShape::numMatrixSlots; ++slot)
             params.setMappingParameter (Stem::matrixIntensity[(size_t) slot], pad, m, from.matrixintensity[slot].load());
-        for (int slot = 0; slot < KivMapping::numMatrixSlots; ++slot)
+        for (int slot = 0; slot < KivKitShape::numMatrixSlots; ++slot)
             params.setMappingParameter (Stem::matrixInverse[(size_t) slot], pad, m, flag (from.matrixinverse[slot]));
-        for (int slot = 0; slot < KivMapping::numMatrixSlots; ++slot)
+        for (int slot = 0; slot < KivKitShape::numMatrixSlots; ++slot)
             params.setMappingParameter (Stem::matrixSource[(size_t) slot], pad, m, (float) from.matrixsource[slot].load());
-        for (int slot = 0; slot < KivMapping::numMatrixSlots; ++slot)
+        for (int slot = 0; slot < KivKitShape::numMatrixSlots; ++slot)
             params.setMappingParameter (Stem::matrixDestination[(size_t) slot], pad, m, (float) from.matrixdestination[slot].load());
 
         params.setSamplePath (pad, m, from.path, false, true, false, true);

@@ -1,7 +1,7 @@
 #include "processor/KivPadDisplayName.h"
 
 #include "model/KivMapping.h"
-#include "model/LoadedSample.h"
+#include "model/samples/LoadedSample.h"
 
 juce::String getPadDisplayName (const LoadedSample* sample, bool missing)
 {

@@ -1,7 +1,7 @@
 #include "processor/KivPropertiesBase.h"
 
 #include "model/KivScrambleKey.h"
-#include "processor/KivFolderAccess.h"
+#include "processor/samples/KivFolderAccess.h"
 
 namespace
 {

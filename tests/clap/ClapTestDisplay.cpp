@@ -1,141 +1,21 @@
 #include "clap/ClapTestDisplay.h"
 
-#include <cstdlib>
-
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
-
 ClapTestDisplay::ClapTestDisplay()
 {
-    if (const auto* current = std::getenv ("DISPLAY"))
-    {
-        hadDisplay = true;
-        previousDisplay = current;
-    }
-
-    const auto name = startServer();
-
-    if (name.isEmpty())
-    {
-        error = "no Xvfb could be started";
-        return;
-    }
-
-    setenv ("DISPLAY", name.toRawUTF8(), 1);
-    display = XOpenDisplay (name.toRawUTF8());
-
-    if (display == nullptr)
-    {
-        error = "cannot connect to " + name;
-        return;
-    }
-
-    for (const auto* atom : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                              "_NET_WM_STATE_FULLSCREEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA", "_MOTIF_WM_HINTS",
-                              "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_WINDOW_TYPE_COMBO", "_NET_WM_WINDOW_TYPE_NORMAL" })
-        XInternAtom (display, atom, False);
-
-    XSync (display, False);
+    if (! server.isOpen())
+        error = server.startError();
 }
 
-ClapTestDisplay::~ClapTestDisplay()
-{
-    if (display != nullptr)
-        XCloseDisplay (display);
-
-    stopServer();
-
-    if (hadDisplay)
-        setenv ("DISPLAY", previousDisplay.toRawUTF8(), 1);
-    else
-        unsetenv ("DISPLAY");
-}
-
-// Display 0 is never used: JUCE connects there whenever DISPLAY is unset, so a test server on it
-// would catch (and, when it stops, break) the windowing of every other test running meanwhile.
-// Each attempt takes a number of its own; the server writes it to our pipe once it accepts
-// connections, or ends without a word when another server holds that number.
-juce::String ClapTestDisplay::startServer()
-{
-    for (int attempt = 0; attempt < 50; ++attempt)
-    {
-        const auto number = juce::String (100 + (getpid() + 37 * attempt) % 900);
-
-        if (spawnServer (":" + number) && readLine (serverOutput) == number)
-            return ":" + number;
-
-        stopServer();
-    }
-
-    return {};
-}
-
-bool ClapTestDisplay::spawnServer (const juce::String& name)
-{
-    int pipeEnds[2];
-
-    if (pipe (pipeEnds) != 0)
-        return false;
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], 3);
-    posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
-
-    const char* arguments[] = { "Xvfb", name.toRawUTF8(), "-displayfd", "3", "-screen", "0", "1280x1024x24",
-                                "-nolisten", "tcp", "-noreset", nullptr };
-    pid_t pid = -1;
-
-    if (posix_spawnp (&pid, "Xvfb", &actions, nullptr, const_cast<char* const*> (arguments), environ) == 0)
-        server = pid;
-
-    posix_spawn_file_actions_destroy (&actions);
-    close (pipeEnds[1]);
-    serverOutput = pipeEnds[0];
-    return server > 0;
-}
-
-juce::String ClapTestDisplay::readLine (int fd)
-{
-    juce::String line;
-    char c = 0;
-
-    while (read (fd, &c, 1) == 1 && c != '\n')
-        line << c;
-
-    return line;
-}
-
-// A terminated server removes its lock and socket; one killed outright would leave them behind.
-void ClapTestDisplay::stopServer()
-{
-    if (server > 0)
-    {
-        kill (server, SIGTERM);
-        waitpid (server, nullptr, 0);
-        server = -1;
-    }
-
-    if (serverOutput >= 0)
-    {
-        close (serverOutput);
-        serverOutput = -1;
-    }
-}
+ClapTestDisplay::~ClapTestDisplay() = default;
 
 ::Window ClapTestDisplay::createParentWindow (int width, int height)
 {
-    const auto screen = DefaultScreen (display);
-    const auto window = XCreateSimpleWindow (display, RootWindow (display, screen), 0, 0, (unsigned) width,
-                                             (unsigned) height, 0, BlackPixel (display, screen),
-                                             BlackPixel (display, screen));
-    XMapWindow (display, window);
-    XSync (display, False);
+    const auto screen = DefaultScreen (get());
+    const auto window = XCreateSimpleWindow (get(), RootWindow (get(), screen), 0, 0, (unsigned) width,
+                                             (unsigned) height, 0, BlackPixel (get(), screen),
+                                             BlackPixel (get(), screen));
+    XMapWindow (get(), window);
+    XSync (get(), False);
     return window;
 }
 
@@ -146,9 +26,9 @@ std::vector<::Window> ClapTestDisplay::childrenOf (::Window window) const
     unsigned int count = 0;
     std::vector<::Window> result;
 
-    XSync (display, False);
+    XSync (get(), False);
 
-    if (XQueryTree (display, window, &root, &parent, &children, &count) != 0)
+    if (XQueryTree (get(), window, &root, &parent, &children, &count) != 0)
     {
         result.assign (children, children + count);
         XFree (children);

@@ -1,13 +1,12 @@
 #pragma once
 
-// A private X server (Xvfb) for editor tests, on a display number of its own so tests running side
-// by side never share one, with DISPLAY pointing at it while it lives. A bare server
-// has no window manager, so the window-manager atoms JUCE only uses when they exist are made first.
-#include <juce_core/juce_core.h>
+// The private X server of the CLAP editor tests (KivXvfbServer), with the window helpers a test
+// host needs to embed a plug-in's editor.
+#include "support/KivXvfbServer.h"
 
 #include <X11/Xlib.h>
 
-#include <sys/types.h>
+#include <vector>
 
 class ClapTestDisplay
 {
@@ -15,10 +14,10 @@ public:
     ClapTestDisplay();
     ~ClapTestDisplay();
 
-    bool isOpen() const { return display != nullptr; }
+    bool isOpen() const { return server.isOpen(); }
     const juce::String& startError() const { return error; }
 
-    ::Display* get() const { return display; }
+    ::Display* get() const { return server.get(); }
 
     /** A mapped top-level window for a plug-in to embed its editor in. */
     ::Window createParentWindow (int width, int height);
@@ -27,15 +26,6 @@ public:
     std::vector<::Window> childrenOf (::Window window) const;
 
 private:
-    juce::String startServer();
-    bool spawnServer (const juce::String& name);
-    void stopServer();
-    static juce::String readLine (int fd);
-
-    pid_t server = -1;
-    int serverOutput = -1;
-    ::Display* display = nullptr;
-    juce::String previousDisplay;
-    bool hadDisplay = false;
+    KivXvfbServer server;
     juce::String error;
 };

@@ -3,7 +3,7 @@
 // A kit of 64 default pads behind the sampler interface, for tests of code that reads pads
 // through IKivSampler. Operations the tests never reach throw, so an unexpected call fails loudly.
 
-#include "model/IKivSampler.h"
+#include "interfaces/IKivSampler.h"
 #include "model/KivPad.h"
 
 #include <array>

@@ -4,9 +4,9 @@
 // the sampler interface, and helpers that reach parameters by stem. Building the trees takes
 // most of a second, so tests that only read share one kit.
 
-#include "model/AudioProcessorDummy.h"
-#include "model/KivParamIds.h"
-#include "model/Params.h"
+#include "model/params/AudioProcessorDummy.h"
+#include "model/params/KivParamIds.h"
+#include "model/params/Params.h"
 #include "support/FakeKivSampler.h"
 
 struct KitModel

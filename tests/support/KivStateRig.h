@@ -1,22 +1,24 @@
 #pragma once
 
+#include "model/KivKitShape.h"
+
 // What the processor puts together for saving and restoring its state: both parameter trees, the
 // sampler with its loading threads, the engine listening to both, the state lock, the preset
 // loader, the kit document reader and writer. Alerts about missing samples are recorded instead of
 // shown. Building it takes a few seconds, so a suite shares one and resets it between tests.
 
 #include "engine/Engine.h"
-#include "model/AudioProcessorDummy.h"
 #include "model/KivConstants.h"
 #include "model/KivPad.h"
-#include "model/KivParamIds.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
-#include "processor/KivKitDocumentReader.h"
-#include "processor/KivKitDocumentWriter.h"
-#include "processor/KivPresetLoader.h"
+#include "model/params/AudioProcessorDummy.h"
+#include "model/params/KivParamIds.h"
+#include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
-#include "processor/KivStateBlock.h"
+#include "processor/document/KivKitDocumentReader.h"
+#include "processor/document/KivKitDocumentWriter.h"
+#include "processor/document/KivPresetLoader.h"
+#include "processor/document/KivStateBlock.h"
 #include "support/ActionMessageLog.h"
 #include "support/FakePresetProcessor.h"
 #include "support/RecordingKivProcessor.h"
@@ -90,7 +92,7 @@ public:
         for (auto id : { "midilearn", "midiclock" })
             params.getParameter (id)->setValueNotifyingHost (0.0f);
 
-        for (int pad = 0; pad < Params::numPads; ++pad)
+        for (int pad = 0; pad < KivKitShape::numPads; ++pad)
             params.getParameter (makePadParameterId (KivConstants::PadStem::lockEnabled, pad))->setValueNotifyingHost (0.0f);
 
         engine.midiMap.clear();

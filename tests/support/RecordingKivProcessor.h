@@ -1,18 +1,17 @@
 #pragma once
 
 // A processor for sampler tests: it records what the sampler asks of it (suspensions, commits,
-// note-name notices, metadata reads) and answers the rest with empty values.
+// note-name notices, metadata reads); the rest is the null processor's.
 #include "model/KivPad.h"
-#include "processor/IKivProcessor.h"
+#include "support/NullKivProcessor.h"
 
 #include <atomic>
 #include <functional>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
-class RecordingKivProcessor : public IKivProcessor
+class RecordingKivProcessor : public NullKivProcessor
 {
 public:
     struct Suspension
@@ -106,34 +105,6 @@ public:
         const std::lock_guard<std::mutex> guard (mutex);
         return metaDataReads;
     }
-
-    // The sampler only forwards these two; their types belong to the processor.
-    KivMidiKeyboardState& getMidiKeyboardState() override { throw std::logic_error ("no keyboard state here"); }
-    KivInputRecorder& getInputRecorder() override { throw std::logic_error ("no input recorder here"); }
-
-    // IKivSampleBrowser and the rest of IKivProcessor: not used by the sampler.
-    void setProperty (const juce::String&, const juce::String&) override {}
-    juce::String getProperty (const juce::String&) override { return {}; }
-    void saveKitFavourites (const juce::StringArray&) override {}
-    juce::StringArray loadKitFavourites() override { return {}; }
-    void saveSampleFavourites (const juce::StringArray&) override {}
-    juce::StringArray loadSampleFavourites() override { return {}; }
-    juce::File getSamplePath (int, int) override { return {}; }
-    void stopSamplePreview() override {}
-    bool isSamplePreviewPlaying() override { return false; }
-    void loadFile (const juce::String&, int, int, bool) override {}
-    void playSamplePreview (const juce::String&, int, float, int, int) override {}
-    void applyPad (const KivPad&) override {}
-    juce::Result saveDefaultPreset() override { return juce::Result::ok(); }
-    void loadDefaultPreset() override {}
-    void setGeneralMidiDrumNames() override {}
-    void loadInitPreset (bool) override {}
-    void reloadSamples() override {}
-    juce::Result copySamplesToPresetDirectory() override { return juce::Result::ok(); }
-    juce::Result copySamplesToDirectory (const juce::String&) override { return juce::Result::ok(); }
-    float getCurrentSampleRate() override { return 44100.0f; }
-    std::unique_ptr<juce::XmlElement> createPadXml (int, const juce::String&) override { return {}; }
-    void loadPad (std::unique_ptr<juce::XmlElement>, int, const juce::String&) override {}
 
 private:
     mutable std::mutex mutex;

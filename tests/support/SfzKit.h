@@ -1,15 +1,17 @@
 #pragma once
 
+#include "model/KivKitShape.h"
+
 // A kit for SFZ import tests: both parameter trees and a real sampler (its length query decides
 // which samples an instrument may use), without an engine, so sample paths stay in the host
 // state and the live mappings where the importer puts them. Building the trees takes about a
 // second, so a suite builds one kit and resets it between tests the way the init preset does.
 
-#include "model/AudioProcessorDummy.h"
-#include "model/KivParamIds.h"
-#include "model/KivSamplePath.h"
 #include "model/KivSampler.h"
-#include "model/Params.h"
+#include "model/params/AudioProcessorDummy.h"
+#include "model/params/KivParamIds.h"
+#include "model/params/Params.h"
+#include "model/samples/KivSamplePath.h"
 #include "support/KivAudioFixtures.h"
 #include "support/RecordingKivProcessor.h"
 
@@ -27,14 +29,14 @@ struct SfzKit
             if (parameter->getValue() != parameter->getDefaultValue())
                 parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
-        for (int p = 0; p < Params::numPads; ++p)
+        for (int p = 0; p < KivKitShape::numPads; ++p)
         {
             auto& pad = sampler.getPad (p);
             pad.numMappings = 1;
             pad.midikey = 36 + p;
             pad.lockenabled = 0.0f;
 
-            for (int m = 0; m < KivPad::maxMappings; ++m)
+            for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
             {
                 sampler.getMapping (p, m).path.clear();
 

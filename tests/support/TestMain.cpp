@@ -1,36 +1,9 @@
-// Entry point of every test executable. Each test runs with HOME, XDG_CONFIG_HOME and XDG_MUSIC_DIR
-// in a fresh temporary folder, so no test ever reads or writes the real user's settings, and with a
-// JUCE message manager, which timers, broadcasters and plug-in hosting need.
-#include <gtest/gtest.h>
+// Entry point of every test executable but the editor tests'. Each test runs with HOME,
+// XDG_CONFIG_HOME and XDG_MUSIC_DIR in a fresh temporary folder (FreshHomePerTest) and with a JUCE
+// message manager, which timers, broadcasters and plug-in hosting need.
+#include "support/FreshHomePerTest.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <cstdlib>
-
-namespace
-{
-    class FreshHomePerTest : public ::testing::EmptyTestEventListener
-    {
-    public:
-        void OnTestStart (const ::testing::TestInfo&) override
-        {
-            // CTest runs many test processes at once: a unique name keeps their homes apart.
-            home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("kivbeat-test-home-" + juce::Uuid().toString());
-            home.createDirectory();
-            setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-            setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-            setenv ("XDG_MUSIC_DIR", home.getChildFile ("Music").getFullPathName().toRawUTF8(), 1);
-        }
-
-        void OnTestEnd (const ::testing::TestInfo&) override
-        {
-            home.deleteRecursively();
-        }
-
-    private:
-        juce::File home;
-    };
-}
 
 int main (int argc, char** argv)
 {

@@ -3,7 +3,7 @@
 // A pad with parameter-default settings, samples made in memory, and a voice driven the way a
 // voice group drives one (queue, fade, start, render), for the voice tests.
 #include "engine/KivPerformanceBlock.h"
-#include "engine/KivVoice.h"
+#include "engine/voice/KivVoice.h"
 #include "model/KivPad.h"
 #include "support/VoiceTestSamples.h"
 

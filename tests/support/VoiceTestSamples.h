@@ -3,7 +3,7 @@
 // Samples made in memory for the voice tests, and the way a loading job would hand one to a
 // mapping (the sample pointer, its length and rate, and the normalisation gain).
 #include "model/KivMapping.h"
-#include "model/LoadedSample.h"
+#include "model/samples/LoadedSample.h"
 
 #include <cmath>
 #include <functional>

@@ -2,17 +2,43 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class KivCore;
+#include <memory>
 
-// The editor window of the processor. The host owns it; the processor keeps no pointer to it, so
-// any number of editors may come and go over the processor's life.
-class KivComponent : public juce::AudioProcessorEditor
+class KivCore;
+class KivPropertiesBase;
+class KivSubComponent;
+
+/*  The editor window of the processor. The host owns it; the processor keeps no pointer to it, so
+    any number of editors may come and go over the processor's life.
+
+    It holds one child, the content, always laid out at its fixed logical size and scaled to the
+    window by one transform. It owns the window's size rules: the aspect ratio of the logical size,
+    the limits 100 .. 2000 pixels, and the user's "scale" setting. A resize stores the scale in the
+    settings in memory at once, but writes the settings file at most every 500 ms (and when the
+    window closes): a host drag resizes dozens of times a second on the message thread. Message
+    thread only. */
+class KivComponent : public juce::AudioProcessorEditor,
+                     private juce::Timer
 {
 public:
     explicit KivComponent (KivCore& processor);
+    ~KivComponent() override;
 
-    void paint (juce::Graphics& g) override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    KivSubComponent& getContent() noexcept { return *content; }
+
+    static constexpr int saveIntervalMs = 500;
 
 private:
+    void timerCallback() override;
+    void saveScaleIfPending();
+
+    KivPropertiesBase& properties;
+    std::unique_ptr<KivSubComponent> content;
+    double storedScale = 0.0;   // the scale the settings hold, as this window last read or wrote it
+    bool scalePending = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivComponent)
 };

@@ -1,18 +1,14 @@
 #include "editor/shell/KivMissingSamplesAlert.h"
 
-#include "processor/KivKitDocumentReader.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
-void showMissingSamplesAlert()
+void showMissingSamplesAlert (const juce::String& title, const juce::String& message)
 {
-    juce::MessageManager::callAsync ([]
+    juce::MessageManager::callAsync ([title, message]
     {
         if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
             return;
 
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon,
-                                                KivKitDocumentReader::missingSamplesTitle,
-                                                KivKitDocumentReader::missingSamplesMessage, "OK");
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::InfoIcon, title, message, "OK");
     });
 }

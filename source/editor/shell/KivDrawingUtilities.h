@@ -1,0 +1,13 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+/** Draws the loading spinner centred in (0, 0, width, height): a dim ring with a light quarter
+    arc that turns by 0.157 radians per call. The caller keeps `angle` (one per view) and repaints
+    regularly. Message thread. */
+void drawLoadingSpinner (float& angle, juce::Graphics& g, float width, float height);
+
+/** Turns an open outline drawn above a centre line into a closed shape symmetric about the line
+    (the y of the outline's first point), the mirrored half cut at maxY. Any thread: the pad
+    thumbnail job calls it on a worker. */
+void mirrorWaveformPath (juce::Path& path, float maxY);

@@ -1,0 +1,120 @@
+#include "editor/shell/KivFileUtilities.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <sys/stat.h>
+
+juce::File getUniqueTempFile (const juce::File& file)
+{
+    if (file == juce::File() || ! file.exists())
+        return file;
+
+    const auto folder = file.getParentDirectory();
+    const auto stem = file.getFileNameWithoutExtension();
+    const auto extension = file.getFileExtension();
+
+    for (int counter = 0; counter < 1000; ++counter)
+    {
+        const auto candidate = folder.getChildFile (stem + "_" + juce::String (counter).paddedLeft ('0', 3) + extension);
+
+        if (! candidate.exists())
+            return candidate;
+    }
+
+    return {};
+}
+
+juce::File getDefaultFolder (const juce::String& path)
+{
+    if (juce::File::isAbsolutePath (path))
+    {
+        const juce::File file (path);
+
+        if (file.exists())
+            return file;
+    }
+
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+}
+
+namespace
+{
+    constexpr int blockSize = 2048;
+    constexpr int bitsPerSample = 24;
+
+    bool writeBlocks (juce::AudioFormatWriter& writer, const float* left, const float* right, int start, int end)
+    {
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        for (int position = start; position < end; position += blockSize)
+        {
+            const auto count = juce::jmin (blockSize, end - position);
+            block.copyFrom (0, 0, left + position, count);
+            block.copyFrom (1, 0, right + position, count);
+
+            if (! writer.writeFromAudioSampleBuffer (block, 0, count))
+                return false;
+        }
+
+        return writer.flush();
+    }
+
+    // The writer finishes the header when it is destroyed and cannot report a failure there (a
+    // full disk): reading the file back is the proof that it is whole.
+    bool readsBackWhole (const juce::File& file, int frames)
+    {
+        auto input = file.createInputStream();
+
+        if (input == nullptr)
+            return false;
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (input.release(), true));
+        return reader != nullptr && reader->numChannels == 2 && reader->lengthInSamples == frames
+               && (int) reader->bitsPerSample == bitsPerSample;
+    }
+}
+
+bool writeWavFile (const juce::File& file, int start, int end, const float* left, const float* right, float sampleRate)
+{
+    if (start < 0 || start >= end || left == nullptr || right == nullptr || file == juce::File())
+        return false;
+
+    // Only a regular file is overwritten (and deleted on failure), never a device, FIFO or link.
+    struct stat info;
+
+    if (lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode))
+        return false;
+
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+
+    if (stream->failedToOpen())
+        return false;
+
+    auto written = stream->setPosition (0) && stream->truncate().wasOk();
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+
+    if (written)
+    {
+        juce::WavAudioFormat wav;
+        writer.reset (wav.createWriterFor (stream.get(), (double) sampleRate, 2, bitsPerSample, {}, 0));
+    }
+
+    if (writer != nullptr)
+    {
+        stream.release(); // the writer owns the stream now
+        written = writeBlocks (*writer, left, right, start, end);
+        writer.reset();
+        written = written && readsBackWhole (file, end - start);
+    }
+    else
+    {
+        stream.reset();
+        written = false;
+    }
+
+    if (! written)
+        file.deleteFile();
+
+    return written;
+}

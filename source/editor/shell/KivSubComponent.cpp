@@ -1,0 +1,243 @@
+#include "editor/shell/KivSubComponent.h"
+
+#include "editor/shell/KivEditorScale.h"
+#include "editor/shell/KivFonts.h"
+#include "model/KivConstants.h"
+#include "model/KivSampler.h"
+#include "model/params/Params.h"
+#include "model/ViewState.h"
+#include "processor/KivCore.h"
+#include "processor/KivPropertiesBase.h"
+
+namespace
+{
+    const juce::String versionText = juce::String ("V ") + KIV_VERSION_STRING;
+}
+
+KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
+    : processor (p), editor (e)
+{
+    setWantsKeyboardFocus (true);
+
+    toolbar = std::make_unique<KivToolbarRoom>();
+
+    versionLabel = std::make_unique<juce::Label> ("Version Info", versionText);
+    versionLabel->setJustificationType (juce::Justification::centredLeft);
+    versionLabel->setColour (juce::Label::textColourId, juce::Colour (0xe6646464));
+    addAndMakeVisible (*versionLabel);
+
+    bottomPanel = std::make_unique<KivRoom> ("bottom panel");
+    padList = std::make_unique<KivRoom> ("MIX");
+    automationPanel = std::make_unique<KivRoom> ("CTRL");
+
+    sampleBrowser = std::make_unique<KivSampleBrowserRoom>();
+    sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
+
+    padGrid = std::make_unique<KivPadGridRoom> (processor.getSampler().getViewState());
+    restoreViewState();
+
+    addAndMakeVisible (*sampleBrowser);
+    addAndMakeVisible (*padGrid);
+    addAndMakeVisible (*bottomPanel);
+    addAndMakeVisible (*toolbar);
+
+    topBar = std::make_unique<KivTopBarControls> (processor.getParams());
+    topBar->addTo (*this);
+    topBar->browserToggle.onClick = [this] { showBrowserToggled(); };
+
+    missingSamplesPanel = std::make_unique<KivRoom> ("missing samples");
+    settingsPanel = std::make_unique<KivRoom> ("Global Settings");
+    addAndMakeVisible (topBar->settingsButton);
+
+    processor.getParams().clearUndoHistory();
+    startTimer (250);
+
+    // An absent or empty "showbrowser" shows the column; the editor writes "0" to hide it.
+    const auto shown = processor.getProperties().getProperty (KivConstants::SettingsKey::showBrowser).isEmpty();
+    topBar->browserToggle.setToggleState (shown, juce::dontSendNotification);
+
+    addMouseListener (&focusOnClick, true);
+}
+
+KivSubComponent::~KivSubComponent()
+{
+    stopTimer();
+    removeMouseListener (&focusOnClick);
+    processor.getSampler().getViewState().browserTab = sampleBrowser->getTab();
+
+    settingsPanel.reset();
+    missingSamplesPanel.reset();
+    topBar.reset();
+    padGrid.reset();
+    sampleBrowser.reset();
+    automationPanel.reset();
+    padList.reset();
+    bottomPanel.reset();
+    versionLabel.reset();
+    toolbar.reset();
+}
+
+void KivSubComponent::restoreViewState()
+{
+    auto& view = processor.getSampler().getViewState();
+    padGrid->padSelected (view.selectedPad);
+
+    if (view.padEditorShown)
+        padGrid->showPadEditor (view.selectedPad);
+}
+
+bool KivSubComponent::isBrowserShown() const
+{
+    return topBar->browserToggle.getToggleState();
+}
+
+void KivSubComponent::showBrowserToggled()
+{
+    auto& properties = processor.getProperties();
+    const auto shown = isBrowserShown();
+    properties.setValue (KivConstants::SettingsKey::showBrowser, shown ? juce::String() : juce::String ("0"));
+
+    // The aspect ratio first: a host that checks the new size against the editor's limits must
+    // see the new width's ratio.
+    if (auto* constrainer = editor.getConstrainer())
+        constrainer->setFixedAspectRatio ((double) KivEditorLayout::logicalWidth (shown) / KivEditorLayout::height);
+
+    const auto scale = KivEditorScale::read (properties, shown);
+    editor.setSize ((int) (KivEditorLayout::logicalWidth (shown) * scale), (int) (KivEditorLayout::height * scale));
+}
+
+void KivSubComponent::resized()
+{
+    const KivEditorLayout layout (isBrowserShown(), getWidth(), getHeight());
+
+    sampleBrowser->setBounds (layout.sampleBrowser);
+    sampleBrowser->setVisible (layout.browserShown);
+    padGrid->setBounds (layout.padGrid);
+    bottomPanel->setBounds (layout.bottomPanel);
+    settingsPanel->setBounds (layout.settingsPanel);
+    missingSamplesPanel->setBounds (layout.missingSamplesPanel);
+    toolbar->setXShift (layout.toolbarShift);
+    toolbar->setBounds (layout.toolbar);
+    versionLabel->setBounds (layout.versionLabel);
+    versionLabel->setVisible (layout.browserShown);
+    topBar->layout (layout);
+
+    repaint();
+}
+
+void KivSubComponent::paint (juce::Graphics& g)
+{
+    const KivEditorLayout layout (isBrowserShown(), getWidth(), getHeight());
+    const auto h = getHeight();
+
+    g.fillAll (juce::Colour (0xff212121));
+
+    if (layout.browserShown)
+    {
+        g.setColour (juce::Colour (0x1a565656));
+        g.fillRect (layout.browserTabBand);
+    }
+    else
+    {
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3f3f3f), 0.0f, (float) h,
+                                                 juce::Colour (0xff363636), 0.0f, 0.0f, false));
+        g.fillRect (layout.titleStrip);
+    }
+
+    paintTitle (g, layout);
+
+    if (lastLatency > 0)
+    {
+        g.setColour (juce::Colour (0xccff5555));
+        g.setFont (makeFont (14.0f, 0, KivConstants::Editor::typefaceName));
+        g.drawText (latencyPrefix + juce::String (lastLatency), layout.latencyText, juce::Justification::centredLeft, true);
+    }
+
+    if (! layout.separator.isEmpty())
+    {
+        g.setColour (juce::Colour (0xb2565656));
+        g.fillRect (layout.separator);
+    }
+}
+
+// With the browser hidden the title reads upwards along the left strip, 16 pixels above the
+// bottom edge.
+void KivSubComponent::paintTitle (juce::Graphics& g, const KivEditorLayout& layout)
+{
+    auto font = makeFont (34.0f, 0, KivEmbeddedFaces::blackName);
+    font.setHorizontalScale (1.5f);
+    g.setColour (juce::Colour (0xffd1d1d1));
+    g.setFont (font);
+
+    if (layout.browserShown)
+    {
+        g.drawText (title, juce::Rectangle<int> (14, -1, getWidth(), 40), juce::Justification::centredLeft, true);
+        return;
+    }
+
+    const auto h = getHeight();
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, 0.0f, (float) h));
+    g.drawText (title, juce::Rectangle<int> (16, h + 2, h, 40), juce::Justification::centredLeft, true);
+}
+
+void KivSubComponent::timerCallback()
+{
+    updatePadPages();
+
+    const auto latency = processor.getLatencySamples();
+
+    if (latency != lastLatency)
+    {
+        lastLatency = latency;
+        repaint();
+    }
+}
+
+// One item per page of pads: "1" for 64 visible pads, "1" and "2" for 32, "1" to "4" for 16.
+void KivSubComponent::updatePadPages()
+{
+    const auto visible = processor.getSampler().getNumberOfVisiblePads();
+    const auto pages = visible == 64 ? 1 : (visible == 32 ? 2 : 4);
+    auto& combo = topBar->padPage;
+
+    if (combo.getNumItems() == pages)
+        return;
+
+    combo.clear (juce::dontSendNotification);
+
+    for (int page = 1; page <= pages; ++page)
+        combo.addItem (juce::String (page), page);
+
+    combo.setSelectedId (1, juce::sendNotification);
+}
+
+// "E" in either case with no modifier opens or closes the pad editor on the current pad; every
+// other key travels on to the parent and the host.
+bool KivSubComponent::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto isE = code == 'e' || (code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'e');
+
+    if (! isE || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    padGrid->togglePadEditor (padGrid->getCurrentPad());
+    return true;
+}
+
+void KivSubComponent::takeFocusIfShowing()
+{
+    if (isShowing() && ! hasKeyboardFocus (true))
+        grabKeyboardFocus();
+}
+
+void KivSubComponent::parentHierarchyChanged()
+{
+    takeFocusIfShowing();
+}
+
+void KivSubComponent::visibilityChanged()
+{
+    takeFocusIfShowing();
+}

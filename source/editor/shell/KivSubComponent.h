@@ -1,0 +1,91 @@
+#pragma once
+
+#include "editor/shell/KivEditorLayout.h"
+#include "editor/shell/KivPadGridRoom.h"
+#include "editor/shell/KivRoom.h"
+#include "editor/shell/KivSampleBrowserRoom.h"
+#include "editor/shell/KivSharedLookAndFeel.h"
+#include "editor/shell/KivToolbarRoom.h"
+#include "editor/shell/KivTopBarControls.h"
+
+class KivCore;
+
+/*  The editor's content, the single child of the editor window. It builds every panel in a fixed
+    order, hands each only the services it needs, lays them out at the fixed logical size (1400 x
+    1002 with the browser column, 1116 x 1002 without; the window scales the whole content), draws
+    the header (title, latency) and is the drag-and-drop container of the whole editor.
+
+    Rooms: each panel that is not built yet stands here as a named room (KivRoom) at its final
+    bounds. A panel takes its room by changing the type of its member below to the panel's class
+    and building the panel where the room is built in the constructor; layout, ordering, visibility
+    and destruction stay as they are. The pad grid room holds the pad editor room, the toolbar room
+    the preset browser room.
+
+    It takes keyboard focus when shown and whenever it or a child is clicked, so the "E" key
+    reaches it inside a host. Message thread only. */
+class KivSubComponent : public juce::Component,
+                        public juce::DragAndDropContainer,
+                        private juce::Timer
+{
+public:
+    KivSubComponent (KivCore& processor, juce::AudioProcessorEditor& editor);
+    ~KivSubComponent() override;
+
+    void paint (juce::Graphics&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+    void parentHierarchyChanged() override;
+    void visibilityChanged() override;
+
+    /** The browser switch: whether the left column shows. */
+    bool isBrowserShown() const;
+
+    /** After the browser switch flipped: stores "showbrowser" and resizes the window to the new
+        logical width at the stored scale. */
+    void showBrowserToggled();
+
+    /** The latency last drawn (0: no latency text). */
+    int getShownLatency() const { return lastLatency; }
+
+    static inline const juce::String title { "KIV-BEAT" };
+    static inline const juce::String latencyPrefix { "LATENCY " };
+
+    KivCore& processor;
+    juce::AudioProcessorEditor& editor;
+
+private:
+    void timerCallback() override;
+    void updatePadPages();
+    void restoreViewState();
+    void takeFocusIfShowing();
+    void paintTitle (juce::Graphics&, const KivEditorLayout&);
+
+    struct FocusOnClick : public juce::MouseListener
+    {
+        explicit FocusOnClick (KivSubComponent& c) : content (c) {}
+        void mouseDown (const juce::MouseEvent&) override { content.takeFocusIfShowing(); }
+        KivSubComponent& content;
+    };
+
+    // Declaration order is construction order; destruction runs in reverse, so every panel goes
+    // before the look-and-feel it draws with.
+    KivSharedLookAndFeel lookAndFeel;
+
+public:
+    std::unique_ptr<KivToolbarRoom> toolbar;
+    std::unique_ptr<juce::Label> versionLabel;
+    std::unique_ptr<KivRoom> bottomPanel;
+    std::unique_ptr<KivRoom> padList;
+    std::unique_ptr<KivRoom> automationPanel;
+    std::unique_ptr<KivSampleBrowserRoom> sampleBrowser;
+    std::unique_ptr<KivPadGridRoom> padGrid;
+    std::unique_ptr<KivTopBarControls> topBar;
+    std::unique_ptr<KivRoom> missingSamplesPanel;
+    std::unique_ptr<KivRoom> settingsPanel;
+
+private:
+    FocusOnClick focusOnClick { *this };
+    int lastLatency = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivSubComponent)
+};

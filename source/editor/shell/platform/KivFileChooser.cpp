@@ -1,0 +1,84 @@
+#include "editor/shell/platform/KivFileChooser.h"
+
+namespace
+{
+    juce::Array<juce::File> withRequiredExtension (juce::Array<juce::File> files, const KivFileChooserRequest& request)
+    {
+        if (request.requiredExtension.isNotEmpty())
+            for (auto& file : files)
+                file = KivFileChoosers::withExtension (file, request.requiredExtension);
+
+        return files;
+    }
+
+    // JUCE's chooser; its non-native dialog runs inside this process.
+    class JuceFileChooser : public IKivFileChooser
+    {
+    public:
+        void launch (const KivFileChooserRequest& request, Answer answer) override
+        {
+            chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.patterns,
+                                                           request.nativeDialog, false, nullptr);
+            chooser->launchAsync (request.flags, [request, answer] (const juce::FileChooser& finished)
+            {
+                auto files = finished.getResults();
+                files.removeIf ([] (const juce::File& f) { return f == juce::File(); });
+                answer (withRequiredExtension (files, request));
+            });
+        }
+
+    private:
+        std::unique_ptr<juce::FileChooser> chooser;
+    };
+
+    // Answers from the installed test answerer, one message later, as a dialog would.
+    class AnsweringFileChooser : public IKivFileChooser
+    {
+    public:
+        explicit AnsweringFileChooser (KivFileChoosers::Answerer a) : answerer (std::move (a)) {}
+
+        void launch (const KivFileChooserRequest& request, Answer answer) override
+        {
+            const auto generation = ++launches;
+            std::weak_ptr<int> alive = token;
+
+            juce::MessageManager::callAsync ([this, alive, generation, request, answer]
+            {
+                if (alive.expired() || generation != launches)
+                    return;
+
+                answer (withRequiredExtension (answerer (request), request));
+            });
+        }
+
+    private:
+        KivFileChoosers::Answerer answerer;
+        std::shared_ptr<int> token = std::make_shared<int> (0);
+        int launches = 0;
+    };
+}
+
+KivFileChooserRequest KivFileChooserRequest::directory (const juce::File& folder)
+{
+    KivFileChooserRequest request;
+    request.title = "Please choose directory";
+    request.startFolder = folder;
+    request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
+    return request;
+}
+
+std::unique_ptr<IKivFileChooser> KivFileChoosers::create()
+{
+    if (auto& answerer = KivTestHook<KivFileChoosers, Answerer>::installed())
+        return std::make_unique<AnsweringFileChooser> (answerer);
+
+    return std::make_unique<JuceFileChooser>();
+}
+
+juce::File KivFileChoosers::withExtension (const juce::File& file, const juce::String& extension)
+{
+    if (file == juce::File() || extension.isEmpty() || file.getFileName().endsWithIgnoreCase (extension))
+        return file;
+
+    return file.getSiblingFile (file.getFileName() + extension);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/dsp/EqSetting.h"
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+#include <vector>
+
+// A voice layer's EQ: one band filter per band of the layer's band list, run in band order on both
+// channels. Each band that is in use and switched on filters the stereo pair, one channel, or the
+// mid or side signal, by its channel mode; the others cost only their flag test.
+//
+// Construction allocates the filters, once, off the audio thread; processSample, reset and
+// setSampleRate run on the audio thread and neither allocate nor lock. The band list must keep its
+// storage (no growing or removing) for the life of the EQ: the filters refer to its bands.
+template <typename BandFilterType>
+class KivParametricEq
+{
+public:
+    explicit KivParametricEq (juce::Array<EqSetting>& bandsToFilter);
+
+    // Per sample, so defined here for inlining into the voice layer.
+    void processSample (float& left, float& right) noexcept
+    {
+        // The flags are read from the band list itself, so a band that is not in use costs no
+        // visit to its filter's memory.
+        for (size_t i = 0; i < filters.size(); ++i)
+        {
+            const auto& band = bands.getReference ((int) i);
+
+            if (! (band.enabled && band.on))
+                continue;
+
+            auto* filter = filters[i].get();
+
+            switch (band.channelMode)
+            {
+                case EqSetting::stereo:
+                    filter->processStereo (left, right);
+                    break;
+
+                case EqSetting::left:
+                    filter->processMono (left);
+                    break;
+
+                case EqSetting::right:
+                    filter->processMono (right);
+                    break;
+
+                case EqSetting::mid:
+                {
+                    float mid = left + right;
+                    const float side = left - right;
+                    filter->processMono (mid);
+                    left = (mid + side) * 0.5f;
+                    right = (mid - side) * 0.5f;
+                    break;
+                }
+
+                case EqSetting::side:
+                {
+                    const float mid = left + right;
+                    float side = left - right;
+                    filter->processMono (side);
+                    left = (side + mid) * 0.5f;
+                    right = (mid - side) * 0.5f;
+                    break;
+                }
+
+                default:
+                    break; // an unknown mode from a damaged document leaves the signal as it is
+            }
+        }
+    }
+
+    // Every band filter reloads: the next sample starts from the bands' settings without a glide.
+    void reset() noexcept;
+    void setSampleRate (float newSampleRate) noexcept;
+
+    int getNumFilters() const noexcept { return (int) filters.size(); }
+    BandFilterType& getFilter (int index) const noexcept { return *filters[(std::size_t) index]; }
+
+private:
+    juce::Array<EqSetting>& bands;
+    // Filter i filters band i.
+    std::vector<std::unique_ptr<BandFilterType>> filters;
+};

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "engine/dsp/KivBitCrusher.h"
+#include "engine/dsp/KivResampler.h"
+#include "engine/voice/KivVoiceSampleReader.h"
+#include "model/KivPad.h"
+
+// The sample end of a voice layer: reads the mapping's sample, crushes its bit depth when the pad
+// asks for it, and resamples it to the host rate at the layer's pitch, one output frame per call.
+//
+// With the pad's rate reduction on, the sample is first converted to the reduced rate, crushed
+// there, pitched by repeating or dropping whole frames at that rate (sample-and-hold, so pitch
+// changes keep the grainy steps) and only then converted to the host rate.
+//
+// Audio thread only; the pad's lo-fi settings are read live on every frame. Nothing allocates.
+class KivSampleStream
+{
+public:
+    // Both seeds drive noise generators (jitter and dither); 0 is replaced by the users.
+    KivSampleStream (int32_t readerSeed, int32_t crusherSeed) noexcept;
+
+    // sampleRate is the sample's own rate; both rates hold for the whole note.
+    void start (KivMapping& mapping, const KivVoiceSampleReader::Region& region, float sampleRate,
+                float hostRate) noexcept;
+
+    // The next frame at the host rate. Returns false when the sample has ended (the frame is then
+    // silence). pitchRatio is the layer's playback ratio. Runs every sample, so it is defined
+    // here, for inlining into the voice layer.
+    bool next (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
+    {
+        if (pad.samplerateenabled.load (std::memory_order_relaxed) < 0.5f)
+            return nextDirect (left, right, pad, pitchRatio);
+
+        return nextReduced (left, right, pad, pitchRatio);
+    }
+
+    // Frame the reader will read next, the layer's "read position".
+    int getReadPosition() const noexcept { return reader.getPosition(); }
+
+private:
+    bool nextDirect (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
+    {
+        const float step = pitchRatio * sampleRateRatio;
+        const float jitter = pad.jitter.load (std::memory_order_relaxed);
+
+        auto fromSample = [&] (float& l, float& r, float& inputStep) noexcept
+        {
+            if (reader.read (l, r, jitter))
+                return false;
+
+            crushWhenEnabled (l, r, pad);
+            inputStep = step;
+            return true;
+        };
+
+        if (toOutput.interpolate (left, right, fromSample))
+            return true;
+
+        left = right = 0.0f;
+        return false;
+    }
+
+    bool nextReduced (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept;
+
+    void crushWhenEnabled (float& left, float& right, const KivPad& pad) noexcept
+    {
+        if (pad.bitenabled.load (std::memory_order_relaxed) >= 0.5f)
+            bitCrusher.applyLoFi (left, right, KivBitCrusher::bitsForAmount (pad.bit.load (std::memory_order_relaxed)),
+                                  pad.companding.load (std::memory_order_relaxed));
+    }
+
+    // The direct path's fields first, next to each other.
+    KivVoiceSampleReader reader;
+    KivResampler toOutput;
+    float sampleRateRatio = 1.0f;
+    KivBitCrusher bitCrusher;
+    KivResampler srcToReduced;
+    KivResampler holdBuffer;
+    float sampleRate = 44100.0f;
+    float hostRate = 44100.0f;
+};

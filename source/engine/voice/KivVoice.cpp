@@ -1,0 +1,284 @@
+#include "engine/voice/KivVoice.h"
+
+#include "engine/KivPerformanceBlock.h"
+#include "engine/dsp/KivDenormals.h"
+#include "engine/dsp/KivRandom.h"
+#include "engine/voice/KivSampleFrames.h"
+#include "model/KivKitShape.h"
+#include "model/KivPad.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace
+{
+    // 999.99994 / (ms x rate) counts the fade level from 1 to 0 over the fade-out time.
+    constexpr float fadeStepScale = 999.99994f;
+    // A step above 1 starts the queued note on the next sample.
+    constexpr float immediateFadeStep = 1.1f;
+    constexpr float twoToMinus28 = 3.7252903e-9f;
+
+    enum RobinMode
+    {
+        allMappings = 0,
+        roundRobin = 1,
+        randomMapping = 2
+    };
+
+    int usedMappings (const KivPad& pad) noexcept
+    {
+        return std::clamp (pad.numMappings.load (std::memory_order_relaxed), 0, KivKitShape::mappingsPerPad);
+    }
+}
+
+KivVoice::KivVoice (const float* performanceBlock)
+    : performance (performanceBlock)
+{
+    jassert (performanceBlock != nullptr);
+
+    for (auto& layer : layers)
+        layer = std::make_unique<VoiceSampleProvider> (performanceBlock);
+
+    const int seed = std::rand();
+    randomSeed = seed != 0 ? seed : 12;
+
+    setSampleRate (44100.0f);
+}
+
+KivVoice::~KivVoice() = default;
+
+void deleteVoice (KivVoice* voice)
+{
+    delete voice;
+}
+
+void KivVoice::setSampleRate (float newSampleRate)
+{
+    sampleRate = newSampleRate;
+
+    for (auto& layer : layers)
+        layer->setSampleRate (newSampleRate);
+
+    effects.setSampleRate (newSampleRate);
+}
+
+bool KivVoice::isSounding() const noexcept
+{
+    if (current.idle)
+        return false;
+
+    for (int i = 0; i < numActiveLayers; ++i)
+        if (! activeLayers[(size_t) i]->isAmpEnvelopeOff())
+            return true;
+
+    return false;
+}
+
+void KivVoice::queueNote (KivPad* pad, int note, int velocity, bool soloActive) noexcept
+{
+    const bool sounding = isSounding();
+    const int fadeOutMs = pending.pad != nullptr ? pending.pad->fadeouttime.load (std::memory_order_relaxed) : 0;
+
+    fadeStep = sounding && fadeOutMs >= 1 ? fadeStepScale / ((float) fadeOutMs * sampleRate) : immediateFadeStep;
+
+    // A fade already running keeps its level and takes the new step.
+    if (fadeLevel <= 0.0f)
+        fadeLevel = sounding ? 1.0f : 0.0f;
+
+    pending.pad = pad;
+    pending.note = note;
+    pending.velocity = velocity;
+    pending.tempo = KivPerformanceBlock::tempo (performance);
+    pending.songPosition = KivPerformanceBlock::songPosition (performance);
+    pending.soloActive = soloActive;
+    pending.gate = true;
+}
+
+void KivVoice::clearPlayPositions() noexcept
+{
+    for (int i = 0; i < numActiveLayers; ++i)
+        if (auto* mapping = activeLayers[(size_t) i]->getMapping())
+            mapping->playPosition.exchange (0);
+}
+
+void KivVoice::startPendingNote() noexcept
+{
+    current = pending;
+    current.idle = false;
+    pending.idle = true;
+
+    KivPad* pad = current.pad;
+
+    if (pad == nullptr)
+    {
+        numActiveLayers = 0;
+        return;
+    }
+
+    if ((current.soloActive && ! pad->padsolo.load()) || pad->padmute.load())
+    {
+        pad->mutedNoteOnFlag.exchange (true);
+        numActiveLayers = 0;
+        return;
+    }
+
+    pad->noteOnFlag.exchange (true);
+    pad->noteOnFlagList.exchange (true);
+    clearPlayPositions();
+    numActiveLayers = 0;
+
+    VoiceSampleProvider::NoteStart noteStart;
+    noteStart.randomTiming = KivRandom::unipolar (KivRandom::next (randomSeed)) * pad->timing.load (std::memory_order_relaxed);
+    noteStart.randomAnalog = KivRandom::bipolar (KivRandom::next (randomSeed)) * pad->analog.load (std::memory_order_relaxed);
+    pad->alternatingSign = -pad->alternatingSign;
+    noteStart.alternate = pad->alternatingSign;
+
+    if (! startAudition (*pad, noteStart))
+        startMappings (*pad, noteStart);
+
+    effects.startNote (*pad);
+}
+
+bool KivVoice::startAudition (KivPad& pad, VoiceSampleProvider::NoteStart noteStart) noexcept
+{
+    // The slice editor's audition plays one window of the first such mapping once, alone.
+    for (int m = 0; m < usedMappings (pad); ++m)
+    {
+        auto& mapping = pad.mappings[m];
+
+        if (! mapping.auditionPending.load())
+            continue;
+
+        const auto length = (float) mapping.length.load (std::memory_order_relaxed);
+        startLayer (pad, noteStart.randomTiming, noteStart.randomAnalog, noteStart.alternate,
+                    (int) (length * mapping.auditionStart.load()), (int) (length * mapping.auditionEnd.load()),
+                    m, mapping, false, true);
+
+        mapping.auditionStart.exchange (mapping.start.load());
+        mapping.auditionEnd.exchange (mapping.end.load());
+        mapping.auditionPending.exchange (false);
+        return true;
+    }
+
+    return false;
+}
+
+void KivVoice::startMappings (KivPad& pad, const VoiceSampleProvider::NoteStart& noteStart) noexcept
+{
+    const int count = usedMappings (pad);
+    bool anyMappingSolo = false;
+
+    for (int m = 0; m < count; ++m)
+        anyMappingSolo = anyMappingSolo || pad.mappings[m].solo.load (std::memory_order_relaxed) >= 0.5f;
+
+    auto startMapping = [&] (int m)
+    {
+        auto& mapping = pad.mappings[m];
+        const int length = mapping.length.load (std::memory_order_relaxed);
+        startLayer (pad, noteStart.randomTiming, noteStart.randomAnalog, noteStart.alternate,
+                    frameForFraction (length, mapping.start.load (std::memory_order_relaxed)),
+                    frameForFraction (length, mapping.end.load (std::memory_order_relaxed)),
+                    m, mapping, anyMappingSolo, false);
+    };
+
+    const int mode = pad.robin.load (std::memory_order_relaxed);
+
+    if (mode == allMappings)
+    {
+        for (int m = 0; m < count; ++m)
+            if (pad.mappings[m].mute.load (std::memory_order_relaxed) < 0.5f)
+                startMapping (m);
+
+        return;
+    }
+
+    if (count == 0)
+        return;
+
+    if (mode == roundRobin)
+    {
+        ++pad.robinCounter;
+    }
+    else if (mode == randomMapping)
+    {
+        const int32_t seed = KivRandom::next (randomSeed);
+        const int r = (int) ((float) (seed & 0x7fffffff) * twoToMinus28) % count;
+        pad.robinCounter = r == pad.robinCounter ? r + 1 : r;
+    }
+
+    pad.robinCounter = ((pad.robinCounter % count) + count) % count;
+    startMapping (pad.robinCounter);
+}
+
+bool KivVoice::startLayer (KivPad& pad, float randomTiming, float randomAnalog, float alternate, int startFrame,
+                           int endFrame, int layer, KivMapping& mapping, bool anyMappingSolo,
+                           bool isRegionPreview) noexcept
+{
+    if (layer < 0 || layer >= numLayers || numActiveLayers >= numLayers)
+        return false;
+
+    const int velocity = current.velocity;
+    const bool outsideVelocity = velocity < mapping.velocitystart.load (std::memory_order_relaxed)
+                                 || velocity > mapping.velocityend.load (std::memory_order_relaxed);
+    const bool noSample = mapping.loadedSample.load (std::memory_order_acquire) == nullptr
+                          || mapping.length.load (std::memory_order_relaxed) < 1;
+    const bool soloedAway = anyMappingSolo && mapping.solo.load (std::memory_order_relaxed) < 0.5f;
+    const bool muted = mapping.mute.load (std::memory_order_relaxed) >= 0.5f;
+
+    if (outsideVelocity || noSample || soloedAway || muted)
+        return false;
+
+    VoiceSampleProvider::NoteStart noteStart;
+    noteStart.note = current.note;
+    noteStart.velocity = velocity;
+    noteStart.tempo = current.tempo;
+    noteStart.songPosition = current.songPosition;
+    noteStart.randomTiming = randomTiming;
+    noteStart.randomAnalog = randomAnalog;
+    noteStart.alternate = alternate;
+    noteStart.startFrame = startFrame;
+    noteStart.endFrame = endFrame;
+    noteStart.isRegionPreview = isRegionPreview;
+
+    auto& provider = *layers[(size_t) layer];
+    provider.start (pad, mapping, noteStart);
+    activeLayers[(size_t) numActiveLayers++] = &provider;
+    return true;
+}
+
+void KivVoice::renderSample (float* left, float* right)
+{
+    float sumLeft = 0.0f;
+    float sumRight = 0.0f;
+    bool allFinished = true;
+
+    for (int i = 0; i < numActiveLayers; ++i)
+        if (! activeLayers[(size_t) i]->render (sumLeft, sumRight, current.gate))
+            allFinished = false;
+
+    if (allFinished && ! current.idle)
+        clearPlayPositions();
+
+    current.idle = allFinished;
+
+    KivPad* pad = current.pad;
+    if (pad == nullptr)
+        return;
+
+    effects.process (sumLeft, sumRight, *pad);
+
+    const auto& pan = panGains.get ({ pad->pan.load (std::memory_order_relaxed) }, [] (const std::array<float, 1>& key)
+    {
+        return KivPanLaw::gainsFor (std::clamp (key[0], 0.0f, 1.0f));
+    });
+
+    // The fade level is the old note's gain while a queued note waits behind it.
+    const float fade = fadeLevel > 0.0f ? fadeLevel : 1.0f;
+    const float volume = 2.0f * pad->volume.load (std::memory_order_relaxed);
+    float gain = volume * volume * fade * KivPerformanceBlock::masterGain (performance);
+    if (pad->phase.load (std::memory_order_relaxed))
+        gain = -gain;
+
+    *left += KivDenormals::flush (sumLeft * pan.left * gain);
+    *right += KivDenormals::flush (sumRight * pan.right * gain);
+}

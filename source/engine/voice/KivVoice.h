@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/dsp/KivPanLaw.h"
+#include "engine/dsp/KivSettingsMemo.h"
+#include "engine/voice/KivPadEffectChain.h"
+#include "engine/voice/KivVoiceNote.h"
+#include "engine/voice/VoiceSampleProvider.h"
+#include "model/KivKitShape.h"
+
+#include <array>
+#include <memory>
+
+class KivMapping;
+class KivPad;
+
+// Plays one note of one pad. When its queued note starts it starts one layer per chosen mapping
+// of the pad (all of them, round robin or random, or an audition window of one); every sample it
+// renders the layers, sums them, runs the pad's effects and adds the result, at the pad's volume
+// and pan and the master gain, to the two output samples it is given.
+//
+// A voice group drives it on the audio thread: per note event it calls queueNote (the old note
+// fades out over the fade level and step, read and written by the group as well), per sample it
+// counts the fade level down, calls startPendingNote when the level drops below 0, and calls
+// renderSample while the current note is not idle. The editor drives a private voice the same way
+// to render a pad offline (KivOfflinePadRender). Nothing here allocates or locks, except the comb
+// filter a layer makes on its first sample in comb mode.
+class KivVoice
+{
+public:
+    // One layer per mapping of the pad.
+    static constexpr int numLayers = KivKitShape::mappingsPerPad;
+
+    // performance: the engine's performance block (see KivPerformanceBlock); it must outlive the
+    // voice. The voice starts at 44.1 kHz.
+    explicit KivVoice (const float* performance);
+    ~KivVoice();
+
+    void setSampleRate (float newSampleRate);
+
+    // Makes the note the pending one and starts the fade that hands it over: over the fade-out
+    // time of the pad that was pending before when the voice is sounding, else on the next sample.
+    void queueNote (KivPad* pad, int note, int velocity, bool soloActive) noexcept;
+
+    // The pending note becomes the current one and its layers start.
+    void startPendingNote() noexcept;
+
+    // Starts layer `layer` on the pad's mapping for the current note, unless the note's velocity
+    // is outside the mapping's window, the mapping has no sample, is muted, or another mapping of
+    // the pad is soloed (anyMappingSolo) and this one is not. Returns whether it started.
+    bool startLayer (KivPad& pad, float randomTiming, float randomAnalog, float alternate, int startFrame,
+                     int endFrame, int layer, KivMapping& mapping, bool anyMappingSolo,
+                     bool isRegionPreview) noexcept;
+
+    // Renders one sample of the current note and adds it to *left and *right.
+    void renderSample (float* left, float* right);
+
+    // A layer still plays and the current note is not idle.
+    bool isSounding() const noexcept;
+
+    // Neither sounding nor waiting for a queued note: free for a new note.
+    bool isFree() const noexcept { return ! isSounding() && fadeLevel < 0.0f; }
+
+    int getNumActiveLayers() const noexcept { return numActiveLayers; }
+
+    KivVoiceNote current;
+    KivVoiceNote pending;
+    // A level of 0 or more: a queued note waits and the old one fades with it; below 0 nothing
+    // is queued.
+    float fadeLevel = 0.0f;
+    float fadeStep = 0.0f;
+
+private:
+    void startMappings (KivPad& pad, const VoiceSampleProvider::NoteStart& noteStart) noexcept;
+    bool startAudition (KivPad& pad, VoiceSampleProvider::NoteStart noteStart) noexcept;
+    void clearPlayPositions() noexcept;
+
+    // What every sample reads first, next to the notes and the fade above.
+    const float* performance;
+    std::array<VoiceSampleProvider*, numLayers> activeLayers {};
+    int numActiveLayers = 0;
+    // The pad's pan gains, recomputed only when the pad's "pan" moves.
+    KivSettingsMemo<std::array<float, 1>, KivPanLaw::Gains> panGains;
+    KivPadEffectChain effects;
+    float sampleRate = 44100.0f;
+    std::array<std::unique_ptr<VoiceSampleProvider>, numLayers> layers;
+    int32_t randomSeed;
+};
+
+// Deletes a voice: the deleter of owning pointers to voices.
+void deleteVoice (KivVoice* voice);

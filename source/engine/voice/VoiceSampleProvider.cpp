@@ -1,0 +1,401 @@
+#include "engine/voice/VoiceSampleProvider.h"
+
+#include "engine/KivPerformanceBlock.h"
+#include "engine/dsp/KivDenormals.h"
+#include "engine/dsp/KivFastMath.h"
+#include "engine/dsp/KivPanLaw.h"
+#include "engine/voice/KivEnvelopeEvaluation.h"
+#include "engine/voice/KivSampleFrames.h"
+#include "model/KivLfoSyncRate.h"
+#include "model/KivPad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace
+{
+    using Destination = KivModulationMatrix::Destination;
+
+    constexpr float minimumPitchRatio = 1.0e-4f;
+    constexpr float minimumLfoRate = 0.1f;
+    // The start delay of "timing" jitter reaches 50 ms at full amount.
+    constexpr float timingJitterSeconds = 0.05f;
+
+    float load (const std::atomic<float>& value) noexcept { return value.load (std::memory_order_relaxed); }
+    int load (const std::atomic<int>& value) noexcept { return value.load (std::memory_order_relaxed); }
+
+    // The low 32 bits of an address: an identity for the mapping's play cursor and a seed.
+    int32_t lowBitsOf (const void* address) noexcept
+    {
+        return (int32_t) (uint32_t) (uintptr_t) address;
+    }
+}
+
+VoiceSampleProvider::VoiceSampleProvider (const float* performanceBlock)
+    : performance (performanceBlock),
+      layerId (lowBitsOf (this)),
+      lfo (std::rand()),
+      stream (std::rand(), std::rand()),
+      matrix (performanceBlock, lowBitsOf (this))
+{
+    bands.insertMultiple (0, EqSetting(), KivMapping::numEqBands);
+    eq = std::make_unique<LayerEq> (bands);
+}
+
+VoiceSampleProvider::~VoiceSampleProvider() = default;
+
+void VoiceSampleProvider::setSampleRate (float sampleRate)
+{
+    hostRate = sampleRate;
+    lfo.setSampleRate (sampleRate);
+
+    for (auto* envelope : { &ampEnvelope, &env1, &env2 })
+        envelope->setSampleRate (sampleRate);
+
+    filter.setSampleRate (sampleRate);
+    highPass.setSampleRate (sampleRate);
+    eq->setSampleRate (sampleRate);
+    matrix.setSampleRate (sampleRate);
+}
+
+float VoiceSampleProvider::velocityGainFor (int velocityValue, float curve, float intensity) noexcept
+{
+    const float v = (float) velocityValue / 127.0f;
+    float shaped;
+
+    if (curve <= 0.5f)
+    {
+        shaped = 2.0f * (v * v * v * (0.5f - curve) + curve * v);
+    }
+    else
+    {
+        const float w = 1.0f - v;
+        shaped = 2.0f * ((curve - 0.5f) * (1.0f - w * w * w) + v * (1.0f - curve));
+    }
+
+    return (1.0f - intensity) + intensity * shaped;
+}
+
+float VoiceSampleProvider::modulation (int destination) const noexcept
+{
+    return matrix.hasActiveSlots() ? matrix.getValue (destination) : 0.0f;
+}
+
+void VoiceSampleProvider::copyEqBands (const KivMapping& source) noexcept
+{
+    // The layer plays its own copy, so edits reach the next note and never a sounding one.
+    const EqSetting newBand;
+    eqInUse = false;
+
+    for (int i = 0; i < bands.size(); ++i)
+    {
+        auto& band = bands.getReference (i);
+        band.copySettingsFrom (i < source.eqBands.size() ? source.eqBands.getReference (i) : newBand);
+        eqInUse = eqInUse || (band.enabled && band.on);
+    }
+
+    eq->reset();
+}
+
+void VoiceSampleProvider::startLfo (const KivMapping& source, float tempo, float songPosition) noexcept
+{
+    const float rate = load (source.lforate);
+    const bool synced = load (source.lfosync) > 0.5f;
+    lfoRateHz = synced ? getLfoSyncRateHz (rate, tempo) : rate * rate * rate * 59.9f + 0.1f;
+    lfoWaveform = load (source.lfowaveform);
+    lfoDelay = load (source.lfodelay);
+
+    const float phase = load (source.lfophase);
+
+    if (load (source.lfotrigger) >= 0.5f)
+        lfo.restart (phase);
+    else if (synced && songPosition >= 0.0f)
+        lfo.setPhase (tempo / 60.0f * songPosition / lfoRateHz + phase);
+    // Otherwise a free-running LFO goes on from where this layer's previous note left it.
+}
+
+KivVoiceSampleReader::Region VoiceSampleProvider::regionFor (const KivMapping& source,
+                                                             const NoteStart& noteStart) const noexcept
+{
+    const int length = load (source.length);
+    const int s = noteStart.startFrame;
+    const int e = noteStart.endFrame;
+
+    // Start and end modulation move within the mapping's own window, inward from either side.
+    float window = (float) (frameForFraction (length, load (source.end)) - frameForFraction (length, load (source.start)));
+    if (reverse)
+        window = -window;
+
+    KivVoiceSampleReader::Region region;
+    const float startPosition = std::max (0.0f, (float) (reverse ? e : s) + window * modulation (Destination::sampleStart));
+    region.position = (int) std::min ((float) length, startPosition);
+    region.endPosition = (reverse ? s : e) - (int) (modulation (Destination::sampleEnd) * window);
+
+    const int loopStart = frameForFraction (length, load (source.loopstart));
+    const int loopEnd = frameForFraction (length, load (source.loopend));
+    const float loopLength = (float) (loopEnd - loopStart);
+    const float startShift = modulation (reverse ? Destination::loopEnd : Destination::loopStart);
+    const float endShift = modulation (reverse ? Destination::loopStart : Destination::loopEnd);
+    region.loopStart = loopStart + (int) (startShift * loopLength);
+    region.loopEnd = loopEnd - (int) (endShift * loopLength);
+
+    if (region.loopStart >= region.loopEnd)
+        region.loopStart = region.loopEnd - 1;
+
+    region.loopStart = std::clamp (region.loopStart, 0, length);
+    region.loopEnd = std::clamp (region.loopEnd, 0, length);
+    region.reverse = reverse;
+    region.pingPong = load (source.loopmode) == 1.0f;
+    region.isRegionPreview = noteStart.isRegionPreview;
+    return region;
+}
+
+void VoiceSampleProvider::startEnvelopes (const KivMapping& source) noexcept
+{
+    ampEnvelope.start (load (source.ampshape), load (source.ampattack) + modulation (Destination::ampAttack),
+                       load (source.amphold), load (source.ampdecay) + modulation (Destination::ampDecay),
+                       load (source.ampsustain), load (source.amprelease));
+    env1.start (load (source.env1shape), load (source.env1attack), load (source.env1hold),
+                load (source.env1decay), load (source.env1sustain), load (source.env1release));
+    env2.start (load (source.env2shape), load (source.env2attack), load (source.env2hold),
+                load (source.env2decay), load (source.env2sustain), load (source.env2release));
+}
+
+void VoiceSampleProvider::start (KivPad& newPad, KivMapping& newMapping, const NoteStart& noteStart) noexcept
+{
+    pad = &newPad;
+    mapping = &newMapping;
+
+    velocity = (float) noteStart.velocity / 127.0f;
+    velocityGain = velocityGainFor (noteStart.velocity, load (newPad.velocitycurve), load (newMapping.velocityintensity));
+    copyEqBands (newMapping);
+
+    note = noteStart.note;
+    pitchRatio.clear();
+    noteFrequency = 440.0f * KivFastMath::pow2 ((float) (note - 57) / 12.0f);
+
+    // The note's random values and the mapping's modulation ranges.
+    matrix.startNote (newMapping, noteStart.alternate);
+    randomTiming = noteStart.randomTiming;
+    randomAnalog = noteStart.randomAnalog;
+
+    startLfo (newMapping, noteStart.tempo, noteStart.songPosition);
+
+    newMapping.playingVoiceId = layerId;
+    reverse = load (newMapping.reversenabled) >= 0.5f;
+
+    // One step of the LFO and one pass with velocity and LFO only: the start positions, the
+    // start delay and the amplitude envelope's attack and decay are modulated from this pass.
+    const float lfoValue = lfo.nextValue (lfoWaveform, std::max (minimumLfoRate, lfoRateHz), lfoDelay);
+    if (matrix.hasActiveSlots())
+        matrix.applyModulation (velocity, lfoValue, 0.0f, 0.0f, 0.0f);
+    else
+        matrix.clearLiveModulation();
+
+    const auto region = regionFor (newMapping, noteStart);
+
+    const float d = load (newMapping.delay);
+    const float delaySeconds = randomTiming * timingJitterSeconds + std::abs (d) * d + modulation (Destination::delay);
+    delayLength = std::abs (KivPerformanceBlock::latencySamples (performance) + (int) (delaySeconds * hostRate));
+    delayCounter = 0;
+
+    const int filterType = load (newMapping.filtertype);
+    filterOn = filterType >= 1 && filterType <= 4;
+    filterMode = filterOn ? filterType - 1 : KivLayerFilter::lowPass;
+    highpassOn = load (newMapping.highpasscutoff) > 0.0f;
+    isRegionPreview = noteStart.isRegionPreview;
+
+    startEnvelopes (newMapping);
+    stream.start (newMapping, region, (float) load (newMapping.sampleRate), hostRate);
+    filter.start (load (newMapping.filtercutoff));
+    highPass.reset();
+
+    newMapping.noteOnFlag.store (true);
+    newMapping.sampleChanged.store (false);
+}
+
+void VoiceSampleProvider::stepModulation (bool gate) noexcept
+{
+    // Envelopes and the spline only feed the matrix, and only the sources a slot reads are worth
+    // evaluating: their values reach nothing else, and each restarts with the next note. The LFO
+    // runs on regardless, so a free-running LFO keeps its phase and random state for the next note.
+    float spline = 0.0f, envelope1 = 0.0f, envelope2 = 0.0f;
+
+    if (matrix.hasActiveSlots())
+    {
+        if (matrix.usesSplineEnvelope())
+        {
+            const auto& window = truncation.get ({ load (mapping->length), load (mapping->truncatestart),
+                                                   load (mapping->truncateend) },
+                                                 [] (const TruncationKey& key)
+                                                 {
+                                                     return FrameWindow { frameForFraction (key.length, key.start),
+                                                                          frameForFraction (key.length, key.end) };
+                                                 });
+            const float x = (float) (stream.getReadPosition() - window.start) / (float) (window.end - window.start);
+            spline = evaluateEnvelope (mapping->envelope, x);
+        }
+
+        if (matrix.usesEnvelope2())
+            envelope2 = env2.nextValue (gate);
+
+        if (matrix.usesEnvelope1())
+            envelope1 = env1.nextValue (gate);
+    }
+
+    const float rate = std::max (minimumLfoRate, lfoRateHz + modulation (Destination::lfoRate) * 60.0f);
+
+    float lfoValue = 0.0f;
+
+    if (matrix.usesLfo())
+        lfoValue = lfo.nextValue (lfoWaveform, rate, lfoDelay);
+    else
+        lfo.advance (lfoWaveform, rate, lfoDelay);
+
+    if (matrix.hasActiveSlots())
+        matrix.applyModulation (velocity, lfoValue, envelope1, envelope2, spline);
+}
+
+float VoiceSampleProvider::computePitchRatio() noexcept
+{
+    // Semitones around the note: pad pitch +-24, fine tune +-0.5, whole-semitone tune +-48, the
+    // tune modulation and the note's analog drift. The power of two is paid only when one of
+    // the settings moved.
+    return pitchRatio.get ({ load (mapping->finetune), load (pad->pitch), load (mapping->tune), modulation (Destination::tune) },
+                           [this] (const std::array<float, 4>& key)
+                           {
+                               const float semitones = (float) note - 24.5f + key[0] + 48.0f * key[1] + key[3] + randomAnalog
+                                                       + std::nearbyint (96.0f * key[2] - 48.0f);
+
+                               return std::max (minimumPitchRatio, 440.0f * KivFastMath::pow2 (semitones / 12.0f - 4.75f) / noteFrequency);
+                           });
+}
+
+void VoiceSampleProvider::routeChannels (float& left, float& right) const noexcept
+{
+    switch (load (mapping->outputmode))
+    {
+        case 2: left = right; return;
+        case 1: right = left; return;
+        default: break;
+    }
+
+    if (load (mapping->channelswitch) > 0.5f)
+        std::swap (left, right);
+
+    const float width = load (mapping->mono);
+    if (width != 1.0f)
+    {
+        const float mid = (1.0f - width) * (left + right) * 0.5f;
+        left = width * left + mid;
+        right = width * right + mid;
+    }
+}
+
+float VoiceSampleProvider::fadeGain (int readPosition) noexcept
+{
+    const float fadeIn = load (mapping->fadein);
+    const float fadeOut = load (mapping->fadeout);
+
+    if (isRegionPreview || (fadeIn <= 0.0f && fadeOut <= 0.0f))
+        return 1.0f;
+
+    const auto& window = fadeWindow.get ({ load (mapping->length), load (mapping->start), load (mapping->end), fadeIn, fadeOut },
+                                         [] (const FadeKey& key)
+                                         {
+                                             const int s = frameForFraction (key.length, key.start);
+                                             const int e = frameForFraction (key.length, key.end);
+                                             const float width = (float) (e - s);
+                                             return FadeWindow { s, e, (int) (key.fadeIn * 0.5f * width),
+                                                                 (int) (key.fadeOut * 0.5f * width) };
+                                         });
+
+    float in = 1.0f;
+    if (window.inLength >= 1 && readPosition - window.start < window.inLength)
+        in = std::clamp ((float) (readPosition - window.start) / (float) window.inLength, 0.0f, 1.0f);
+
+    float out = 1.0f;
+    if (window.outLength >= 1 && window.end - readPosition < window.outLength)
+        out = std::clamp ((float) (window.end - readPosition) / (float) window.outLength, 0.0f, 1.0f);
+
+    return in * out;
+}
+
+bool VoiceSampleProvider::render (float& sumLeft, float& sumRight, bool gate)
+{
+    if (mapping == nullptr || load (mapping->length) == 0 || ampEnvelope.isOff())
+        return true;
+
+    if (delayCounter < delayLength)
+    {
+        ++delayCounter;
+        return false;
+    }
+
+    // Without a matrix slot the LFO only moves on (for the next note); that much is done here,
+    // without the call.
+    if (matrix.hasActiveSlots())
+        stepModulation (gate);
+    else
+        lfo.advance (lfoWaveform, std::max (minimumLfoRate, lfoRateHz), lfoDelay);
+
+    float left, right;
+    if (! stream.next (left, right, *pad, computePitchRatio()))
+        return true;
+
+    if (load (mapping->normalizesample) >= 0.5f)
+    {
+        const float gain = load (mapping->normalizeGain);
+        left *= gain;
+        right *= gain;
+    }
+
+    if (filterOn)
+    {
+        const float resonance = std::clamp (load (mapping->filterresonance) + modulation (Destination::resonance), 0.0f, 1.0f);
+        filter.process (left, right, filterMode, load (mapping->filtercutoff), modulation (Destination::cutoff),
+                        resonance, load (mapping->filterdrive) * 1.8f + 0.1f);
+    }
+    else
+    {
+        filter.releaseComb();
+    }
+
+    if (highpassOn)
+        highPass.process (left, right, load (mapping->highpasscutoff));
+
+    if (eqInUse)
+        eq->processSample (left, right);
+
+    routeChannels (left, right);
+
+    const auto& pan = panGains.get ({ load (mapping->pan), modulation (Destination::pan) },
+                                    [] (const std::array<float, 2>& key)
+                                    {
+                                        return KivPanLaw::gainsFor (std::clamp (key[0] + 0.5f * key[1], 0.0f, 1.0f));
+                                    });
+
+    const int readPosition = stream.getReadPosition();
+    const float fade = fadeGain (readPosition) * velocityGain;
+
+    const float level = std::max (0.0f, load (mapping->volume) + modulation (Destination::volume));
+    float gain = (2.0f * level) * (2.0f * level);
+    if (load (mapping->_phase) >= 0.5f)
+        gain = -gain;
+
+    const float amplitude = ampEnvelope.nextValue (gate);
+    if (ampEnvelope.isOff())
+        matrix.clearLiveModulation();
+
+    sumLeft += KivDenormals::flush (left * (pan.left * amplitude * fade * gain));
+    sumRight += KivDenormals::flush (right * (pan.right * amplitude * fade * gain));
+
+    // Only the editor's play cursor reads the position, and nothing is published through it: a
+    // relaxed store (a plain move) is enough, where an exchange would stall every sample.
+    if (mapping->playingVoiceId == layerId)
+        mapping->playPosition.store (readPosition, std::memory_order_relaxed);
+
+    return false;
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "engine/dsp/EqFilterSimple.h"
+#include "engine/dsp/EqSetting.h"
+#include "engine/dsp/KivAdsrEnvelope.h"
+#include "engine/dsp/KivLayerFilter.h"
+#include "engine/dsp/KivLayerHighPass.h"
+#include "engine/dsp/KivLfo.h"
+#include "engine/dsp/KivPanLaw.h"
+#include "engine/dsp/KivParametricEq.h"
+#include "engine/dsp/KivSettingsMemo.h"
+#include "engine/dsp/StateVariableFilter.h"
+#include "engine/voice/KivModulationMatrix.h"
+#include "engine/voice/KivSampleStream.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <memory>
+
+class KivMapping;
+class KivPad;
+
+// One layer of a voice: plays one mapping of the pad for the current note. Each sample it reads
+// and resamples the mapping's sample at the note's pitch, runs the modulation matrix, the filter
+// slot, the high-pass and the layer's own copy of the mapping's EQ bands, routes and pans the
+// channels, applies the sample fades, the level and the amplitude envelope, and adds the frame to
+// the voice's sums.
+//
+// Audio thread only (or the editor's thread for an offline voice). The pad and mapping are read
+// live through the model's atomic fields, without a lock; the EQ bands and the matrix slots are
+// copied at the start. Stages that are off (no filter type, no high-pass, no band in use, no
+// matrix slot, no fades, full stereo width) are skipped without changing the result. Nothing
+// allocates except the comb filter of the filter slot.
+class VoiceSampleProvider
+{
+public:
+    // What a note hands each of its layers at the start.
+    struct NoteStart
+    {
+        int note = 60;
+        int velocity = 127;
+        float tempo = 120.0f;
+        float songPosition = 0.0f;
+        float randomTiming = 0.0f;
+        float randomAnalog = 0.0f;
+        float alternate = 1.0f;
+        int startFrame = 0;
+        int endFrame = 0;
+        bool isRegionPreview = false;
+    };
+
+    // performance: the engine's performance block (see KivPerformanceBlock).
+    explicit VoiceSampleProvider (const float* performance);
+    virtual ~VoiceSampleProvider();
+
+    // Allocates only when the layer already holds a comb filter, whose delay lines follow the rate.
+    void setSampleRate (float sampleRate);
+
+    // Starts the layer on the mapping; the caller has checked that the mapping can play.
+    void start (KivPad& pad, KivMapping& mapping, const NoteStart& noteStart) noexcept;
+
+    // Renders one sample and adds it to the sums. Returns true when the layer has finished: no
+    // sample, the sample has ended, or the amplitude envelope is off. gate: the key is held.
+    bool render (float& sumLeft, float& sumRight, bool gate);
+
+    KivMapping* getMapping() const noexcept { return mapping; }
+    bool isAmpEnvelopeOff() const noexcept { return ampEnvelope.isOff(); }
+
+    // Frame velocity gain for a velocity 0..127, the pad's "velocitycurve" and the mapping's
+    // "velocityintensity": curve 0 is cubic, 0.5 linear, 1 the inverse cubic.
+    static float velocityGainFor (int velocity, float curve, float intensity) noexcept;
+
+private:
+    using LayerEq = KivParametricEq<EqFilterSimple<StateVariableFilter>>;
+
+    float modulation (int destination) const noexcept;
+    void copyEqBands (const KivMapping& source) noexcept;
+    void startLfo (const KivMapping& source, float tempo, float songPosition) noexcept;
+    KivVoiceSampleReader::Region regionFor (const KivMapping& source, const NoteStart& noteStart) const noexcept;
+    void startEnvelopes (const KivMapping& source) noexcept;
+
+    void stepModulation (bool gate) noexcept;
+    float computePitchRatio() noexcept;
+    void routeChannels (float& left, float& right) const noexcept;
+    float fadeGain (int readPosition) noexcept;
+
+    struct TruncationKey
+    {
+        int length;
+        float start, end;
+    };
+
+    struct FrameWindow
+    {
+        int start = 0, end = 0;
+    };
+
+    struct FadeKey
+    {
+        int length;
+        float start, end, fadeIn, fadeOut;
+    };
+
+    struct FadeWindow
+    {
+        int start = 0, end = 0, inLength = 0, outLength = 0;
+    };
+
+    // The fields every sample of a plain layer reads come first and close together: with
+    // hundreds of voices sounding, each cache line a layer touches per sample counts.
+    const float* performance;
+    const int32_t layerId;
+    KivMapping* mapping = nullptr;
+    KivPad* pad = nullptr;
+    int delayCounter = 0;
+    int delayLength = 0;
+    bool eqInUse = false;
+    bool filterOn = false;
+    bool highpassOn = false;
+    bool isRegionPreview = false;
+    bool reverse = false;
+    int filterMode = KivLayerFilter::lowPass;
+    float velocityGain = 1.0f;
+    float velocity = 1.0f;
+    float lfoRateHz = 0.1f;
+    int lfoWaveform = KivLfo::triangle;
+    float lfoDelay = 0.0f;
+    float hostRate = 44100.0f;
+    int note = 60;
+    float noteFrequency = 261.62558f;
+    float randomTiming = 0.0f;
+    float randomAnalog = 0.0f;
+
+    KivLfo lfo;
+    KivSampleStream stream;
+    KivAdsrEnvelope ampEnvelope;
+
+    // Derived from settings read every sample; recomputed only when they move. The pitch ratio
+    // also depends on the note, so each start clears it.
+    KivSettingsMemo<std::array<float, 4>, float> pitchRatio;
+    KivSettingsMemo<std::array<float, 2>, KivPanLaw::Gains> panGains;
+    KivSettingsMemo<FadeKey, FadeWindow> fadeWindow;
+    KivSettingsMemo<TruncationKey, FrameWindow> truncation;
+
+    KivModulationMatrix matrix;
+    KivAdsrEnvelope env1;
+    KivAdsrEnvelope env2;
+    KivLayerFilter filter;
+    KivLayerHighPass highPass;
+    juce::Array<EqSetting> bands;
+    std::unique_ptr<LayerEq> eq;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "interfaces/IKivSampleBrowser.h"
+
+#include <memory>
+
+class KivPad;
+class KivMidiKeyboardState;
+class KivInputRecorder;
+
+/*  The processor as the sampler and the editor's panels see it.
+    Most operations run on the message thread; suspendProcessing and getBpm are also
+    called from the sampler's worker threads. */
+class IKivProcessor : public IKivSampleBrowser
+{
+public:
+    ~IKivProcessor() override = default;
+
+    /** Suspends the audio callback while true; returns once the current block is done. */
+    virtual void suspendProcessing (bool shouldSuspend) = 0;
+
+    virtual KivMidiKeyboardState& getMidiKeyboardState() = 0;
+
+    /** Stores a snapshot of an edited copy in the pad's state property. */
+    virtual void commitPad (const KivPad& pad) = 0;
+    virtual void commitChangedPads (juce::OwnedArray<KivPad>& pads) = 0;
+
+    /** Writes the values of a snapshot into the pad whose index the snapshot carries. */
+    virtual void applyPad (const KivPad& source) = 0;
+
+    virtual juce::Result saveDefaultPreset() = 0;
+    virtual void loadDefaultPreset() = 0;
+
+    virtual void setGeneralMidiDrumNames() = 0;
+    virtual void notifyNoteNamesChanged() = 0;
+
+    virtual void loadInitPreset (bool respectLock) = 0;
+
+    virtual void reloadSamples() = 0;
+    /** Copies the kit's samples into a folder and points the mappings at the copies; the
+        result names the samples that could not be copied. */
+    virtual juce::Result copySamplesToPresetDirectory() = 0;
+    virtual juce::Result copySamplesToDirectory (const juce::String& folder) = 0;
+
+    virtual KivInputRecorder& getInputRecorder() = 0;
+
+    virtual float getBpm() = 0;
+    virtual float getCurrentSampleRate() = 0;
+
+    virtual std::unique_ptr<juce::XmlElement> createPadXml (int pad, const juce::String& targetFile) = 0;
+    virtual void loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath) = 0;
+
+    virtual void readMetaData (const juce::File& file, int pad, int mapping) = 0;
+};

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/KivKitShape.h"
+#include "model/params/ITreeStateWrapper.h"
+#include "model/params/KivParameterFactory.h"
+
+#include <atomic>
+
+/** Builds the parameters of the second tree, which no host sees: 88 for each of the 8 mappings
+    of each of the 64 pads (one group per mapping), then the two preset-step switches
+    ("presetdown", then "presetup"); 45058 in all, every one non-automatable.
+
+    Two text forms depend on other state: the LFO rate shows a tempo division while the
+    mapping's "lfosync" is on (at the host tempo read from `hostTempo`), and a matrix intensity
+    shows semitones while its slot's destination is Tune. Both look their neighbour parameter
+    up through `treeState` whenever a text is asked for, so the store must outlive the trees.
+*/
+class KivMappingParameterLayout
+{
+public:
+    static constexpr int parametersPerMapping = 88;
+    static constexpr int numMappingParameters = KivKitShape::numPads * KivKitShape::mappingsPerPad * parametersPerMapping;
+    static constexpr int numParameters = numMappingParameters + 2;
+
+    KivMappingParameterLayout (KivParameterFactory& factory,
+                               ITreeStateWrapper& treeState,
+                               const std::atomic<float>& hostTempo);
+
+    /** The whole second layout: every pad in order, then the preset-step switches. */
+    juce::AudioProcessorValueTreeState::ParameterLayout create();
+
+    /** Appends the 8 mapping groups of one pad. */
+    void addPad (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int pad);
+
+    void addPresetStepParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout);
+
+private:
+    std::unique_ptr<juce::AudioProcessorParameterGroup> createMappingGroup (int pad, int mapping,
+                                                                            const juce::String& padNumber);
+    void addMatrixSlot (juce::AudioProcessorParameterGroup& group, int pad, int mapping, int slot,
+                        const juce::String& nameSuffix);
+
+    KivParameterFactory::FloatToText lfoRateText (int pad, int mapping) const;
+    KivParameterFactory::FloatToText matrixIntensityText (const juce::String& destinationStem, int pad, int mapping) const;
+    KivParameterFactory::TextToFloat matrixIntensityValue (const juce::String& destinationStem, int pad, int mapping) const;
+
+    KivParameterFactory& factory;
+    ITreeStateWrapper& treeState;
+    const std::atomic<float>& hostTempo;
+};

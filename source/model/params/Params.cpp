@@ -1,0 +1,327 @@
+#include "model/params/Params.h"
+
+#include "interfaces/IKivSampler.h"
+#include "model/KivConstants.h"
+#include "model/KivKitShape.h"
+#include "model/KivPad.h"
+#include "model/params/KivHostParameterLayout.h"
+#include "model/params/KivMappingParameterLayout.h"
+#include "model/params/KivParamIds.h"
+#include "model/params/KivParameterFactory.h"
+#include "model/samples/KivSamplePath.h"
+
+#include <cmath>
+
+namespace
+{
+    // Smallest change of a normalised value that the threshold setters pass on; smaller ones
+    // would only wake every listener and the host for nothing.
+    constexpr float changeThreshold = 0.0001f;
+
+    // From this document version on, stored values are in the parameters' own units.
+    constexpr int firstVersionWithRealValues = 12;
+
+    bool isValidPad (int pad)                   { return pad >= 0 && pad < KivKitShape::numPads; }
+    bool isValidMapping (int pad, int mapping)  { return isValidPad (pad) && mapping >= 0 && mapping < KivKitShape::mappingsPerPad; }
+
+    bool isOn (float flag)                      { return flag >= 0.5f; }
+
+    void setIfChanged (juce::RangedAudioParameter* parameter, float value)
+    {
+        if (parameter == nullptr)
+            return;
+
+        const float target = parameter->convertTo0to1 (value);
+
+        if (std::abs (parameter->getValue() - target) >= changeThreshold)
+            parameter->setValueNotifyingHost (target);
+    }
+}
+
+Params::Params (juce::AudioProcessor& processorToUse)
+    : processor (processorToUse)
+{
+    createdParameters.ensureStorageAllocated (KivHostParameterLayout::numParameters
+                                              + KivMappingParameterLayout::numParameters);
+
+    hostTree = std::make_unique<juce::AudioProcessorValueTreeState> (processor, &undoManager,
+                                                                     juce::Identifier ("KIV-Beat"),
+                                                                     createParameterLayout());
+
+    dummyProcessor = std::make_unique<AudioProcessorDummy>();
+
+    juce::AudioProcessorValueTreeState::ParameterLayout mappingLayout;
+
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
+        createMappingParameters (mappingLayout, pad);
+
+    KivParameterFactory factory (createdParameters);
+    KivMappingParameterLayout (factory, *this, hostTempo).addPresetStepParameters (mappingLayout);
+
+    noHostTree = std::make_unique<juce::AudioProcessorValueTreeState> (*dummyProcessor, &undoManager,
+                                                                       juce::Identifier ("KIV-Beat No Host"),
+                                                                       std::move (mappingLayout));
+    parameterIndex = std::make_unique<KivParameterIndex> (*hostTree, *noHostTree);
+    storeInitialState();
+}
+
+Params::~Params() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout Params::createParameterLayout()
+{
+    KivParameterFactory factory (createdParameters);
+    return KivHostParameterLayout (factory).create();
+}
+
+void Params::createMappingParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int pad)
+{
+    KivParameterFactory factory (createdParameters);
+    KivMappingParameterLayout (factory, *this, hostTempo).addPad (layout, pad);
+}
+
+void Params::storeInitialState()
+{
+    auto& state = hostTree->state;
+
+    // Written without undo: a fresh processor has nothing to undo.
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
+    {
+        KivPad::Ptr snapshot (new KivPad());
+        snapshot->index = pad;
+        state.setProperty (makePadParameterId (KivConstants::StateProperty::padState, pad),
+                           juce::var (snapshot.get()), nullptr);
+
+        for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
+            state.setProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping),
+                               juce::var (new KivSamplePath ({}, false, false, false)), nullptr);
+    }
+}
+
+//==============================================================================
+juce::AudioProcessorValueTreeState* Params::findTreeHolding (const juce::String& id) const
+{
+    const auto* entry = parameterIndex != nullptr ? parameterIndex->find (id) : nullptr;
+    return entry != nullptr ? entry->tree : nullptr;
+}
+
+juce::RangedAudioParameter* Params::getParameter (juce::String id)
+{
+    const auto* entry = parameterIndex != nullptr ? parameterIndex->find (id) : nullptr;
+    return entry != nullptr ? entry->parameter : nullptr;
+}
+
+float Params::getParameterValue (juce::String id)
+{
+    if (auto* parameter = getParameter (id))
+        return parameter->getValue();
+
+    return 0.0f;
+}
+
+float Params::getParameterRealValue (juce::String id)
+{
+    if (auto* parameter = getParameter (id))
+        return parameter->convertFrom0to1 (parameter->getValue());
+
+    return 0.0f;
+}
+
+void Params::setParameterValue (juce::String id, float normalised)
+{
+    if (auto* parameter = getParameter (id))
+        parameter->setValueNotifyingHost (normalised);
+}
+
+void Params::setPadParameter (juce::String stem, int pad, float value)
+{
+    setIfChanged (getParameter (makePadParameterId (stem, pad)), value);
+}
+
+void Params::setMappingParameter (juce::String stem, int pad, int mapping, float value)
+{
+    setIfChanged (getParameter (makeMappingParameterId (stem, pad, mapping)), value);
+}
+
+void Params::setParameterFromState (juce::RangedAudioParameter* parameter, float value)
+{
+    if (parameter == nullptr)
+        return;
+
+    // A damaged document may hold "nan" or a normalised value outside 0..1; neither may reach
+    // the host or the engine.
+    if (std::isnan (value))
+        value = 0.0f;
+
+    if (stateVersion >= firstVersionWithRealValues)
+        value = parameter->convertTo0to1 (value);
+
+    if (auto* target = getParameter (parameter->getParameterID()))
+        target->setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, value));
+}
+
+void Params::loadPadParameter (const juce::XmlElement& padElement, const juce::String& stem, int pad)
+{
+    auto* parameter = getParameter (makePadParameterId (stem, pad));
+
+    if (parameter == nullptr)
+        return;
+
+    float value = parameter->getDefaultValue();
+
+    if (stateVersion >= firstVersionWithRealValues)
+        value = parameter->convertFrom0to1 (value);
+
+    // The attribute carries the stem, compared exactly; the first one found counts.
+    if (padElement.hasAttribute (stem))
+        value = (float) padElement.getStringAttribute (stem).getDoubleValue();
+
+    setParameterFromState (parameter, value);
+}
+
+//==============================================================================
+void Params::addParameterListener (juce::String id, juce::AudioProcessorValueTreeState::Listener* listener)
+{
+    parameterIndex->addListener (id, listener);
+}
+
+void Params::removeParameterListener (juce::String id, juce::AudioProcessorValueTreeState::Listener* listener)
+{
+    parameterIndex->removeListener (id, listener);
+}
+
+//==============================================================================
+// The undo history is kept by the message thread alone (the value-tree states flush parameter
+// values into it on their timers there): changes made on other threads, such as a preset that a
+// program change loads while the host renders offline, are not recorded.
+juce::UndoManager* Params::undoManagerUnlessUndoing()
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return nullptr;
+
+    return undoManager.isPerformingUndoRedo() ? nullptr : &undoManager;
+}
+
+void Params::setSamplePath (int pad, int mapping, juce::String path,
+                            bool readMetaData, bool notify, bool purgeUnused, bool undoable)
+{
+    auto& state = hostTree->state;
+
+    if (! state.isValid() || ! isValidMapping (pad, mapping))
+        return;
+
+    // Every write stores a new object, so the engine hears it even when the path is unchanged.
+    juce::var request (new KivSamplePath (path, readMetaData, notify, purgeUnused));
+
+    state.setProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping),
+                       request, undoable ? undoManagerUnlessUndoing() : nullptr);
+}
+
+void Params::storePadState (const KivPad& pad, juce::ValueTree::Listener* listenerToExclude)
+{
+    auto& state = hostTree->state;
+    KivPad::Ptr snapshot (new KivPad (pad));
+    const int index = snapshot->index;
+
+    if (! state.isValid() || ! isValidPad (index))
+        return;
+
+    state.setPropertyExcludingListener (listenerToExclude,
+                                        makePadParameterId (KivConstants::StateProperty::padState, index),
+                                        juce::var (snapshot.get()),
+                                        undoManagerUnlessUndoing());
+}
+
+void Params::assignSampleToMapping (int pad, int mapping, juce::String path)
+{
+    namespace Stem = KivConstants::MappingStem;
+
+    const std::pair<const juce::String&, float> window[] = {
+        { Stem::truncateStart, 0.0f }, { Stem::truncateEnd, 1.0f }, { Stem::start, 0.0f }, { Stem::end, 1.0f }
+    };
+
+    for (const auto& [stem, normalised] : window)
+        if (auto* parameter = getParameter (makeMappingParameterId (stem, pad, mapping)))
+            parameter->setValueNotifyingHost (normalised);
+
+    setSamplePath (pad, mapping, path, true, true, true, true);
+}
+
+//==============================================================================
+bool Params::isParameterProtected (juce::RangedAudioParameter* parameter, bool respectLock,
+                                   IKivSampler& sampler, int onlyPad)
+{
+    // Nothing to load into: leave it alone.
+    if (parameter == nullptr)
+        return true;
+
+    const auto id = parameter->getParameterID();
+    int pad = -1;
+    int mapping = -1;
+
+    parsePadParameterId (id, pad);
+
+    if (pad < 0)
+        parseMappingParameterId (id, pad, mapping);
+
+    if (lockMidiNoteMapping && id.contains (KivConstants::PadStem::midiKey))
+        return true;
+
+    // The controller map's lock says that loading a kit leaves the map alone; a load that
+    // switched it off first would read the map it is meant to protect. It is a setting of the
+    // session, stored in no document, so no load has a value to put in its place.
+    if (id == KivConstants::GlobalStem::midiClock)
+        return true;
+
+    if (respectLock && isValidPad (pad) && isOn (sampler.getPad (pad).lockenabled))
+        return true;
+
+    // Also covers the mappings' "outputmode".
+    if (lockPadOutputs && id.contains (KivConstants::PadStem::output))
+        return true;
+
+    return onlyPad >= 0 && pad != onlyPad;
+}
+
+void Params::resetPad (IKivSampler& sampler, int pad, bool respectLock)
+{
+    if (! isValidPad (pad))
+        return;
+
+    auto& live = sampler.getPad (pad);
+
+    if (respectLock && isOn (live.lockenabled))
+        return;
+
+    live.numMappings = 1;
+    live.colour = sampler.getPadColour (pad);
+
+    if (! lockPadNames)
+        live.name = juce::String();
+
+    for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
+    {
+        setSamplePath (pad, mapping, {}, false, true, false, false);
+
+        auto& target = live.mappings[mapping];
+        target.slicePoints.clear();
+        target.envelope.reset();
+
+        for (auto& band : target.eqBands)
+            band.reset();
+    }
+}
+
+void Params::clearUndoHistory()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        undoManager.clearUndoHistory();
+        return;
+    }
+
+    juce::MessageManager::callAsync ([weakThis = juce::WeakReference<Params> (this)]
+    {
+        if (weakThis != nullptr)
+            weakThis->undoManager.clearUndoHistory();
+    });
+}

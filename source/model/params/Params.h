@@ -1,0 +1,160 @@
+#pragma once
+
+#include "model/params/AudioProcessorDummy.h"
+#include "model/params/ITreeStateWrapper.h"
+#include "model/params/KivParameterIndex.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+class IKivSampler;
+class KivPad;
+
+/*  The single owner of every parameter and of the host state in which pad snapshots and sample
+    paths travel.
+
+    Two value-tree states: `hostTree` on the processor the host sees (global, voice-group and pad
+    parameters) and `noHostTree` on a dummy processor (the mapping parameters and the two
+    preset-step switches), so that 45058 mapping parameters stay out of the host's list. Every
+    lookup tries the host tree first and the second tree after it.
+
+    Threads: both trees and `createdParameters` are complete when the constructor returns and
+    never change, so any thread may look parameters up. Parameter values are set from the message
+    thread, the host's automation threads and, offline, the audio thread; listeners run on the
+    thread that sets the value. State properties, the undo manager and the option flags belong
+    to the message thread. The store takes no lock of its own.
+*/
+class Params : public ITreeStateWrapper
+{
+public:
+    /** Builds both trees and the initial pad snapshots and sample paths. Runs inside the
+        processor's construction, before any other thread can reach the store. */
+    explicit Params (juce::AudioProcessor& processor);
+    ~Params() override;
+
+    //==============================================================================
+    /** The host tree's parameter with that identifier, else the second tree's, else null. */
+    juce::RangedAudioParameter* getParameter (juce::String id) override;
+
+    /** The tree holding the identifier (host tree first), or null. */
+    juce::AudioProcessorValueTreeState* findTreeHolding (const juce::String& id) const;
+
+    /** Constant-time lookup of any parameter of both trees. */
+    const KivParameterIndex& getIndex() const { return *parameterIndex; }
+
+    /** Normalised value; 0 for an identifier that names no parameter. */
+    float getParameterValue (juce::String id);
+    /** Value in the parameter's own units; 0 for an identifier that names no parameter. */
+    float getParameterRealValue (juce::String id);
+    /** Always notifies the host and the listeners; ignored for an unknown identifier. */
+    void setParameterValue (juce::String id, float normalised);
+
+    /** Value in the parameter's units. Changes of less than 0.0001 of the normalised range are
+        dropped, so applying a whole pad leaves its unchanged parameters silent. */
+    void setPadParameter (juce::String stem, int pad, float value);
+    void setMappingParameter (juce::String stem, int pad, int mapping, float value);
+
+    /** A value read from a kit document: in the parameter's units from document version 12 on,
+        normalised below. */
+    void setParameterFromState (juce::RangedAudioParameter* parameter, float value);
+
+    /** Sets one pad parameter from the attribute named by the stem (exact case) of a pad element;
+        a missing attribute sets the parameter back to its default. */
+    void loadPadParameter (const juce::XmlElement& padElement, const juce::String& stem, int pad);
+
+    //==============================================================================
+    /** Registers on the parameter with that identifier; never twice; nothing for an unknown one.
+        The listener is called like a value-tree state's: on the changing thread, in the
+        parameter's units. */
+    void addParameterListener (juce::String id, juce::AudioProcessorValueTreeState::Listener* listener);
+    void removeParameterListener (juce::String id, juce::AudioProcessorValueTreeState::Listener* listener);
+
+    //==============================================================================
+    /** Stores a new sample request in the mapping's "path" property; the engine turns each write
+        into a load. Undoable only when asked and no undo or redo is running. */
+    void setSamplePath (int pad, int mapping, juce::String path,
+                        bool readMetaData, bool notify, bool purgeUnused, bool undoable);
+
+    /** Stores a snapshot of the pad in its "padstate" property, always undoably (unless an undo
+        or redo is running). */
+    void storePadState (const KivPad& pad, juce::ValueTree::Listener* listenerToExclude);
+
+    /** Gives a mapping a new sample with its sample window reset to the whole file. */
+    void assignSampleToMapping (int pad, int mapping, juce::String path);
+
+    //==============================================================================
+    /** True when a preset, pad or init load must leave this parameter alone. onlyPad >= 0
+        protects everything but that pad's parameters. The controller map's lock ("midiclock")
+        is always protected. */
+    bool isParameterProtected (juce::RangedAudioParameter* parameter, bool respectLock,
+                               IKivSampler& sampler, int onlyPad);
+
+    /** Puts a pad's non-parameter state back to a fresh pad (one mapping, palette colour, no
+        name, no samples, slices, spline or EQ settings). Leaves a locked pad alone when asked. */
+    void resetPad (IKivSampler& sampler, int pad, bool respectLock);
+
+    //==============================================================================
+    /** Empties the undo history. The history belongs to the message thread; called elsewhere (a
+        preset loaded by a program change while the host renders offline) it is emptied there
+        soon after. */
+    void clearUndoHistory();
+
+    /** The host-visible layout; every parameter made is appended to createdParameters. */
+    juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    /** Appends the 8 mapping groups of one pad to the second layout (and to createdParameters). */
+    void createMappingParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int pad);
+
+    //==============================================================================
+    juce::AudioProcessor& processor;
+    std::unique_ptr<AudioProcessorDummy> dummyProcessor;
+
+    /** Undo history of the kit, shared by both trees and the state properties. */
+    juce::UndoManager undoManager { 200000, 10 };
+
+    std::unique_ptr<juce::AudioProcessorValueTreeState> hostTree;
+    std::unique_ptr<juce::AudioProcessorValueTreeState> noHostTree;
+
+    /** Every parameter of both trees in creation order (not owned): 2194 host parameters, the
+        45056 mapping parameters, then "presetdown" and "presetup". Walk it to visit all. */
+    juce::Array<juce::RangedAudioParameter*> createdParameters;
+
+    juce::String presetName { "Default" };
+    juce::String presetPath;
+
+    /** True only while presetPath names a file that the user has loaded or saved as a preset in
+        this session. A path restored with the plug-in state comes from a project that may have
+        been written on another machine or by hand: it is shown, and presets are still listed
+        beside it, but nothing may write files there (saving beside the preset, copying samples
+        into the preset's folder) until this is set. The state restore clears it; loading or
+        saving a preset file sets it. Message thread only. */
+    bool presetPathChosenByUser = false;
+
+    /** "version" of the document being loaded; 12 and above store values in their own units. */
+    int stateVersion = 1;
+
+    bool missingSamplesDismissed = false;
+
+    /** Written by the audio thread, read by the message thread (texts, tempo queries). */
+    std::atomic<float> hostTempo { 100.0f };
+
+    // Options of the editor's menu; not saved, message thread only.
+    bool lockMidiNoteMapping = false;
+    bool lockPadNames = false;
+    bool lockPadOutputs = false;
+
+    /** Mirrors "panelmode"; written by the engine's listener, read by the audio thread. */
+    std::atomic<bool> panelMidiMode { false };
+
+private:
+    // Declared last: its listener lists leave the parameters before the trees go.
+    std::unique_ptr<KivParameterIndex> parameterIndex;
+
+    void storeInitialState();
+    juce::UndoManager* undoManagerUnlessUndoing();
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Params)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Params)
+};

@@ -1,0 +1,55 @@
+#include "model/samples/KivSampleContainer.h"
+
+#include "model/KivPad.h"
+
+namespace
+{
+    bool isUsedByAnyMapping (const LoadedSample* sample, const KivPad* pads, int numPads) noexcept
+    {
+        for (int p = 0; p < numPads; ++p)
+            for (const auto& mapping : pads[p].mappings)
+                if (mapping.loadedSample.load() == sample)
+                    return true;
+
+        return false;
+    }
+}
+
+void KivSampleContainer::clear()
+{
+    samples.clear (true);
+}
+
+LoadedSample* KivSampleContainer::findSample (const LoadedSample& wanted) const
+{
+    const juce::ScopedLock sl (lock);
+
+    for (auto* sample : samples)
+        if (sample->matches (wanted))
+            return sample;
+
+    return nullptr;
+}
+
+LoadedSample* KivSampleContainer::addSample (std::unique_ptr<LoadedSample> sample)
+{
+    if (sample == nullptr)
+        return nullptr;
+
+    const juce::ScopedLock sl (lock);
+    return samples.add (sample.release());
+}
+
+void KivSampleContainer::removeUnusedSamples (const KivPad* pads, int numPads)
+{
+    // Without pads to look at, no entry is known to be unused.
+    if (pads == nullptr || numPads <= 0)
+        return;
+
+    const juce::ScopedLock sl (lock);
+
+    // Walking backwards deletes the same entries as restarting the scan after every deletion.
+    for (int i = samples.size(); --i >= 0;)
+        if (! isUsedByAnyMapping (samples.getUnchecked (i), pads, numPads))
+            samples.remove (i, true);
+}

@@ -1,0 +1,189 @@
+#include "model/samples/KivSampleLoader.h"
+
+#include "model/KivMapping.h"
+#include "model/samples/KivSampleContainer.h"
+
+namespace
+{
+    constexpr float progressWhileReading = 0.02f;
+
+    bool asked (const KivShouldExit& shouldExit)
+    {
+        return shouldExit && shouldExit();
+    }
+
+    // Relative paths name no file here: the loading job hands over absolute paths, and
+    // juce::File would otherwise resolve them against whatever the working folder happens to be.
+    juce::File fileAt (const juce::String& path)
+    {
+        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    }
+
+    bool namesNothingToRead (const juce::File& file)
+    {
+        return file == juce::File() || file.isDirectory() || ! file.exists();
+    }
+
+    // Voices stop reading the old data once they see sampleChanged.
+    void detachSample (KivMapping& mapping)
+    {
+        mapping.loadedSample = nullptr;
+        mapping.length = 0;
+        mapping.sampleRate = 0;
+        mapping.sampleChanged = true;
+    }
+}
+
+KivSampleLoader::KivSampleLoader (KivSampleContainer& containerToFill, juce::MemoryBlock scrambleKey)
+    : container (containerToFill),
+      reader (std::move (scrambleKey))
+{
+}
+
+bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path, float factor,
+                                  juce::CriticalSection& mappingLock, const KivShouldExit& shouldExit)
+{
+    const juce::ScopedLock containerLock (container.lock);
+    const auto file = fileAt (path);
+    KivSampleProcessing processing;
+    juce::String previousPath;
+
+    {
+        const juce::ScopedLock sl (mappingLock);
+
+        // A job may have waited for the container behind a long decode and be unwanted by now.
+        // Asked under the mapping's lock, the answer holds until the lock is released.
+        if (asked (shouldExit))
+            return false;
+
+        mapping.missing = false;
+
+        if (path.isEmpty())
+        {
+            dropSample (mapping);
+            return true;
+        }
+
+        previousPath = mapping.path;
+        mapping.path = path;
+
+        if (namesNothingToRead (file))
+        {
+            detachSample (mapping);
+            mapping.missing = true;
+            return true;
+        }
+
+        mapping.loadProgress = progressWhileReading;
+        processing = processingFor (mapping, factor);
+    }
+
+    LoadedSample* entry = container.findSample (KivSampleReader::entryFor (path, processing));
+    bool vanished = false;
+
+    if (entry == nullptr)
+    {
+        auto result = reader.readSample (path, processing, shouldExit);
+
+        if (result.sample != nullptr)
+            entry = container.addSample (std::move (result.sample));
+        else
+            vanished = result.status == KivSampleReader::Status::missing;
+    }
+
+    const juce::ScopedLock sl (mappingLock);
+
+    // Progress goes back to 0 also when unwanted: a newer load of the mapping waits for the
+    // container's lock and sets its own progress only after this.
+    if (asked (shouldExit))
+    {
+        mapping.loadProgress = 0.0f;
+
+        // The path shown while reading goes back to the one of the sample still pointed at,
+        // unless something else has set a path meanwhile.
+        if (mapping.path == path)
+            mapping.path = previousPath;
+
+        return false;
+    }
+
+    if (entry == nullptr)
+    {
+        mapping.loadProgress = 0.0f;
+
+        // The file went away between the look and the read: it is missing, like any other.
+        if (vanished)
+        {
+            detachSample (mapping);
+            mapping.missing = true;
+            return true;
+        }
+
+        return false;
+    }
+
+    pointMappingAt (mapping, *entry);
+    return true;
+}
+
+void KivSampleLoader::pointMappingAt (KivMapping& mapping, LoadedSample& entry)
+{
+    const auto oldLength = mapping.length.load();
+    const auto newLength = entry.getLength();
+    const auto lastFrame = juce::jmax (0, newLength - 1);
+
+    auto start = mapping.visibleStart.load();
+    auto end = mapping.visibleEnd.load();
+
+    if (oldLength != newLength)
+    {
+        start = 0;
+        end = lastFrame;
+    }
+
+    mapping.sampleRate = (int) entry.sampleRate;
+    mapping.path = entry.path;
+    mapping.loadedSample = &entry;
+    mapping.length = newLength;
+    mapping.visibleStart = juce::isPositiveAndBelow (start, newLength) ? start : lastFrame;
+    mapping.visibleEnd = (end >= 1 && end < newLength) ? end : lastFrame;
+    mapping.displayScale = KivSampleReader::displayScaleFor (entry.peak);
+    mapping.sampleChanged = true;
+    mapping.normalizeGain = KivSampleReader::normalizeGainFor (entry.peak);
+    mapping.loadProgress = 0.0f;
+}
+
+int KivSampleLoader::getLengthInSamples (const juce::String& path) const
+{
+    const auto file = fileAt (path);
+
+    if (namesNothingToRead (file))
+        return 0;
+
+    const auto fileReader = reader.getOpener().open (file);
+
+    if (fileReader == nullptr || fileReader->numChannels < 1)
+        return 0;
+
+    return (int) juce::jlimit ((juce::int64) 0, (juce::int64) std::numeric_limits<int>::max(),
+                               fileReader->lengthInSamples);
+}
+
+KivSampleProcessing KivSampleLoader::processingFor (const KivMapping& mapping, float factor)
+{
+    KivSampleProcessing processing;
+    processing.stretched = mapping.stretchenabled.load() > 0.0f;
+    processing.stretchFactor = factor;
+    processing.stretchMode = mapping.stretchmode.load();
+    processing.grainSize = (int) mapping.stretchgrainsize.load();
+    processing.offlinePitch = mapping.offlinepitch.load();
+    processing.preserveFormant = mapping.preserveformant.load() >= 0.5f;
+    return processing;
+}
+
+void KivSampleLoader::dropSample (KivMapping& mapping)
+{
+    detachSample (mapping);
+    mapping.missing = false;
+    mapping.path.clear();
+}

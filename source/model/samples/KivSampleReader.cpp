@@ -1,0 +1,161 @@
+#include "model/samples/KivSampleReader.h"
+
+#include "model/samples/KivGranularStretch.h"
+#include "model/samples/KivRubberBandStretch.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int framesPerReadChunk = 1 << 16;
+constexpr int firstGranularMode = 2;
+
+enum class Step { done, failed, stopped };
+
+float peakOf (const LoadedSample& sample)
+{
+    float peak = 0.0f;
+
+    // The largest value, not the largest magnitude: negative excursions do not count.
+    for (const auto* channel : { &sample.left, &sample.right })
+        for (auto value : *channel)
+            peak = juce::jmax (peak, value);
+
+    return peak;
+}
+
+Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivShouldExit& shouldExit)
+{
+    const auto rate = reader.sampleRate;
+
+    if (reader.numChannels < 1 || ! std::isfinite (rate) || rate <= 0.0
+        || reader.lengthInSamples < 0 || reader.lengthInSamples > KivSampleReader::maxFrames)
+        return Step::failed;
+
+    const auto numFrames = (int) reader.lengthInSamples;
+    const bool mono = reader.numChannels == 1;
+
+    sample.sampleRate = (float) rate;
+    sample.left.insertMultiple (0, 0.0f, numFrames);
+    sample.right.insertMultiple (0, 0.0f, numFrames);
+
+    for (int start = 0; start < numFrames; start += framesPerReadChunk)
+    {
+        if (shouldExit && shouldExit())
+            return Step::stopped;
+
+        const int size = juce::jmin (framesPerReadChunk, numFrames - start);
+        float* const channels[] { sample.left.getRawDataPointer() + start,
+                                  sample.right.getRawDataPointer() + start };
+
+        // A reader that fails part-way leaves the rest of the sample silent.
+        if (! reader.read (channels, mono ? 1 : 2, start, size))
+            break;
+    }
+
+    sample.peak = peakOf (sample);
+
+    if (mono)
+        sample.right = sample.left;
+
+    return Step::done;
+}
+
+Step stretch (LoadedSample& sample, const KivSampleProcessing& processing,
+              const KivShouldExit& shouldExit)
+{
+    // A factor from a tempo of 0 or a damaged setting would never end or divide by zero.
+    const auto factor = std::isfinite (processing.stretchFactor) && processing.stretchFactor > 0.0f
+                            ? processing.stretchFactor
+                            : 1.0f;
+
+    if ((double) sample.left.size() * factor > (double) KivSampleReader::maxFrames)
+        return Step::failed;
+
+    bool finished;
+
+    if (processing.stretchMode >= firstGranularMode)
+        finished = KivGranularStretch (factor, processing.grainSize, sample.sampleRate)
+                       .process (sample.left, sample.right, shouldExit);
+    else
+        finished = KivRubberBandStretch (sample.sampleRate, factor, processing.stretchMode,
+                                         processing.offlinePitch, processing.preserveFormant)
+                       .process (sample.left, sample.right, shouldExit);
+
+    return finished ? Step::done : Step::stopped;
+}
+}
+
+KivSampleReader::KivSampleReader (juce::MemoryBlock scrambleKey)
+    : opener (std::move (scrambleKey))
+{
+}
+
+KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
+                                                     const KivSampleProcessing& processing,
+                                                     const KivShouldExit& shouldExit) const
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return {};
+
+    const juce::File file (path);
+
+    if (file.isDirectory() || ! file.exists())
+        return {};
+
+    auto sample = std::make_unique<LoadedSample> (entryFor (path, processing));
+    auto step = Step::failed;
+
+    if (auto reader = opener.open (file))
+    {
+        step = decode (*reader, *sample, shouldExit);
+
+        if (step == Step::done && processing.stretched)
+            step = stretch (*sample, processing, shouldExit);
+    }
+
+    switch (step)
+    {
+        case Step::done:
+            return { Status::loaded, std::move (sample) };
+
+        case Step::stopped:
+            return { Status::stopped, {} };
+
+        case Step::failed:
+            break;
+    }
+
+    auto failed = std::make_unique<LoadedSample> (entryFor (path, processing));
+    failed->errorText = errorTextFor (path);
+    return { Status::unreadable, std::move (failed) };
+}
+
+LoadedSample KivSampleReader::entryFor (const juce::String& path,
+                                        const KivSampleProcessing& processing)
+{
+    LoadedSample entry;
+    entry.path = path;
+    entry.stretched = processing.stretched;
+    entry.stretchFactor = processing.stretchFactor;
+    entry.stretchMode = processing.stretchMode;
+    entry.grainSize = processing.grainSize;
+    entry.offlinePitch = processing.offlinePitch;
+    entry.preserveFormant = processing.preserveFormant;
+    return entry;
+}
+
+juce::String KivSampleReader::errorTextFor (const juce::String& path)
+{
+    return "Failed to read file: " + path;
+}
+
+float KivSampleReader::normalizeGainFor (float peak) noexcept
+{
+    return peak > 0.0f ? 1.0f / peak : 1.0f;
+}
+
+float KivSampleReader::displayScaleFor (float peak) noexcept
+{
+    return peak > 0.0f ? 0.7f / peak : 0.49f;
+}

@@ -1,0 +1,16 @@
+#include "model/samples/LoadedSample.h"
+
+bool LoadedSample::matches (const LoadedSample& wanted) const noexcept
+{
+    if (path != wanted.path || stretched != wanted.stretched)
+        return false;
+
+    if (! stretched)
+        return true;
+
+    return stretchFactor == wanted.stretchFactor
+        && stretchMode == wanted.stretchMode
+        && grainSize == wanted.grainSize
+        && offlinePitch == wanted.offlinePitch
+        && preserveFormant == wanted.preserveFormant;
+}

@@ -1,0 +1,258 @@
+#include "processor/document/KivKitDocumentReader.h"
+
+#include "engine/params/KivMidiMap.h"
+#include "interfaces/IKivSampler.h"
+#include "model/KivConstants.h"
+#include "model/KivKitShape.h"
+#include "model/KivPad.h"
+#include "model/params/KivParamIds.h"
+#include "model/params/Params.h"
+#include "processor/document/KivDocumentValues.h"
+#include "processor/document/KivInitPreset.h"
+#include "processor/document/KivKitDocumentFormat.h"
+#include "processor/document/KivPadElementReader.h"
+#include "processor/document/KivPresetLoader.h"
+#include "processor/document/KivStateBlock.h"
+
+namespace
+{
+    namespace Tag = KivKitDocumentFormat::Tag;
+    namespace Attribute = KivKitDocumentFormat::Attribute;
+    namespace GlobalStem = KivConstants::GlobalStem;
+
+    constexpr int firstVersionWithRealValues = 12;
+
+    // A document without a version predates the attribute.
+    constexpr int versionOfUnversionedDocuments = 1;
+
+    // Pad files of the versions before the attribute was written hold normalised values and
+    // need the conversions up to this version.
+    constexpr int versionOfUnversionedPadFiles = 9;
+
+    // The sampler's busy count is raised for the whole kit-level part of a load, which suspends
+    // the audio; lowered again however the load ends.
+    class BusyScope
+    {
+    public:
+        explicit BusyScope (IKivSampler& samplerToMark) : sampler (samplerToMark) { sampler.setLoading (true); }
+        ~BusyScope() { sampler.setLoading (false); }
+
+    private:
+        IKivSampler& sampler;
+        JUCE_DECLARE_NON_COPYABLE (BusyScope)
+    };
+
+    bool isLocked (IKivSampler& sampler, int pad)
+    {
+        return sampler.getPad (pad).lockenabled.load() >= 0.5f;
+    }
+}
+
+KivKitDocumentReader::KivKitDocumentReader (Params& paramsToUse, IKivSampler& samplerToUse, KivMidiMap& midiMapToUse,
+                                            juce::ValueTree::Listener* engineListener, KivPresetLoader& loaderToUse,
+                                            juce::CriticalSection& lockOfState, juce::String sampleDirectoryToUse,
+                                            MissingSamplesAlert alert)
+    : params (paramsToUse),
+      sampler (samplerToUse),
+      midiMap (midiMapToUse),
+      engineStateListener (engineListener),
+      loader (loaderToUse),
+      stateLock (lockOfState),
+      sampleDirectory (std::move (sampleDirectoryToUse)),
+      showMissingSamplesAlert (std::move (alert))
+{
+}
+
+void KivKitDocumentReader::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto document = sizeInBytes > 0 ? KivStateBlock::read (data, (size_t) sizeInBytes) : nullptr;
+    const auto missing = loadKit (std::move (document), {}, false);
+
+    if (! missing.isEmpty() && showMissingSamplesAlert)
+        showMissingSamplesAlert (missing);
+}
+
+void KivKitDocumentReader::loadStateFromXml (std::unique_ptr<juce::XmlElement> document,
+                                             const juce::String& documentPath, bool asynchronous)
+{
+    loadKit (std::move (document), documentPath, asynchronous);
+}
+
+juce::StringArray KivKitDocumentReader::loadKit (std::unique_ptr<juce::XmlElement> document,
+                                                 const juce::String& documentPath, bool asynchronous)
+{
+    params.clearUndoHistory();
+
+    // No kit document is written while the kit is half loaded; the busy count keeps the audio
+    // from playing it.
+    const juce::ScopedLock sl (stateLock);
+    const BusyScope busy (sampler);
+
+    clearSamplesOfUnlockedPads();
+    KivInitPreset::load (params, sampler, true);
+    loader.clearQueue();
+    params.missingSamplesDismissed = false;
+
+    if (document != nullptr && document->hasTagName (Tag::root))
+        readDocument (*document, documentPath, asynchronous);
+
+    document.reset();
+    sampler.sendActionMessage (KivConstants::Message::presetChanged);
+
+    auto missing = loader.getMissingSamples();
+    missing.addArray (getMissingSamplesOfLockedPads());
+    return missing;
+}
+
+void KivKitDocumentReader::readDocument (const juce::XmlElement& root, const juce::String& documentPath,
+                                         bool asynchronous)
+{
+    params.stateVersion = KivDocumentValues::readInt (root, Attribute::version, versionOfUnversionedDocuments);
+    params.presetName = root.getStringAttribute (Attribute::name, KivInitPreset::presetName);
+
+    if (documentPath.isEmpty())
+    {
+        params.presetPath = root.getStringAttribute (Attribute::path, KivInitPreset::presetName);
+        params.presetPathChosenByUser = false;
+    }
+
+    readControllerMap (root);
+    readVoiceGroups (root);
+
+    const auto* pads = root.getChildByName (Tag::pads);
+
+    if (pads == nullptr)
+        return;
+
+    // Kits have always been read in this order: the visible-pad count before the history is
+    // cleared, then again with the other global values, where it is normally unchanged.
+    readParameterAttribute (params, root, GlobalStem::numberOfPadsMode);
+    params.clearUndoHistory();
+
+    for (const auto* id : { &GlobalStem::volume, &GlobalStem::numberOfPadsMode, &GlobalStem::panelMode })
+        readParameterAttribute (params, root, *id);
+
+    for (const auto& id : GlobalStem::performance)
+        readParameterAttribute (params, root, id);
+
+    loader.loadPads (*pads, sampleDirectory, documentPath, engineStateListener, asynchronous);
+}
+
+void KivKitDocumentReader::clearSamplesOfUnlockedPads()
+{
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
+    {
+        if (isLocked (sampler, pad))
+            continue;
+
+        for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
+        {
+            sampler.loadOrReplaceSample ({}, pad, mapping, false, false, false);
+            params.setSamplePath (pad, mapping, {}, false, false, false, true);
+        }
+    }
+}
+
+void KivKitDocumentReader::readControllerMap (const juce::XmlElement& root)
+{
+    if (midiMap.mappingLocked.load())
+        return;
+
+    const auto* map = root.getChildByName (Tag::midiMap);
+
+    if (map == nullptr)
+        return;
+
+    // Controllers the document does not name keep their parameter. A number outside the map
+    // names no controller and is passed over rather than moved onto one it never meant.
+    for (const auto* entry : map->getChildIterator())
+    {
+        const auto parameterId = entry->getStringAttribute (Attribute::controllerParameter);
+
+        if (parameterId.isEmpty())
+            continue;
+
+        const auto controller = KivDocumentValues::readInt (*entry, Attribute::controllerNumber, 0);
+
+        if (juce::isPositiveAndBelow (controller, KivKitDocumentFormat::numControllers))
+            midiMap.setControllerParameterId (controller, parameterId);
+    }
+}
+
+void KivKitDocumentReader::readVoiceGroups (const juce::XmlElement& root)
+{
+    for (int group = 0; group < KivKitShape::numPads; ++group)
+    {
+        readParameterAttribute (params, root, makeVoiceGroupParameterId (GlobalStem::robin, group));
+        readParameterAttribute (params, root, makeVoiceGroupParameterId (GlobalStem::voices, group));
+    }
+}
+
+juce::StringArray KivKitDocumentReader::getMissingSamplesOfLockedPads()
+{
+    // A locked pad keeps its samples, so its own loads have already told what is missing.
+    juce::StringArray missing;
+    const juce::ScopedLock sl (sampler.getLock());
+
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
+    {
+        if (! isLocked (sampler, pad))
+            continue;
+
+        for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
+        {
+            const auto& model = sampler.getMapping (pad, mapping);
+
+            if (model.missing.load())
+                missing.add (model.path);
+        }
+    }
+
+    return missing;
+}
+
+void KivKitDocumentReader::loadPad (std::unique_ptr<juce::XmlElement> padElement, int pad, const juce::String& filePath)
+{
+    // A file that did not parse brings nothing; clearing the pad for it would only lose the user's pad.
+    if (padElement == nullptr)
+        return;
+
+    // Taken like a kit load, so that a state the host restores on its own thread never meets a
+    // half-read pad.
+    const juce::ScopedLock sl (stateLock);
+    const BusyScope busy (sampler);
+
+    KivInitPreset::resetParameters (params, sampler, true, pad);
+
+    if (pad < 0)
+    {
+        for (int each = 0; each < KivKitShape::numPads; ++each)
+            params.resetPad (sampler, each, true);
+    }
+    else
+    {
+        params.resetPad (sampler, pad, true);
+    }
+
+    KivPadElementReader::loadPadsFromXml (*padElement, params, sampler, sampleDirectory, filePath, pad,
+                                          engineStateListener, versionOfUnversionedPadFiles, false);
+}
+
+void KivKitDocumentReader::readParameterAttribute (Params& params, const juce::XmlElement& element,
+                                                   const juce::String& id)
+{
+    auto* parameter = params.getParameter (id);
+
+    if (parameter == nullptr)
+        return;
+
+    auto value = parameter->getDefaultValue();
+
+    if (params.stateVersion >= firstVersionWithRealValues)
+        value = parameter->convertFrom0to1 (value);
+
+    if (element.hasAttribute (id))
+        value = (float) element.getStringAttribute (id).getDoubleValue();
+
+    params.setParameterFromState (parameter, value);
+}

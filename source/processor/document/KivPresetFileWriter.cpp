@@ -1,0 +1,52 @@
+#include "processor/document/KivPresetFileWriter.h"
+
+#include "model/KivConstants.h"
+#include "processor/document/KivKitDocumentText.h"
+
+juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce::File& target)
+{
+    if (target.isDirectory())
+        return juce::Result::fail ("A folder is in the way: " + target.getFullPathName());
+
+    if (! target.getParentDirectory().createDirectory())
+        return juce::Result::fail ("Cannot create the folder " + target.getParentDirectory().getFullPathName());
+
+    keepMetadataOf (target, document);
+
+    juce::TemporaryFile temporary (target);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+            return juce::Result::fail ("Cannot write " + target.getFullPathName());
+
+        KivKitDocumentText::writeTo (document, out);
+        out.flush();
+
+        if (out.getStatus().failed())
+            return juce::Result::fail ("Cannot write " + target.getFullPathName() + ": " + out.getStatus().getErrorMessage());
+    }
+
+    if (! temporary.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("Cannot replace " + target.getFullPathName());
+
+    return juce::Result::ok();
+}
+
+void KivPresetFileWriter::keepMetadataOf (const juce::File& existing, juce::XmlElement& document)
+{
+    if (! existing.existsAsFile())
+        return;
+
+    const auto previous = juce::parseXML (existing);
+
+    if (previous == nullptr || ! previous->hasTagName (document.getTagName()))
+        return;
+
+    namespace Metadata = KivConstants::PresetMetadata;
+
+    for (const auto& name : { Metadata::author, Metadata::soundBank, Metadata::tags, Metadata::description })
+        if (previous->hasAttribute (name) && ! document.hasAttribute (name))
+            document.setAttribute (name, previous->getStringAttribute (name));
+}

@@ -1,0 +1,110 @@
+#include "processor/document/KivPresetLoader.h"
+
+#include "model/KivKitShape.h"
+#include "model/params/Params.h"
+#include "processor/document/KivPadElementReader.h"
+
+KivPresetLoader::KivPresetLoader (Params& paramsToUse, IKivSampler& samplerToUse, juce::CriticalSection& lockOfState)
+    : params (paramsToUse),
+      sampler (samplerToUse),
+      stateLock (lockOfState)
+{
+}
+
+KivPresetLoader::~KivPresetLoader()
+{
+    // The owner may already have destroyed the state lock; cancelling needs no lock, since posted
+    // steps run on this (the message) thread.
+    cancelPendingUpdate();
+}
+
+void KivPresetLoader::clearQueue()
+{
+    const juce::ScopedLock sl (stateLock);
+
+    cancelPendingUpdate();
+    queue.clear();
+    nextIndex = 0;
+    missingSamples.clear();
+}
+
+void KivPresetLoader::loadPads (const juce::XmlElement& padsElement, const juce::String& sampleDirectoryToUse,
+                                const juce::String& documentPathToUse, juce::ValueTree::Listener* listenerToExclude,
+                                bool asynchronous)
+{
+    {
+        const juce::ScopedLock sl (stateLock);
+
+        clearQueue();
+
+        // Only the first 64 can ever be read; a damaged document may hold any number.
+        for (const auto* padElement : padsElement.getChildIterator())
+        {
+            if (queue.size() >= (size_t) KivKitShape::numPads)
+                break;
+
+            queue.push_back (std::make_unique<juce::XmlElement> (*padElement));
+        }
+
+        sampleDirectory = sampleDirectoryToUse;
+        documentPath = documentPathToUse;
+        excludedListener = listenerToExclude;
+        versionOfPreviousPad = params.stateVersion;
+    }
+
+    loadQueuedFiles (asynchronous);
+}
+
+void KivPresetLoader::loadQueuedFiles (bool asynchronous)
+{
+    const juce::WeakReference<KivPresetLoader> alive (this);
+
+    for (;;)
+    {
+        const juce::ScopedLock sl (stateLock);
+
+        if (nextIndex >= queue.size() || queue[nextIndex] == nullptr)
+            return;
+
+        const auto pad = (int) nextIndex++;
+
+        // The default version is that of the element before, not the store's current one: a pad
+        // file loaded between two steps of a preset would otherwise lend its version to the rest.
+        auto missing = KivPadElementReader::loadPadsFromXml (*queue[(size_t) pad], params, sampler,
+                                                             sampleDirectory, documentPath, pad,
+                                                             excludedListener, versionOfPreviousPad, true);
+
+        // A host may delete the plug-in from inside a parameter notification of that pad.
+        if (alive == nullptr)
+            return;
+
+        versionOfPreviousPad = params.stateVersion;
+        missingSamples.addArray (missing);
+
+        if (nextIndex >= queue.size())
+            return;
+
+        if (asynchronous)
+        {
+            triggerAsyncUpdate();
+            return;
+        }
+    }
+}
+
+juce::StringArray KivPresetLoader::getMissingSamples() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return missingSamples;
+}
+
+bool KivPresetLoader::hasPadsToRead() const
+{
+    const juce::ScopedLock sl (stateLock);
+    return nextIndex < queue.size();
+}
+
+void KivPresetLoader::handleAsyncUpdate()
+{
+    loadQueuedFiles (true);
+}

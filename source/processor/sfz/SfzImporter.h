@@ -1,0 +1,75 @@
+#pragma once
+
+#include "processor/sfz/SfzParser.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+
+class Params;
+class IKivSampler;
+
+/*  Imports an SFZ instrument into the kit, one header segment per message-loop turn, so that a
+    large instrument never blocks the message thread for long. The caller prepares the kit (busy
+    bracket, init preset, 64 visible pads); each "<region>" then lands in a free mapping of the pad
+    that answers its key (SfzRegionWriter).
+
+    The steps are posted to the message thread and hold only a weak reference to the importer:
+    once it is gone (with its processor) the remaining steps do nothing. Starting a new import, or
+    cancel(), abandons the steps of the one before, so two loads never interleave.
+
+    importFile and cancel may be called on any thread (preset loads also run on the audio thread
+    when the host renders offline); the steps run on the message thread, where the importer must
+    also be destroyed. */
+class SfzImporter
+{
+public:
+    using PreDefinedValues = SfzParser::PreDefinedValues;
+
+    /** Largest SFZ file read: instruments are text of a few hundred kilobytes at most. */
+    static constexpr juce::int64 maxFileBytes = (juce::int64) 16 * 1024 * 1024;
+
+    SfzImporter (Params& params, IKivSampler& sampler);
+    ~SfzImporter();
+
+    /** Reads and cuts the file, then starts importing it (importAsync). Fails, with nothing
+        posted, for anything but a readable regular file of at most maxFileBytes. */
+    juce::Result importFile (const juce::File& sfzFile);
+
+    /** The file's text cut into segments. Fails like importFile. */
+    static juce::Result readSegments (const juce::File& sfzFile, juce::StringArray& segments);
+
+    /** Starts a new import of the segments, abandoning any import still running. The first step
+        is posted at once; when no message manager runs, nothing happens. */
+    void importAsync (juce::StringArray segments, const juce::File& sfzFile);
+
+    /** Abandons a running import: its steps still to come do nothing. */
+    void cancel();
+
+private:
+    struct Import
+    {
+        juce::StringArray segments;
+        juce::File sfzFile;
+        int generation = 0;
+    };
+
+    // The segments are shared by all steps of one import instead of being copied into each.
+    static void post (juce::WeakReference<SfzImporter> importer, std::shared_ptr<const Import> import,
+                      PreDefinedValues values, int index);
+
+    void importRegion (std::shared_ptr<const Import> import, PreDefinedValues values, int index);
+
+    Params& params;
+    IKivSampler& sampler;
+    std::atomic<int> generation { 0 };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (SfzImporter)
+
+    // Made here, on the owner's thread: posting from another thread then only copies it, while
+    // creating the first weak reference to an object is not safe on several threads at once.
+    const juce::WeakReference<SfzImporter> self { this };
+
+    JUCE_DECLARE_NON_COPYABLE (SfzImporter)
+};

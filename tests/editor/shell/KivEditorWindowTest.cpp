@@ -1,0 +1,213 @@
+#include "editor/shell/KivEditorLayout.h"
+#include "model/KivConstants.h"
+#include "processor/KivPropertiesBase.h"
+#include "support/KivEditorTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+    juce::File settingsFile() { return KivPropertiesBase::getSettingsFile(); }
+
+    void writeSettings (const juce::String& xmlOrJunk)
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText (xmlOrJunk);
+    }
+
+    void writeScale (const juce::String& scaleText)
+    {
+        writeSettings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\""
+                       + scaleText + "\"/>\n</PROPERTIES>\n");
+    }
+
+    /** The "scale" written in the settings file on disk (not the copy in memory). */
+    juce::String scaleOnDisk()
+    {
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile onDisk (settingsFile(), options);
+        return onDisk.getValue (KivPropertiesBase::scaleKey);
+    }
+}
+
+TEST (KivEditorWindow, OpensAtTheFirstOpenSizeWithAFreshHomeAndAtItsWidthWithoutTheBrowser)
+{
+    {
+        KivEditorTestRig rig;
+        auto& window = rig.openEditor();
+        EXPECT_EQ (window.getBounds(), juce::Rectangle<int> (window.getX(), window.getY(), 1120, 801));
+        EXPECT_TRUE (rig.content().isBrowserShown());
+        EXPECT_EQ (rig.content().getBounds(), juce::Rectangle<int> (0, 0, 1400, 1002));
+        EXPECT_FLOAT_EQ (rig.content().getTransform().mat00, 801.0f / 1002.0f);
+    }
+
+    settingsFile().deleteFile();
+    KivPropertiesBase properties;
+    properties.setValue (KivConstants::SettingsKey::showBrowser, "0");
+
+    KivEditorTestRig rig;
+    auto& window = rig.openEditor();
+    EXPECT_EQ (window.getWidth(), 892);
+    EXPECT_EQ (window.getHeight(), 801);
+    EXPECT_FALSE (rig.content().isBrowserShown());
+    EXPECT_EQ (rig.content().getWidth(), 1116);
+}
+
+TEST (KivEditorWindow, TheBrowserSwitchChangesTheWidthAndLandsInTheSettingsFile)
+{
+    KivEditorTestRig rig;
+    auto& window = rig.openEditor();
+    window.setSize (1400, 1002);
+
+    rig.click (rig.content().topBar->browserToggle);
+    EXPECT_EQ (window.getWidth(), 1116);
+    EXPECT_EQ (window.getHeight(), 1002);
+    EXPECT_EQ (rig.content().getWidth(), 1116);
+
+    juce::PropertiesFile::Options options;
+    EXPECT_EQ (juce::PropertiesFile (settingsFile(), options).getValue ("showbrowser", "absent"), "0");
+
+    rig.click (rig.content().topBar->browserToggle);
+    EXPECT_EQ (window.getWidth(), 1400);
+    EXPECT_EQ (juce::PropertiesFile (settingsFile(), options).getValue ("showbrowser", "absent"), "");
+}
+
+TEST (KivEditorWindow, HostResizesKeepTheAspectAndTheLimits)
+{
+    KivEditorTestRig rig;
+    auto& window = rig.openEditor();
+    auto* constrainer = window.getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    struct Case { juce::Rectangle<int> asked; int expectedWidth, expectedHeight; };
+    const Case cases[] = {
+        { { 0, 0, 1400, 1002 }, 1400, 1002 },
+        { { 0, 0, 3000, 2000 }, 2000, 1431 },  // the width limit wins with the browser shown
+        { { 0, 0, 50, 50 }, 140, 100 },        // the minimum height, at the aspect
+    };
+
+    for (const auto& c : cases)
+    {
+        auto bounds = c.asked;
+        constrainer->checkBounds (bounds, window.getBounds(), { 0, 0, 10000, 10000 }, false, false, true, true);
+        window.setSize (bounds.getWidth(), bounds.getHeight());
+        EXPECT_NEAR (window.getWidth(), c.expectedWidth, 1) << c.asked.toString();
+        EXPECT_NEAR (window.getHeight(), c.expectedHeight, 1) << c.asked.toString();
+        EXPECT_EQ (rig.content().getHeight(), 1002);
+        EXPECT_NEAR (rig.content().getTransform().mat00, (float) window.getHeight() / 1002.0f, 1.0e-6f);
+    }
+
+    for (const auto& asked : { juce::Rectangle<int> (0, 0, 700, 900), juce::Rectangle<int> (0, 0, 1900, 600) })
+    {
+        auto bounds = asked;
+        constrainer->checkBounds (bounds, window.getBounds(), { 0, 0, 10000, 10000 }, false, false, true, true);
+        EXPECT_NEAR ((double) bounds.getWidth() / bounds.getHeight(), 1400.0 / 1002.0, 0.01) << asked.toString();
+    }
+}
+
+TEST (KivEditorWindow, AResizeGestureWritesTheSettingsFileOnceItSettlesNotOnEveryStep)
+{
+    KivEditorTestRig rig;
+    auto& window = rig.openEditor();
+    window.setSize (1400, 1002);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return std::abs (scaleOnDisk().getDoubleValue() - 1.0) < 1.0e-9; }));
+    const auto before = scaleOnDisk();
+
+    for (int height = 700; height <= 900; height += 4)
+        window.setSize (height * 1400 / 1002, height);
+
+    EXPECT_EQ (scaleOnDisk(), before) << "a drag must not rewrite the file at every step";
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return scaleOnDisk() != before; }));
+    EXPECT_NEAR (scaleOnDisk().getDoubleValue(), 900.0 / 1002.0, 1.0e-6);
+}
+
+TEST (KivEditorWindow, TheSizeSurvivesClosingAndReopening)
+{
+    KivEditorTestRig rig;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ (rig.openEditor().getBounds().getWidth(), 1120) << "opening " << i;
+        EXPECT_EQ (rig.window().getHeight(), 801) << "opening " << i;
+        rig.closeEditor();
+    }
+
+    rig.openEditor().setSize (1400, 1002);
+    rig.closeEditor();
+
+    EXPECT_NEAR (scaleOnDisk().getDoubleValue(), 1.0, 1.0e-6) << "closing writes what a gesture left pending";
+
+    auto& window = rig.openEditor();
+    EXPECT_EQ (window.getWidth(), 1400);
+    EXPECT_EQ (window.getHeight(), 1002);
+}
+
+TEST (KivEditorWindow, ABadStoredScaleOpensAtAClampedSize)
+{
+    struct Case { const char* stored; int width, height; };
+    const Case cases[] = {
+        { "nan", 1120, 801 },          // not a number: the default
+        { "-3", 140, 100 },            // below: 0.1
+        { "0.05", 140, 100 },
+        { "10", 2000, 1431 },          // above: as large as the window limits allow
+        { "1e300", 2000, 1431 },
+        { "inf", 2000, 1431 },
+        { "big", 140, 100 },           // text reads as 0, clamped to 0.1
+        { "1.0", 1400, 1002 },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeScale (c.stored);
+        KivEditorTestRig rig;
+        auto& window = rig.openEditor();
+        EXPECT_EQ (window.getWidth(), c.width) << c.stored;
+        EXPECT_EQ (window.getHeight(), c.height) << c.stored;
+    }
+}
+
+TEST (KivEditorWindow, AMissingOrDamagedSettingsFileOpensAtTheFirstOpenSize)
+{
+    for (const juce::String damaged : { juce::String ("<PROPERTIES><VALUE name=\"scale\" val=\"2"),
+                                        juce::String ("\x01\x02 not xml at all"), juce::String() })
+    {
+        writeSettings (damaged);
+        KivEditorTestRig rig;
+        auto& window = rig.openEditor();
+        EXPECT_EQ (window.getWidth(), 1120) << damaged;
+        EXPECT_EQ (window.getHeight(), 801) << damaged;
+    }
+
+    settingsFile().deleteFile();
+    KivEditorTestRig rig;
+    EXPECT_EQ (rig.openEditor().getWidth(), 1120);
+}
+
+// JUCE reports the dismissal to the menu's callback later, after the panels are gone: the result
+// is 0, which every menu handler ignores (and handlers hold their panel by SafePointer).
+TEST (KivEditorWindow, ClosingWithAMenuOpenClosesTheMenuAndChoosesNothing)
+{
+    KivEditorTestRig rig;
+    rig.openEditor();
+    juce::Component::SafePointer<juce::Component> target (&rig.content().topBar->midiMenu);
+    std::vector<int> results;
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "Clear");
+    const auto windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target.getComponent()), [&] (int result)
+    {
+        results.push_back (result);
+    });
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() > windowsBefore; }));
+
+    rig.closeEditor();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() == windowsBefore - 1; }));
+    KivEditorTestRig::deliverPending();
+
+    EXPECT_EQ (results, std::vector<int> { 0 }) << "dismissed, nothing chosen";
+    EXPECT_EQ (target.getComponent(), nullptr);
+}

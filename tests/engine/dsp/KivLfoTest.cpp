@@ -1,0 +1,225 @@
+#include "engine/dsp/KivLfo.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    constexpr float rate = 1000.0f;
+
+    KivLfo makeLfo (int32_t randomValue = 1)
+    {
+        KivLfo lfo (randomValue);
+        lfo.setSampleRate (rate);
+        return lfo;
+    }
+
+    std::vector<float> run (KivLfo& lfo, int waveform, float rateHz, float delay, int samples)
+    {
+        std::vector<float> values;
+        for (int i = 0; i < samples; ++i)
+            values.push_back (lfo.nextValue (waveform, rateHz, delay));
+        return values;
+    }
+}
+
+TEST (KivLfo, WaveformsAtChosenPhases)
+{
+    // At 1 Hz and a rate of 1000 the value of step n is taken at phase n / 1000.
+    struct Case { int waveform; float atPhase[6]; };
+    const int steps[6] = { 100, 250, 400, 600, 750, 900 };
+    const Case cases[] = {
+        { KivLfo::triangle, { 0.6f, 0.0f, -0.6f, -0.6f, 0.0f, 0.6f } },
+        // Two parabolic passes: within 0.0006 of sin (2 pi p).
+        { KivLfo::sine, { 0.58822698f, 0.99941526f, 0.58822692f, -0.58822692f, -0.99941526f, -0.58822698f } },
+        { KivLfo::square, { 1.0f, 1.0f, 1.0f, -1.0f, -1.0f, -1.0f } },
+        { KivLfo::saw, { -0.8f, -0.5f, -0.2f, 0.2f, 0.5f, 0.8f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.waveform);
+        auto lfo = makeLfo();
+        const auto values = run (lfo, c.waveform, 1.0f, 0.0f, 1000);
+
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR (values[static_cast<size_t> (steps[i] - 1)], c.atPhase[i], 1.0e-4f) << steps[i];
+    }
+}
+
+TEST (KivLfo, SineStaysCloseToTheExactSine)
+{
+    auto lfo = makeLfo();
+    const auto values = run (lfo, KivLfo::sine, 1.0f, 0.0f, 999);
+
+    for (size_t i = 0; i < values.size(); ++i)
+        ASSERT_NEAR (values[i], std::sin (2.0 * M_PI * static_cast<double> (i + 1) / 1000.0), 1.2e-3) << i;
+}
+
+TEST (KivLfo, UnknownWaveformIsSilent)
+{
+    auto lfo = makeLfo();
+    for (float value : run (lfo, 6, 3.0f, 0.0f, 500))
+        ASSERT_EQ (value, 0.0f);
+}
+
+TEST (KivLfo, SampleAndHoldStepsOncePerCycleThroughTheGenerator)
+{
+    // rand() = 1 gives the seed 16807; each new cycle multiplies it by 16807 (32-bit wrap).
+    auto lfo = makeLfo (1);
+    EXPECT_NEAR (lfo.heldValue, 7.826369e-6f, 1.0e-10f);
+
+    const auto values = run (lfo, KivLfo::sampleAndHold, 4.0f, 0.0f, 1000);
+
+    const float expected[] = { 0.13153779f, 0.75560429f, -0.55865206f, 0.73486492f };
+    for (int cycle = 0; cycle < 4; ++cycle)
+    {
+        SCOPED_TRACE (cycle);
+        // The value changes on the step whose phase reaches 1: 250, 500, 750, 1000.
+        const size_t firstStep = static_cast<size_t> (cycle * 250 + 249);
+        EXPECT_NEAR (values[firstStep], expected[cycle], 1.0e-6f);
+        if (cycle < 3)
+        {
+            EXPECT_EQ (values[firstStep + 249], values[firstStep]);
+        }
+    }
+    EXPECT_NEAR (values[248], 7.826369e-6f, 1.0e-10f);
+}
+
+TEST (KivLfo, NoiseDrawsEverySampleWithinRange)
+{
+    auto lfo = makeLfo (1);
+    const auto values = run (lfo, KivLfo::noise, 1.0f, 0.0f, 4000);
+
+    EXPECT_NEAR (values[0], 0.13153779f, 1.0e-6f);
+    EXPECT_NEAR (values[1], 0.75560429f, 1.0e-6f);
+
+    double sum = 0.0;
+    for (size_t i = 1; i < values.size(); ++i)
+    {
+        ASSERT_NE (values[i], values[i - 1]);
+        ASSERT_LE (std::abs (values[i]), 1.0f);
+        sum += values[i];
+    }
+    EXPECT_NEAR (sum / static_cast<double> (values.size()), 0.0, 0.05);
+}
+
+TEST (KivLfo, ZeroRandomValueStillGivesAWorkingGenerator)
+{
+    auto lfo = makeLfo (0);
+    EXPECT_EQ (lfo.seed, 201684);
+    const auto values = run (lfo, KivLfo::noise, 1.0f, 0.0f, 3);
+    EXPECT_NE (values[0], 0.0f);
+    EXPECT_NE (values[1], values[0]);
+}
+
+TEST (KivLfo, RateSetsThePeriod)
+{
+    struct Case { float rateHz; int samplesPerHalfCycle; };
+    const Case cases[] = { { 2.0f, 250 }, { 5.0f, 100 }, { 20.0f, 25 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.rateHz);
+        auto lfo = makeLfo();
+        const auto values = run (lfo, KivLfo::square, c.rateHz, 0.0f, 2000);
+
+        std::vector<int> flips;
+        for (size_t i = 1; i < values.size(); ++i)
+            if (values[i] != values[i - 1])
+                flips.push_back (static_cast<int> (i));
+
+        // The wrap sample still reads the phase before wrapping (>= 1, the low half), so the
+        // halves differ by a sample; whole cycles are exact.
+        ASSERT_GE (flips.size(), 4u);
+        for (size_t i = 2; i < flips.size(); ++i)
+            EXPECT_NEAR (flips[i] - flips[i - 2], 2 * c.samplesPerHalfCycle, 1);
+    }
+}
+
+TEST (KivLfo, NegativeRateHoldsThePhase)
+{
+    auto lfo = makeLfo();
+    lfo.setPhase (0.3f);
+    for (float value : run (lfo, KivLfo::saw, -5.0f, 0.0f, 100))
+        ASSERT_NEAR (value, -0.4f, 1.0e-6f);
+}
+
+TEST (KivLfo, DelayWaitsThenFadesIn)
+{
+    // Delay d waits 2 d seconds, then the level rises by (20.2 - 20 d) per second.
+    struct Case { float delay; int silentSamples; int fadeSamples; };
+    const Case cases[] = { { 1.0f, 2000, 5000 }, { 0.5f, 1000, 99 }, { 0.01f, 20, 50 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.delay);
+        auto lfo = makeLfo();
+        // A slow square reads the fade level directly.
+        const auto values = run (lfo, KivLfo::square, 0.01f, c.delay, c.silentSamples + c.fadeSamples + 10);
+
+        for (int i = 0; i < c.silentSamples; ++i)
+            ASSERT_EQ (values[static_cast<size_t> (i)], 0.0f) << i;
+
+        const float step = (20.2f - 20.0f * c.delay) / rate;
+        EXPECT_NEAR (values[static_cast<size_t> (c.silentSamples)], step, 1.0e-6f);
+        const int middle = c.silentSamples + c.fadeSamples / 2;
+        EXPECT_NEAR (values[static_cast<size_t> (middle)], step * static_cast<float> (c.fadeSamples / 2 + 1), 1.0e-3f);
+        EXPECT_LT (values[static_cast<size_t> (c.silentSamples + c.fadeSamples - 2)], 1.0f);
+        EXPECT_EQ (values[static_cast<size_t> (c.silentSamples + c.fadeSamples + 1)], 1.0f);
+    }
+}
+
+TEST (KivLfo, NoDelayMeansFullLevelAtOnce)
+{
+    auto lfo = makeLfo();
+    EXPECT_EQ (lfo.nextValue (KivLfo::square, 1.0f, 0.0f), 1.0f);
+}
+
+TEST (KivLfo, FinishedFadeStaysAtFullLevelUntilRestart)
+{
+    auto lfo = makeLfo();
+    run (lfo, KivLfo::square, 0.01f, 0.01f, 100);
+    EXPECT_EQ (lfo.nextValue (KivLfo::square, 0.01f, 0.01f), 1.0f);
+
+    lfo.restart (0.25f);
+    EXPECT_EQ (lfo.delayCounter, 0);
+    EXPECT_EQ (lfo.nextValue (KivLfo::square, 0.01f, 0.01f), 0.0f);
+    EXPECT_NEAR (lfo.phase, 0.25f + 0.01f / rate, 1.0e-7f);
+}
+
+TEST (KivLfo, RestartDrawsANewHeldValue)
+{
+    auto lfo = makeLfo (1);
+    lfo.restart (0.0f);
+    EXPECT_NEAR (lfo.heldValue, 0.13153779f, 1.0e-6f);
+}
+
+TEST (KivLfo, SetPhaseTakesOffWholeCycles)
+{
+    struct Case { float phase; float expected; };
+    const Case cases[] = { { 0.4f, 0.4f }, { 1.0f, 1.0f }, { 2.25f, 0.25f }, { 3.0f, 1.0f },
+                           { 70000.5f, 0.5f }, { 1.0e12f, 1.0f }, { std::nanf (""), 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.phase);
+        auto lfo = makeLfo();
+        lfo.setPhase (c.phase);
+        EXPECT_FLOAT_EQ (lfo.phase, c.expected);
+    }
+}
+
+TEST (KivLfo, HugeRatesKeepThePhaseInRange)
+{
+    auto lfo = makeLfo();
+    for (float rateHz : { 1.0e9f, std::numeric_limits<float>::infinity() })
+    {
+        for (float value : run (lfo, KivLfo::saw, rateHz, 0.0f, 10))
+            ASSERT_TRUE (std::isfinite (value));
+        EXPECT_GE (lfo.phase, 0.0f);
+        EXPECT_LT (lfo.phase, 1.0f);
+    }
+}

@@ -1,0 +1,216 @@
+#include "engine/dsp/KivResampler.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace
+{
+    struct Frame
+    {
+        float left, right;
+    };
+
+    // Pulls output frames until the inputs run out, each input with the same step, and collects
+    // them; input x comes in as the frame (x, -x).
+    std::vector<Frame> run (KivResampler& resampler, const std::vector<float>& input, float step, bool hold = false)
+    {
+        std::vector<Frame> output;
+        size_t next = 0;
+
+        auto source = [&] (float& left, float& right, float& inputStep)
+        {
+            if (next == input.size())
+                return false;
+
+            left = input[next];
+            right = -input[next];
+            inputStep = step;
+            ++next;
+            return true;
+        };
+
+        Frame f {};
+        while (hold ? resampler.hold (f.left, f.right, source) : resampler.interpolate (f.left, f.right, source))
+            output.push_back (f);
+
+        return output;
+    }
+
+    std::vector<float> sequence (int count, const std::function<float (int)>& value)
+    {
+        std::vector<float> v;
+        for (int i = 0; i < count; ++i)
+            v.push_back (value (i));
+        return v;
+    }
+}
+
+TEST (KivResampler, UnitStepDelaysByTwoFrames)
+{
+    KivResampler resampler;
+    const auto input = sequence (32, [] (int i) { return (float) ((i * 7919) % 13) - 6.0f; });
+    const auto output = run (resampler, input, 1.0f);
+
+    ASSERT_EQ (output.size(), input.size());
+
+    for (size_t i = 0; i < output.size(); ++i)
+    {
+        const float expected = i < KivResampler::lagFrames ? 0.0f : input[i - KivResampler::lagFrames];
+        EXPECT_FLOAT_EQ (output[i].left, expected) << i;
+        EXPECT_FLOAT_EQ (output[i].right, -expected) << i;
+    }
+}
+
+// A fourth-order polynomial passes through five-point Lagrange interpolation unchanged, so each
+// output must lie on the polynomial at its own time: output j stands for input time j x step - 2.
+TEST (KivResampler, InterpolatesPolynomialsExactlyAtTheirTimes)
+{
+    auto poly = [] (double t) { return 0.001 * t * t * t * t - 0.05 * t * t * t + 0.5 * t * t - 3.0 * t + 2.0; };
+
+    for (float step : { 0.37f, 0.5f, 0.9f, 1.0f, 1.6f, 2.5f })
+    {
+        KivResampler resampler;
+        const auto input = sequence (40, [&] (int i) { return (float) poly (i); });
+        const auto output = run (resampler, input, step);
+
+        int checked = 0;
+        for (size_t j = 0; j < output.size(); ++j)
+        {
+            const double time = (double) j * step - KivResampler::lagFrames;
+            if (time < 2.0) // the first nodes still hold the zeros before the input
+                continue;
+
+            EXPECT_NEAR (output[j].left, poly (time), 2e-3 * (1.0 + std::abs (poly (time)))) << "step " << step << " output " << j;
+            ++checked;
+        }
+
+        EXPECT_GT (checked, 10) << step;
+    }
+}
+
+TEST (KivResampler, MakesOneOutputPerStepOfInput)
+{
+    for (float step : { 0.0101f, 0.25f, 1.0f, 3.0f })
+    {
+        KivResampler resampler;
+        const int inputs = 303;
+        const auto output = run (resampler, std::vector<float> ((size_t) inputs, 1.0f), step);
+        EXPECT_NEAR ((double) output.size(), inputs / (double) step, 1.0) << step;
+    }
+}
+
+// Steps below the minimum (a very low sample rate, rate reduction at a very high host rate) would
+// make one input produce ever more frames; they are played at the minimum step.
+TEST (KivResampler, StepsBelowTheMinimumPlayAtTheMinimum)
+{
+    for (float step : { 0.01f, 0.001f, 0.0f, -1.0f, std::nanf ("") })
+    {
+        for (bool hold : { false, true })
+        {
+            KivResampler resampler, atMinimum;
+            const auto output = run (resampler, { 1.0f, 2.0f, 3.0f }, step, hold);
+            const auto reference = run (atMinimum, { 1.0f, 2.0f, 3.0f }, KivResampler::minimumStep, hold);
+
+            ASSERT_EQ (output.size(), reference.size()) << step << " hold " << hold;
+            for (size_t i = 0; i < output.size(); ++i)
+                EXPECT_FLOAT_EQ (output[i].left, reference[i].left);
+        }
+    }
+}
+
+TEST (KivResampler, OneInputAtTheMinimumStepMakesAHundredFrames)
+{
+    KivResampler resampler;
+    EXPECT_EQ (run (resampler, { 1.0f }, KivResampler::minimumStep).size(), 100u);
+}
+
+TEST (KivResampler, HugeStepsAreBoundedSoTheOwnerStopsReading)
+{
+    KivResampler resampler;
+    const auto output = run (resampler, std::vector<float> (2049, 1.0f), std::numeric_limits<float>::infinity());
+
+    // One output, then one more every maximumStep inputs.
+    EXPECT_EQ (output.size(), 3u);
+}
+
+TEST (KivResampler, HoldRepeatsOrDropsWithoutLag)
+{
+    const auto input = sequence (8, [] (int i) { return (float) i + 1.0f; });
+
+    struct Case
+    {
+        float step;
+        std::vector<float> expected;
+    };
+
+    for (const auto& c : { Case { 1.0f, { 1, 2, 3, 4, 5, 6, 7, 8 } },
+                           Case { 0.5f, { 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8 } },
+                           Case { 2.0f, { 1, 3, 5, 7 } },
+                           Case { 1.5f, { 1, 2, 4, 5, 7, 8 } } })
+    {
+        KivResampler resampler;
+        const auto output = run (resampler, input, c.step, true);
+
+        ASSERT_EQ (output.size(), c.expected.size()) << c.step;
+        for (size_t i = 0; i < output.size(); ++i)
+            EXPECT_EQ (output[i].left, c.expected[i]) << c.step << " at " << i;
+    }
+}
+
+TEST (KivResampler, ResetForgetsHistoryAndPhase)
+{
+    KivResampler resampler;
+    run (resampler, { 5.0f, 6.0f, 7.0f }, 0.3f);
+    resampler.reset();
+
+    const auto output = run (resampler, { 1.0f, 0.0f, 0.0f }, 1.0f);
+    ASSERT_EQ (output.size(), 3u);
+    EXPECT_EQ (output[0].left, 0.0f);
+    EXPECT_EQ (output[1].left, 0.0f);
+    EXPECT_EQ (output[2].left, 1.0f);
+}
+
+// A source that has run dry leaves the resampler as it was: asked again, it goes on from the same
+// place, so an ended stream that resumes (a loop switched on) plays on without a jump.
+TEST (KivResampler, ADrySourceLeavesEverythingAsItWas)
+{
+    const auto input = sequence (12, [] (int i) { return (float) (i * i % 7); });
+    KivResampler reference, resampler;
+    const auto expected = run (reference, input, 0.4f);
+
+    std::vector<Frame> output;
+    size_t next = 0;
+    bool dry = false;
+
+    auto source = [&] (float& left, float& right, float& step)
+    {
+        if (dry || next == input.size())
+            return false;
+
+        left = input[next];
+        right = -input[next];
+        step = 0.4f;
+        ++next;
+        return true;
+    };
+
+    while (output.size() < expected.size())
+    {
+        // Each output is first asked for with the source dry; it fails only when it needs input.
+        Frame f {};
+        dry = true;
+        if (! resampler.interpolate (f.left, f.right, source))
+        {
+            dry = false;
+            ASSERT_TRUE (resampler.interpolate (f.left, f.right, source));
+        }
+        output.push_back (f);
+    }
+
+    for (size_t i = 0; i < output.size(); ++i)
+        EXPECT_EQ (output[i].left, expected[i].left) << i;
+}

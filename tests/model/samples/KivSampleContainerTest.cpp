@@ -1,0 +1,154 @@
+#include "model/KivPad.h"
+#include "model/samples/KivSampleContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+    std::unique_ptr<LoadedSample> makeEntry (const juce::String& path, bool stretched = false,
+                                             float factor = 1.0f, float pitch = 0.0f)
+    {
+        auto sample = std::make_unique<LoadedSample>();
+        sample->path = path;
+        sample->stretched = stretched;
+        sample->stretchFactor = factor;
+        sample->stretchMode = 2;
+        sample->grainSize = 400;
+        sample->offlinePitch = pitch;
+        sample->sampleRate = 44100.0f;
+        sample->left.resize (16);
+        sample->right.resize (16);
+        return sample;
+    }
+}
+
+TEST (LoadedSample, LengthIsTheLeftChannel)
+{
+    LoadedSample sample;
+    EXPECT_EQ (sample.getLength(), 0);
+
+    sample.left.resize (123);
+    EXPECT_EQ (sample.getLength(), 123);
+}
+
+struct ReuseCase
+{
+    const char* name;
+    std::function<void (LoadedSample&)> change;
+    bool stretched;
+    bool reused;
+};
+
+class LoadedSampleReuse : public ::testing::TestWithParam<ReuseCase> {};
+
+TEST_P (LoadedSampleReuse, MatchesOnlyTheSameFileAndProcessing)
+{
+    const auto& c = GetParam();
+    const auto stored = makeEntry ("/samples/kick.wav", c.stretched, 1.2f, 3.0f);
+    auto wanted = makeEntry ("/samples/kick.wav", c.stretched, 1.2f, 3.0f);
+    c.change (*wanted);
+
+    EXPECT_EQ (stored->matches (*wanted), c.reused);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, LoadedSampleReuse, ::testing::Values (
+    ReuseCase { "SameEverything", [] (LoadedSample&) {}, true, true },
+    ReuseCase { "OtherPath", [] (LoadedSample& s) { s.path = "/samples/snare.wav"; }, false, false },
+    ReuseCase { "PathCaseMatters", [] (LoadedSample& s) { s.path = "/samples/KICK.wav"; }, false, false },
+    ReuseCase { "StretchSwitched", [] (LoadedSample& s) { s.stretched = true; }, false, false },
+    ReuseCase { "UnstretchedIgnoresFactor", [] (LoadedSample& s) { s.stretchFactor = 2.0f; }, false, true },
+    ReuseCase { "UnstretchedIgnoresPitch", [] (LoadedSample& s) { s.offlinePitch = -5.0f; }, false, true },
+    ReuseCase { "UnstretchedIgnoresFormant", [] (LoadedSample& s) { s.preserveFormant = true; }, false, true },
+    ReuseCase { "StretchedFactor", [] (LoadedSample& s) { s.stretchFactor = 2.0f; }, true, false },
+    ReuseCase { "StretchedMode", [] (LoadedSample& s) { s.stretchMode = 1; }, true, false },
+    ReuseCase { "StretchedGrain", [] (LoadedSample& s) { s.grainSize = 800; }, true, false },
+    ReuseCase { "StretchedPitch", [] (LoadedSample& s) { s.offlinePitch = -5.0f; }, true, false },
+    ReuseCase { "StretchedFormant", [] (LoadedSample& s) { s.preserveFormant = true; }, true, false },
+    ReuseCase { "PeakAndRateDoNotCount", [] (LoadedSample& s) { s.peak = 0.3f; s.sampleRate = 96000.0f; }, true, true }),
+    [] (const auto& info) { return std::string (info.param.name); });
+
+class KivSampleContainerTest : public ::testing::Test
+{
+protected:
+    KivSampleContainer container;
+    KivPad pads[4];
+};
+
+TEST_F (KivSampleContainerTest, FindsTheFirstMatchingEntry)
+{
+    auto* plain = container.addSample (makeEntry ("/samples/kick.wav"));
+    auto* stretched = container.addSample (makeEntry ("/samples/kick.wav", true, 1.2f));
+    container.addSample (makeEntry ("/samples/kick.wav"));
+
+    EXPECT_EQ (container.findSample (*makeEntry ("/samples/kick.wav", false, 3.0f)), plain);
+    EXPECT_EQ (container.findSample (*makeEntry ("/samples/kick.wav", true, 1.2f)), stretched);
+    EXPECT_EQ (container.findSample (*makeEntry ("/samples/kick.wav", true, 1.3f)), nullptr);
+    EXPECT_EQ (container.findSample (*makeEntry ("/samples/snare.wav")), nullptr);
+    EXPECT_EQ (container.samples.size(), 3);
+}
+
+TEST_F (KivSampleContainerTest, KeepsUnreadableEntriesForReuse)
+{
+    auto failed = makeEntry ("/samples/broken.wav");
+    failed->left.clear();
+    failed->right.clear();
+    failed->errorText = "Failed to read file: /samples/broken.wav";
+    auto* stored = container.addSample (std::move (failed));
+
+    auto* found = container.findSample (*makeEntry ("/samples/broken.wav"));
+
+    ASSERT_EQ (found, stored);
+    EXPECT_EQ (found->getLength(), 0);
+    EXPECT_TRUE (found->errorText.isNotEmpty());
+}
+
+TEST_F (KivSampleContainerTest, AddingNothingAddsNothing)
+{
+    EXPECT_EQ (container.addSample (nullptr), nullptr);
+    EXPECT_TRUE (container.samples.isEmpty());
+}
+
+TEST_F (KivSampleContainerTest, PurgeKeepsEveryEntryAMappingPointsAt)
+{
+    auto* usedByLiveMapping = container.addSample (makeEntry ("/a.wav"));
+    auto* usedByUnusedSlot = container.addSample (makeEntry ("/b.wav"));
+    container.addSample (makeEntry ("/c.wav"));
+    auto* usedTwice = container.addSample (makeEntry ("/d.wav"));
+    container.addSample (makeEntry ("/e.wav"));
+
+    pads[0].mappings[0].loadedSample = usedByLiveMapping;
+    // A mapping above the pad's mapping count still counts.
+    pads[1].mappings[7].loadedSample = usedByUnusedSlot;
+    pads[2].mappings[3].loadedSample = usedTwice;
+    pads[3].mappings[3].loadedSample = usedTwice;
+
+    container.removeUnusedSamples (pads, 4);
+
+    ASSERT_EQ (container.samples.size(), 3);
+    EXPECT_EQ (container.samples[0], usedByLiveMapping);
+    EXPECT_EQ (container.samples[1], usedByUnusedSlot);
+    EXPECT_EQ (container.samples[2], usedTwice);
+}
+
+TEST_F (KivSampleContainerTest, PurgeWithoutPadsDeletesNothing)
+{
+    container.addSample (makeEntry ("/a.wav"));
+
+    container.removeUnusedSamples (nullptr, 64);
+    container.removeUnusedSamples (pads, 0);
+
+    EXPECT_EQ (container.samples.size(), 1);
+}
+
+TEST_F (KivSampleContainerTest, ClearEmptiesTheContainer)
+{
+    container.addSample (makeEntry ("/a.wav"));
+    container.addSample (makeEntry ("/b.wav"));
+
+    container.clear();
+
+    EXPECT_TRUE (container.samples.isEmpty());
+    EXPECT_EQ (container.findSample (*makeEntry ("/a.wav")), nullptr);
+}

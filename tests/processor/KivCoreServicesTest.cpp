@@ -1,0 +1,180 @@
+#include "processor/KivPadDisplayName.h"
+#include "support/KivCoreRig.h"
+
+#include "model/samples/LoadedSample.h"
+#include "support/WaitUntil.h"
+
+namespace
+{
+    // Waits until the mapping's sample passes the check (worker threads decode samples).
+    template <typename Check>
+    bool waitFor (const KivMapping& mapping, Check check)
+    {
+        return KivTestWait::until ([&]
+        {
+            auto* sample = mapping.loadedSample.load();
+            return sample != nullptr && check (*sample);
+        });
+    }
+
+    juce::File homeFolder (const juce::String& name)
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
+        folder.createDirectory();
+        return folder;
+    }
+}
+
+class KivCoreServices : public ::testing::Test
+{
+protected:
+    KivCoreRig rig;
+    KivSampler& sampler() { return rig.core->getSampler(); }
+};
+
+TEST_F (KivCoreServices, DisplayNamesOfMissingUnreadableLoadedAndEmptySamples)
+{
+    LoadedSample loaded;
+    loaded.path = "/some/where/Kick 01.wav";
+    LoadedSample unreadable;
+    unreadable.path = "/x/broken.wav";
+    unreadable.errorText = "Failed to read file: /x/broken.wav";
+
+    EXPECT_EQ (getPadDisplayName (&loaded, true), "Missing Sample");
+    EXPECT_EQ (getPadDisplayName (&loaded, false), "Kick 01");
+    EXPECT_EQ (getPadDisplayName (&unreadable, false), "Failed to read file: /x/broken.wav");
+    EXPECT_EQ (getPadDisplayName (nullptr, false), "");
+}
+
+TEST_F (KivCoreServices, GeneralMidiNamesGoByPadIndex)
+{
+    rig.core->setGeneralMidiDrumNames();
+    EXPECT_EQ (sampler().getPad (0).name, "Bass Drum 1");
+    EXPECT_EQ (sampler().getPad (2).name, "Snare Drum 1");
+    EXPECT_EQ (sampler().getPad (54).name, "Snare Drum Brush");
+    EXPECT_EQ (sampler().getPad (60).name, "");
+}
+
+TEST_F (KivCoreServices, HostNoteNamesComeFromTheLowestPadOnTheNote)
+{
+    rig.loadSample (0, 0, rig.writeSample ("Kick 01", impulseFrames()));
+    EXPECT_EQ (rig.core->getNameForMidiNoteNumber (36, 1), std::optional<juce::String> ("Kick 01"));
+    EXPECT_EQ (rig.core->getNameForMidiNoteNumber (128, 1), std::nullopt);
+    EXPECT_EQ (rig.core->getNameForMidiNoteNumber (-1, 1), std::nullopt);
+    EXPECT_EQ (rig.core->getNameForMidiNoteNumber (20, 1), std::nullopt) << "no pad answers note 20";
+    EXPECT_EQ (rig.core->getNameForMidiNoteNumber (37, 1), std::optional<juce::String> ("")) << "pad 1 has no sample";
+
+    rig.setParameter ("midikeypad05", 36.0f);
+    sampler().getPad (5).name = "Other";
+    EXPECT_EQ (rig.core->getNameForMidiNoteNumber (36, 1), std::optional<juce::String> ("Kick 01"));
+}
+
+TEST_F (KivCoreServices, LoadingASampleFileIsOneUndoStep)
+{
+    const auto file = rig.writeSample ("snare", impulseFrames());
+    rig.core->loadFile (file.getFullPathName(), 3, 0, false);
+    ASSERT_TRUE (waitFor (sampler().getMapping (3, 0), [] (const LoadedSample& s) { return s.getLength() > 0; }));
+    EXPECT_EQ (rig.core->getSamplePath (3, 0), file);
+
+    rig.core->undo();
+    EXPECT_EQ (rig.core->getSamplePath (3, 0), juce::File());
+    rig.core->redo();
+    EXPECT_EQ (rig.core->getSamplePath (3, 0), file);
+}
+
+TEST_F (KivCoreServices, ReloadReadsFilesThatChangedOnDisk)
+{
+    const auto file = rig.writeSample ("changing", std::vector<float> (100, 0.5f));
+    rig.loadSample (0, 0, file);
+    auto& mapping = sampler().getMapping (0, 0);
+    ASSERT_NEAR (mapping.loadedSample.load()->left[10], 0.5f, 1.0e-3f);
+
+    rig.writeSample ("changing", std::vector<float> (100, 0.25f));
+    rig.core->reloadSamples();
+
+    EXPECT_TRUE (waitFor (mapping, [] (const LoadedSample& s) { return std::abs (s.left[10] - 0.25f) < 1.0e-3f; }));
+}
+
+TEST_F (KivCoreServices, CopyingSamplesKeepsDifferentFilesOfOneNameApartAndReusesIdenticalOnes)
+{
+    const auto a = homeFolder ("a"), b = homeFolder ("b"), target = homeFolder ("collected");
+
+    juce::WavAudioFormat wav;
+    auto write = [&] (const juce::File& file, float value)
+    {
+        return KivAudioFixtures::writeAudio (file, wav, KivAudioFixtures::makeBuffer (1, 100, [value] (int, int) { return value; }), 48000.0, 16);
+    };
+
+    ASSERT_TRUE (write (a.getChildFile ("kick.wav"), 0.5f));
+    ASSERT_TRUE (write (b.getChildFile ("kick.wav"), 0.25f));
+    a.getChildFile ("kick.wav").copyFileTo (target.getChildFile ("kick.wav")); // already collected once
+    a.getChildFile ("notes.wav").replaceWithText ("not audio");
+
+    rig.loadSample (0, 0, a.getChildFile ("kick.wav"));
+    rig.loadSample (1, 0, b.getChildFile ("kick.wav"));
+    rig.core->getParams().setSamplePath (2, 0, a.getChildFile ("notes.wav").getFullPathName(), false, false, false, false);
+    ASSERT_TRUE (waitFor (sampler().getMapping (2, 0), [] (const LoadedSample& s) { return s.errorText.isNotEmpty(); }));
+
+    const auto result = rig.core->copySamplesToDirectory (target.getFullPathName());
+    EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+
+    EXPECT_EQ (rig.core->getSamplePath (0, 0), target.getChildFile ("kick.wav")) << "identical file reused";
+    const auto second = rig.core->getSamplePath (1, 0);
+    EXPECT_EQ (second.getParentDirectory(), target);
+    EXPECT_NE (second.getFileName(), "kick.wav") << "a different file of the same name is never replaced";
+    EXPECT_EQ (second.getSize(), b.getChildFile ("kick.wav").getSize());
+    EXPECT_FALSE (target.getChildFile ("notes.wav").exists()) << "only samples that decoded as audio are copied";
+    EXPECT_EQ (rig.core->getSamplePath (2, 0), a.getChildFile ("notes.wav"));
+}
+
+TEST_F (KivCoreServices, CopyingIntoAFolderThatCannotBeWrittenFailsAndChangesNothing)
+{
+    const auto file = rig.writeSample ("hat", impulseFrames());
+    rig.loadSample (0, 0, file);
+
+    // Even root cannot create files under /proc.
+    const auto result = rig.core->copySamplesToDirectory ("/proc/kivbeat-target");
+    EXPECT_TRUE (result.failed());
+    EXPECT_EQ (rig.core->getSamplePath (0, 0), file);
+
+    EXPECT_TRUE (rig.core->copySamplesToPresetDirectory().failed()) << "no preset file yet";
+}
+
+TEST_F (KivCoreServices, LoadFileDispatchesPresetsSfzInstrumentsAndPadFilesByExtension)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    ASSERT_TRUE (rig.core->savePreset (home.getChildFile ("Upper.kivbeat").getFullPathName()).wasOk());
+    home.getChildFile ("Upper.kivbeat").moveFileTo (home.getChildFile ("Loud.KIVBEAT"));
+    rig.core->loadFile (home.getChildFile ("Loud.KIVBEAT").getFullPathName(), 0, 0, false);
+    EXPECT_EQ (rig.core->getPresetName(), "Loud") << "the preset extension in capitals";
+
+    rig.writeSample ("tom", impulseFrames());
+    home.getChildFile ("drums.sfz").replaceWithText ("<region> sample=tom.wav key=40\n");
+    rig.core->loadFile (home.getChildFile ("drums.sfz").getFullPathName(), 0, 0, false);
+    EXPECT_EQ (rig.core->getPresetName(), "drums");
+
+    rig.setParameter ("pitchpad07", 0.7f);
+    auto pad = rig.core->createPadXml (7, {});
+    ASSERT_NE (pad, nullptr);
+    ASSERT_TRUE (pad->writeTo (home.getChildFile ("snare.kivbeatpad")));
+    rig.core->loadFile (home.getChildFile ("snare.kivbeatpad").getFullPathName(), 9, 0, false);
+    EXPECT_NEAR (rig.core->getParams().getParameterRealValue ("pitchpad09"), 0.7f, 1.0e-3f);
+    EXPECT_EQ (rig.core->getPresetName(), "drums") << "a pad file changes only its pad";
+    EXPECT_FALSE (rig.core->getSampler().isLoading()) << "the busy count is balanced";
+}
+
+TEST_F (KivCoreServices, UndoRevertsAPadEditAndRedoBringsItBack)
+{
+    auto& pad = sampler().getPad (6);
+    ASSERT_EQ (pad.numMappings.load(), 1);
+
+    rig.core->getParams().undoManager.beginNewTransaction();
+    sampler().addMapping (6);
+    EXPECT_EQ (pad.numMappings.load(), 2);
+
+    rig.core->undo();
+    EXPECT_EQ (pad.numMappings.load(), 1);
+    rig.core->redo();
+    EXPECT_EQ (pad.numMappings.load(), 2);
+}

@@ -1,0 +1,146 @@
+#include "support/ActionMessageLog.h"
+#include "support/KivCoreRig.h"
+
+#include "processor/document/KivStateBlock.h"
+#include "support/WaitUntil.h"
+
+namespace
+{
+    juce::MemoryBlock stateOf (KivCore& core)
+    {
+        juce::MemoryBlock block;
+        core.getStateInformation (block);
+        return block;
+    }
+
+    juce::File presetsFolder()
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Kits");
+        folder.createDirectory();
+        return folder;
+    }
+
+    // Replaces the preset name and path in a document's text, which differ between two files of
+    // the same kit.
+    juce::String withoutIdentity (juce::String text)
+    {
+        auto document = juce::parseXML (text);
+        document->removeAttribute ("name");
+        document->removeAttribute ("path");
+        return document->toString();
+    }
+}
+
+class KivCoreState : public ::testing::Test
+{
+protected:
+    KivCoreRig rig;
+};
+
+TEST_F (KivCoreState, AFreshStateIsFramedAndComesBackByteForByte)
+{
+    const auto first = stateOf (*rig.core);
+    ASSERT_GT (first.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) first.getData(), 4), "VC2!");
+    EXPECT_EQ (static_cast<const char*> (first.getData())[first.getSize() - 1], 0);
+
+    KivCoreRig other;
+    other.core->setStateInformation (first.getData(), (int) first.getSize());
+    EXPECT_EQ (stateOf (*other.core), first);
+}
+
+TEST_F (KivCoreState, AKitWithASampleAndSettingsRestoresAndPlays)
+{
+    const auto sample = rig.writeSample ("kick", impulseFrames());
+    rig.loadSample (4, 0, sample);
+    rig.setParameter ("volumepad04", 0.5f);
+    rig.setParameter ("voicegrouppad04", 3.0f);
+    rig.setParameter ("tunemap0400", 0.625f);
+    const auto saved = stateOf (*rig.core);
+
+    KivCoreRig restored;
+    restored.core->setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto& mapping = restored.core->getSampler().getMapping (4, 0);
+    ASSERT_TRUE (KivTestWait::until ([&] { return mapping.loadedSample.load() != nullptr; }));
+    ASSERT_NE (mapping.loadedSample.load(), nullptr);
+    EXPECT_EQ (stateOf (*restored.core), saved);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 40, (juce::uint8) 127), 0);
+    EXPECT_GT (restored.render (midi).getMagnitude (0, 0, KivCoreRig::blockSize), 0.0f) << "pad 4 plays note 40";
+}
+
+TEST_F (KivCoreState, BrokenStatesLeaveAWorkingProcessor)
+{
+    const auto good = stateOf (*rig.core);
+    juce::Random random (3);
+    juce::MemoryBlock noise (4096);
+    for (size_t i = 0; i < noise.getSize(); ++i)
+        static_cast<char*> (noise.getData())[i] = (char) random.nextInt (256);
+
+    juce::MemoryBlock truncated (good.getData(), good.getSize() / 2);
+    juce::MemoryBlock wrongMagic (good);
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+
+    for (const auto* block : { &noise, &truncated, &wrongMagic })
+        rig.core->setStateInformation (block->getData(), (int) block->getSize());
+    rig.core->setStateInformation (nullptr, 0);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+    rig.render (midi);
+    EXPECT_EQ (stateOf (*rig.core).getSize(), good.getSize()) << "still a whole kit";
+}
+
+TEST_F (KivCoreState, APresetSavedAndLoadedAgainGivesTheSameKit)
+{
+    rig.setParameter ("pitchpad02", 0.8f);
+    rig.setParameter ("volume", 0.6f);
+    const auto file = presetsFolder().getChildFile ("Mine.kivbeat");
+    ASSERT_TRUE (rig.core->savePreset (file.getFullPathName()).wasOk());
+
+    KivCoreRig other;
+    other.core->loadPreset (file.getFullPathName());
+    ActionMessageLog::deliverPending();
+
+    EXPECT_EQ (other.core->getPresetName(), "Mine");
+    EXPECT_EQ (other.core->getPresetPath(), file.getFullPathName());
+    EXPECT_EQ (withoutIdentity (juce::String::fromUTF8 ((const char*) stateOf (*other.core).getData() + 8)),
+               withoutIdentity (juce::String::fromUTF8 ((const char*) stateOf (*rig.core).getData() + 8)));
+}
+
+TEST_F (KivCoreState, LoadingTheDefaultPresetClearsThePresetPathAndMidiLearnBlocksLoads)
+{
+    const auto file = presetsFolder().getChildFile ("default.kivbeat");
+    ASSERT_TRUE (rig.core->savePreset (file.getFullPathName()).wasOk());
+
+    rig.core->setPresetPath ("/elsewhere/kit.kivbeat");
+    rig.setParameter ("midilearn", 1.0f);
+    rig.core->loadPreset (file.getFullPathName());
+    EXPECT_EQ (rig.core->getPresetPath(), "/elsewhere/kit.kivbeat") << "ignored while learning";
+
+    rig.setParameter ("midilearn", 0.0f);
+    rig.core->loadPreset (file.getFullPathName());
+    EXPECT_EQ (rig.core->getPresetPath(), "");
+    EXPECT_EQ (rig.core->getPresetName(), "default");
+}
+
+TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
+{
+    const auto folder = presetsFolder();
+    for (const auto* name : { "kit10", "kit2", "kit1" })
+    {
+        rig.setParameter ("pitchpad00", (float) juce::String (name).getTrailingIntValue() / 20.0f);
+        ASSERT_TRUE (rig.core->savePreset (folder.getChildFile (juce::String (name) + ".kivbeat").getFullPathName()).wasOk());
+    }
+
+    rig.core->setNonRealtime (true);
+    struct Case { int program; const char* expected; };
+    for (const auto& c : { Case { 1, "kit2" }, Case { 2, "kit10" }, Case { 0, "kit1" }, Case { 3, "kit1" } })
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
+        rig.render (midi);
+        EXPECT_EQ (rig.core->getPresetName(), c.expected) << "program " << c.program;
+    }
+}
