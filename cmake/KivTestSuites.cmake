@@ -12,15 +12,17 @@
 #
 #   kiv_add_test_suites(<target> PREFIX <prefix> LABELS <label>...
 #                       [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value>...]
-#                       [SHARDS <Suite>=<count>...])
+#                       [SHARDS <Suite>=<count>...] [SUITE_LABELS <regex>=<label>...])
 #
+# SUITE_LABELS gives the suites whose name matches the regular expression one more label (the
+# editor suites of the module and CLAP tests also carry "editor").
 # SHARDS splits a long suite into that many entries (GoogleTest's own sharding), so one slow
 # suite does not hold up the end of a parallel run; each part builds the suite's fixture once.
 
 set(KIV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/KivTestSuitesAtTestTime.cmake")
 
 function(kiv_add_test_suites target)
-    cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;ENVIRONMENT;SHARDS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;ENVIRONMENT;SHARDS;SUITE_LABELS" ${ARGN})
 
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 1200)
@@ -30,6 +32,7 @@ function(kiv_add_test_suites target)
     string(REPLACE ";" "|" environment "${ARG_ENVIRONMENT}")
     string(REPLACE ";" "|" labels "${ARG_LABELS}")
     string(REPLACE ";" "|" shards "${ARG_SHARDS}")
+    string(REPLACE ";" "|" suite_labels "${ARG_SUITE_LABELS}")
 
     file(GENERATE OUTPUT "${include_file}" CONTENT
 "set(KIV_SUITES_BINARY [==[$<TARGET_FILE:${target}>]==])
@@ -38,6 +41,7 @@ set(KIV_SUITES_LABELS [==[${labels}]==])
 set(KIV_SUITES_TIMEOUT [==[${ARG_TIMEOUT}]==])
 set(KIV_SUITES_ENVIRONMENT [==[${environment}]==])
 set(KIV_SUITES_SHARDS [==[${shards}]==])
+set(KIV_SUITES_SUITE_LABELS [==[${suite_labels}]==])
 set(KIV_SUITES_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 include([==[${KIV_TEST_SUITES_SCRIPT}]==])
 ")

@@ -4,6 +4,7 @@
 string(REPLACE "|" ";" kiv_labels "${KIV_SUITES_LABELS}")
 string(REPLACE "|" ";" kiv_environment "${KIV_SUITES_ENVIRONMENT}")
 string(REPLACE "|" ";" kiv_shards "${KIV_SUITES_SHARDS}")
+string(REPLACE "|" ";" kiv_suite_labels "${KIV_SUITES_SUITE_LABELS}")
 
 if(NOT EXISTS "${KIV_SUITES_BINARY}")
     # Reported as a failing test rather than silently running nothing.
@@ -38,9 +39,20 @@ endforeach()
 
 function(kiv_add_suite_test name suite)
     set(environment ${kiv_environment} ${ARGN})
+    set(labels ${kiv_labels})
+
+    foreach(entry IN LISTS kiv_suite_labels)
+        if(entry MATCHES "^(.+)=([^=]+)$")
+            set(label "${CMAKE_MATCH_2}")
+            if(suite MATCHES "${CMAKE_MATCH_1}")
+                list(APPEND labels "${label}")
+            endif()
+        endif()
+    endforeach()
+
     add_test("${name}" "${KIV_SUITES_BINARY}" "--gtest_filter=${suite}.*" --gtest_color=no)
     set_tests_properties("${name}" PROPERTIES
-        LABELS "${kiv_labels}"
+        LABELS "${labels}"
         TIMEOUT "${KIV_SUITES_TIMEOUT}"
         WORKING_DIRECTORY "${KIV_SUITES_WORKING_DIRECTORY}"
         ENVIRONMENT "${environment}"

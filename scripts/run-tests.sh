@@ -2,7 +2,8 @@
 # Builds everything (library, modules, tests, benchmarks) and runs the whole test suite; then runs
 # the unit tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer, which catch
 # reads of freed or foreign memory (damaged kits, samples, racing loads) that a plain run can miss,
-# and the CLAP module's tests with them (the module loaded, used and unloaded leaks nothing).
+# and the CLAP module's tests and the editor tests with them (a module loaded, used and unloaded, and
+# an editor opened and closed again and again, leak nothing and touch nothing freed).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Includes that point up the layers fail before anything is built.
@@ -18,5 +19,5 @@ ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@"
 sanitize="$root/build/sanitize"
 cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZERS=ON \
     -DKIV_BUILD_MODULES=ON -DKIV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$sanitize" --target kivbeat_tests kivbeat_clap_tests --parallel "$jobs"
-ctest --test-dir "$sanitize" --output-on-failure --parallel "$jobs" -L "unit|clap" "$@"
+cmake --build "$sanitize" --parallel "$jobs"
+ctest --test-dir "$sanitize" --output-on-failure --parallel "$jobs" -L "unit|clap|editor" "$@"

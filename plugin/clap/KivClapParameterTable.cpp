@@ -1,8 +1,10 @@
 #include "KivClapParameterTable.h"
 
 #include "KivClapText.h"
+#include "model/KivUtf8.h"
 
 #include <cmath>
+#include <cstring>
 
 KivClapParameterTable::KivClapParameterTable (juce::AudioProcessor& processor)
 {
@@ -106,8 +108,14 @@ bool KivClapParameterTable::textToValue (int index, const char* text, double& pl
     if (text == nullptr)
         return false;
 
+    // The host's text is outside input like any other: only strict UTF-8 becomes a string.
+    const auto hostText = KivUtf8::toString (text, std::strlen (text));
+
+    if (! hostText.has_value())
+        return false;
+
     const auto& parameter = *entries[(size_t) index].parameter;
-    const auto normalised = parameter.getValueForText (juce::String::fromUTF8 (text));
+    const auto normalised = parameter.getValueForText (*hostText);
 
     if (! std::isfinite (normalised))
         return false;

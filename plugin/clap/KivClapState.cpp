@@ -1,5 +1,7 @@
 #include "KivClapState.h"
 
+#include "processor/document/KivStateBlock.h"
+
 #include <limits>
 
 namespace
@@ -7,9 +9,12 @@ namespace
     // A state larger than this is not one of ours; reading stops there instead of exhausting memory.
     constexpr std::uint64_t maximumStateBytes = std::uint64_t (1) << 30;
 
+    // Appended through a stream that grows its block geometrically: a host that hands the state
+    // over a few bytes per read would otherwise cost a copy of everything read so far per read.
     bool readAll (const clap_istream& stream, juce::MemoryBlock& data)
     {
         char chunk[16384];
+        juce::MemoryOutputStream out (data, false);
 
         for (;;)
         {
@@ -18,30 +23,20 @@ namespace
             if (got == 0)
                 return true;
 
-            if (got < 0 || (std::uint64_t) got > sizeof (chunk) || data.getSize() + (std::uint64_t) got > maximumStateBytes)
+            if (got < 0 || (std::uint64_t) got > sizeof (chunk) || out.getDataSize() + (std::uint64_t) got > maximumStateBytes)
                 return false;
 
-            data.append (chunk, (size_t) got);
+            out.write (chunk, (size_t) got);
         }
     }
 
-    // The processor keeps its state in JUCE's binary XML wrapping: a 32-bit mark, the length of
-    // the XML text, then the text. A stream that ended early is shorter than the length it gives
-    // (JUCE's own reader would parse the rest leniently, so the length is checked first).
+    // The processor's own state frame (KivStateBlock): read with the same guarded reader the
+    // processor uses, never with JUCE's, so a stream that ended early, damaged text or deeply
+    // nested XML is refused here and the host is told.
     bool isWholeState (const juce::MemoryBlock& data)
     {
-        constexpr juce::uint32 binaryXmlMark = 0x21324356;
-        constexpr size_t headerBytes = 8;
-
-        if (data.getSize() < headerBytes || data.getSize() > (size_t) std::numeric_limits<int>::max())
-            return false;
-
-        const auto* bytes = static_cast<const char*> (data.getData());
-        const auto textLength = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
-
-        return juce::ByteOrder::littleEndianInt (bytes) == binaryXmlMark
-            && textLength <= data.getSize() - headerBytes
-            && juce::AudioProcessor::getXmlFromBinary (bytes, (int) data.getSize()) != nullptr;
+        return data.getSize() <= (size_t) std::numeric_limits<int>::max()
+            && KivStateBlock::readDocument (data.getData(), data.getSize()).root != nullptr;
     }
 }
 

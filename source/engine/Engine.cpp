@@ -8,6 +8,7 @@
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
+#include "model/KivLatencyInputs.h"
 #include "model/KivPad.h"
 #include "model/ViewState.h"
 #include "model/params/KivParamIds.h"
@@ -333,4 +334,125 @@ void Engine::collectActiveVoices() noexcept
     for (const auto& group : voiceGroups)
         for (int i = 0; i < group->getNumActiveVoices(); ++i)
             activeVoices.add (group->getActiveVoice (i));
+}
+
+//==============================================================================
+void Engine::setSampleRate (float rate)
+{
+    sampleRate = rate;
+
+    for (auto& group : voiceGroups)
+        group->setSampleRate (rate);
+}
+
+void Engine::noteOn (int note, int velocity, bool soloActive) noexcept
+{
+    for (auto& group : voiceGroups)
+        group->applyVoiceCountChange();
+
+    for (auto& group : voiceGroups)
+        group->noteOn (note, velocity, soloActive);
+
+    collectActiveVoices();
+}
+
+void Engine::noteOff (int note) noexcept
+{
+    for (auto& group : voiceGroups)
+        group->noteOff (note);
+
+    collectActiveVoices();
+
+    for (auto& group : voiceGroups)
+        group->applyVoiceCountChange();
+}
+
+void Engine::resetVoices() noexcept
+{
+    for (auto& group : voiceGroups)
+        group->resetVoices();
+
+    performance[KivPerformanceBlock::pitchBendIndex] = 0.0f;
+}
+
+void Engine::setPitchBend (float bend) noexcept
+{
+    performance[KivPerformanceBlock::pitchBendIndex] = bend;
+}
+
+void Engine::setSongPosition (float position) noexcept
+{
+    performance[KivPerformanceBlock::songPositionIndex] = position;
+}
+
+void Engine::setTempo (float bpm) noexcept
+{
+    performance[KivPerformanceBlock::tempoIndex] = bpm;
+    triggerAsyncUpdate();
+}
+
+void Engine::renderVoices (int start, int numSamples) noexcept
+{
+    for (int done = 0; done < numSamples;)
+    {
+        // A note that starts at the run's first sample starts in voice order anyway; one that
+        // starts later ends the run before it.
+        int length = numSamples - done;
+
+        for (auto* voice : activeVoices)
+        {
+            const int startsAt = voice->samplesBeforeNextStart (length);
+
+            if (startsAt >= 1)
+                length = startsAt;
+        }
+
+        for (auto* voice : activeVoices)
+            voice->renderIntoPad (start + done, length);
+
+        done += length;
+    }
+}
+
+int Engine::refreshLatency() noexcept
+{
+    const auto generation = KivLatencyInputs::current();
+
+    if (latencyScanned && generation == latencyGeneration && sampleRate == latencyRate)
+        return latency;
+
+    latencyScanned = true;
+    latencyGeneration = generation;
+    latencyRate = sampleRate;
+
+    float mostNegative = 0.0f;
+    int padIndex = 0, mappingIndex = 0;
+
+    for (int p = 0; p < KivKitShape::numPads; ++p)
+    {
+        auto& pad = sampler.getPad (p);
+
+        for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
+        {
+            const auto& mapping = pad.mappings[m];
+
+            if (mapping.loadedSample.load() == nullptr)
+                continue;
+
+            const float delay = mapping.delay.load();
+
+            if (delay < mostNegative)
+            {
+                mostNegative = delay;
+                padIndex = p;
+                mappingIndex = m;
+            }
+        }
+    }
+
+    latency = (int) (mostNegative * mostNegative * sampleRate);
+    KivPerformanceBlock::setLatencySamples (performance, latency);
+    latencyPad = padIndex;
+    latencyMapping = mappingIndex;
+    return latency;
 }

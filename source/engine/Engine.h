@@ -24,15 +24,16 @@ class Params;
     pad model in step with the parameters, the global and voice-group parameters, the MIDI
     controller map, program changes, preset stepping and the offline stretch after a tempo change.
 
-    What the block processing uses:
-      - on a sample-rate change: write `sampleRate`, then setSampleRate on each voice group;
-      - on a tempo change: write the tempo into `performance`, then triggerAsyncUpdate();
-      - per note event: applyVoiceCountChange / noteOn / noteOff on `voiceGroups` 0..63, then
-        collectActiveVoices(); per sample: render the voices of `activeVoices` in list order;
+    What the block processing uses (audio thread):
+      - on a sample-rate change: setSampleRate;
+      - per block: setTempo when the host tempo changed, setSongPosition;
+      - per block: refreshLatency, which scans the mappings only when a pre-delay, a loaded
+        sample or the rate has changed;
+      - per note event: noteOn / noteOff / resetVoices; between events: renderVoices over the
+        run of samples up to the next event;
       - per controller: midiMap.learnController (cc), then midiMap.getControllerParameterId (cc);
       - program changes while rendering offline: selectProgram (number);
-      - pitch bend, tempo, song position and latency: the slots of `performance` (see
-        KivPerformanceBlock.h); the pad and mapping that set the latency: latencyPad and
+      - pitch bend: setPitchBend; the pad and mapping that set the latency: latencyPad and
         latencyMapping.
 
     Threads: parameterChanged runs on whichever thread changes a parameter (message thread, the
@@ -77,6 +78,44 @@ public:
     void collectActiveVoices() noexcept;
 
     //==============================================================================
+    /** The host's rate for every voice. Audio thread, between blocks. */
+    void setSampleRate (float rate);
+
+    /** A note-on at velocity 1..127: voice limits that changed release their voices first, then
+        every voice group starts the pads of the note (soloActive: some pad of the kit is soloed). */
+    void noteOn (int note, int velocity, bool soloActive) noexcept;
+
+    /** A note-off: releases the note in every group, then applies changed voice limits. */
+    void noteOff (int note) noexcept;
+
+    /** Releases every voice at once (transport stop, controllers 120 and 123) and resets the
+        pitch bend. */
+    void resetVoices() noexcept;
+
+    /** The per-block values the voices read (through the performance block): pitch bend -0.5..0.5,
+        song position in bars (-1 while the transport stands). */
+    void setPitchBend (float bend) noexcept;
+    void setSongPosition (float position) noexcept;
+
+    /** A new host tempo: the voices read it from the next note on, and the stretched samples are
+        made again for it on the message thread (handleAsyncUpdate). */
+    void setTempo (float bpm) noexcept;
+
+    /** Renders samples start .. start + numSamples - 1 of the block: every sounding voice, in the
+        order of activeVoices, adds into its pad's output bus. Each voice renders a whole run
+        before the next one; a run ends where a queued note starts, so the notes of different
+        voices start in voice order and every output sample sums the same terms in the same order
+        as when every voice renders one sample after the other. */
+    void renderVoices (int start, int numSamples) noexcept;
+
+    /** The latency the pre-delays ask for, in samples: a negative pre-delay plays a mapping
+        early, and the most negative one among the mappings that hold a sample sets it. Scans the
+        512 mappings only when a pre-delay or a mapping's sample changed, or the rate did;
+        otherwise returns the figure found last. Also writes it into the performance block and
+        latencyPad / latencyMapping. Audio thread. */
+    int refreshLatency() noexcept;
+
+    //==============================================================================
     /** 44100 while constructing, 2000 until the first block, then the host's rate. Written and
         read by the audio thread. */
     float sampleRate = 44100.0f;
@@ -116,6 +155,12 @@ private:
     IKivProcessor& processor;
 
     std::array<std::unique_ptr<KivPadParamListener>, KivKitShape::numPads> padListeners;
+
+    // What the last latency scan saw: the model's change count and the rate.
+    uint32_t latencyGeneration = 0;
+    float latencyRate = 0.0f;
+    int latency = 0;
+    bool latencyScanned = false;
 
     // Written by the preset-step triggers on whichever thread moves them, read by the timer.
     std::atomic<int> presetStep { 0 };

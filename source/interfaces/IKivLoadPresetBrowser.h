@@ -2,8 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
-/*  What the preset browser may ask of the processor: load a preset and name the
-    current one. Message thread only. */
+/*  What the preset browser may ask of the processor: load a preset and read or replace the
+    current preset's path and name. Message thread only. */
 class IKivLoadPresetBrowser
 {
 public:
@@ -12,4 +12,8 @@ public:
     virtual void loadPreset (const juce::String& path) = 0;
     virtual juce::String getPresetPath() = 0;
     virtual juce::String getPresetName() = 0;
+
+    /** Replace the stored current preset path or name; nothing is loaded or announced. */
+    virtual void setPresetPath (const juce::String& path) = 0;
+    virtual void setPresetName (const juce::String& name) = 0;
 };

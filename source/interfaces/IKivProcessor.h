@@ -1,8 +1,10 @@
 #pragma once
 
 #include "interfaces/IKivSampleBrowser.h"
+#include "interfaces/KivUserMessage.h"
 
 #include <memory>
+#include <vector>
 
 class KivPad;
 class KivMidiKeyboardState;
@@ -51,4 +53,9 @@ public:
     virtual void loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath) = 0;
 
     virtual void readMetaData (const juce::File& file, int pad, int mapping) = 0;
+
+    /** The messages about refused or damaged input (a state, preset, pad, SFZ, settings or
+        favourites file, a sample) that wait to be shown, oldest first; the list is then empty.
+        Each new one is announced by the sampler's action message "User message". */
+    virtual std::vector<KivUserMessage> takeUserMessages() { return {}; }
 };

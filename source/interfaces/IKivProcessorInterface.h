@@ -12,8 +12,6 @@ public:
     /** Saves the kit as a preset file and makes it the current preset. A failed save changes
         neither the preset's name and path nor the file, and says why. */
     virtual juce::Result savePreset (const juce::String& path) = 0;
-    virtual void setPresetPath (const juce::String& path) = 0;
-    virtual void setPresetName (const juce::String& name) = 0;
 
     /** The folder of the current preset, or the user's music folder. */
     virtual juce::String getPresetFolder() = 0;

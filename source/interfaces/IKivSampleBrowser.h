@@ -18,12 +18,21 @@ public:
     virtual void saveSampleFavourites (const juce::StringArray& entries) = 0;
     virtual juce::StringArray loadSampleFavourites() = 0;
 
-    virtual juce::File getSamplePath (int pad, int mapping) = 0;
+    /** The sample path stored in the kit for the mapping, exactly as stored (it may be relative
+        or come from another platform); empty when none. Handing it back to loadFile restores the
+        mapping's sample. */
+    virtual juce::String getSamplePath (int pad, int mapping) = 0;
 
     virtual void stopSamplePreview() = 0;
     virtual bool isSamplePreviewPlaying() = 0;
 
     virtual void loadFile (const juce::String& path, int pad, int mapping, bool readMetaData) = 0;
-    virtual void playSamplePreview (const juce::String& path, int pad, float volume,
+    /** Plays the file through the output bus of the pad; endSample 0 or less plays to the end. */
+    virtual void playSamplePreview (const juce::File& file, int pad, float volume,
                                     int startSample, int endSample) = 0;
+
+    /** Called by the sample browser when its load-on-select mode remembers the target's sample
+        and when it restores it; the processor needs neither. */
+    virtual void targetSampleRemembered (int pad, int mapping) = 0;
+    virtual void targetSampleRestored (int pad, int mapping) = 0;
 };

@@ -52,6 +52,11 @@ public:
 
     virtual bool isAnyPadSolo() = 0;
 
+    /** The sampler's reaction to every message it broadcasts. A panel that renamed or renumbered
+        pads calls it directly: it marks the pads' note names as changed, and the processor tells
+        the host at its next timer tick. Message thread. */
+    virtual void actionListenerCallback (const juce::String& message) = 0;
+
     virtual juce::ThreadPool& getThreadPool() = 0;
     virtual float getLoadingProgress (int pad, int mapping) = 0;
     virtual float getPadLoadingProgress (int pad) = 0;

@@ -209,6 +209,8 @@ namespace Message
     inline const juce::String padNameChanged         { "pad name changed" };
     inline const juce::String undo                   { "undo" };
     inline const juce::String redo                   { "redo" };
+    // A message about refused or damaged input waits for the editor (IKivProcessor::takeUserMessages).
+    inline const juce::String userMessage            { "User message" };
 }
 
 namespace SettingsKey

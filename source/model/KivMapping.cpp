@@ -1,6 +1,8 @@
 #include "model/KivMapping.h"
+#include "model/KivLatencyInputs.h"
 
 #include "model/KivKitShape.h"
+#include "model/samples/KivSampleReader.h"
 
 #include <cmath>
 
@@ -64,10 +66,12 @@ void KivMapping::reset()
     loadedSample = nullptr;
     missing = false;
     path.clear();
+    KivLatencyInputs::changed();
 
     playPosition = 0;
     loadProgress = 0.0f;
     noteOnFlag = false;
+    noteOnFlagTabs = false;
     auditionPending = false;
 
     visibleStart = 0;
@@ -252,6 +256,7 @@ void KivMapping::copyParameterMirrors (const KivMapping& other)
     copyAtomic (finetune, other.finetune);
     copyAtomic (velocityintensity, other.velocityintensity);
     copyAtomic (delay, other.delay);
+    KivLatencyInputs::changed();
 
     copyAtomic (_phase, other._phase);
     copyAtomic (channelswitch, other.channelswitch);
@@ -315,11 +320,50 @@ void KivMapping::copyMatrixSlots (const KivMapping& other)
     }
 }
 
+void KivMapping::setLoadedSample (LoadedSample* sample) noexcept
+{
+    if (sample == nullptr)
+    {
+        loadedSample = nullptr;
+        length = 0;
+        sampleRate = 0;
+        sampleChanged = true;
+        KivLatencyInputs::changed();
+        return;
+    }
+
+    const auto oldLength = length.load();
+    const auto newLength = sample->getLength();
+    const auto lastFrame = juce::jmax (0, newLength - 1);
+
+    auto first = visibleStart.load();
+    auto last = visibleEnd.load();
+
+    if (oldLength != newLength)
+    {
+        first = 0;
+        last = lastFrame;
+    }
+
+    sampleRate = (int) sample->sampleRate;
+    path = sample->path;
+    loadedSample = sample;
+    length = newLength;
+    KivLatencyInputs::changed();
+    visibleStart = juce::jlimit (0, lastFrame, first);
+    // A window that ends at the first frame shows nothing: such a window opens on the whole sample.
+    visibleEnd = (last >= 1 && last <= lastFrame) ? last : lastFrame;
+    displayScale = KivSampleReader::displayScaleFor (sample->peak);
+    normalizeGain = KivSampleReader::normalizeGainFor (sample->peak);
+    sampleChanged = true;
+}
+
 void KivMapping::dropSample()
 {
     loadedSample = nullptr;
     length = 0;
     sampleRate = 0;
+    KivLatencyInputs::changed();
     missing = false;
     path.clear();
     sampleChanged = true;

@@ -41,6 +41,14 @@ public:
     // of bands never changes.
     void copyEqBands (const EqSetting* bands, int count);
 
+    // Points the mapping at a sample (null for none): its rate, length, name (as the path),
+    // normalisation gain and display scale follow the sample; the view window stays when the
+    // length is unchanged and otherwise shows the whole sample; sounding voices stop reading the
+    // old data (sampleChanged). The sample is not owned and must outlive the mapping's use of it.
+    // Runs on the thread that hands the sample over: a loading job (under the container's lock)
+    // or the message thread for a mapping of the editor's own.
+    void setLoadedSample (LoadedSample* sample) noexcept;
+
     // Recomputes matrixAmount and the per-destination modulation ranges from the matrix slots.
     void updateModulationRanges() noexcept;
 
@@ -134,7 +142,10 @@ public:
     std::atomic<bool> auditionPending { false };
     std::atomic<float> auditionEnd { 0.0f };
     std::atomic<float> auditionStart { 0.0f };
+    // Set by a voice when it starts playing the mapping; each editor view reads and clears its
+    // own: noteOnFlag the waveform view's play cursor, noteOnFlagTabs the mapping tab's flash.
     std::atomic<bool> noteOnFlag { false };
+    std::atomic<bool> noteOnFlagTabs { false };
     // Raised whenever the sample is replaced or dropped; a sounding voice stops reading then.
     std::atomic<bool> sampleChanged { false };
 

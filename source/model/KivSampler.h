@@ -72,6 +72,7 @@ public:
 
     KivInputRecorder& getInputRecorder() override;
     ViewState& getViewState() override;
+    void actionListenerCallback (const juce::String& message) override;
 
     /** Whether a loading job is queued or still running (also one that is about to find that a
         newer request overtook it). Any thread; for whatever must act only once every requested
@@ -101,8 +102,6 @@ private:
         bool purgeUnused = true;
         juce::uint32 serial = 0;
     };
-
-    void actionListenerCallback (const juce::String& message) override;
 
     void runLoadingJob (const LoadRequest& request, const KivShouldExit& shouldExit);
     float stretchFactorFor (const KivMapping& mapping);

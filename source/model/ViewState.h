@@ -21,11 +21,13 @@ public:
     /** The palette entry for a pad number: entry index % 16; negative numbers wrap the same way. */
     juce::uint32 getColour (int index) const noexcept;
 
+    // The editor's panels know these as padEditorOpen, currentPad, currentMapping, padEditorPage
+    // and browserTab; the names below are the only ones in code.
     bool padEditorShown = false;
-    int selectedPad = 0;
-    int selectedMapping = 0;
-    int padEditorPage = 0;
-    int browserTab = 0;
+    int selectedPad = 0;      // 0..63
+    int selectedMapping = 0;  // 0..7
+    int padEditorPage = 0;    // 0..8
+    int browserTab = 0;       // 0..3
     int numberOfVisiblePads = 32;
     std::array<juce::uint32, numColours> colours;
 };

@@ -1,7 +1,6 @@
 #include "processor/KivBlockRenderer.h"
 
 #include "engine/Engine.h"
-#include "engine/voice/KivVoiceGroupProcessor.h"
 #include "model/KivKitShape.h"
 #include "model/KivSampler.h"
 #include "model/params/KivParamIds.h"
@@ -10,6 +9,9 @@
 #include "processor/KivMidiProcessorBase.h"
 #include "processor/samples/KivInputRecorder.h"
 #include "processor/samples/KivSamplePreview.h"
+
+#include <array>
+#include <utility>
 
 namespace
 {
@@ -70,26 +72,37 @@ void KivBlockRenderer::process (juce::AudioBuffer<float>& buffer, juce::MidiBuff
         sidechainRight = sidechain.getWritePointer (1);
     }
 
-    juce::MidiMessageMetadata event;
-
-    for (int i = 0; i < numSamples; ++i)
+    // The side-chain is summed into the main input before anything reads it.
+    if (sidechainLeft != nullptr && inputLeft != nullptr && inputRight != nullptr)
     {
-        samplePosition = i;
-
-        if (sidechainLeft != nullptr && inputLeft != nullptr && inputRight != nullptr)
+        for (int i = 0; i < numSamples; ++i)
         {
             inputLeft[i] += sidechainLeft[i];
             inputRight[i] += sidechainRight[i];
             sidechainLeft[i] = 0.0f;
             sidechainRight[i] = 0.0f;
         }
+    }
 
+    // The block walks from event to event: the events due at a sample apply first, then the
+    // samples up to the next event render as one run (the input consumed, every voice, the
+    // preview), which gives the same samples as walking the run sample by sample.
+    juce::MidiMessageMetadata event;
+
+    for (int i = 0; i < numSamples;)
+    {
         while (midiProcessor.popEventDueAt (i, event))
             handleEvent (event.getMessage());
 
-        recorder.processSample();
-        renderVoices();
-        preview.renderSample();
+        const int end = juce::jlimit (i + 1, numSamples, midiProcessor.getNextEventPosition());
+
+        for (samplePosition = i; samplePosition < end; ++samplePosition)
+            recorder.processSample();
+
+        samplePosition = i;
+        engine.renderVoices (i, end - i);
+        preview.renderRun (i, end - i);
+        i = end;
     }
 
     keyboardState.mirrorEvents (midi);
@@ -98,10 +111,7 @@ void KivBlockRenderer::process (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 
 void KivBlockRenderer::resetVoices() noexcept
 {
-    for (auto& group : engine.voiceGroups)
-        group->resetVoices();
-
-    engine.performance[KivPerformanceBlock::pitchBendIndex] = 0.0f;
+    engine.resetVoices();
 }
 
 juce::AudioBuffer<float> KivBlockRenderer::getOutputBusBuffer (juce::AudioProcessor& processor,
@@ -129,10 +139,7 @@ void KivBlockRenderer::followSampleRate()
 
     const float rate = hostRate > 100.0f ? hostRate : 44100.0f;
     lastSampleRate = rate;
-    engine.sampleRate = rate;
-
-    for (auto& group : engine.voiceGroups)
-        group->setSampleRate (rate);
+    engine.setSampleRate (rate);
 
     preview.setSampleRate (rate);
     recorder.prepare (rate);
@@ -143,8 +150,7 @@ void KivBlockRenderer::followTempo()
     auto setTempo = [this] (float bpm)
     {
         params.hostTempo = bpm;
-        engine.performance[KivPerformanceBlock::tempoIndex] = bpm;
-        engine.triggerAsyncUpdate();
+        engine.setTempo (bpm);
     };
 
     if (auto* playHead = processor.getPlayHead())
@@ -160,7 +166,7 @@ void KivBlockRenderer::followTempo()
             if (position->getIsPlaying())
                 songPosition = position->getPpqPosition() ? (float) (*position->getPpqPosition() * 0.25) : 0.0f;
 
-            engine.performance[KivPerformanceBlock::songPositionIndex] = songPosition;
+            engine.setSongPosition (songPosition);
             return;
         }
     }
@@ -168,42 +174,13 @@ void KivBlockRenderer::followTempo()
     if (params.hostTempo.load() != tempoWithoutHost)
         setTempo (tempoWithoutHost);
 
-    engine.performance[KivPerformanceBlock::songPositionIndex] = -1.0f;
+    engine.setSongPosition (-1.0f);
 }
 
-// A negative pre-delay plays a mapping early; the most negative one of the loaded mappings
-// becomes the plug-in's latency, so the host can line the kit up again.
+// The engine rescans the pre-delays only when one of them, a mapping's sample or the rate changed.
 void KivBlockRenderer::reportLatency()
 {
-    float mostNegative = 0.0f;
-    int latencyPad = 0, latencyMapping = 0;
-
-    for (int p = 0; p < KivKitShape::numPads; ++p)
-    {
-        auto& pad = sampler.getPad (p);
-
-        for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
-        {
-            const auto& mapping = pad.mappings[m];
-
-            if (mapping.loadedSample.load() == nullptr)
-                continue;
-
-            const float delay = mapping.delay.load();
-
-            if (delay < mostNegative)
-            {
-                mostNegative = delay;
-                latencyPad = p;
-                latencyMapping = m;
-            }
-        }
-    }
-
-    const auto latency = (int) (mostNegative * mostNegative * engine.sampleRate);
-    KivPerformanceBlock::setLatencySamples (engine.performance, latency);
-    engine.latencyPad = latencyPad;
-    engine.latencyMapping = latencyMapping;
+    const int latency = engine.refreshLatency();
 
     if (latency != processor.getLatencySamples())
         processor.setLatencySamples (latency);
@@ -211,14 +188,37 @@ void KivBlockRenderer::reportLatency()
 
 void KivBlockRenderer::routePads (juce::AudioBuffer<float>& buffer)
 {
-    const int lastBus = juce::jmax (0, processor.getBusCount (false) - 1);
+    const int numBuses = processor.getBusCount (false);
+    const int lastBus = juce::jmax (0, numBuses - 1);
+
+    // Each bus's channels are looked up once per block, not once per pad.
+    constexpr int maxListedBuses = 32;
+    std::array<std::pair<float*, float*>, maxListedBuses> buses {};
+    const int listed = juce::jmin (lastBus + 1, maxListedBuses);
+
+    for (int b = 0; b < listed; ++b)
+    {
+        auto bus = getOutputBusBuffer (processor, buffer, b);
+        buses[(size_t) b] = { bus.getWritePointer (0), bus.getWritePointer (1) };
+    }
 
     for (int p = 0; p < KivKitShape::numPads; ++p)
     {
         auto& pad = sampler.getPad (p);
-        auto bus = getOutputBusBuffer (processor, buffer, juce::jlimit (0, lastBus, pad.output.load()));
-        pad.outputLeft = bus.getWritePointer (0);
-        pad.outputRight = bus.getWritePointer (1);
+        const int index = juce::jlimit (0, lastBus, pad.output.load());
+
+        if (index < listed)
+        {
+            pad.outputLeft = buses[(size_t) index].first;
+            pad.outputRight = buses[(size_t) index].second;
+        }
+        else
+        {
+            auto bus = getOutputBusBuffer (processor, buffer, index);
+            pad.outputLeft = bus.getWritePointer (0);
+            pad.outputRight = bus.getWritePointer (1);
+        }
+
         pad.blockPosition = &samplePosition;
     }
 
@@ -252,7 +252,7 @@ void KivBlockRenderer::handleEvent (const juce::MidiMessage& message)
 
         case 0x90:
             if (data2 > 0)
-                noteOn (data1, (float) data2);
+                noteOn (data1, data2);
             else
                 noteOff (data1);
             break;
@@ -266,8 +266,7 @@ void KivBlockRenderer::handleEvent (const juce::MidiMessage& message)
             break;
 
         case 0xe0:
-            engine.performance[KivPerformanceBlock::pitchBendIndex]
-                = (float) (data2 * 128 + data1) * 0.000061038882f - 0.5f;
+            engine.setPitchBend ((float) (data2 * 128 + data1) * 0.000061038882f - 0.5f);
             break;
 
         default:
@@ -275,28 +274,14 @@ void KivBlockRenderer::handleEvent (const juce::MidiMessage& message)
     }
 }
 
-void KivBlockRenderer::noteOn (int note, float velocity)
+void KivBlockRenderer::noteOn (int note, int velocity)
 {
-    for (auto& group : engine.voiceGroups)
-        group->applyVoiceCountChange();
-
-    const bool soloActive = sampler.isAnyPadSolo();
-
-    for (auto& group : engine.voiceGroups)
-        group->noteOn (note, (int) velocity, soloActive);
-
-    engine.collectActiveVoices();
+    engine.noteOn (note, velocity, sampler.isAnyPadSolo());
 }
 
 void KivBlockRenderer::noteOff (int note)
 {
-    for (auto& group : engine.voiceGroups)
-        group->noteOff (note);
-
-    engine.collectActiveVoices();
-
-    for (auto& group : engine.voiceGroups)
-        group->applyVoiceCountChange();
+    engine.noteOff (note);
 }
 
 void KivBlockRenderer::controller (int number, int value)
@@ -339,10 +324,4 @@ const juce::String* KivBlockRenderer::retarget (const juce::String& id)
     }
 
     return &id;
-}
-
-void KivBlockRenderer::renderVoices() noexcept
-{
-    for (auto* voice : engine.activeVoices)
-        KivVoiceGroupProcessor::renderVoiceSample (*voice);
 }

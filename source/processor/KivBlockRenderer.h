@@ -10,10 +10,10 @@ class KivSamplePreview;
 class KivSampler;
 class Params;
 
-/*  One host block, sample by sample: follows the host's rate and tempo, reports the latency,
-    merges the editor's pad notes, routes every pad to its output bus, handles the MIDI events due
-    at each sample (notes, controllers through the MIDI map, program changes, pitch bend), then
-    consumes the input and renders every active voice into its pad's bus. At the end the block's
+/*  One host block: follows the host's rate and tempo, reports the latency, merges the editor's
+    pad notes, routes every pad to its output bus, handles the MIDI events at their samples (notes,
+    controllers through the MIDI map, program changes, pitch bend), and between events consumes the
+    input and has the engine render every active voice into its pad's bus, run by run. At the end the block's
     notes light the editor's pads and the MIDI buffer is emptied, so no MIDI leaves the plug-in.
 
     Audio thread only. In real time nothing here allocates, locks (beyond the keyboard state's
@@ -42,11 +42,10 @@ private:
     void reportLatency();
     void routePads (juce::AudioBuffer<float>& buffer);
     void handleEvent (const juce::MidiMessage& message);
-    void noteOn (int note, float velocity);
+    void noteOn (int note, int velocity);
     void noteOff (int note);
     void controller (int number, int value);
     const juce::String* retarget (const juce::String& id);
-    void renderVoices() noexcept;
 
     juce::AudioProcessor& processor;
     Params& params;

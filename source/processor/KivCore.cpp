@@ -51,6 +51,11 @@ KivCore::KivCore()
     blockRenderer = std::make_unique<KivBlockRenderer> (*this, *params, *sampler, *engine, keyboardState,
                                                         *midiProcessor, *samplePreview, *inputRecorder);
 
+    // A damaged settings file was dealt with while the store was built; the user learns of it now
+    // that the message path exists.
+    for (const auto& [title, text] : properties->takeProblems())
+        reportProblem (title, text);
+
     startTimer (processorTimerPeriodMs);
 }
 

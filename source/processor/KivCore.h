@@ -4,6 +4,7 @@
 #include "interfaces/IKivProcessorInterface.h"
 #include "processor/KivClapCapabilities.h"
 #include "processor/KivMidiKeyboardState.h"
+#include "processor/KivUserMessages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -103,11 +104,13 @@ public:
     juce::StringArray loadKitFavourites() override;
     void saveSampleFavourites (const juce::StringArray& entries) override;
     juce::StringArray loadSampleFavourites() override;
-    juce::File getSamplePath (int pad, int mapping) override;
+    juce::String getSamplePath (int pad, int mapping) override;
     void stopSamplePreview() override;
     bool isSamplePreviewPlaying() override;
     void loadFile (const juce::String& path, int pad, int mapping, bool readMetaData) override;
-    void playSamplePreview (const juce::String& path, int pad, float volume, int startSample, int endSample) override;
+    void playSamplePreview (const juce::File& file, int pad, float volume, int startSample, int endSample) override;
+    void targetSampleRemembered (int pad, int mapping) override;
+    void targetSampleRestored (int pad, int mapping) override;
 
     void suspendProcessing (bool shouldSuspend) override;
     KivMidiKeyboardState& getMidiKeyboardState() override;
@@ -128,6 +131,15 @@ public:
     std::unique_ptr<juce::XmlElement> createPadXml (int pad, const juce::String& targetFile) override;
     void loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath) override;
     void readMetaData (const juce::File& file, int pad, int mapping) override;
+    std::vector<KivUserMessages::Message> takeUserMessages() override;
+
+    /** Keeps a message about refused or damaged input for the editor, announces it and shows it
+        in an alert. Any thread. */
+    void reportProblem (const juce::String& title, const juce::String& text);
+
+    static inline const juce::String presetRefusedTitle { "KIV-Beat: Preset not loaded" };
+    static inline const juce::String padFileRefusedTitle { "KIV-Beat: Pad file not loaded" };
+    static inline const juce::String sfzRefusedTitle { "KIV-Beat: SFZ file not loaded" };
 
     //==============================================================================
     Params& getParams() { return *params; }
@@ -160,6 +172,7 @@ private:
     std::unique_ptr<KivInputRecorder> inputRecorder;
     std::unique_ptr<KivBlockRenderer> blockRenderer;
     juce::CriticalSection stateLock;
+    KivUserMessages userMessages;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivCore)
 };

@@ -10,6 +10,14 @@
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
 #include "model/samples/KivSampleMetaDataReader.h"
+#include "editor/shell/KivMissingSamplesAlert.h"
+#include "editor/shell/KivUserMessageAlert.h"
+#include "processor/document/KivInitPreset.h"
+#include "processor/samples/KivInputRecorder.h"
+#include "processor/document/KivKitDocumentReader.h"
+#include "processor/document/KivKitDocumentFormat.h"
+#include "processor/document/KivKitDocumentWriter.h"
+#include "processor/KivOutsideXml.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
 #include "processor/KivProperties.h"
@@ -65,26 +73,43 @@ void KivCore::saveKitFavourites (const juce::StringArray& entries)
     properties->saveFavourites (entries, KivProperties::kitsFavouritesFileName);
 }
 
-juce::StringArray KivCore::loadKitFavourites() { return properties->loadFavourites (KivProperties::kitsFavouritesFileName); }
+juce::StringArray KivCore::loadKitFavourites()
+{
+    auto entries = properties->loadFavourites (KivProperties::kitsFavouritesFileName);
+
+    for (const auto& [title, text] : properties->takeProblems())
+        reportProblem (title, text);
+
+    return entries;
+}
 
 void KivCore::saveSampleFavourites (const juce::StringArray& entries)
 {
     properties->saveFavourites (entries, KivProperties::samplesFavouritesFileName);
 }
 
-juce::StringArray KivCore::loadSampleFavourites() { return properties->loadFavourites (KivProperties::samplesFavouritesFileName); }
-
-juce::File KivCore::getSamplePath (int pad, int mapping)
+juce::StringArray KivCore::loadSampleFavourites()
 {
-    const auto path = KivKitDocumentWriter::getStoredSamplePath (params->hostTree->state, pad, mapping);
-    return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    auto entries = properties->loadFavourites (KivProperties::samplesFavouritesFileName);
+
+    for (const auto& [title, text] : properties->takeProblems())
+        reportProblem (title, text);
+
+    return entries;
 }
 
-void KivCore::playSamplePreview (const juce::String& path, int pad, float volume, int startSample, int endSample)
+juce::String KivCore::getSamplePath (int pad, int mapping)
 {
-    const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+    return KivKitDocumentWriter::getStoredSamplePath (params->hostTree->state, pad, mapping);
+}
+
+void KivCore::playSamplePreview (const juce::File& file, int pad, float volume, int startSample, int endSample)
+{
     samplePreview->playSample (file, sampler->getPad (pad).output.load(), volume, startSample, endSample);
 }
+
+void KivCore::targetSampleRemembered (int, int) {}
+void KivCore::targetSampleRestored (int, int) {}
 
 void KivCore::stopSamplePreview() { samplePreview->stop(); }
 bool KivCore::isSamplePreviewPlaying() { return samplePreview->isPlaying(); }
@@ -219,12 +244,19 @@ void KivCore::loadFile (const juce::String& path, int pad, int mapping, bool rea
 
     if (lower.endsWith (".kivbeatpad"))
     {
+        // Read before the audio is suspended: a refused file (a FIFO, a device, damaged text)
+        // then never holds up the audio at all.
+        auto parsed = juce::File::isAbsolutePath (path) ? KivOutsideXml::readFile (juce::File (path))
+                                                        : KivOutsideXml::Parsed { nullptr, juce::Result::fail ("No pad file was named") };
+
+        if (parsed.root == nullptr)
+        {
+            reportProblem (padFileRefusedTitle, parsed.result.getErrorMessage() + ". The pad was left as it was.");
+            return;
+        }
+
         sampler->setLoading (true);
-        const juce::File file (path);
-        std::unique_ptr<juce::XmlElement> root;
-        if (juce::File::isAbsolutePath (path) && file.existsAsFile())
-            root = juce::parseXML (file);
-        loadPad (std::move (root), pad, path);
+        loadPad (std::move (parsed.root), pad, path);
         sampler->setLoading (false);
         return;
     }
@@ -292,7 +324,17 @@ KivKitDocumentReader KivCore::makeKitReader (bool alertMissingSamples)
         };
 
     return { *params, *sampler, engine->midiMap, engine.get(), *presetLoader, stateLock,
-             properties->getProperty (KivConstants::SettingsKey::sampleDirectory), std::move (alert) };
+             properties->getProperty (KivConstants::SettingsKey::sampleDirectory), std::move (alert),
+             [this] (const juce::String& title, const juce::String& text) { reportProblem (title, text); } };
+}
+
+std::vector<KivUserMessages::Message> KivCore::takeUserMessages() { return userMessages.takeAll(); }
+
+void KivCore::reportProblem (const juce::String& title, const juce::String& text)
+{
+    userMessages.post (title, text);
+    sampler->sendActionMessage (KivConstants::Message::userMessage);
+    showUserMessageAlert (title, text);
 }
 
 void KivCore::setStateInformation (const void* data, int sizeInBytes)
@@ -324,11 +366,20 @@ void KivCore::loadPreset (const juce::String& path)
 
     const juce::File file (path);
     const bool isDefault = file.getFileNameWithoutExtension() == "default";
-    params->presetPath = isDefault ? juce::String() : file.getFullPathName();
-    params->presetPathChosenByUser = ! isDefault;
 
     if (file.getFileExtension().toLowerCase().endsWith ("sfz"))
     {
+        // Read once first, so that a file that cannot be read leaves the kit as it was.
+        juce::StringArray segments;
+
+        if (const auto readResult = SfzImporter::readSegments (file, segments); readResult.failed())
+        {
+            reportProblem (sfzRefusedTitle, readResult.getErrorMessage() + ". The kit was left as it was.");
+            return;
+        }
+
+        params->presetPath = isDefault ? juce::String() : file.getFullPathName();
+        params->presetPathChosenByUser = ! isDefault;
         sampler->setLoading (true);
         loadInitPreset (true);
         params->setParameterValue (KivConstants::GlobalStem::numberOfPadsMode, 1.0f);
@@ -338,12 +389,23 @@ void KivCore::loadPreset (const juce::String& path)
         return;
     }
 
-    sfzImporter->cancel();
-    std::unique_ptr<juce::XmlElement> document;
-    if (file.existsAsFile())
-        document = juce::parseXML (file);
+    // A preset that cannot be read changes nothing, not even the preset path: the kit the user
+    // had stays, and a later save does not go to the damaged file.
+    auto parsed = KivOutsideXml::readFile (file);
 
-    makeKitReader (false).loadStateFromXml (std::move (document), file.getFullPathName(), true);
+    if (parsed.root != nullptr && ! parsed.root->hasTagName (KivKitDocumentFormat::Tag::root))
+        parsed = { nullptr, juce::Result::fail ("The file \"" + file.getFullPathName() + "\" holds no KIV-Beat kit") };
+
+    if (parsed.root == nullptr)
+    {
+        reportProblem (presetRefusedTitle, parsed.result.getErrorMessage() + ". The kit was left as it was.");
+        return;
+    }
+
+    params->presetPath = isDefault ? juce::String() : file.getFullPathName();
+    params->presetPathChosenByUser = ! isDefault;
+    sfzImporter->cancel();
+    makeKitReader (false).loadStateFromXml (std::move (parsed.root), file.getFullPathName(), true);
     params->presetName = file.getFileNameWithoutExtension();
 }
 

@@ -4,6 +4,7 @@
 #include "model/params/ITreeStateWrapper.h"
 
 #include <cmath>
+#include <limits>
 
 KivMidiProcessorBase::KivMidiProcessorBase (ITreeStateWrapper& paramsToUse, IProgramSelector* selector)
     : params (paramsToUse),
@@ -40,6 +41,11 @@ bool KivMidiProcessorBase::popEventDueAt (int sampleIndex, juce::MidiMessageMeta
         nextEvent = *eventIterator;
 
     return true;
+}
+
+int KivMidiProcessorBase::getNextEventPosition() const noexcept
+{
+    return hasNextEvent ? nextEvent.samplePosition : std::numeric_limits<int>::max();
 }
 
 //==============================================================================

@@ -46,6 +46,10 @@ public:
         to the block; nothing is copied. */
     bool popEventDueAt (int sampleIndex, juce::MidiMessageMetadata& event) noexcept;
 
+    /** The sample position of the next event not handed out yet; INT_MAX when none is left. The
+        samples before it render as one run. */
+    int getNextEventPosition() const noexcept;
+
     //==============================================================================
     /** A MIDI-mapped controller's normalised value for the parameter with that identifier:
         set at once while renderingOffline, else queued for the timer. An identifier that names

@@ -1,7 +1,13 @@
 #include "processor/KivPropertiesBase.h"
 
 #include "model/KivScrambleKey.h"
+#include "model/KivUtf8.h"
 #include "processor/samples/KivFolderAccess.h"
+#include "processor/KivOutsideFile.h"
+#include "processor/KivOutsideXml.h"
+
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -30,22 +36,30 @@ namespace
 
     /*  A settings file cut short (a crash or a full disk while another instance wrote
         it) fails the parse as a whole; every complete VALUE element before the damage is
-        still the user's setting and is kept rather than silently reset. */
-    void readIntactValues (const juce::File& file, juce::PropertySet& settings)
+        still the user's setting and is kept rather than silently reset. Each VALUE element
+        is looked for only up to the next one's start, so the work stays linear in the
+        file however the damage looks. Returns the number of settings kept. */
+    int readIntactValues (const juce::String& text, juce::PropertySet& settings)
     {
-        const auto text = file.loadFileAsString();
-        const auto openTag = "<" + valueTag;
+        const auto utf8 = text.toStdString();
+        const std::string_view all (utf8);
+        const std::string openTag = "<" + valueTag.toStdString();
+        int kept = 0;
 
-        for (int start = text.indexOf (openTag); start >= 0; start = text.indexOf (start + 1, openTag))
+        for (auto start = all.find (openTag); start != std::string_view::npos;)
         {
+            const auto next = all.find (openTag, start + 1);
+            const auto piece = all.substr (start, (next == std::string_view::npos ? all.size() : next) - start);
+            start = next;
+
             std::unique_ptr<juce::XmlElement> element;
 
-            for (const auto* closing : { "/>", "</VALUE>" })
+            for (const std::string_view closing : { "/>", "</VALUE>" })
             {
-                const int end = text.indexOf (start, closing);
+                const auto end = piece.find (closing);
 
-                if (end >= 0)
-                    element = juce::parseXML (text.substring (start, end + (int) strlen (closing)));
+                if (end != std::string_view::npos)
+                    element = KivOutsideXml::parse (piece.data(), end + closing.size()).root;
 
                 if (element != nullptr)
                     break;
@@ -63,7 +77,10 @@ namespace
             settings.getAllProperties().set (name, child != nullptr
                                                        ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                                        : element->getStringAttribute ("val"));
+            ++kept;
         }
+
+        return kept;
     }
 }
 
@@ -79,13 +96,91 @@ KivPropertiesBase::KivPropertiesBase (const juce::File& moduleFolderToUse)
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
 
-    const auto file = getSettingsFile();
+    openSettingsFile (getSettingsFile(), options);
+    replacePresetsDirectoryUnlessAbsolute();
+}
+
+/*  JUCE's settings file reads its file itself, from the file object: a FIFO there would block,
+    a device never end, a DTD open other files, deep nesting overflow the stack. So the file is
+    read and checked here first. One that cannot be read safely is moved aside (kept for the user
+    under a new name, never deleted) before JUCE sees the place; what can be salvaged from its
+    text is kept. A folder in its place is left alone: JUCE reads nothing from it. */
+void KivPropertiesBase::openSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options)
+{
+    juce::String problem, salvageText;
+    bool moveAside = false;
+
+    if (file.exists() && ! file.isDirectory())
+    {
+        juce::MemoryBlock bytes;
+        const auto readResult = KivOutsideFile::read (file, bytes, maxSettingsFileBytes);
+        const auto* data = static_cast<const char*> (bytes.getData());
+
+        if (readResult.failed())
+        {
+            problem = readResult.getErrorMessage();
+            moveAside = true;
+        }
+        else if (! KivUtf8::isValid (data, bytes.getSize()))
+        {
+            problem = "it is not valid UTF-8 text";
+            moveAside = true;
+            salvageText = KivUtf8::toStringReplacingInvalid (data, bytes.getSize());
+        }
+        else if (const auto structure = KivOutsideXml::checkStructure (data, bytes.getSize()); structure.isNotEmpty())
+        {
+            problem = structure;
+            moveAside = true;
+            salvageText = KivUtf8::toString (data, bytes.getSize()).value_or (juce::String());
+        }
+        else
+        {
+            salvageText = KivUtf8::toString (data, bytes.getSize()).value_or (juce::String());
+        }
+    }
+
+    juce::File keptAs;
+
+    if (moveAside)
+    {
+        keptAs = file.getSiblingFile (file.getFileName() + ".damaged").getNonexistentSibling (false);
+
+        if (! file.moveFileTo (keptAs))
+        {
+            // Neither readable nor movable: the store works on an empty list and writes nothing.
+            auto unsaved = options;
+            unsaved.doNotSave = true;
+            userSettings = std::make_unique<juce::PropertiesFile> (juce::File(), unsaved);
+            problems.emplace_back (settingsDamagedTitle, "The settings file \"" + file.getFullPathName() + "\" cannot be read ("
+                                                            + problem + ") nor moved aside. Settings will not be saved this time.");
+            return;
+        }
+    }
+
     userSettings = std::make_unique<juce::PropertiesFile> (file, options);
 
-    if (! userSettings->isValidFile() && file.existsAsFile())
-        readIntactValues (file, *userSettings);
+    if (! moveAside && (userSettings->isValidFile() || ! file.existsAsFile()))
+        return;
 
-    replacePresetsDirectoryUnlessAbsolute();
+    const auto kept = readIntactValues (salvageText, *userSettings);
+
+    if (moveAside)
+    {
+        userSettings->setNeedsToBeSaved (true);
+        problems.emplace_back (settingsDamagedTitle, "The settings file \"" + file.getFullPathName() + "\" cannot be read ("
+                                                        + problem + "). It was kept as \"" + keptAs.getFileName() + "\"; "
+                                                        + juce::String (kept) + " settings were recovered from it.");
+    }
+    else
+    {
+        problems.emplace_back (settingsDamagedTitle, "The settings file \"" + file.getFullPathName() + "\" is damaged; "
+                                                        + juce::String (kept) + " settings were recovered from it.");
+    }
+}
+
+std::vector<std::pair<juce::String, juce::String>> KivPropertiesBase::takeProblems()
+{
+    return std::exchange (problems, {});
 }
 
 KivPropertiesBase::~KivPropertiesBase() = default;
@@ -194,9 +289,25 @@ juce::StringArray KivPropertiesBase::loadFavourites (const juce::String& fileNam
     if (! file.existsAsFile())
         return {};
 
+    juce::MemoryBlock bytes;
+
+    if (const auto readResult = KivOutsideFile::read (file, bytes, maxFavouritesFileBytes); readResult.failed())
+    {
+        problems.emplace_back (favouritesDamagedTitle, readResult.getErrorMessage() + ".");
+        return {};
+    }
+
+    // Damaged bytes are replaced rather than the whole list refused: every entry before and
+    // after them is still the user's.
+    const auto* data = static_cast<const char*> (bytes.getData());
+
+    if (! KivUtf8::isValid (data, bytes.getSize()))
+        problems.emplace_back (favouritesDamagedTitle, "The favourites file \"" + file.getFullPathName()
+                                                          + "\" holds bytes that are not valid UTF-8 text; they were replaced.");
+
     // Every CR and every LF ends an entry; the empty pieces between a CR LF pair and
     // after a final line end are no entries and would otherwise multiply on each save.
-    auto entries = juce::StringArray::fromTokens (file.loadFileAsString(), "\r\n", {});
+    auto entries = juce::StringArray::fromTokens (KivUtf8::toStringReplacingInvalid (data, bytes.getSize()), "\r\n", {});
     entries.removeEmptyStrings (false);
     return entries;
 }

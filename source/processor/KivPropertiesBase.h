@@ -5,6 +5,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 /*  The user settings that outlive a project, shared through one file by every
     instance of the plug-in and by all of its modules:
@@ -59,6 +61,19 @@ public:
         CR LF (UTF-8, no byte-order mark, no line end after the last entry). */
     void saveFavourites (const juce::StringArray& entries, const juce::String& fileName);
 
+    /** Problems met while reading the settings file (at construction) and favourites files,
+        each a title and a text for the user; the list is then empty. */
+    std::vector<std::pair<juce::String, juce::String>> takeProblems();
+
+    /** Largest settings file read; a larger one is moved aside like a damaged one. */
+    static constexpr juce::int64 maxSettingsFileBytes = (juce::int64) 16 * 1024 * 1024;
+
+    /** Largest favourites file read. */
+    static constexpr juce::int64 maxFavouritesFileBytes = (juce::int64) 16 * 1024 * 1024;
+
+    static inline const juce::String settingsDamagedTitle { "KIV-Beat: Settings file damaged" };
+    static inline const juce::String favouritesDamagedTitle { "KIV-Beat: Favourites file damaged" };
+
     /** The key of scrambled sample files, from the hex text of its setting. Empty when
         the setting is absent or is not 1 to 72 bytes of hex digits (white space is
         ignored). */
@@ -90,6 +105,9 @@ public:
 private:
     juce::File getSettingsFolderFile() const;
     void replacePresetsDirectoryUnlessAbsolute();
+    void openSettingsFile (const juce::File& file, const juce::PropertiesFile::Options& options);
+
+    std::vector<std::pair<juce::String, juce::String>> problems;
 
     const juce::File moduleFolder;
     std::unique_ptr<juce::PropertiesFile> userSettings;

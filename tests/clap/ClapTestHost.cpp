@@ -145,6 +145,17 @@ bool ClapTestHost::pumpUntil (const std::function<bool()>& condition, std::chron
     return true;
 }
 
+void ClapTestHost::pumpFor (std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+
+    while (std::chrono::steady_clock::now() < end)
+    {
+        pump();
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+}
+
 void ClapTestHost::pumpRounds (int rounds)
 {
     for (int i = 0; i < rounds; ++i)

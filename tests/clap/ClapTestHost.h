@@ -44,6 +44,11 @@ public:
         waiting for anything in particular. */
     void pumpRounds (int rounds);
 
+    /** Pumps for a while of real time. Only for showing that something does not happen within a
+        time the plug-in's own timers define (a closed editor's timer would have fired); never
+        for waiting until something has happened, which pumpUntil does. */
+    void pumpFor (std::chrono::milliseconds duration);
+
     // What the plug-in asked for
     int callbackRequests = 0;
     int restartRequests = 0;

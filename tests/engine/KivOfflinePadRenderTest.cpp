@@ -114,5 +114,6 @@ TEST (KivOfflinePadRender, MarksThePadAsAVoiceStartWould)
 
     EXPECT_TRUE (rig.pad.noteOnFlag.load());
     EXPECT_TRUE (rig.mapping().noteOnFlag.load());
+    EXPECT_TRUE (rig.mapping().noteOnFlagTabs.load()) << "the mapping tabs flash on their own flag";
     EXPECT_EQ (rig.pad.alternatingSign, -signBefore);
 }

@@ -26,7 +26,7 @@ namespace
         m.volume = 0.1f; m.tune = 0.2f; m.finetune = 0.3f; m.pan = 0.4f;
         m.length = 500; m.sampleRate = 48000; m.loadedSample = &sample; m.missing = true;
         m.path = "/tmp/kick.wav";
-        m.playPosition = 17; m.loadProgress = 0.02f; m.noteOnFlag = true; m.auditionPending = true;
+        m.playPosition = 17; m.loadProgress = 0.02f; m.noteOnFlag = true; m.noteOnFlagTabs = true; m.auditionPending = true;
         m.visibleStart = 10; m.visibleEnd = 400; m.displayScale = 3.0f;
         m.truncatestart = 0.1f; m.truncateend = 0.9f; m.fadein = 0.2f; m.fadeout = 0.3f;
         m.loopstart = 0.2f; m.loopend = 0.8f; m.start = 0.25f; m.end = 0.75f;
@@ -73,6 +73,7 @@ namespace
         { "PlayPosition", [] (const KivMapping& m) { return (float) m.playPosition.load(); }, 0.0f },
         { "LoadProgress", [] (const KivMapping& m) { return m.loadProgress.load(); }, 0.0f },
         { "NoteOnFlag", [] (const KivMapping& m) { return m.noteOnFlag.load() ? 1.0f : 0.0f; }, 0.0f },
+        { "NoteOnFlagTabs", [] (const KivMapping& m) { return m.noteOnFlagTabs.load() ? 1.0f : 0.0f; }, 0.0f },
         { "AuditionPending", [] (const KivMapping& m) { return m.auditionPending.load() ? 1.0f : 0.0f; }, 0.0f },
         { "VisibleStart", [] (const KivMapping& m) { return (float) m.visibleStart.load(); }, 0.0f },
         { "VisibleEnd", [] (const KivMapping& m) { return (float) m.visibleEnd.load(); }, 0.0f },
@@ -429,3 +430,97 @@ TEST (KivMapping, BipolarSourcesAreExactlyTheMaskedOnes)
         EXPECT_EQ (KivMapping::isBipolarSource (source), expected) << source;
     }
 }
+
+//==============================================================================
+namespace
+{
+    LoadedSample makeSample (int frames, float rate, float peak, const juce::String& name)
+    {
+        LoadedSample sample;
+        sample.left.insertMultiple (0, 0.0f, frames);
+        sample.right.insertMultiple (0, 0.0f, frames);
+        sample.sampleRate = rate;
+        sample.peak = peak;
+        sample.path = name;
+        return sample;
+    }
+
+    struct WindowCase
+    {
+        const char* name;
+        int oldLength, newLength;
+        int visibleStart, visibleEnd;
+        int expectedStart, expectedEnd;
+    };
+
+    std::string windowCaseName (const ::testing::TestParamInfo<WindowCase>& info) { return info.param.name; }
+}
+
+TEST (KivMappingSetLoadedSample, TakesRateLengthNameGainAndScaleOfTheSample)
+{
+    KivMapping mapping;
+    auto sample = makeSample (1000, 44100.0f, 0.5f, "recording.wav");
+    mapping.sampleChanged = false;
+
+    mapping.setLoadedSample (&sample);
+
+    EXPECT_EQ (mapping.loadedSample.load(), &sample);
+    EXPECT_EQ (mapping.length.load(), 1000);
+    EXPECT_EQ (mapping.sampleRate.load(), 44100);
+    EXPECT_EQ (mapping.path, "recording.wav");
+    EXPECT_FLOAT_EQ (mapping.normalizeGain.load(), 2.0f);
+    EXPECT_FLOAT_EQ (mapping.displayScale.load(), 1.4f);
+    EXPECT_TRUE (mapping.sampleChanged.load());
+}
+
+TEST (KivMappingSetLoadedSample, ASilentSampleKeepsUnityGainAndTheDefaultScale)
+{
+    KivMapping mapping;
+    auto sample = makeSample (10, 48000.0f, 0.0f, "silence.wav");
+    mapping.setLoadedSample (&sample);
+
+    EXPECT_FLOAT_EQ (mapping.normalizeGain.load(), 1.0f);
+    EXPECT_FLOAT_EQ (mapping.displayScale.load(), 0.49f);
+}
+
+TEST (KivMappingSetLoadedSample, NullLeavesNoSampleLengthOrRate)
+{
+    KivMapping mapping;
+    auto sample = makeSample (100, 48000.0f, 1.0f, "kick.wav");
+    mapping.setLoadedSample (&sample);
+    mapping.sampleChanged = false;
+
+    mapping.setLoadedSample (nullptr);
+
+    EXPECT_EQ (mapping.loadedSample.load(), nullptr);
+    EXPECT_EQ (mapping.length.load(), 0);
+    EXPECT_EQ (mapping.sampleRate.load(), 0);
+    EXPECT_TRUE (mapping.sampleChanged.load()) << "a sounding voice must stop reading the old data";
+}
+
+class KivMappingSetLoadedSampleWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P (KivMappingSetLoadedSampleWindow, KeepsTheViewOnlyForTheSameLength)
+{
+    const auto& c = GetParam();
+    KivMapping mapping;
+    auto before = makeSample (c.oldLength, 48000.0f, 1.0f, "a.wav");
+    auto after = makeSample (c.newLength, 48000.0f, 1.0f, "b.wav");
+
+    mapping.setLoadedSample (&before);
+    mapping.visibleStart = c.visibleStart;
+    mapping.visibleEnd = c.visibleEnd;
+    mapping.setLoadedSample (&after);
+
+    EXPECT_EQ (mapping.visibleStart.load(), c.expectedStart);
+    EXPECT_EQ (mapping.visibleEnd.load(), c.expectedEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, KivMappingSetLoadedSampleWindow, ::testing::Values (
+    WindowCase { "SameLengthKeepsTheWindow",         1000, 1000, 100, 600, 100, 600 },
+    WindowCase { "LongerShowsTheWholeSample",        1000, 5000, 100, 600, 0, 4999 },
+    WindowCase { "ShorterShowsTheWholeSample",       1000, 50,   100, 600, 0, 49 },
+    WindowCase { "OutOfRangeWindowIsLimited",        1000, 1000, -5, 4000, 0, 999 },
+    WindowCase { "EmptyWindowOpensOnTheWholeSample", 1000, 1000, 0, 0, 0, 999 },
+    WindowCase { "EmptySampleHasAWindowAtZero",      1000, 0,    100, 600, 0, 0 }),
+    windowCaseName);

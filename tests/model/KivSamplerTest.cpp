@@ -86,6 +86,15 @@ TEST_F (KivSamplerTest, EveryMessageOnTheBroadcasterReportsNoteNames)
     EXPECT_EQ (processor.noteNameNotices(), 2);
 }
 
+TEST_F (KivSamplerTest, PanelsReportRenamedPadsThroughTheInterface)
+{
+    // A panel that renames pads holds only the interface and calls the reaction directly.
+    IKivSampler& model = sampler;
+    model.actionListenerCallback ("pad name changed");
+
+    EXPECT_EQ (processor.noteNameNotices(), 1) << "at once, without a message round trip";
+}
+
 //==============================================================================
 namespace
 {

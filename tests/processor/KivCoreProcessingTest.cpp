@@ -277,7 +277,7 @@ TEST_F (KivCoreProcessing, APreviewedSamplePlaysOnTheChosenPadsBusAndStopsOnRequ
     rig.setParameter ("outputpad05", 1.0f);
 
     const auto file = rig.writeSample ("preview", std::vector<float> (24000, 0.25f), 44100.0);
-    rig.core->playSamplePreview (file.getFullPathName(), 5, 0.75f, 0, 0);
+    rig.core->playSamplePreview (file, 5, 0.75f, 0, 0);
 
     // The preview decodes on its worker; blocks go on until it sounds.
     float level = 0.0f;

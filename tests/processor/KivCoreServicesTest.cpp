@@ -1,4 +1,5 @@
 #include "processor/KivPadDisplayName.h"
+#include "support/ActionMessageLog.h"
 #include "support/KivCoreRig.h"
 
 #include "model/samples/LoadedSample.h"
@@ -74,12 +75,12 @@ TEST_F (KivCoreServices, LoadingASampleFileIsOneUndoStep)
     const auto file = rig.writeSample ("snare", impulseFrames());
     rig.core->loadFile (file.getFullPathName(), 3, 0, false);
     ASSERT_TRUE (waitFor (sampler().getMapping (3, 0), [] (const LoadedSample& s) { return s.getLength() > 0; }));
-    EXPECT_EQ (rig.core->getSamplePath (3, 0), file);
+    EXPECT_EQ (rig.core->getSamplePath (3, 0), file.getFullPathName());
 
     rig.core->undo();
-    EXPECT_EQ (rig.core->getSamplePath (3, 0), juce::File());
+    EXPECT_EQ (rig.core->getSamplePath (3, 0), juce::String());
     rig.core->redo();
-    EXPECT_EQ (rig.core->getSamplePath (3, 0), file);
+    EXPECT_EQ (rig.core->getSamplePath (3, 0), file.getFullPathName());
 }
 
 TEST_F (KivCoreServices, ReloadReadsFilesThatChangedOnDisk)
@@ -118,13 +119,13 @@ TEST_F (KivCoreServices, CopyingSamplesKeepsDifferentFilesOfOneNameApartAndReuse
     const auto result = rig.core->copySamplesToDirectory (target.getFullPathName());
     EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
 
-    EXPECT_EQ (rig.core->getSamplePath (0, 0), target.getChildFile ("kick.wav")) << "identical file reused";
-    const auto second = rig.core->getSamplePath (1, 0);
+    EXPECT_EQ (rig.core->getSamplePath (0, 0), target.getChildFile ("kick.wav").getFullPathName()) << "identical file reused";
+    const juce::File second (rig.core->getSamplePath (1, 0));
     EXPECT_EQ (second.getParentDirectory(), target);
     EXPECT_NE (second.getFileName(), "kick.wav") << "a different file of the same name is never replaced";
     EXPECT_EQ (second.getSize(), b.getChildFile ("kick.wav").getSize());
     EXPECT_FALSE (target.getChildFile ("notes.wav").exists()) << "only samples that decoded as audio are copied";
-    EXPECT_EQ (rig.core->getSamplePath (2, 0), a.getChildFile ("notes.wav"));
+    EXPECT_EQ (rig.core->getSamplePath (2, 0), a.getChildFile ("notes.wav").getFullPathName());
 }
 
 TEST_F (KivCoreServices, CopyingIntoAFolderThatCannotBeWrittenFailsAndChangesNothing)
@@ -135,7 +136,7 @@ TEST_F (KivCoreServices, CopyingIntoAFolderThatCannotBeWrittenFailsAndChangesNot
     // Even root cannot create files under /proc.
     const auto result = rig.core->copySamplesToDirectory ("/proc/kivbeat-target");
     EXPECT_TRUE (result.failed());
-    EXPECT_EQ (rig.core->getSamplePath (0, 0), file);
+    EXPECT_EQ (rig.core->getSamplePath (0, 0), file.getFullPathName());
 
     EXPECT_TRUE (rig.core->copySamplesToPresetDirectory().failed()) << "no preset file yet";
 }
@@ -177,4 +178,48 @@ TEST_F (KivCoreServices, UndoRevertsAPadEditAndRedoBringsItBack)
     EXPECT_EQ (pad.numMappings.load(), 1);
     rig.core->redo();
     EXPECT_EQ (pad.numMappings.load(), 2);
+}
+
+//==============================================================================
+TEST_F (KivCoreServices, TheBrowserRestoresARememberedSamplePathExactlyAsStored)
+{
+    // The sample browser's load-on-select mode remembers the target's path, loads previews into
+    // the target and loads the remembered path back: paths the kit keeps from other folders or
+    // other platforms must come back unchanged, not as an empty file.
+    const auto preview = rig.writeSample ("preview", impulseFrames());
+    IKivSampleBrowser& browser = *rig.core;
+
+    for (const juce::String stored : { "Drums/kick.wav", "C:\\Samples\\kick.wav", "/gone/kick.wav" })
+    {
+        rig.core->getParams().setSamplePath (2, 1, stored, false, false, false, false);
+        const auto remembered = browser.getSamplePath (2, 1);
+        EXPECT_EQ (remembered, stored);
+
+        browser.targetSampleRemembered (2, 1);
+        browser.loadFile (preview.getFullPathName(), 2, 1, false);
+        EXPECT_EQ (browser.getSamplePath (2, 1), preview.getFullPathName());
+
+        browser.loadFile (remembered, 2, 1, false);
+        browser.targetSampleRestored (2, 1);
+        EXPECT_EQ (browser.getSamplePath (2, 1), stored);
+    }
+
+    EXPECT_EQ (browser.getSamplePath (5, 0), juce::String()) << "no path stored";
+}
+
+TEST_F (KivCoreServices, ThePresetBrowserReplacesPathAndNameWithoutLoadingOrAnnouncing)
+{
+    ActionMessageLog log (sampler());
+    rig.core->getParams().setPadParameter ("volume", 4, 0.2f);
+    const auto volumeBefore = rig.core->getParams().getParameterValue ("volumepad04");
+
+    IKivLoadPresetBrowser& presets = *rig.core;
+    presets.setPresetPath ("/presets/Dusty.kivbeat");
+    presets.setPresetName ("Dusty copy");
+    ActionMessageLog::deliverPending();
+
+    EXPECT_EQ (presets.getPresetPath(), "/presets/Dusty.kivbeat");
+    EXPECT_EQ (presets.getPresetName(), "Dusty copy");
+    EXPECT_TRUE (log.messages.isEmpty()) << log.messages.joinIntoString (", ");
+    EXPECT_EQ (rig.core->getParams().getParameterValue ("volumepad04"), volumeBefore);
 }

@@ -8,7 +8,7 @@
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivWidgetGallery.h"
-#include "support/KivXvfbServer.h"
+#include "support/XvfbTestDisplay.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -70,7 +70,7 @@ int main (int argc, char** argv)
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_MUSIC_DIR", home.getChildFile ("Music").getFullPathName().toRawUTF8(), 1);
 
-    KivXvfbServer server;
+    auto& server = XvfbTestDisplay::shared();
 
     if (! server.isOpen())
     {

@@ -2,7 +2,7 @@
 // before JUCE first asks for the desktop (JUCE keeps its first display connection for the life of
 // the process), then the same fresh HOME per test as every other test.
 #include "support/FreshHomePerTest.h"
-#include "support/KivXvfbServer.h"
+#include "support/XvfbTestDisplay.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -14,7 +14,7 @@ int main (int argc, char** argv)
     if (::testing::GTEST_FLAG (list_tests))
         return RUN_ALL_TESTS();
 
-    KivXvfbServer server;
+    auto& server = XvfbTestDisplay::shared();
 
     if (! server.isOpen())
     {

@@ -54,6 +54,7 @@ public:
     float getPadLoadingProgress (int) override                     { unused(); }
     KivInputRecorder& getInputRecorder() override                  { unused(); }
     ViewState& getViewState() override                             { unused(); }
+    void actionListenerCallback (const juce::String&) override     { unused(); }
 
     std::array<KivPad, 64> pads;
 

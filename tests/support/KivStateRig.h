@@ -44,10 +44,14 @@ public:
     /** The paths handed to each alert about missing samples, one entry per alert. */
     std::vector<juce::StringArray> alerts;
 
+    /** The title and text of each reported problem (a refused state), in order. */
+    std::vector<std::pair<juce::String, juce::String>> problems;
+
     KivKitDocumentReader reader()
     {
         return { params, sampler, engine.midiMap, &engine, loader, stateLock, sampleDirectory,
-                 [this] (const juce::StringArray& missing) { alerts.push_back (missing); } };
+                 [this] (const juce::StringArray& missing) { alerts.push_back (missing); },
+                 [this] (const juce::String& title, const juce::String& text) { problems.emplace_back (title, text); } };
     }
 
     void restore (const juce::MemoryBlock& block)
@@ -99,9 +103,10 @@ public:
         sampleDirectory = {};
         params.presetPath = {};
         params.presetPathChosenByUser = false;
-        reader().setStateInformation (nullptr, 0);
+        reader().loadStateFromXml (nullptr, {}, false);
         settle();
         alerts.clear();
+        problems.clear();
         messages.messages.clear();
     }
 

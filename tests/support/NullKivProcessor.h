@@ -41,11 +41,13 @@ public:
     juce::StringArray loadKitFavourites() override { return {}; }
     void saveSampleFavourites (const juce::StringArray&) override {}
     juce::StringArray loadSampleFavourites() override { return {}; }
-    juce::File getSamplePath (int, int) override { return {}; }
+    juce::String getSamplePath (int, int) override { return {}; }
     void stopSamplePreview() override {}
     bool isSamplePreviewPlaying() override { return false; }
     void loadFile (const juce::String&, int, int, bool) override {}
-    void playSamplePreview (const juce::String&, int, float, int, int) override {}
+    void playSamplePreview (const juce::File&, int, float, int, int) override {}
+    void targetSampleRemembered (int, int) override {}
+    void targetSampleRestored (int, int) override {}
 
     // IKivProcessorInterface
     void loadPreset (const juce::String&) override {}

@@ -25,10 +25,14 @@ public:
 
     // Both leave the sample(s) unchanged while the band is not enabled and on. Per sample, so
     // defined here for inlining into the layer's EQ.
+    // prepared: the caller knows the band is in use and settled for this run (preparedForRun),
+    // so the per-sample check is left out.
+    template <bool prepared = false>
     void processMono (float& x) noexcept
     {
-        if (! prepareSample())
-            return;
+        if constexpr (! prepared)
+            if (! prepareSample())
+                return;
 
         float y = x;
 
@@ -45,10 +49,12 @@ public:
             x = y;
     }
 
+    template <bool prepared = false>
     void processStereo (float& left, float& right) noexcept
     {
-        if (! prepareSample())
-            return;
+        if constexpr (! prepared)
+            if (! prepareSample())
+                return;
 
         float frame[2] { left, right };
 
@@ -72,6 +78,21 @@ public:
     // Smoothers jump to the band's values (no glide), the next update re-tunes the stages, and the
     // stage states are cleared.
     void reload() noexcept;
+
+    // At the start of a run of samples: true when the band is in use and needs no update, so
+    // every sample of the run may skip the check (a layer's band copy does not change while its
+    // note plays, and a settled band stays settled). A band not in use is marked as the
+    // per-sample check marks it.
+    bool preparedForRun() noexcept
+    {
+        if (! isActive())
+        {
+            initialised = false;
+            return false;
+        }
+
+        return isSettled();
+    }
 
     // Ignores rates that are not positive.
     void setSampleRate (float newSampleRate) noexcept;

@@ -159,6 +159,12 @@ void EqSetting::setType (int newType) noexcept
     dirty = true;
 }
 
+void EqSetting::setCutBypass (bool shouldBypass) noexcept
+{
+    cutBypass = shouldBypass;
+    dirty = true;
+}
+
 void EqSetting::setDynamicEnabled (bool shouldBeEnabled) noexcept
 {
     dynamicEnabled = shouldBeEnabled;

@@ -63,6 +63,9 @@ struct EqSetting
     void setSlope (int newSlope) noexcept;
     void setChannelMode (int newChannelMode) noexcept;
     void setType (int newType) noexcept;
+    // The editor's listen switch: while set, a cut band (low-pass, high-pass, notch) passes the
+    // signal through unchanged.
+    void setCutBypass (bool shouldBypass) noexcept;
 
     void setDynamicEnabled (bool shouldBeEnabled) noexcept;
     void setDynamicAutoThreshold (bool shouldBeAuto) noexcept;

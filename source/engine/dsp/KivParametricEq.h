@@ -21,6 +21,8 @@ public:
     explicit KivParametricEq (juce::Array<EqSetting>& bandsToFilter);
 
     // Per sample, so defined here for inlining into the voice layer.
+    // prepared: prepareRun returned true for this run, so the bands' per-sample checks are left out.
+    template <bool prepared = false>
     void processSample (float& left, float& right) noexcept
     {
         // The flags are read from the band list itself, so a band that is not in use costs no
@@ -37,22 +39,22 @@ public:
             switch (band.channelMode)
             {
                 case EqSetting::stereo:
-                    filter->processStereo (left, right);
+                    filter->template processStereo<prepared> (left, right);
                     break;
 
                 case EqSetting::left:
-                    filter->processMono (left);
+                    filter->template processMono<prepared> (left);
                     break;
 
                 case EqSetting::right:
-                    filter->processMono (right);
+                    filter->template processMono<prepared> (right);
                     break;
 
                 case EqSetting::mid:
                 {
                     float mid = left + right;
                     const float side = left - right;
-                    filter->processMono (mid);
+                    filter->template processMono<prepared> (mid);
                     left = (mid + side) * 0.5f;
                     right = (mid - side) * 0.5f;
                     break;
@@ -62,7 +64,7 @@ public:
                 {
                     const float mid = left + right;
                     float side = left - right;
-                    filter->processMono (side);
+                    filter->template processMono<prepared> (side);
                     left = (side + mid) * 0.5f;
                     right = (mid - side) * 0.5f;
                     break;
@@ -75,6 +77,24 @@ public:
     }
 
     // Every band filter reloads: the next sample starts from the bands' settings without a glide.
+    // At the start of a run: true when every band in use is settled, so that the run may use
+    // processSample<true> throughout.
+    bool prepareRun() noexcept
+    {
+        bool settled = true;
+
+        for (auto& filter : filters)
+        {
+            const auto& band = filter->getBand();
+            const bool inUse = band.enabled && band.on;
+
+            if (! filter->preparedForRun() && inUse)
+                settled = false;
+        }
+
+        return settled;
+    }
+
     void reset() noexcept;
     void setSampleRate (float newSampleRate) noexcept;
 

@@ -39,6 +39,10 @@ void KivVoiceCompressor::startNote (float threshold, float attack, float release
     ratioSlope = 1.0f / ratio - 1.0f;
     kneeWidth = knee * 10.0f;
     gainReductionDb = 0.0f;
+
+    const double kneeBottomDb = (double) thresholdDb - 0.5 * (double) std::min (kneeWidth, -thresholdDb);
+    quietPeak = (float) (std::pow (10.0, kneeBottomDb / 20.0) * 0.999);
+
     updateCoefficients();
 }
 
@@ -51,18 +55,23 @@ void KivVoiceCompressor::updateCoefficients() noexcept
 void KivVoiceCompressor::processSample (float& left, float& right) noexcept
 {
     const float peak = std::max (std::abs (left), std::abs (right));
-    const float level = peak > 0.0f ? std::max (20.0f * std::log10 (peak), floorDb) : floorDb;
-
-    const float over = level - thresholdDb;
-    // A threshold near 0 dB leaves no room above it for a knee.
-    const float knee = std::min (kneeWidth, -thresholdDb);
-    const float half = 0.5f * knee;
-
     float target = 0.0f;
-    if (over > half)
-        target = ratioSlope * over;
-    else if (over > -half)
-        target = ratioSlope * (over + half) * (over + half) / (2.0f * knee);
+
+    // Below the knee the target is 0 whatever the exact level; only louder peaks need it in dB.
+    if (! (peak < quietPeak))
+    {
+        const float level = peak > 0.0f ? std::max (20.0f * std::log10 (peak), floorDb) : floorDb;
+
+        const float over = level - thresholdDb;
+        // A threshold near 0 dB leaves no room above it for a knee.
+        const float knee = std::min (kneeWidth, -thresholdDb);
+        const float half = 0.5f * knee;
+
+        if (over > half)
+            target = ratioSlope * over;
+        else if (over > -half)
+            target = ratioSlope * (over + half) * (over + half) / (2.0f * knee);
+    }
 
     // Less reduction than now is a release, more is an attack.
     const float coefficient = target >= gainReductionDb ? releaseCoeff : attackCoeff;

@@ -32,6 +32,9 @@ private:
     float ratioSlope = 0.0f;
     float ratio = 1.0f;
     float gainReductionDb = 0.0f;
+    // Peaks below this lie clearly (0.009 dB) under the knee's lower edge, where the target
+    // reduction is 0: they need no logarithm to tell. Set per note.
+    float quietPeak = 0.0f;
     // 1 - exp (-1 / (time x rate)) for the construction times at 44.1 kHz.
     float attackCoeff = 0.0022649765f;
     float releaseCoeff = 0.00015115738f;

@@ -1,4 +1,5 @@
 #include "engine/params/KivMappingParamListener.h"
+#include "model/KivLatencyInputs.h"
 
 #include "engine/params/KivFixedPositions.h"
 #include "engine/params/KivParamConversion.h"
@@ -51,7 +52,7 @@ namespace
         { Stem::mono,              [] (KivMapping& m, float v) { m.mono = v; },                        none },
         { Stem::outputMode,        [] (KivMapping& m, float v) { m.outputmode = truncated (v); },      none },
         { Stem::velocityIntensity, [] (KivMapping& m, float v) { m.velocityintensity = v; },           none },
-        { Stem::delay,             [] (KivMapping& m, float v) { m.delay = v; },                       none },
+        { Stem::delay,             [] (KivMapping& m, float v) { m.delay = v; KivLatencyInputs::changed(); },                 none },
         { Stem::bpm,               [] (KivMapping& m, float v) { m.bpm = v; },                         reload },
         { Stem::stretchEnabled,    [] (KivMapping& m, float v) { m.stretchenabled = v; },              reload },
         { Stem::stretchMode,       [] (KivMapping& m, float v) { m.stretchmode = floorRounded (v); },  reload },

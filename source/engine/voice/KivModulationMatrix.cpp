@@ -108,6 +108,12 @@ float KivModulationMatrix::performanceValue (int index) const noexcept
 
 void KivModulationMatrix::applyModulation (float velocity, float lfo, float env1, float env2, float splineEnvelope) noexcept
 {
+    computeModulation (velocity, lfo, env1, env2, splineEnvelope);
+    publishDisplay();
+}
+
+void KivModulationMatrix::computeModulation (float velocity, float lfo, float env1, float env2, float splineEnvelope) noexcept
+{
     std::fill (std::begin (values), std::end (values), 0.0f);
 
     for (int i = 0; i < numActiveSlots; ++i)
@@ -147,8 +153,15 @@ void KivModulationMatrix::updateDisplay() noexcept
         std::memcpy (display + j, &kept, sizeof (Lanes));
     }
 
-    if (mapping == nullptr)
+    displayPending = true;
+}
+
+void KivModulationMatrix::publishDisplay() noexcept
+{
+    if (! displayPending || mapping == nullptr)
         return;
+
+    displayPending = false;
 
     // Fourteen plain stores; unrolled, since the compiler leaves loops of atomics alone.
     auto* live = mapping->liveModulation;
@@ -161,6 +174,8 @@ void KivModulationMatrix::updateDisplay() noexcept
 
 void KivModulationMatrix::clearLiveModulation() noexcept
 {
+    displayPending = false;
+
     if (mapping == nullptr)
         return;
 

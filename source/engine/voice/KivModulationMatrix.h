@@ -73,6 +73,14 @@ public:
         lfo -1..1, env1 and env2 0..1, spline envelope 0..1) and updates the display values. */
     void applyModulation (float velocity, float lfo, float env1, float env2, float splineEnvelope) noexcept;
 
+    /** The same pass, but the mapping's display values wait for publishDisplay: a layer that
+        renders a run of samples shows the run's last values once, at its end. */
+    void computeModulation (float velocity, float lfo, float env1, float env2, float splineEnvelope) noexcept;
+
+    /** Stores the display values of the last pass into the mapping, when a pass since the last
+        store or clear has not shown them yet. */
+    void publishDisplay() noexcept;
+
     /** True when a slot copied at the last note start can add anything: a slot with a source, or
         an inverted one. Without one every destination stays 0, so a layer may skip the passes. */
     bool hasActiveSlots() const noexcept { return anySlotActive; }
@@ -122,6 +130,8 @@ private:
     alignas (16) float display[paddedDestinations] {};
     float displayDecay = 1.0f - 8.0f / 44100.0f;
     bool anySlotActive = false;
+    // A pass has run since the display values were last stored or cleared.
+    bool displayPending = false;
     // Bit s set: some slot reads source s.
     uint32_t usedSources = 0;
 };

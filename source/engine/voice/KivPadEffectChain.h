@@ -12,7 +12,8 @@
 // is skipped outright.
 //
 // Audio thread only (or the editor's thread for an offline voice); the pad's settings are read
-// live, except the compressor's, which each note takes at its start. Nothing allocates.
+// per sample by process and once per run by processRun, except the compressor's, which each note
+// takes at its start. Nothing allocates.
 class KivPadEffectChain
 {
 public:
@@ -42,6 +43,35 @@ public:
 
         if (pad.compressorenabled.load (std::memory_order_relaxed) >= 0.5f)
             compressor.processSample (left, right);
+    }
+
+    // The chain over a run of n samples, effect by effect (each effect's state is its own, so
+    // this gives the samples process gives sample by sample); the settings are read once.
+    void processRun (float* left, float* right, int n, const KivPad& pad) noexcept
+    {
+        const float hardClip = pad.hardclip.load (std::memory_order_relaxed);
+        if (hardClip > minimumAmount)
+        {
+            for (int i = 0; i < n; ++i)
+                left[i] = clipperLeft.processSample (left[i], hardClip);
+
+            for (int i = 0; i < n; ++i)
+                right[i] = clipperRight.processSample (right[i], hardClip);
+        }
+
+        const float saturationAmount = pad.saturation.load (std::memory_order_relaxed);
+        if (saturationAmount > minimumAmount)
+            for (int i = 0; i < n; ++i)
+                saturation.processSample (left[i], right[i], saturationAmount);
+
+        const float hissAmount = pad.hiss.load (std::memory_order_relaxed);
+        if (hissAmount > minimumAmount)
+            for (int i = 0; i < n; ++i)
+                hiss.processSample (left[i], right[i], hissAmount);
+
+        if (pad.compressorenabled.load (std::memory_order_relaxed) >= 0.5f)
+            for (int i = 0; i < n; ++i)
+                compressor.processSample (left[i], right[i]);
     }
 
 private:

@@ -4,15 +4,6 @@
 
 #include <algorithm>
 
-namespace
-{
-    // The pad's "samplerate" 0..1 spreads the reduced rate over 4000 .. 44100 Hz.
-    float reducedRateFor (float amount) noexcept
-    {
-        return (float) (int) (amount * 40100.0f + 4000.5f);
-    }
-}
-
 KivSampleStream::KivSampleStream (int32_t readerSeed, int32_t crusherSeed) noexcept
     : reader (readerSeed),
       bitCrusher (crusherSeed)
@@ -32,17 +23,17 @@ void KivSampleStream::start (KivMapping& mapping, const KivVoiceSampleReader::Re
     toOutput.reset();
 }
 
-bool KivSampleStream::nextReduced (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
+bool KivSampleStream::nextReduced (float& left, float& right, const Settings& settings, float pitchRatio) noexcept
 {
-    const float jitter = pad.jitter.load (std::memory_order_relaxed);
-    const float reducedRate = reducedRateFor (pad.samplerate.load (std::memory_order_relaxed));
+    const float jitter = settings.jitter;
+    const float reducedRate = settings.reducedRate;
     const float toReducedStep = sampleRate / reducedRate;
     const float toOutputStep = reducedRate / hostRate;
     const float holdStep = std::max (pitchRatio, KivResampler::minimumStep);
 
     auto fromSample = [&] (float& l, float& r, float& step) noexcept
     {
-        if (reader.read (l, r, jitter))
+        if (reader.read (l, r, jitter, settings.mapping))
             return false;
 
         step = toReducedStep;
@@ -54,7 +45,7 @@ bool KivSampleStream::nextReduced (float& left, float& right, const KivPad& pad,
         if (! srcToReduced.interpolate (l, r, fromSample))
             return false;
 
-        crushWhenEnabled (l, r, pad);
+        crushWhenEnabled (l, r, settings);
         step = holdStep;
         return true;
     };

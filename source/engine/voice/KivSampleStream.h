@@ -12,7 +12,7 @@
 // there, pitched by repeating or dropping whole frames at that rate (sample-and-hold, so pitch
 // changes keep the grainy steps) and only then converted to the host rate.
 //
-// Audio thread only; the pad's lo-fi settings are read live on every frame. Nothing allocates.
+// Audio thread only; the pad's lo-fi settings are read once per run of samples. Nothing allocates.
 class KivSampleStream
 {
 public:
@@ -23,32 +23,63 @@ public:
     void start (KivMapping& mapping, const KivVoiceSampleReader::Region& region, float sampleRate,
                 float hostRate) noexcept;
 
+    // The pad's lo-fi settings and the mapping's reading settings, read once per run of samples.
+    struct Settings
+    {
+        bool reduceRate;
+        float reducedRate;
+        float jitter;
+        bool crush;
+        int bits;
+        float companding;
+        KivVoiceSampleReader::Settings mapping;
+    };
+
+    Settings settingsOf (const KivPad& pad) const noexcept
+    {
+        const auto load = [] (const std::atomic<float>& value) { return value.load (std::memory_order_relaxed); };
+        return { load (pad.samplerateenabled) >= 0.5f, reducedRateFor (load (pad.samplerate)), load (pad.jitter),
+                 load (pad.bitenabled) >= 0.5f, KivBitCrusher::bitsForAmount (load (pad.bit)), load (pad.companding),
+                 reader.settings() };
+    }
+
     // The next frame at the host rate. Returns false when the sample has ended (the frame is then
     // silence). pitchRatio is the layer's playback ratio. Runs every sample, so it is defined
     // here, for inlining into the voice layer.
+    bool next (float& left, float& right, const Settings& settings, float pitchRatio) noexcept
+    {
+        if (! settings.reduceRate)
+            return nextDirect (left, right, settings, pitchRatio);
+
+        return nextReduced (left, right, settings, pitchRatio);
+    }
+
     bool next (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
     {
-        if (pad.samplerateenabled.load (std::memory_order_relaxed) < 0.5f)
-            return nextDirect (left, right, pad, pitchRatio);
-
-        return nextReduced (left, right, pad, pitchRatio);
+        return next (left, right, settingsOf (pad), pitchRatio);
     }
 
     // Frame the reader will read next, the layer's "read position".
     int getReadPosition() const noexcept { return reader.getPosition(); }
 
 private:
-    bool nextDirect (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept
+    // The pad's "samplerate" 0..1 spreads the reduced rate over 4000 .. 44100 Hz.
+    static float reducedRateFor (float amount) noexcept
+    {
+        return (float) (int) (amount * 40100.0f + 4000.5f);
+    }
+
+    bool nextDirect (float& left, float& right, const Settings& settings, float pitchRatio) noexcept
     {
         const float step = pitchRatio * sampleRateRatio;
-        const float jitter = pad.jitter.load (std::memory_order_relaxed);
+        const float jitter = settings.jitter;
 
         auto fromSample = [&] (float& l, float& r, float& inputStep) noexcept
         {
-            if (reader.read (l, r, jitter))
+            if (reader.read (l, r, jitter, settings.mapping))
                 return false;
 
-            crushWhenEnabled (l, r, pad);
+            crushWhenEnabled (l, r, settings);
             inputStep = step;
             return true;
         };
@@ -60,13 +91,12 @@ private:
         return false;
     }
 
-    bool nextReduced (float& left, float& right, const KivPad& pad, float pitchRatio) noexcept;
+    bool nextReduced (float& left, float& right, const Settings& settings, float pitchRatio) noexcept;
 
-    void crushWhenEnabled (float& left, float& right, const KivPad& pad) noexcept
+    void crushWhenEnabled (float& left, float& right, const Settings& settings) noexcept
     {
-        if (pad.bitenabled.load (std::memory_order_relaxed) >= 0.5f)
-            bitCrusher.applyLoFi (left, right, KivBitCrusher::bitsForAmount (pad.bit.load (std::memory_order_relaxed)),
-                                  pad.companding.load (std::memory_order_relaxed));
+        if (settings.crush)
+            bitCrusher.applyLoFi (left, right, settings.bits, settings.companding);
     }
 
     // The direct path's fields first, next to each other.

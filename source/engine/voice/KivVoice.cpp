@@ -248,37 +248,138 @@ bool KivVoice::startLayer (KivPad& pad, float randomTiming, float randomAnalog, 
 
 void KivVoice::renderSample (float* left, float* right)
 {
-    float sumLeft = 0.0f;
-    float sumRight = 0.0f;
-    bool allFinished = true;
+    const float fade = fadeLevel > 0.0f ? fadeLevel : 1.0f;
+    renderRun (left, right, 1, &fade);
+}
+
+int KivVoice::samplesBeforeNextStart (int limit) const noexcept
+{
+    float level = fadeLevel;
+
+    if (level < 0.0f)
+        return limit;
+
+    for (int i = 0; i < limit; ++i)
+    {
+        level -= fadeStep;
+
+        if (level < 0.0f)
+            return i;
+    }
+
+    return limit;
+}
+
+void KivVoice::renderIntoPad (int start, int numSamples) noexcept
+{
+    std::array<float, maxRunLength> fades;
+
+    for (int done = 0; done < numSamples;)
+    {
+        if (fadeLevel >= 0.0f)
+        {
+            fadeLevel -= fadeStep;
+
+            if (fadeLevel < 0.0f)
+                startPendingNote();
+        }
+
+        // This sample and those after it up to the next note start share the current note.
+        const int length = std::min ({ 1 + samplesBeforeNextStart (numSamples - done - 1), numSamples - done, maxRunLength });
+
+        // The fade level is the old note's gain while a queued note waits behind it.
+        fades[0] = fadeLevel > 0.0f ? fadeLevel : 1.0f;
+
+        for (int i = 1; i < length; ++i)
+        {
+            if (fadeLevel >= 0.0f)
+                fadeLevel -= fadeStep;
+
+            fades[(size_t) i] = fadeLevel > 0.0f ? fadeLevel : 1.0f;
+        }
+
+        if (! current.idle)
+        {
+            const KivPad* pad = current.pad;
+
+            if (pad == nullptr || pad->outputLeft == nullptr || pad->outputRight == nullptr)
+            {
+                // No bus to add into (before the first block, or a choked voice's placeholder):
+                // the voice still runs, into nothing.
+                std::array<float, maxRunLength> discardLeft {}, discardRight {};
+                renderRun (discardLeft.data(), discardRight.data(), length, fades.data());
+            }
+            else
+            {
+                renderRun (pad->outputLeft + start + done, pad->outputRight + start + done, length, fades.data());
+            }
+        }
+
+        done += length;
+    }
+}
+
+void KivVoice::renderRun (float* left, float* right, int n, const float* fades) noexcept
+{
+    jassert (n >= 1 && n <= maxRunLength);
+
+    std::array<float, maxRunLength> sumLeft, sumRight;
+    std::fill_n (sumLeft.begin(), n, 0.0f);
+    std::fill_n (sumRight.begin(), n, 0.0f);
+
+    // Each layer renders the run on its own, up to the sample at which it finishes; a finished
+    // layer stays finished for the note. The voice renders until the sample at which the last
+    // layer finishes (where it goes idle), or through the run; a layer that finished earlier
+    // still takes its finishing steps up to there, as it would sample by sample.
+    std::array<int, numLayers> finishedAt {};
+    bool allFinish = true;
+    int last = 0;
 
     for (int i = 0; i < numActiveLayers; ++i)
-        if (! activeLayers[(size_t) i]->render (sumLeft, sumRight, current.gate))
-            allFinished = false;
+    {
+        const int at = activeLayers[(size_t) i]->renderRun (sumLeft.data(), sumRight.data(), n, current.gate);
+        finishedAt[(size_t) i] = at;
 
-    if (allFinished && ! current.idle)
+        if (at >= n)
+            allFinish = false;
+        else
+            last = std::max (last, at);
+    }
+
+    const int end = allFinish ? last : n - 1;
+
+    for (int i = 0; i < numActiveLayers; ++i)
+        if (finishedAt[(size_t) i] < end)
+            activeLayers[(size_t) i]->stepFinished (end - finishedAt[(size_t) i], current.gate);
+
+    if (allFinish && ! current.idle)
         clearPlayPositions();
 
-    current.idle = allFinished;
+    current.idle = allFinish;
 
     KivPad* pad = current.pad;
     if (pad == nullptr)
         return;
 
-    effects.process (sumLeft, sumRight, *pad);
+    effects.processRun (sumLeft.data(), sumRight.data(), end + 1, *pad);
 
     const auto& pan = panGains.get ({ pad->pan.load (std::memory_order_relaxed) }, [] (const std::array<float, 1>& key)
     {
         return KivPanLaw::gainsFor (std::clamp (key[0], 0.0f, 1.0f));
     });
 
-    // The fade level is the old note's gain while a queued note waits behind it.
-    const float fade = fadeLevel > 0.0f ? fadeLevel : 1.0f;
     const float volume = 2.0f * pad->volume.load (std::memory_order_relaxed);
-    float gain = volume * volume * fade * KivPerformanceBlock::masterGain (performance);
-    if (pad->phase.load (std::memory_order_relaxed))
-        gain = -gain;
+    const float master = KivPerformanceBlock::masterGain (performance);
+    const bool inverted = pad->phase.load (std::memory_order_relaxed);
+    const float panLeft = pan.left, panRight = pan.right;
 
-    *left += KivDenormals::flush (sumLeft * pan.left * gain);
-    *right += KivDenormals::flush (sumRight * pan.right * gain);
+    for (int i = 0; i <= end; ++i)
+    {
+        float gain = volume * volume * fades[i] * master;
+        if (inverted)
+            gain = -gain;
+
+        left[i] += KivDenormals::flush (sumLeft[(size_t) i] * panLeft * gain);
+        right[i] += KivDenormals::flush (sumRight[(size_t) i] * panRight * gain);
+    }
 }

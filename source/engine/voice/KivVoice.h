@@ -19,11 +19,13 @@ class KivPad;
 // and pan and the master gain, to the two output samples it is given.
 //
 // A voice group drives it on the audio thread: per note event it calls queueNote (the old note
-// fades out over the fade level and step, read and written by the group as well), per sample it
-// counts the fade level down, calls startPendingNote when the level drops below 0, and calls
-// renderSample while the current note is not idle. The editor drives a private voice the same way
-// to render a pad offline (KivOfflinePadRender). Nothing here allocates or locks, except the comb
-// filter a layer makes on its first sample in comb mode.
+// fades out over the fade level and step, read and written by the group as well); between events
+// renderIntoPad renders a run of samples: per sample it counts the fade level down, starts the
+// pending note when the level drops below 0, and renders while the current note is not idle. A run
+// is rendered layer by layer, each layer over the whole run, which gives the same samples as
+// rendering one sample of every layer after the other. The editor drives a private voice sample
+// by sample (KivOfflinePadRender, with renderSample). Nothing here allocates or locks, except the
+// comb filter a layer makes on its first sample in comb mode.
 class KivVoice
 {
 public:
@@ -51,8 +53,22 @@ public:
                      int endFrame, int layer, KivMapping& mapping, bool anyMappingSolo,
                      bool isRegionPreview) noexcept;
 
-    // Renders one sample of the current note and adds it to *left and *right.
+    // Renders one sample of the current note and adds it to *left and *right; the caller has
+    // stepped the fade and started a pending note.
     void renderSample (float* left, float* right);
+
+    // Renders samples start .. start + numSamples - 1 of the block into the current pad's output
+    // bus (into nothing when the pad has no bus), stepping the fade and starting the pending note
+    // at the sample where its fade runs out, as the sample-by-sample loop does.
+    void renderIntoPad (int start, int numSamples) noexcept;
+
+    // The index, within the next `limit` samples, of the sample at which the pending note starts;
+    // `limit` when none does. The engine ends a run there, so that notes of different voices start
+    // in voice order, as they do sample by sample.
+    int samplesBeforeNextStart (int limit) const noexcept;
+
+    // The longest run rendered in one go (the voice's sums live on the stack).
+    static constexpr int maxRunLength = 128;
 
     // A layer still plays and the current note is not idle.
     bool isSounding() const noexcept;
@@ -73,6 +89,9 @@ private:
     void startMappings (KivPad& pad, const VoiceSampleProvider::NoteStart& noteStart) noexcept;
     bool startAudition (KivPad& pad, VoiceSampleProvider::NoteStart noteStart) noexcept;
     void clearPlayPositions() noexcept;
+    // Renders n samples (n <= maxRunLength) with the fade gains given; the voice stops at the
+    // sample where every layer has finished. Nothing in the run starts a note.
+    void renderRun (float* left, float* right, int n, const float* fades) noexcept;
 
     // What every sample reads first, next to the notes and the fade above.
     const float* performance;

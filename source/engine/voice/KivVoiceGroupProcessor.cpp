@@ -45,10 +45,6 @@ KivVoiceGroupProcessor::KivVoiceGroupProcessor (const PadTable& kitPads, int gro
     for (auto& voice : voices)
         voice = std::make_unique<KivVoice> (performance);
 
-    placeholderPad.outputLeft = &scratchOutput;
-    placeholderPad.outputRight = &scratchOutput;
-    placeholderPad.blockPosition = &scratchIndex;
-
     for (auto* pad : pads)
         if (pad != nullptr)
             pad->robinCounter = 0;
@@ -312,27 +308,7 @@ void KivVoiceGroupProcessor::removeActiveVoiceAt (int position) noexcept
 
 void KivVoiceGroupProcessor::renderVoiceSample (KivVoice& voice) noexcept
 {
-    if (voice.fadeLevel >= 0.0f)
-    {
-        voice.fadeLevel -= voice.fadeStep;
-
-        if (voice.fadeLevel < 0.0f)
-            voice.startPendingNote();
-    }
-
-    if (voice.current.idle)
-        return;
-
-    auto* pad = voice.current.pad;
-
-    if (pad == nullptr || pad->outputLeft == nullptr || pad->outputRight == nullptr || pad->blockPosition == nullptr)
-    {
-        // No bus to add into (before the first block): the voice still runs, into nothing.
-        float discardLeft = 0.0f, discardRight = 0.0f;
-        voice.renderSample (&discardLeft, &discardRight);
-        return;
-    }
-
-    const int position = *pad->blockPosition;
-    voice.renderSample (pad->outputLeft + position, pad->outputRight + position);
+    const auto* pad = voice.current.idle ? voice.pending.pad : voice.current.pad;
+    const int position = pad != nullptr && pad->blockPosition != nullptr ? *pad->blockPosition : 0;
+    voice.renderIntoPad (position, 1);
 }

@@ -15,7 +15,7 @@
     one), which voice plays each of them (a free voice while the group is within its voice limit,
     else the oldest one, which is stolen), which voices a choking pad cuts, and how a note-off
     releases voices. A voice that takes a new note first fades its old one out over the old pad's
-    fade-out time; the block loop hands the note over with renderVoiceSample.
+    fade-out time; the voice hands the note over itself while it renders (KivVoice::renderIntoPad).
 
     Construction runs on the message thread with the engine. The note, reset and render
     operations and setSampleRate run on the audio thread, one MIDI event at a time at the event's
@@ -77,9 +77,9 @@ public:
     int getNumActiveVoices() const noexcept { return numActiveVoices; }
     KivVoice* getActiveVoice (int index) const noexcept;
 
-    /** One sample of one voice for the block loop: counts a queued note's hand-over fade down and
-        starts the note when the fade has run out, then, unless the voice is idle, adds the voice's
-        sample into its pad's output bus at the pad's block position. */
+    /** One sample of one voice: counts a queued note's hand-over fade down and starts the note
+        when the fade has run out, then, unless the voice is idle, adds the voice's sample into its
+        pad's output bus at the pad's block position (all pads of a kit share one position). */
     static void renderVoiceSample (KivVoice& voice) noexcept;
 
 private:
@@ -115,9 +115,7 @@ private:
     // Pad indices that answer the note being started; a kit has 64 pads.
     std::array<int, KivKitShape::numPads> matchedPads {};
 
-    // A choked voice fades out and then starts this pad: it holds no sample, so the voice renders
-    // one sample of silence into the scratch target and goes idle.
+    // A choked voice fades out and then starts this pad: it holds no sample and has no bus, so the
+    // voice renders one sample of silence into nothing and goes idle.
     KivPad placeholderPad;
-    float scratchOutput = 0.0f;
-    int scratchIndex = 0;
 };

@@ -10,8 +10,9 @@
 // loop edge) and with the pad's sample jitter.
 //
 // Audio thread only (or the editor's thread for an offline voice). The mapping's sample and its
-// settings are read without a lock through the model's atomic fields; a replaced or dropped sample
-// (the mapping's sampleChanged flag) ends the read at once. Nothing here allocates.
+// settings are read without a lock through the model's atomic fields, once per run of samples; a
+// replaced or dropped sample (the mapping's sampleChanged flag) ends the read at the next run.
+// Nothing here allocates.
 class KivVoiceSampleReader
 {
 public:
@@ -39,20 +40,47 @@ public:
     // inlining into the sample stream.
     bool read (float& left, float& right, float jitter) noexcept
     {
+        return read (left, right, jitter, settingsOf (mapping));
+    }
+
+    // The mapping's settings that every frame reads, read once per run of samples: a sample is
+    // replaced or dropped only while the processor is suspended, between blocks.
+    struct Settings
+    {
+        int length = 0;
+        const LoadedSample* sample = nullptr;
+        bool changed = true;
+        bool loopEnabled = false;
+        float loopFade = 0.0f;
+    };
+
+    static Settings settingsOf (const KivMapping* source) noexcept
+    {
+        if (source == nullptr)
+            return {};
+
+        return { source->length.load (std::memory_order_relaxed), source->loadedSample.load (std::memory_order_acquire),
+                 source->sampleChanged.load (std::memory_order_relaxed),
+                 source->loopenabled.load (std::memory_order_relaxed) > 0.5f,
+                 source->loopfade.load (std::memory_order_relaxed) };
+    }
+
+    Settings settings() const noexcept { return settingsOf (mapping); }
+
+    bool read (float& left, float& right, float jitter, const Settings& settings) noexcept
+    {
         left = right = 0.0f;
 
         if (mapping == nullptr)
             return true;
 
-        const int length = mapping->length.load (std::memory_order_relaxed);
-        const LoadedSample* sample = mapping->loadedSample.load (std::memory_order_acquire);
+        const int length = settings.length;
+        const LoadedSample* sample = settings.sample;
 
-        if (length <= 0 || sample == nullptr || mapping->sampleChanged.load (std::memory_order_relaxed))
+        if (length <= 0 || sample == nullptr || settings.changed)
             return true;
 
-        const bool looping = loopStart < loopEnd
-                             && mapping->loopenabled.load (std::memory_order_relaxed) > 0.5f
-                             && ! isRegionPreview;
+        const bool looping = loopStart < loopEnd && settings.loopEnabled && ! isRegionPreview;
 
         const bool pastEnd = reverse ? endPosition >= position : position >= endPosition;
 
@@ -79,7 +107,7 @@ public:
         float ownGain = 1.0f;
         float partnerLeft = 0.0f;
         float partnerRight = 0.0f;
-        const float loopFade = mapping->loopfade.load (std::memory_order_relaxed);
+        const float loopFade = settings.loopFade;
 
         if (looping && loopFade > minimumLoopFade)
         {

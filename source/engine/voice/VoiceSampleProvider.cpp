@@ -213,6 +213,7 @@ void VoiceSampleProvider::start (KivPad& newPad, KivMapping& newMapping, const N
     highPass.reset();
 
     newMapping.noteOnFlag.store (true);
+    newMapping.noteOnFlagTabs.store (true);
     newMapping.sampleChanged.store (false);
 }
 
@@ -255,15 +256,15 @@ void VoiceSampleProvider::stepModulation (bool gate) noexcept
         lfo.advance (lfoWaveform, rate, lfoDelay);
 
     if (matrix.hasActiveSlots())
-        matrix.applyModulation (velocity, lfoValue, envelope1, envelope2, spline);
+        matrix.computeModulation (velocity, lfoValue, envelope1, envelope2, spline);
 }
 
-float VoiceSampleProvider::computePitchRatio() noexcept
+float VoiceSampleProvider::computePitchRatio (float fineTune, float padPitch, float tune) noexcept
 {
     // Semitones around the note: pad pitch +-24, fine tune +-0.5, whole-semitone tune +-48, the
     // tune modulation and the note's analog drift. The power of two is paid only when one of
     // the settings moved.
-    return pitchRatio.get ({ load (mapping->finetune), load (pad->pitch), load (mapping->tune), modulation (Destination::tune) },
+    return pitchRatio.get ({ fineTune, padPitch, tune, modulation (Destination::tune) },
                            [this] (const std::array<float, 4>& key)
                            {
                                const float semitones = (float) note - 24.5f + key[0] + 48.0f * key[1] + key[3] + randomAnalog
@@ -273,19 +274,24 @@ float VoiceSampleProvider::computePitchRatio() noexcept
                            });
 }
 
-void VoiceSampleProvider::routeChannels (float& left, float& right) const noexcept
+VoiceSampleProvider::Routing VoiceSampleProvider::routingOf (const KivMapping& source) noexcept
 {
-    switch (load (mapping->outputmode))
+    return { load (source.outputmode), load (source.channelswitch) > 0.5f, load (source.mono) };
+}
+
+void VoiceSampleProvider::routeChannels (float& left, float& right, const Routing& routing) noexcept
+{
+    switch (routing.outputMode)
     {
         case 2: left = right; return;
         case 1: right = left; return;
         default: break;
     }
 
-    if (load (mapping->channelswitch) > 0.5f)
+    if (routing.swap)
         std::swap (left, right);
 
-    const float width = load (mapping->mono);
+    const float width = routing.width;
     if (width != 1.0f)
     {
         const float mid = (1.0f - width) * (left + right) * 0.5f;
@@ -294,108 +300,169 @@ void VoiceSampleProvider::routeChannels (float& left, float& right) const noexce
     }
 }
 
-float VoiceSampleProvider::fadeGain (int readPosition) noexcept
+const VoiceSampleProvider::FadeWindow* VoiceSampleProvider::fadeWindowForRun() noexcept
 {
     const float fadeIn = load (mapping->fadein);
     const float fadeOut = load (mapping->fadeout);
 
     if (isRegionPreview || (fadeIn <= 0.0f && fadeOut <= 0.0f))
+        return nullptr;
+
+    return &fadeWindow.get ({ load (mapping->length), load (mapping->start), load (mapping->end), fadeIn, fadeOut },
+                            [] (const FadeKey& key)
+                            {
+                                const int s = frameForFraction (key.length, key.start);
+                                const int e = frameForFraction (key.length, key.end);
+                                const float width = (float) (e - s);
+                                return FadeWindow { s, e, (int) (key.fadeIn * 0.5f * width),
+                                                    (int) (key.fadeOut * 0.5f * width) };
+                            });
+}
+
+float VoiceSampleProvider::fadeGain (const FadeWindow* window, int readPosition) noexcept
+{
+    if (window == nullptr)
         return 1.0f;
 
-    const auto& window = fadeWindow.get ({ load (mapping->length), load (mapping->start), load (mapping->end), fadeIn, fadeOut },
-                                         [] (const FadeKey& key)
-                                         {
-                                             const int s = frameForFraction (key.length, key.start);
-                                             const int e = frameForFraction (key.length, key.end);
-                                             const float width = (float) (e - s);
-                                             return FadeWindow { s, e, (int) (key.fadeIn * 0.5f * width),
-                                                                 (int) (key.fadeOut * 0.5f * width) };
-                                         });
-
     float in = 1.0f;
-    if (window.inLength >= 1 && readPosition - window.start < window.inLength)
-        in = std::clamp ((float) (readPosition - window.start) / (float) window.inLength, 0.0f, 1.0f);
+    if (window->inLength >= 1 && readPosition - window->start < window->inLength)
+        in = std::clamp ((float) (readPosition - window->start) / (float) window->inLength, 0.0f, 1.0f);
 
     float out = 1.0f;
-    if (window.outLength >= 1 && window.end - readPosition < window.outLength)
-        out = std::clamp ((float) (window.end - readPosition) / (float) window.outLength, 0.0f, 1.0f);
+    if (window->outLength >= 1 && window->end - readPosition < window->outLength)
+        out = std::clamp ((float) (window->end - readPosition) / (float) window->outLength, 0.0f, 1.0f);
 
     return in * out;
 }
 
 bool VoiceSampleProvider::render (float& sumLeft, float& sumRight, bool gate)
 {
-    if (mapping == nullptr || load (mapping->length) == 0 || ampEnvelope.isOff())
-        return true;
+    return renderRun (&sumLeft, &sumRight, 1, gate) == 0;
+}
 
-    if (delayCounter < delayLength)
+int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool gate)
+{
+    if (mapping == nullptr)
+        return 0;
+
+    // The settings of the run, read once: a change reaches the layer at its next run, which
+    // starts at the next event or block.
+    if (load (mapping->length) == 0)
+        return 0;
+
+    const auto streamSettings = stream.settingsOf (*pad);
+    const bool normalize = load (mapping->normalizesample) >= 0.5f;
+    const float normalizeGain = load (mapping->normalizeGain);
+    const float resonanceSetting = load (mapping->filterresonance);
+    const float cutoffSetting = load (mapping->filtercutoff);
+    const float drive = load (mapping->filterdrive) * 1.8f + 0.1f;
+    const float highpassCutoff = load (mapping->highpasscutoff);
+    const auto routing = routingOf (*mapping);
+    const float panSetting = load (mapping->pan);
+    const float volumeSetting = load (mapping->volume);
+    const bool inverted = load (mapping->_phase) >= 0.5f;
+    const float fineTune = load (mapping->finetune), padPitch = load (pad->pitch), tune = load (mapping->tune);
+    const FadeWindow* window = fadeWindowForRun();
+    const bool modulated = matrix.hasActiveSlots();
+    const bool eqSettled = eqInUse && eq->prepareRun();
+    const float lfoRate = std::max (minimumLfoRate, lfoRateHz);
+
+    // The play cursor is shown once per run, at the last position the run played.
+    const bool showsCursor = mapping->playingVoiceId == layerId;
+    int shownPosition = -1;
+    int i = 0;
+
+    for (; i < n; ++i)
     {
-        ++delayCounter;
-        return false;
+        if (ampEnvelope.isOff())
+            break;
+
+        if (delayCounter < delayLength)
+        {
+            ++delayCounter;
+            continue;
+        }
+
+        // Without a matrix slot the LFO only moves on (for the next note); that much is done
+        // here, without the call.
+        if (modulated)
+            stepModulation (gate);
+        else
+            lfo.advance (lfoWaveform, lfoRate, lfoDelay);
+
+        float left, right;
+        if (! stream.next (left, right, streamSettings, computePitchRatio (fineTune, padPitch, tune)))
+        {
+            // The reader has cleared the cursor.
+            shownPosition = -1;
+            break;
+        }
+
+        if (normalize)
+        {
+            left *= normalizeGain;
+            right *= normalizeGain;
+        }
+
+        if (filterOn)
+        {
+            const float resonance = std::clamp (resonanceSetting + modulation (Destination::resonance), 0.0f, 1.0f);
+            filter.process (left, right, filterMode, cutoffSetting, modulation (Destination::cutoff), resonance, drive);
+        }
+        else
+        {
+            filter.releaseComb();
+        }
+
+        if (highpassOn)
+            highPass.process (left, right, highpassCutoff);
+
+        if (eqSettled)
+            eq->template processSample<true> (left, right);
+        else if (eqInUse)
+            eq->processSample (left, right);
+
+        routeChannels (left, right, routing);
+
+        const auto& pan = panGains.get ({ panSetting, modulation (Destination::pan) },
+                                        [] (const std::array<float, 2>& key)
+                                        {
+                                            return KivPanLaw::gainsFor (std::clamp (key[0] + 0.5f * key[1], 0.0f, 1.0f));
+                                        });
+
+        const int readPosition = stream.getReadPosition();
+        const float fade = fadeGain (window, readPosition) * velocityGain;
+
+        const float level = std::max (0.0f, volumeSetting + modulation (Destination::volume));
+        float gain = (2.0f * level) * (2.0f * level);
+        if (inverted)
+            gain = -gain;
+
+        const float amplitude = ampEnvelope.nextValue (gate);
+        if (ampEnvelope.isOff())
+            matrix.clearLiveModulation();
+
+        sumLeft[i] += KivDenormals::flush (left * (pan.left * amplitude * fade * gain));
+        sumRight[i] += KivDenormals::flush (right * (pan.right * amplitude * fade * gain));
+
+        if (showsCursor)
+            shownPosition = readPosition;
     }
-
-    // Without a matrix slot the LFO only moves on (for the next note); that much is done here,
-    // without the call.
-    if (matrix.hasActiveSlots())
-        stepModulation (gate);
-    else
-        lfo.advance (lfoWaveform, std::max (minimumLfoRate, lfoRateHz), lfoDelay);
-
-    float left, right;
-    if (! stream.next (left, right, *pad, computePitchRatio()))
-        return true;
-
-    if (load (mapping->normalizesample) >= 0.5f)
-    {
-        const float gain = load (mapping->normalizeGain);
-        left *= gain;
-        right *= gain;
-    }
-
-    if (filterOn)
-    {
-        const float resonance = std::clamp (load (mapping->filterresonance) + modulation (Destination::resonance), 0.0f, 1.0f);
-        filter.process (left, right, filterMode, load (mapping->filtercutoff), modulation (Destination::cutoff),
-                        resonance, load (mapping->filterdrive) * 1.8f + 0.1f);
-    }
-    else
-    {
-        filter.releaseComb();
-    }
-
-    if (highpassOn)
-        highPass.process (left, right, load (mapping->highpasscutoff));
-
-    if (eqInUse)
-        eq->processSample (left, right);
-
-    routeChannels (left, right);
-
-    const auto& pan = panGains.get ({ load (mapping->pan), modulation (Destination::pan) },
-                                    [] (const std::array<float, 2>& key)
-                                    {
-                                        return KivPanLaw::gainsFor (std::clamp (key[0] + 0.5f * key[1], 0.0f, 1.0f));
-                                    });
-
-    const int readPosition = stream.getReadPosition();
-    const float fade = fadeGain (readPosition) * velocityGain;
-
-    const float level = std::max (0.0f, load (mapping->volume) + modulation (Destination::volume));
-    float gain = (2.0f * level) * (2.0f * level);
-    if (load (mapping->_phase) >= 0.5f)
-        gain = -gain;
-
-    const float amplitude = ampEnvelope.nextValue (gate);
-    if (ampEnvelope.isOff())
-        matrix.clearLiveModulation();
-
-    sumLeft += KivDenormals::flush (left * (pan.left * amplitude * fade * gain));
-    sumRight += KivDenormals::flush (right * (pan.right * amplitude * fade * gain));
 
     // Only the editor's play cursor reads the position, and nothing is published through it: a
-    // relaxed store (a plain move) is enough, where an exchange would stall every sample.
-    if (mapping->playingVoiceId == layerId)
-        mapping->playPosition.store (readPosition, std::memory_order_relaxed);
+    // relaxed store (a plain move) is enough.
+    if (shownPosition >= 0)
+        mapping->playPosition.store (shownPosition, std::memory_order_relaxed);
 
-    return false;
+    // So are the live modulation values (unless the amplitude envelope has cleared them since).
+    matrix.publishDisplay();
+    return i;
+}
+
+void VoiceSampleProvider::stepFinished (int count, bool gate)
+{
+    float discardLeft = 0.0f, discardRight = 0.0f;
+
+    for (int i = 0; i < count; ++i)
+        render (discardLeft, discardRight, gate);
 }

@@ -28,10 +28,11 @@ class KivPad;
 // the voice's sums.
 //
 // Audio thread only (or the editor's thread for an offline voice). The pad and mapping are read
-// live through the model's atomic fields, without a lock; the EQ bands and the matrix slots are
-// copied at the start. Stages that are off (no filter type, no high-pass, no band in use, no
-// matrix slot, no fades, full stereo width) are skipped without changing the result. Nothing
-// allocates except the comb filter of the filter slot.
+// through the model's atomic fields, without a lock, once per run of samples (renderRun; render
+// is a run of one); the EQ bands and the matrix slots are copied at the start. The play cursor
+// and the live modulation values are shown once per run. Stages that are off (no filter type,
+// no high-pass, no band in use, no matrix slot, no fades, full stereo width) are skipped without
+// changing the result. Nothing allocates except the comb filter of the filter slot.
 class VoiceSampleProvider
 {
 public:
@@ -64,6 +65,15 @@ public:
     // sample, the sample has ended, or the amplitude envelope is off. gate: the key is held.
     bool render (float& sumLeft, float& sumRight, bool gate);
 
+    // Renders up to n samples, adding them to sumLeft[0..] and sumRight[0..], and stops at the
+    // first sample at which the layer is finished (that sample's step taken, as render takes it).
+    // Returns the index of that sample, or n when the layer plays through the run.
+    int renderRun (float* sumLeft, float* sumRight, int n, bool gate);
+
+    // The steps a finished layer still takes while the rest of its voice sounds (an ended sample
+    // keeps the LFO and the modulation going); they add nothing.
+    void stepFinished (int count, bool gate);
+
     KivMapping* getMapping() const noexcept { return mapping; }
     bool isAmpEnvelopeOff() const noexcept { return ampEnvelope.isOff(); }
 
@@ -81,9 +91,17 @@ private:
     void startEnvelopes (const KivMapping& source) noexcept;
 
     void stepModulation (bool gate) noexcept;
-    float computePitchRatio() noexcept;
-    void routeChannels (float& left, float& right) const noexcept;
-    float fadeGain (int readPosition) noexcept;
+    float computePitchRatio (float fineTune, float padPitch, float tune) noexcept;
+
+    struct Routing
+    {
+        int outputMode;
+        bool swap;
+        float width;
+    };
+
+    static Routing routingOf (const KivMapping& source) noexcept;
+    static void routeChannels (float& left, float& right, const Routing& routing) noexcept;
 
     struct TruncationKey
     {
@@ -106,6 +124,10 @@ private:
     {
         int start = 0, end = 0, inLength = 0, outLength = 0;
     };
+
+    // The fade window of the run, or nullptr when no fade applies.
+    const FadeWindow* fadeWindowForRun() noexcept;
+    static float fadeGain (const FadeWindow* window, int readPosition) noexcept;
 
     // The fields every sample of a plain layer reads come first and close together: with
     // hundreds of voices sounding, each cache line a layer touches per sample counts.

@@ -53,3 +53,13 @@ void KivSampleContainer::removeUnusedSamples (const KivPad* pads, int numPads)
         if (! isUsedByAnyMapping (samples.getUnchecked (i), pads, numPads))
             samples.remove (i, true);
 }
+
+juce::int64 KivSampleContainer::bytesInUse() const
+{
+    juce::int64 total = 0;
+
+    for (const auto* sample : samples)
+        total += (juce::int64) (sample->left.size() + sample->right.size()) * (juce::int64) sizeof (float);
+
+    return total;
+}

@@ -31,6 +31,15 @@ public:
     // count, in use or not).
     void removeUnusedSamples (const KivPad* pads, int numPads);
 
+    // Bytes of decoded audio the entries hold (both channels). Callers hold `lock`.
+    juce::int64 bytesInUse() const;
+
+    // Most decoded audio one instance keeps, in bytes: far above any real kit (64 pads of eight
+    // long stereo samples), low enough that random-byte files or absurd headers named in a kit
+    // cannot take the host's memory. A load beyond it is refused with an error text.
+    static constexpr juce::int64 defaultBudgetBytes = (juce::int64) 6 * 1024 * 1024 * 1024;
+    juce::int64 budgetBytes = defaultBudgetBytes;
+
     juce::OwnedArray<LoadedSample> samples;
     juce::CriticalSection lock;
 

@@ -1,4 +1,5 @@
 #include "model/samples/KivSampleLoader.h"
+#include "model/KivLatencyInputs.h"
 
 #include "model/KivMapping.h"
 #include "model/samples/KivSampleContainer.h"
@@ -31,6 +32,7 @@ namespace
         mapping.length = 0;
         mapping.sampleRate = 0;
         mapping.sampleChanged = true;
+        KivLatencyInputs::changed();
     }
 }
 
@@ -83,7 +85,9 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
 
     if (entry == nullptr)
     {
-        auto result = reader.readSample (path, processing, shouldExit);
+        // The container's lock is held, so the memory left cannot shrink under this read.
+        const auto bytesLeft = juce::jmax ((juce::int64) 0, container.budgetBytes - container.bytesInUse());
+        auto result = reader.readSample (path, processing, shouldExit, bytesLeft / (juce::int64) (2 * sizeof (float)));
 
         if (result.sample != nullptr)
             entry = container.addSample (std::move (result.sample));
@@ -128,28 +132,7 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
 
 void KivSampleLoader::pointMappingAt (KivMapping& mapping, LoadedSample& entry)
 {
-    const auto oldLength = mapping.length.load();
-    const auto newLength = entry.getLength();
-    const auto lastFrame = juce::jmax (0, newLength - 1);
-
-    auto start = mapping.visibleStart.load();
-    auto end = mapping.visibleEnd.load();
-
-    if (oldLength != newLength)
-    {
-        start = 0;
-        end = lastFrame;
-    }
-
-    mapping.sampleRate = (int) entry.sampleRate;
-    mapping.path = entry.path;
-    mapping.loadedSample = &entry;
-    mapping.length = newLength;
-    mapping.visibleStart = juce::isPositiveAndBelow (start, newLength) ? start : lastFrame;
-    mapping.visibleEnd = (end >= 1 && end < newLength) ? end : lastFrame;
-    mapping.displayScale = KivSampleReader::displayScaleFor (entry.peak);
-    mapping.sampleChanged = true;
-    mapping.normalizeGain = KivSampleReader::normalizeGainFor (entry.peak);
+    mapping.setLoadedSample (&entry);
     mapping.loadProgress = 0.0f;
 }
 

@@ -47,11 +47,9 @@ std::vector<KivSampleMetaDataReader::Update> KivSampleMetaDataReader::findUpdate
     if (! KivSampleFileOpener::isRegularFile (file))
         return {};
 
-    // The basic formats only: scrambled files carry no metadata worth reading.
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    // No key: scrambled files carry no metadata worth reading. The opener passes WAV and AIFF
+    // files through its guard, so the reader sees only checked chunks.
+    const auto reader = KivSampleFileOpener ({}).open (file);
 
     if (reader == nullptr)
         return {};

@@ -2,6 +2,7 @@
 
 #include "model/samples/KivGranularStretch.h"
 #include "model/samples/KivRubberBandStretch.h"
+#include "model/samples/KivSampleContainer.h"
 
 #include <cmath>
 
@@ -10,7 +11,7 @@ namespace
 constexpr int framesPerReadChunk = 1 << 16;
 constexpr int firstGranularMode = 2;
 
-enum class Step { done, failed, stopped };
+enum class Step { done, failed, stopped, overBudget };
 
 float peakOf (const LoadedSample& sample)
 {
@@ -24,13 +25,17 @@ float peakOf (const LoadedSample& sample)
     return peak;
 }
 
-Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivShouldExit& shouldExit)
+Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivShouldExit& shouldExit,
+            juce::int64 framesAllowed)
 {
     const auto rate = reader.sampleRate;
 
     if (reader.numChannels < 1 || ! std::isfinite (rate) || rate <= 0.0
         || reader.lengthInSamples < 0 || reader.lengthInSamples > KivSampleReader::maxFrames)
         return Step::failed;
+
+    if (reader.lengthInSamples > framesAllowed)
+        return Step::overBudget;
 
     const auto numFrames = (int) reader.lengthInSamples;
     const bool mono = reader.numChannels == 1;
@@ -49,7 +54,12 @@ Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivSho
                                   sample.right.getRawDataPointer() + start };
 
         // A reader that fails part-way leaves the rest of the sample silent.
-        if (! reader.read (channels, mono ? 1 : 2, start, size))
+        const bool readOk = reader.read (channels, mono ? 1 : 2, start, size);
+
+        for (auto* channel : channels)
+            KivSampleReader::sanitise (channel, size);
+
+        if (! readOk)
             break;
     }
 
@@ -62,7 +72,7 @@ Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivSho
 }
 
 Step stretch (LoadedSample& sample, const KivSampleProcessing& processing,
-              const KivShouldExit& shouldExit)
+              const KivShouldExit& shouldExit, juce::int64 framesAllowed)
 {
     // A factor from a tempo of 0 or a damaged setting would never end or divide by zero.
     const auto factor = std::isfinite (processing.stretchFactor) && processing.stretchFactor > 0.0f
@@ -71,6 +81,10 @@ Step stretch (LoadedSample& sample, const KivSampleProcessing& processing,
 
     if ((double) sample.left.size() * factor > (double) KivSampleReader::maxFrames)
         return Step::failed;
+
+    // The stretched copy is made beside the decoded one.
+    if ((double) sample.left.size() * (1.0 + factor) > (double) framesAllowed)
+        return Step::overBudget;
 
     bool finished;
 
@@ -93,7 +107,8 @@ KivSampleReader::KivSampleReader (juce::MemoryBlock scrambleKey)
 
 KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
                                                      const KivSampleProcessing& processing,
-                                                     const KivShouldExit& shouldExit) const
+                                                     const KivShouldExit& shouldExit,
+                                                     juce::int64 framesAllowed) const
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return {};
@@ -108,10 +123,10 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
 
     if (auto reader = opener.open (file))
     {
-        step = decode (*reader, *sample, shouldExit);
+        step = decode (*reader, *sample, shouldExit, framesAllowed);
 
         if (step == Step::done && processing.stretched)
-            step = stretch (*sample, processing, shouldExit);
+            step = stretch (*sample, processing, shouldExit, framesAllowed);
     }
 
     switch (step)
@@ -123,11 +138,12 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
             return { Status::stopped, {} };
 
         case Step::failed:
+        case Step::overBudget:
             break;
     }
 
     auto failed = std::make_unique<LoadedSample> (entryFor (path, processing));
-    failed->errorText = errorTextFor (path);
+    failed->errorText = step == Step::overBudget ? overBudgetTextFor (path) : errorTextFor (path);
     return { Status::unreadable, std::move (failed) };
 }
 
@@ -148,6 +164,23 @@ LoadedSample KivSampleReader::entryFor (const juce::String& path,
 juce::String KivSampleReader::errorTextFor (const juce::String& path)
 {
     return "Failed to read file: " + path;
+}
+
+juce::String KivSampleReader::overBudgetTextFor (const juce::String& path)
+{
+    return "Not enough sample memory left for: " + path + " (the kit's samples may take at most "
+           + juce::File::descriptionOfSizeInBytes (KivSampleContainer::defaultBudgetBytes) + ")";
+}
+
+void KivSampleReader::sanitise (float* values, int numValues) noexcept
+{
+    for (int i = 0; i < numValues; ++i)
+    {
+        const auto value = values[i];
+
+        // A NaN would pass jlimit unchanged, so the finite test comes first.
+        values[i] = std::isfinite (value) ? juce::jlimit (-maxSampleMagnitude, maxSampleMagnitude, value) : 0.0f;
+    }
 }
 
 float KivSampleReader::normalizeGainFor (float peak) noexcept

@@ -20,11 +20,17 @@ public:
     */
     static constexpr int maxFrames = 1 << 28;
 
+    /** Largest magnitude a decoded value keeps (+24 dBFS): far above full scale, so nothing a
+        real file holds is touched, but random bytes read as a compressed format, or a float file
+        of huge values, cannot reach the output at +55 dBFS or more. */
+    static constexpr float maxSampleMagnitude = 15.848932f;
+
     enum class Status
     {
         loaded,      // sample holds the decoded (and processed) audio
         missing,     // nothing exists at the path, or it is a folder: no sample
-        unreadable,  // it exists but cannot be decoded: sample is an empty entry with errorText
+        unreadable,  // it exists but cannot be decoded (or would exceed the memory allowed):
+                     // sample is an empty entry with errorText
         stopped      // shouldExit asked to stop: no sample
     };
 
@@ -41,7 +47,11 @@ public:
         and the processing it was made with.
     */
     Result readSample (const juce::String& path, const KivSampleProcessing& processing,
-                       const KivShouldExit& shouldExit = {}) const;
+                       const KivShouldExit& shouldExit = {}, juce::int64 framesAllowed = maxFrames) const;
+
+    /** Decoded values as they are kept: a value that is not finite becomes 0, one beyond
+        maxSampleMagnitude is clamped to it. */
+    static void sanitise (float* values, int numValues) noexcept;
 
     /** An empty entry for a path and a processing: what readSample fills, and what a container
         compares its entries with (LoadedSample::matches) before it asks for a read.
@@ -53,6 +63,9 @@ public:
 
     /** The error text of an entry whose file cannot be read. */
     static juce::String errorTextFor (const juce::String& path);
+
+    /** The error text of an entry refused because the instance's sample memory is used up. */
+    static juce::String overBudgetTextFor (const juce::String& path);
 
     /** Gain that brings the peak to 1; 1 when the peak is 0 or less. */
     static float normalizeGainFor (float peak) noexcept;

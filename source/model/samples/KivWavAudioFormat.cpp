@@ -1,5 +1,7 @@
 #include "model/samples/KivWavAudioFormat.h"
 
+#include "model/samples/KivSampleStreamGuard.h"
+
 #include <juce_cryptography/juce_cryptography.h>
 
 namespace
@@ -50,11 +52,16 @@ juce::AudioFormatReader* KivWavAudioFormat::createReaderFor (juce::InputStream* 
 
     decipher (data, key);
 
-    auto deciphered = std::make_unique<juce::MemoryInputStream> (std::move (data));
+    // The deciphered bytes are a WAV file from outside like any other: the guard checks its
+    // chunks before JUCE's reader sees them.
+    auto guarded = KivSampleStreamGuard::guard (std::make_unique<juce::MemoryInputStream> (std::move (data)));
 
-    if (auto* reader = wavFormat.createReaderFor (deciphered.get(), false))
+    if (guarded.kind != KivSampleStreamGuard::Kind::wav || guarded.stream == nullptr)
+        return nullptr;
+
+    if (auto* reader = wavFormat.createReaderFor (guarded.stream.get(), false))
     {
-        deciphered.release();
+        guarded.stream.release();
 
         // The reader reads from its own deciphered copy. A caller that kept the source stops owning
         // it once a reader is returned (as JUCE's format list does), so it is deleted here.

@@ -14,6 +14,10 @@ namespace KivKitDocumentFormat
     /** The version this program writes, on the root and on every pad element. */
     constexpr int currentVersion = 13;
 
+    /** Most slice points read for one mapping: thousands of times what slicing a real sample
+        gives, a bound on what a damaged document can make every later write carry. */
+    constexpr int maxSlicePoints = 16384;
+
     namespace Tag
     {
         inline const juce::String root         { "kivbeat" };

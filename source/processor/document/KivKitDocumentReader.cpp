@@ -51,7 +51,7 @@ namespace
 KivKitDocumentReader::KivKitDocumentReader (Params& paramsToUse, IKivSampler& samplerToUse, KivMidiMap& midiMapToUse,
                                             juce::ValueTree::Listener* engineListener, KivPresetLoader& loaderToUse,
                                             juce::CriticalSection& lockOfState, juce::String sampleDirectoryToUse,
-                                            MissingSamplesAlert alert)
+                                            MissingSamplesAlert alert, ProblemReport report)
     : params (paramsToUse),
       sampler (samplerToUse),
       midiMap (midiMapToUse),
@@ -59,14 +59,32 @@ KivKitDocumentReader::KivKitDocumentReader (Params& paramsToUse, IKivSampler& sa
       loader (loaderToUse),
       stateLock (lockOfState),
       sampleDirectory (std::move (sampleDirectoryToUse)),
-      showMissingSamplesAlert (std::move (alert))
+      showMissingSamplesAlert (std::move (alert)),
+      reportProblem (std::move (report))
 {
 }
 
 void KivKitDocumentReader::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto document = sizeInBytes > 0 ? KivStateBlock::read (data, (size_t) sizeInBytes) : nullptr;
-    const auto missing = loadKit (std::move (document), {}, false);
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    // A refused state leaves the kit alone: resetting it would throw away the user's kit for
+    // nothing, and a project saved afterwards would silently lose the damaged one for good.
+    auto parsed = KivStateBlock::readDocument (data, (size_t) sizeInBytes);
+
+    if (parsed.root != nullptr && ! parsed.root->hasTagName (Tag::root))
+        parsed.result = juce::Result::fail ("it holds no KIV-Beat kit");
+
+    if (parsed.result.failed())
+    {
+        if (reportProblem)
+            reportProblem (stateRefusedTitle, "The plug-in state that the host handed over cannot be read: "
+                                                  + parsed.result.getErrorMessage() + ". The kit was left as it was.");
+        return;
+    }
+
+    const auto missing = loadKit (std::move (parsed.root), {}, false);
 
     if (! missing.isEmpty() && showMissingSamplesAlert)
         showMissingSamplesAlert (missing);

@@ -34,6 +34,12 @@ public:
         Called on the thread that restores the state, once the load is complete. */
     using MissingSamplesAlert = std::function<void (const juce::StringArray& missingSamplePaths)>;
 
+    /** Tells the user that a state was refused, and why: a title and a text. Called on the thread
+        that restores the state. */
+    using ProblemReport = std::function<void (const juce::String& title, const juce::String& text)>;
+
+    static inline const juce::String stateRefusedTitle { "KIV-Beat: Kit not restored" };
+
     static inline const juce::String missingSamplesTitle { "KIV-Beat: Missing samples" };
     static inline const juce::String missingSamplesMessage { "KIV-Beat missing samples alert :(" };
 
@@ -43,11 +49,12 @@ public:
     KivKitDocumentReader (Params& params, IKivSampler& sampler, KivMidiMap& midiMap,
                           juce::ValueTree::Listener* engineStateListener, KivPresetLoader& loader,
                           juce::CriticalSection& stateLock, juce::String sampleDirectory,
-                          MissingSamplesAlert showMissingSamplesAlert = {});
+                          MissingSamplesAlert showMissingSamplesAlert = {}, ProblemReport reportProblem = {});
 
     /** Restores the plug-in state from the host's byte block. A block that is malformed, or whose
-        text is not a kit document, leaves a reset kit. When samples of the restored kit are
-        missing, the alert is called. */
+        text is not a kit document, changes nothing: the kit stays as it was and the problem is
+        reported (an empty block, which holds nothing to restore, is passed over silently). When
+        samples of the restored kit are missing, the alert is called. */
     void setStateInformation (const void* data, int sizeInBytes);
 
     /** Reads a kit document (null or another root: the kit is only reset). documentPath: the
@@ -85,4 +92,5 @@ private:
     juce::CriticalSection& stateLock;
     const juce::String sampleDirectory;
     MissingSamplesAlert showMissingSamplesAlert;
+    ProblemReport reportProblem;
 };

@@ -72,12 +72,22 @@ namespace
         return juce::File (samplePath).getRelativePathFrom (folder);
     }
 
+    // JUCE appends a child by walking the whole child list, which makes a long list quadratic
+    // (100 000 slice points took most of a minute); prepending is constant, so lists are built
+    // from their last element to their first.
+    juce::XmlElement* prependNewChild (juce::XmlElement& parent, const juce::String& tag)
+    {
+        auto* child = new juce::XmlElement (tag);
+        parent.prependChildElement (child);
+        return child;
+    }
+
     void writeSlicePoints (juce::XmlElement& mappingElement, const KivMapping& mapping)
     {
         auto* slices = mappingElement.createNewChildElement (Tag::slicePoints);
 
-        for (const auto position : mapping.slicePoints)
-            slices->createNewChildElement (Tag::slicePoint)->setAttribute (Attribute::slicePosition, (double) position);
+        for (int i = mapping.slicePoints.size(); --i >= 0;)
+            prependNewChild (*slices, Tag::slicePoint)->setAttribute (Attribute::slicePosition, (double) mapping.slicePoints.getUnchecked (i));
     }
 
     void writeSplinePoints (juce::XmlElement& mappingElement, const KivMapping& mapping)
@@ -85,22 +95,22 @@ namespace
         auto* spline = mappingElement.createNewChildElement (Tag::splinePoints);
         const auto& envelope = mapping.envelope;
 
-        for (int i = 0; i < envelope.getNumPoints(); ++i)
+        for (int i = envelope.getNumPoints(); --i >= 0;)
         {
             SplinePoint point;
 
             {
-                // The editor may sort or extend the list meanwhile; the lock is held only for
+                // The editor may sort or shorten the list meanwhile; the lock is held only for
                 // this one copy.
                 const juce::ScopedLock sl (envelope.getLock());
 
                 if (const auto* stored = envelope.getPoint (i))
                     point = *stored;
                 else
-                    break;
+                    continue;
             }
 
-            auto* element = spline->createNewChildElement (Tag::splinePoint);
+            auto* element = prependNewChild (*spline, Tag::splinePoint);
             element->setAttribute (Attribute::isStartPoint, point.isStartPoint.load() ? 1 : 0);
             element->setAttribute (Attribute::isEndPoint, point.isEndPoint.load() ? 1 : 0);
             element->setAttribute (Attribute::centerPointX, (double) point.x.load());
@@ -122,9 +132,10 @@ namespace
         // The band list keeps the EQ display's range in its first band.
         eq->setAttribute (Attribute::visibleDecibelRange, (double) mapping.eqBands.getReference (0).displayRange);
 
-        for (const auto& band : mapping.eqBands)
+        for (int i = mapping.eqBands.size(); --i >= 0;)
         {
-            auto* element = eq->createNewChildElement (Tag::eqBand);
+            const auto& band = mapping.eqBands.getReference (i);
+            auto* element = prependNewChild (*eq, Tag::eqBand);
 
             // A band that is not in use is stored as an empty element, whatever it holds.
             if (! band.enabled)

@@ -166,9 +166,12 @@ void KivMappingElementReader::readSlicePoints (const juce::XmlElement& mappingEl
 {
     std::vector<float> positions;
 
+    // Slice points beyond the limit are dropped: no sample is cut into that many pieces, and a
+    // damaged document must not make every later save and state write carry them.
     if (const auto* slices = mappingElement.getChildByName (Tag::slicePoints))
         for (const auto* point : slices->getChildIterator())
-            positions.push_back (clampToUnit (readFloat (*point, Attribute::slicePosition, 0.0f)));
+            if (positions.size() < (size_t) KivKitDocumentFormat::maxSlicePoints)
+                positions.push_back (clampToUnit (readFloat (*point, Attribute::slicePosition, 0.0f)));
 
     // Sorted once instead of inserted one by one: the same ascending list with equal positions
     // in document order, without the quadratic cost on a long unsorted list.

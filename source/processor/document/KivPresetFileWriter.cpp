@@ -2,6 +2,7 @@
 
 #include "model/KivConstants.h"
 #include "processor/document/KivKitDocumentText.h"
+#include "processor/KivOutsideXml.h"
 
 juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce::File& target)
 {
@@ -36,10 +37,12 @@ juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce:
 
 void KivPresetFileWriter::keepMetadataOf (const juce::File& existing, juce::XmlElement& document)
 {
+    // Only a regular file is read, and only through the guarded reader: what sits at the target
+    // may be a FIFO, a device or a damaged document, and it is about to be replaced anyway.
     if (! existing.existsAsFile())
         return;
 
-    const auto previous = juce::parseXML (existing);
+    const auto previous = KivOutsideXml::readFile (existing).root;
 
     if (previous == nullptr || ! previous->hasTagName (document.getTagName()))
         return;

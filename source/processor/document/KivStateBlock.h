@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/KivOutsideXml.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -16,9 +18,10 @@
     line, and hosts, presets and the other builds of this plug-in exchange the multi-line text.
 
     The reader accepts only a complete frame: it refuses a block shorter than 9 bytes, another
-    magic, a length of 0, a length that runs past the block, a missing zero byte after the text
-    and text that is not UTF-8. A host that hands back more bytes than it was given is still
-    served, since only the framed part is read. */
+    magic, a length of 0, a length that runs past the block, and text that is not strict UTF-8
+    (KivUtf8). The closing zero may be missing when the block ends right after the text (8 + n
+    bytes); where the block goes on, the byte after the text must be that zero. A host that hands
+    back more bytes than it was given is still served, since only the framed part is read. */
 class KivStateBlock
 {
 public:
@@ -34,4 +37,18 @@ public:
     /** The parsed document of a well-formed block; null when the block is malformed or its text
         does not parse as XML. */
     static std::unique_ptr<juce::XmlElement> read (const void* data, size_t sizeInBytes);
+
+    /** The parsed document, or why there is none (in words for the user). The text is parsed
+        through KivOutsideXml, so its nesting is bounded and it names no other file. */
+    static KivOutsideXml::Parsed readDocument (const void* data, size_t sizeInBytes);
+
+private:
+    struct Framed
+    {
+        const char* text = nullptr;
+        size_t length = 0;
+        juce::String problem;
+    };
+
+    static Framed findText (const void* data, size_t sizeInBytes);
 };

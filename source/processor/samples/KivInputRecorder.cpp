@@ -239,6 +239,7 @@ void KivInputRecorder::changeControl (Change&& change)
 
 void KivInputRecorder::startTake (float newThreshold)
 {
+    ++takeEdits;
     threshold.store (newThreshold, std::memory_order_relaxed);
     publishedLength.store (0, std::memory_order_release);
     zeroMeters();
@@ -274,6 +275,7 @@ void KivInputRecorder::setMonitorPad (KivPad* pad)
     if (monitorPad.exchange (pad, std::memory_order_acq_rel) == pad)
         return;
 
+    ++takeEdits;
     zeroMeters();
     publishedLength.store (0, std::memory_order_release);
     changeControl ([] (std::uint32_t word) { return ((word + takeUnit) & takeMask) | (word & ~takeMask); });
@@ -290,6 +292,8 @@ void KivInputRecorder::normaliseTake()
 
     if (peak > 0.0f)
         take.scale (length, 1.0f / peak);
+
+    ++takeEdits;
 }
 
 bool KivInputRecorder::isRecording() const noexcept
@@ -338,6 +342,16 @@ std::unique_ptr<LoadedSample> KivInputRecorder::copyTake() const
     sample->right.resize (length);
     readTake (0, length, sample->left.getRawDataPointer(), sample->right.getRawDataPointer());
     sample->sampleRate = getTakeSampleRate();
-    sample->path = "recording.wav";
+    sample->path = KivTakeSample::takeName;
     return sample;
+}
+
+LoadedSample& KivInputRecorder::getTakeSample()
+{
+    return takeSample.update (*this);
+}
+
+std::uint32_t KivInputRecorder::getTakeEditCount() const noexcept
+{
+    return takeEdits;
 }

@@ -2,6 +2,7 @@
 
 #include "model/samples/LoadedSample.h"
 #include "processor/samples/KivTakeBuffer.h"
+#include "processor/samples/KivTakeSample.h"
 
 #include <atomic>
 #include <cstdint>
@@ -78,6 +79,14 @@ public:
         for pointing a mapping at it. */
     std::unique_ptr<LoadedSample> copyTake() const;
 
+    /** The take as a sample that stays where it is for the recorder's life and follows the take
+        on every call (the record page's mapping points at it while recording). Message thread. */
+    LoadedSample& getTakeSample();
+
+    /** Rises whenever the editor restarts, empties or rescales the take, so that a copy of it
+        knows to copy everything again. Message thread. */
+    std::uint32_t getTakeEditCount() const noexcept;
+
     KivInputRecorder (const KivInputRecorder&) = delete;
     KivInputRecorder& operator= (const KivInputRecorder&) = delete;
 
@@ -137,4 +146,8 @@ private:
     int preRollCount = 0;
 
     KivTakeBuffer take;
+
+    // The editor's side only: the audio thread touches neither.
+    std::uint32_t takeEdits = 0;
+    KivTakeSample takeSample;
 };

@@ -125,15 +125,26 @@ void KivSamplePreview::setSampleRate (float rate) noexcept
 
 void KivSamplePreview::renderSample() noexcept
 {
+    renderRun (pad.blockPosition != nullptr ? *pad.blockPosition : 0, 1);
+}
+
+void KivSamplePreview::renderRun (int start, int numSamples) noexcept
+{
+    // Nothing playing: the data is not touched, so no hand-over is needed either (a job clears
+    // `playing` before it takes the data).
+    if (! playing.load())
+        return;
+
     audioThreadInside = true;
 
     if (! loading.load())
-        renderFrame();
+        for (int i = start; i < start + numSamples; ++i)
+            renderFrame (i);
 
     audioThreadInside.store (false, std::memory_order_release);
 }
 
-void KivSamplePreview::renderFrame() noexcept
+void KivSamplePreview::renderFrame (int index) noexcept
 {
     if (! playing.load())
         return;
@@ -152,12 +163,11 @@ void KivSamplePreview::renderFrame() noexcept
         return true;
     });
 
-    if (pad.outputLeft == nullptr || pad.outputRight == nullptr || pad.blockPosition == nullptr)
+    if (pad.outputLeft == nullptr || pad.outputRight == nullptr)
         return;
 
-    const int i = *pad.blockPosition;
-    pad.outputLeft[i] += gain * left;
-    pad.outputRight[i] += gain * right;
+    pad.outputLeft[index] += gain * left;
+    pad.outputRight[index] += gain * right;
 }
 
 void KivSamplePreview::nextFrame (float& left, float& right) noexcept

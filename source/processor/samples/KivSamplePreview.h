@@ -16,13 +16,13 @@
     scaled by the preview gain, into the bus of a private pad that the block processing routes
     like the kit's pads.
 
-    Threads: playSample, stop and isPlaying run on the message thread; setSampleRate, getPad and
-    renderSample on the audio thread; the decode jobs on the preview's own pool, which has one
+    Threads: playSample, stop and isPlaying run on the message thread; setSampleRate, getPad,
+    renderRun and renderSample on the audio thread; the decode jobs on the preview's own pool, which has one
     thread, so jobs run one after the other, and a job that a newer preview has overtaken stops
     at its next check without starting its sound.
 
     Handing the decoded data over: a job sets `loading` and then waits until the audio thread is
-    not inside renderSample; from then on the audio thread leaves the data alone until the job
+    not inside renderRun; from then on the audio thread leaves the data alone until the job
     clears `loading` again, so the job can replace the data without a lock and the audio thread
     never waits. */
 class KivSamplePreview
@@ -54,8 +54,11 @@ public:
         bus channels and the sample index in it every block, as for the kit's pads. */
     KivPad& getPad() noexcept { return pad; }
 
-    /** Once per sample, after the voices: adds the next output frame of the preview to the
-        pad's bus at the pad's sample index. */
+    /** Once per run of samples, after the voices: adds the preview's next output frames to the
+        pad's bus at samples start .. start + numSamples - 1. */
+    void renderRun (int start, int numSamples) noexcept;
+
+    /** One frame at the pad's sample index (renderRun of one sample). */
     void renderSample() noexcept;
 
     KivSamplePreview (const KivSamplePreview&) = delete;
@@ -75,7 +78,7 @@ private:
     void runJob (const Request& request, const KivShouldExit& poolAsksToExit);
     bool isOvertaken (const Request& request) const noexcept;
     void keepAudioThreadOff() noexcept;
-    void renderFrame() noexcept;
+    void renderFrame (int index) noexcept;
     void nextFrame (float& left, float& right) noexcept;
 
     KivPad pad;

@@ -1,6 +1,7 @@
 #include "processor/sfz/SfzImporter.h"
 
 #include "model/samples/KivSampleFileOpener.h"
+#include "processor/KivOutsideFile.h"
 #include "processor/sfz/SfzRegionWriter.h"
 
 SfzImporter::SfzImporter (Params& p, IKivSampler& s)
@@ -23,24 +24,12 @@ juce::Result SfzImporter::importFile (const juce::File& sfzFile)
 
 juce::Result SfzImporter::readSegments (const juce::File& sfzFile, juce::StringArray& segments)
 {
-    // A FIFO or a device would block the reading thread or never end.
-    if (! KivSampleFileOpener::isRegularFile (sfzFile))
-        return juce::Result::fail ("Not an SFZ file: " + sfzFile.getFullPathName());
-
-    if (sfzFile.getSize() > maxFileBytes)
-        return juce::Result::fail ("SFZ file too large: " + sfzFile.getFullPathName());
-
-    juce::FileInputStream stream (sfzFile);
-
-    if (! stream.openedOk())
-        return juce::Result::fail ("Failed to read file: " + sfzFile.getFullPathName());
-
-    // The size may have changed since it was asked; read one byte more than allowed to notice.
+    // Read only as a regular file, without blocking and size-capped: a FIFO or a device would
+    // block the reading thread or never end.
     juce::MemoryBlock bytes;
-    stream.readIntoMemoryBlock (bytes, (ssize_t) maxFileBytes + 1);
 
-    if ((juce::int64) bytes.getSize() > maxFileBytes)
-        return juce::Result::fail ("SFZ file too large: " + sfzFile.getFullPathName());
+    if (const auto readResult = KivOutsideFile::read (sfzFile, bytes, maxFileBytes); readResult.failed())
+        return readResult;
 
     segments = SfzParser::cutIntoSegments (SfzParser::decodeText (bytes.getData(), bytes.getSize()));
     return juce::Result::ok();

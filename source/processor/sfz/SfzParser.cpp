@@ -1,6 +1,7 @@
 #include "processor/sfz/SfzParser.h"
 
 #include "model/KivConstants.h"
+#include "model/KivUtf8.h"
 #include "processor/samples/KivSampleLocator.h"
 
 #include <cmath>
@@ -68,7 +69,7 @@ juce::String SfzParser::decodeText (const void* data, size_t numBytes)
     // Files the editor of some other platform saved as UTF-16 say so in their first two bytes.
     if (numBytes >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)
                            || juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)))
-        return juce::String::createStringFromData (bytes, (int) std::min (numBytes, (size_t) std::numeric_limits<int>::max()));
+        return decodeUtf16 (bytes, numBytes);
 
     size_t length = 0;
 
@@ -80,14 +81,57 @@ juce::String SfzParser::decodeText (const void* data, size_t numBytes)
     if (length == 0)
         return {};
 
-    if (juce::CharPointer_UTF8::isValidString (bytes, (int) length))
-        return juce::String::fromUTF8 (bytes, (int) length);
+    // Only strict UTF-8 is read as UTF-8 (see KivUtf8); anything else is taken as Latin-1, one
+    // character per byte, which every byte sequence is.
+    if (auto text = KivUtf8::toString (bytes, length))
+        return *text;
 
     std::vector<juce::juce_wchar> characters;
     characters.reserve (length + 1);
 
     for (size_t i = 0; i < length; ++i)
         characters.push_back ((juce::juce_wchar) (unsigned char) bytes[i]);
+
+    characters.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (characters.data()));
+}
+
+juce::String SfzParser::decodeUtf16 (const char* bytes, size_t numBytes)
+{
+    // Decoded here rather than by JUCE, which lets unpaired surrogates through: each one becomes
+    // U+FFFD, so the text holds only characters that UTF-8 can spell. Stops at a zero character.
+    const bool bigEndian = juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes);
+    const auto numUnits = std::min (numBytes / 2, (size_t) std::numeric_limits<int>::max() / 2);
+    std::vector<juce::juce_wchar> characters;
+    characters.reserve (numUnits);
+
+    const auto unitAt = [&] (size_t i)
+    {
+        const auto* pair = reinterpret_cast<const unsigned char*> (bytes + 2 * i);
+        return (juce::uint32) (bigEndian ? (pair[0] << 8) | pair[1] : (pair[1] << 8) | pair[0]);
+    };
+
+    for (size_t i = 1; i < numUnits; ++i)
+    {
+        const auto unit = unitAt (i);
+
+        if (unit == 0)
+            break;
+
+        if (unit >= 0xd800 && unit <= 0xdbff && i + 1 < numUnits && unitAt (i + 1) >= 0xdc00 && unitAt (i + 1) <= 0xdfff)
+        {
+            characters.push_back ((juce::juce_wchar) (0x10000 + ((unit - 0xd800) << 10) + (unitAt (i + 1) - 0xdc00)));
+            ++i;
+        }
+        else if (unit >= 0xd800 && unit <= 0xdfff)
+        {
+            characters.push_back ((juce::juce_wchar) 0xfffd);
+        }
+        else
+        {
+            characters.push_back ((juce::juce_wchar) unit);
+        }
+    }
 
     characters.push_back (0);
     return juce::String (juce::CharPointer_UTF32 (characters.data()));

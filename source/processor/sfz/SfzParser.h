@@ -58,6 +58,9 @@ public:
         reading stops at a zero byte. */
     static juce::String decodeText (const void* data, size_t numBytes);
 
+    /** UTF-16 text that starts with its byte-order mark; unpaired surrogates become U+FFFD. */
+    static juce::String decodeUtf16 (const char* bytes, size_t numBytes);
+
     /** Removes line comments, joins the lines and cuts the text into segments, each beginning
         with one of the four recognised headers and running up to the next "<". Text before the
         first header and segments of other headers are dropped. */

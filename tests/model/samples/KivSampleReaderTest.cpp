@@ -216,7 +216,6 @@ TEST_F (KivSampleReaderTest, FilesThatCannotBeDecodedGiveAnEmptyEntryWithTheErro
         { "plain.kivwav",         wav },
         { "otherkey.kivwav",      scramble (wav, otherKey) },
         { "wav.m4a",              wav },
-        { "huge.wav",             makeWav8 (randomBytes (100, 6), 8000, 0x7fff0000) },
         { "ratezero.wav",         makeWav8 (randomBytes (100, 7), 0) },
     };
 
@@ -235,6 +234,14 @@ TEST_F (KivSampleReaderTest, FilesThatCannotBeDecodedGiveAnEmptyEntryWithTheErro
         EXPECT_EQ (result.sample->getLength(), 0);
         EXPECT_TRUE (result.sample->stretched);
     }
+
+    // A header that claims far more audio than the file holds gives the frames it holds.
+    const auto huge = fileNamed ("huge.wav");
+    const auto hugeBytes = makeWav8 (randomBytes (100, 6), 8000, 0x7fff0000);
+    ASSERT_TRUE (huge.replaceWithData (hugeBytes.getData(), hugeBytes.getSize()));
+    const auto result = read (huge);
+    ASSERT_EQ (result.status, Status::loaded);
+    EXPECT_EQ (result.sample->getLength(), 100);
 }
 
 TEST_F (KivSampleReaderTest, AFifoNamedLikeASampleIsNeverOpened)
@@ -257,7 +264,9 @@ TEST_F (KivSampleReaderTest, AFifoNamedLikeASampleIsNeverOpened)
     EXPECT_EQ (result.sample->errorText, "Failed to read file: " + fifo.getFullPathName());
 }
 
-TEST_F (KivSampleReaderTest, AFileCutInsideItsAudioKeepsItsLengthWithASilentEnd)
+// The length a cut file claims is cut to the frames it holds: a header may claim any length, and
+// honouring it would let 44 bytes cost gigabytes.
+TEST_F (KivSampleReaderTest, AFileCutInsideItsAudioIsCutToTheFramesItHolds)
 {
     const int n = 4000;
     const auto source = makeBuffer (2, n, [] (int, int) { return 0.5f; });
@@ -267,10 +276,11 @@ TEST_F (KivSampleReaderTest, AFileCutInsideItsAudioKeepsItsLengthWithASilentEnd)
 
     const auto result = read (file);
     ASSERT_EQ (result.status, Status::loaded);
-    ASSERT_EQ (result.sample->getLength(), n);
+    const auto held = result.sample->getLength();
+    EXPECT_GT (held, n / 2 - 100);
+    EXPECT_LT (held, n / 2);
     EXPECT_NEAR (result.sample->left[100], 0.5f, 1.0e-4f);
-    EXPECT_EQ (result.sample->left[n - 1], 0.0f);
-    EXPECT_EQ (result.sample->right[n - 1], 0.0f);
+    EXPECT_NEAR (result.sample->right[held - 1], 0.5f, 1.0e-4f);
 }
 
 TEST_F (KivSampleReaderTest, StretchesWithTheRequestedModeAndKeepsTheUnstretchedPeak)

@@ -597,6 +597,7 @@ namespace
         const char* name;
         std::function<juce::MemoryBlock (const ScratchFolder&)> block;
         std::function<void (KivStateRig&, const ScratchFolder&)> check;
+        bool refused = false;   // the block is refused: nothing is loaded or announced
     };
 
     juce::MemoryBlock randomBytes()
@@ -641,10 +642,18 @@ namespace
         EXPECT_EQ (kit.alerts[0], juce::StringArray (path));
     }
 
-    bool isReset (KivStateRig& kit)
+    // A refused state changes nothing: the kit loaded before is still there.
+    bool isKept (KivStateRig& kit)
     {
-        return kit.sampler.getPad (0).name.isEmpty()
-            && kit.parameter ("volume").getValue() == kit.parameter ("volume").getDefaultValue();
+        return kit.sampler.getPad (0).name == "before";
+    }
+
+    void expectKeptAndReported (KivStateRig& kit)
+    {
+        EXPECT_TRUE (isKept (kit));
+        ASSERT_EQ (kit.problems.size(), 1u);
+        EXPECT_EQ (kit.problems[0].first, KivKitDocumentReader::stateRefusedTitle);
+        EXPECT_TRUE (kit.problems[0].second.endsWith ("The kit was left as it was."));
     }
 
     TEST_F (KitDocumentReader, BadInputLeavesAWorkingKit)
@@ -653,23 +662,23 @@ namespace
 
         const BadInput cases[] = {
             { "empty state", [] (auto&) { return juce::MemoryBlock(); },
-              [] (auto& kit, auto&) { EXPECT_TRUE (isReset (kit)); } },
+              [] (auto& kit, auto&) { EXPECT_TRUE (isKept (kit)); EXPECT_TRUE (kit.problems.empty()); }, true },
             { "eight bytes", [&] (auto&) { auto b = frame (validText); b.setSize (8); return b; },
-              [] (auto& kit, auto&) { EXPECT_TRUE (isReset (kit)); } },
+              [] (auto& kit, auto&) { expectKeptAndReported (kit); }, true },
             { "random bytes", [] (auto&) { return randomBytes(); },
-              [] (auto& kit, auto&) { EXPECT_TRUE (isReset (kit)); } },
+              [] (auto& kit, auto&) { expectKeptAndReported (kit); }, true },
             { "wrong magic", [&] (auto&) { return frame (validText, 0x21334356); },
-              [] (auto& kit, auto&) { EXPECT_TRUE (isReset (kit)); } },
+              [] (auto& kit, auto&) { expectKeptAndReported (kit); }, true },
             { "length of zero", [&] (auto&) { return frame (validText, KivStateBlock::magic, -(int) validText.getNumBytesAsUTF8()); },
-              [] (auto& kit, auto&) { EXPECT_TRUE (isReset (kit)); } },
+              [] (auto& kit, auto&) { expectKeptAndReported (kit); }, true },
             { "length beyond the block", [&] (auto&) { return frame (validText, KivStateBlock::magic, 100); },
-              [] (auto& kit, auto&) { EXPECT_TRUE (isReset (kit)); } },
+              [] (auto& kit, auto&) { expectKeptAndReported (kit); }, true },
             { "text that is not XML", [] (auto&) { return frame ("this is <not xml at all"); },
-              [] (auto& kit, auto&) { EXPECT_TRUE (isReset (kit)); } },
+              [] (auto& kit, auto&) { expectKeptAndReported (kit); }, true },
             { "another root element", [] (auto&) { return frame ("<kivbeet version=\"13\"><pads><pad name=\"x\"/></pads></kivbeet>"); },
-              [] (auto& kit, auto&) { EXPECT_TRUE (isReset (kit)); } },
+              [] (auto& kit, auto&) { expectKeptAndReported (kit); }, true },
             { "a document cut short", [&] (auto&) { return frame (validText.dropLastCharacters (validText.length() / 3)); },
-              [] (auto&, auto&) {} },   // whatever part of it the parser accepts
+              [] (auto&, auto&) {}, true },   // refused, or whatever part of it the parser accepts
             { "70 pad elements",
               [] (auto&) { return frame (kitDocument ("version=\"13\"", padsElement (manyElements (70, [] (int i) { return padElement ("name=\"p" + juce::String (i) + "\""); })))); },
               [] (auto& kit, auto&)
@@ -779,7 +788,11 @@ namespace
 
             c.check (kit, scratch);
             EXPECT_FALSE (kit.sampler.isLoading());
-            EXPECT_GE (kit.messages.countOf (Message::presetChanged), 2);
+
+            if (! c.refused)
+                EXPECT_GE (kit.messages.countOf (Message::presetChanged), 2);
+
+            kit.problems.clear();
             expectWorkingKit();
         }
     }

@@ -97,16 +97,20 @@ namespace
             { "random text in a good frame", frame ("VC2!", 4096, std::string (noise.begin(), noise.end()), true) },
             { "wrong magic", frame ("VC3!", (juce::uint32) xml.size(), xml, true) },
             { "length zero", frame ("VC2!", 0, xml, true) },
-            { "length beyond the block", frame ("VC2!", (juce::uint32) xml.size() + 1, xml, true) },
+            { "length beyond the block", frame ("VC2!", (juce::uint32) xml.size() + 2, xml, true) },
             { "length far beyond the block", frame ("VC2!", 0xffffffffu, xml, true) },
-            { "no zero after the text", frame ("VC2!", (juce::uint32) xml.size(), xml, false) },
             { "zero missing, other byte there", frame ("VC2!", (juce::uint32) xml.size() - 1, xml, true) },
             { "not UTF-8", frame ("VC2!", 4, "\xc3\x28\xff\xfe", true) },
+            { "overlong UTF-8", frame ("VC2!", 12, "<a x=\"\xe0\x9a\x91\"/>", true) },
             { "not XML", frame ("VC2!", 5, "hello", true) },
             { "text is only a zero", frame ("VC2!", 1, std::string (1, '\0'), true) },
         };
 
         ASSERT_NE (KivStateBlock::read (valid.data(), valid.size()), nullptr);
+
+        // A block that ends right after its text (8 + n bytes) is whole without the zero.
+        const auto noZero = frame ("VC2!", (juce::uint32) xml.size(), xml, false);
+        EXPECT_NE (KivStateBlock::read (noZero.data(), noZero.size()), nullptr);
 
         for (const auto& c : cases)
         {

@@ -95,9 +95,10 @@ namespace
 
         const auto corpus = makeCorpus (valid);
 
-        // The seeds are what they claim to be: the cut ones are refused as frames.
+        // The seeds are what they claim to be: a frame cut inside its text is refused; one without
+        // only its closing zero (8 + n bytes) is whole.
         EXPECT_EQ (KivStateBlock::read (corpus[4].getData(), corpus[4].getSize()), nullptr);
-        EXPECT_EQ (KivStateBlock::read (corpus[7].getData(), corpus[7].getSize()), nullptr);
+        EXPECT_NE (KivStateBlock::read (corpus[7].getData(), corpus[7].getSize()), nullptr);
 
         for (size_t i = 0; i < corpus.size(); ++i)
         {

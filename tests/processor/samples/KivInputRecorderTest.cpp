@@ -1,5 +1,6 @@
 #include "processor/samples/KivInputRecorder.h"
 
+#include "model/KivMapping.h"
 #include "model/KivPad.h"
 #include "support/AllocationProbe.h"
 
@@ -425,4 +426,148 @@ TEST (KivInputRecorder, ProcessingASampleMakesNoHeapOperation)
     run (4096, 0.2f);      // idle again
     EXPECT_EQ (probe.operations(), 0);
     EXPECT_FALSE (rig.recorder.isRecording());
+}
+
+//==============================================================================
+TEST (KivInputRecorder, TheTakeSampleFollowsTheTakeAsItGrows)
+{
+    RecorderRig rig (48000.0f);
+    rig.recorder.startTake (0.0f);
+    rig.feed (1000, quietRamp);
+
+    auto& sample = rig.recorder.getTakeSample();
+    EXPECT_EQ (sample.getLength(), 1000);
+    EXPECT_EQ (sample.sampleRate, 48000.0f);
+    EXPECT_EQ (sample.path, "recording.wav");
+
+    rig.feed (500, [] (int frame) { return frame == 1200 ? -0.8f : quietRamp (frame); });
+    auto& grown = rig.recorder.getTakeSample();
+
+    ASSERT_EQ (&grown, &sample) << "a mapping's pointer stays valid while the take grows";
+    ASSERT_EQ (grown.getLength(), 1500);
+    ASSERT_EQ (grown.right.size(), 1500);
+
+    const auto expected = rig.takeLeft();
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_EQ (grown.left[i], expected[(size_t) i]) << "frame " << i;
+
+    EXPECT_FLOAT_EQ (grown.left[1200], -0.99f * 0.8f);
+    EXPECT_FLOAT_EQ (grown.right[1200], 0.5f * 0.99f * 0.8f);
+    EXPECT_FLOAT_EQ (grown.peak, 0.99f * 0.8f);
+}
+
+TEST (KivInputRecorder, TheTakeSampleIsCopiedAgainAfterTheEditorChangesTheTake)
+{
+    struct EditCase
+    {
+        const char* name;
+        std::function<void (RecorderRig&)> edit;
+        int expectedLength;
+        float expectedFirst;
+    };
+
+    const EditCase cases[] {
+        { "shorter restart", [] (RecorderRig& r) { r.recorder.startTake (0.0f); r.feedConstant (300, 0.25f); }, 300, 0.99f * 0.25f },
+        { "longer restart", [] (RecorderRig& r) { r.recorder.startTake (0.0f); r.feedConstant (900, 0.25f); }, 900, 0.99f * 0.25f },
+        { "pad choice", [] (RecorderRig& r) { r.recorder.setMonitorPad (&r.pad); }, 0, 0.0f },
+        { "normalise", [] (RecorderRig& r) { r.recorder.normaliseTake(); }, 600, 0.5f },
+    };
+
+    for (const auto& c : cases)
+    {
+        RecorderRig rig;
+        rig.recorder.startTake (0.0f);
+        rig.feed (600, [] (int frame) { return frame == 0 ? 0.4f : 0.8f; });
+        EXPECT_EQ (rig.recorder.getTakeSample().getLength(), 600) << c.name;
+
+        c.edit (rig);
+        const auto& sample = rig.recorder.getTakeSample();
+
+        EXPECT_EQ (sample.getLength(), c.expectedLength) << c.name;
+        if (c.expectedLength > 0)
+        {
+            EXPECT_FLOAT_EQ (sample.left[0], c.expectedFirst) << c.name;
+            EXPECT_EQ (sample.left[c.expectedLength - 1], rig.takeLeft().back()) << c.name;
+        }
+    }
+}
+
+TEST (KivInputRecorder, AMappingPointedAtTheTakeSampleGrowsWithTheRecording)
+{
+    RecorderRig rig (44100.0f);
+    KivMapping recordMapping;
+    rig.recorder.startTake (0.0f);
+
+    rig.feed (2000, quietRamp);
+    recordMapping.setLoadedSample (&rig.recorder.getTakeSample());
+    EXPECT_EQ (recordMapping.length.load(), 2000);
+    EXPECT_EQ (recordMapping.sampleRate.load(), 44100);
+    EXPECT_EQ (recordMapping.visibleEnd.load(), 1999);
+
+    rig.feed (3000, quietRamp);
+    recordMapping.setLoadedSample (&rig.recorder.getTakeSample());
+    EXPECT_EQ (recordMapping.length.load(), 5000);
+    EXPECT_EQ (recordMapping.visibleEnd.load(), 4999);
+    EXPECT_EQ (recordMapping.loadedSample.load()->left[4000], rig.takeLeft()[4000]);
+}
+
+TEST (KivInputRecorder, FollowingTheTakeInTheEditorLeavesTheAudioThreadWithoutHeapOperations)
+{
+    // The audio thread records a known pattern under an allocation probe while the editor's
+    // thread keeps its sample of the take up to date; the sample must match the take exactly.
+    RecorderRig rig (48000.0f);
+    rig.recorder.startTake (0.0f);
+
+    constexpr int blockSize = 512;
+    constexpr int totalFrames = 300 * blockSize;
+    std::atomic<bool> done { false };
+    std::atomic<int> heapOperations { -1 };
+
+    std::thread audio ([&]
+    {
+        std::vector<float> left (blockSize), right (blockSize);
+        int sampleIndex = 0;
+        rig.recorder.setInput (left.data(), right.data(), &sampleIndex);
+
+        AllocationProbe probe;
+
+        for (int frame = 0; frame < totalFrames; frame += blockSize)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                left[(size_t) i] = right[(size_t) i] = quietRamp (frame + i);
+
+            for (sampleIndex = 0; sampleIndex < blockSize; ++sampleIndex)
+                rig.recorder.processSample();
+
+            if (frame % (16 * blockSize) == 0)
+                std::this_thread::yield();
+        }
+
+        heapOperations = probe.operations();
+        done = true;
+    });
+
+    int updates = 0;
+    int wrongFrames = 0;
+
+    while (! done.load() || updates == 0)
+    {
+        const auto& sample = rig.recorder.getTakeSample();
+
+        for (int i = 0; i < sample.getLength(); i += 31)
+            if (sample.left[i] != 0.99f * quietRamp (i) || sample.right[i] != sample.left[i])
+                ++wrongFrames;
+
+        ++updates;
+    }
+
+    audio.join();
+    const auto& finished = rig.recorder.getTakeSample();
+
+    EXPECT_EQ (wrongFrames, 0);
+    EXPECT_EQ (finished.getLength(), totalFrames);
+    EXPECT_EQ (finished.left[totalFrames - 1], 0.99f * quietRamp (totalFrames - 1));
+
+    if (AllocationProbe::isAvailable())
+        EXPECT_EQ (heapOperations.load(), 0);
 }

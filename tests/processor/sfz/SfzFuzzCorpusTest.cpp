@@ -1,6 +1,6 @@
 // Runs the SFZ fuzz entry over a small corpus made here, so that every test run exercises it even
 // where no fuzzing engine is built. The entry aborts on a region out of range, which fails the run.
-#include "../fuzz/SfzFuzz.cpp"
+#include "../fuzz/SfzFuzzInput.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@ namespace
 {
     int run (const juce::String& text)
     {
-        return LLVMFuzzerTestOneInput (reinterpret_cast<const uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8());
+        return SfzFuzzing::readInput (reinterpret_cast<const uint8_t*> (text.toRawUTF8()), text.getNumBytesAsUTF8());
     }
 
     int run (const juce::MemoryBlock& bytes)
     {
-        return LLVMFuzzerTestOneInput (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
+        return SfzFuzzing::readInput (static_cast<const uint8_t*> (bytes.getData()), bytes.getSize());
     }
 
     const std::vector<juce::String> instruments {

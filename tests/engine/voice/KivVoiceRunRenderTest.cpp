@@ -1,0 +1,190 @@
+// A voice rendered in runs of samples (layer by layer over each run, as the engine renders a block
+// between its events) must give exactly the samples it gives rendered one sample at a time, for
+// every stage: same bits, same times. Two voices with the same seeds play the same pad, one
+// through renderIntoPad in runs of uneven lengths, the other sample by sample.
+#include "engine/voice/KivVoice.h"
+
+#include "support/VoiceRig.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+namespace
+{
+    std::unique_ptr<LoadedSample> hit (int frames, float sampleRate = 44100.0f)
+    {
+        auto channel = [] (float phase)
+        {
+            return [phase] (int i)
+            {
+                const float t = (float) i;
+                return 0.8f * std::exp (-t / 2500.0f) * std::sin (0.05f * t + 3.0e-5f * t * t + phase)
+                       + 0.2f * std::exp (-t / 600.0f) * std::sin (1.1f * t + phase);
+            };
+        };
+        return VoiceTestSamples::make (frames, channel (0.0f), channel (0.7f), sampleRate);
+    }
+
+    void slot (KivMapping& mapping, int index, int source, int destination, float intensity)
+    {
+        mapping.matrixsource[index] = source;
+        mapping.matrixdestination[index] = destination;
+        mapping.matrixintensity[index] = intensity;
+    }
+
+    struct RunCase
+    {
+        const char* name;
+        std::function<void (VoiceRig&)> setUp;
+    };
+
+    void PrintTo (const RunCase& c, std::ostream* os) { *os << c.name; }
+
+    class KivVoiceRunRender : public ::testing::TestWithParam<RunCase>
+    {
+    };
+
+    constexpr int renderLength = 12000;
+    constexpr int releaseAt = 5000;
+    constexpr int secondNoteAt = 3001;
+    // Uneven runs, some longer than the voice renders in one go.
+    constexpr int runLengths[] { 1, 7, 128, 300, 5, 64, 129, 2, 31 };
+}
+
+TEST_P (KivVoiceRunRender, RunsGiveTheSamplesOfTheSampleBySampleRender)
+{
+    VoiceRig rig;
+    GetParam().setUp (rig);
+    rig.pad.fadeouttime = 3;
+
+    // Both voices draw the same seeds from the C library's generator.
+    std::srand (21);
+    rig.makeVoice (44100.0f);
+    auto& bySample = *rig.voice;
+    std::srand (21);
+    KivVoice byRun (rig.performance);
+    byRun.setSampleRate (44100.0f);
+
+    std::vector<float> expectedLeft (renderLength), expectedRight (renderLength);
+    std::vector<float> left (renderLength), right (renderLength);
+    rig.pad.outputLeft = left.data();
+    rig.pad.outputRight = right.data();
+
+    // Events at fixed samples: the note at 0, a second note (with a hand-over fade) and the release.
+    auto event = [&] (KivVoice& voice, int at)
+    {
+        if (at == 0 || at == secondNoteAt)
+            voice.queueNote (&rig.pad, rig.pad.midikey.load(), at == 0 ? 127 : 90, false);
+        if (at == releaseAt)
+            voice.current.gate = false;
+    };
+
+    for (int i = 0; i < renderLength; ++i)
+    {
+        event (bySample, i);
+        const auto frame = rig.step();
+        expectedLeft[(size_t) i] = frame.left;
+        expectedRight[(size_t) i] = frame.right;
+    }
+
+    for (int done = 0, r = 0; done < renderLength; ++r)
+    {
+        event (byRun, done);
+        int length = std::min (runLengths[r % std::size (runLengths)], renderLength - done);
+
+        // Runs end at the events, as the engine's do.
+        for (int at : { secondNoteAt, releaseAt })
+            if (done < at && done + length > at)
+                length = at - done;
+
+        if (! byRun.current.idle || byRun.fadeLevel >= 0.0f)
+            byRun.renderIntoPad (done, length);
+        done += length;
+    }
+
+    int firstDifference = -1;
+    for (int i = 0; i < renderLength && firstDifference < 0; ++i)
+        if (left[(size_t) i] != expectedLeft[(size_t) i] || right[(size_t) i] != expectedRight[(size_t) i])
+            firstDifference = i;
+
+    EXPECT_EQ (firstDifference, -1) << "first differing sample; left " << left[(size_t) std::max (0, firstDifference)]
+                                    << " instead of " << expectedLeft[(size_t) std::max (0, firstDifference)];
+
+    double energy = 0.0;
+    for (float v : expectedLeft)
+        energy += (double) v * v;
+    EXPECT_GT (energy, 1.0) << "the case renders sound";
+}
+
+INSTANTIATE_TEST_SUITE_P (Stages, KivVoiceRunRender, ::testing::Values (
+    RunCase { "DefaultPad", [] (VoiceRig& r) { r.load (hit (9000)); } },
+    RunCase { "PitchedLoopWithCrossfade", [] (VoiceRig& r)
+              {
+                  r.load (hit (6000));
+                  auto& m = r.mapping();
+                  m.loopenabled = 1.0f; m.loopstart = 0.3f; m.loopend = 0.8f; m.loopfade = 0.3f;
+                  m.tune = 0.5f + 5.0f / 96.0f; m.finetune = 0.6f; m.amprelease = 0.3f; m.ampattack = 0.2f;
+                  r.pad.pitch = 0.45f;
+              } },
+    RunCase { "PingPongReversedWithFades", [] (VoiceRig& r)
+              {
+                  r.load (hit (8000));
+                  auto& m = r.mapping();
+                  m.reversenabled = 1.0f; m.loopenabled = 1.0f; m.loopmode = 1.0f; m.loopstart = 0.1f; m.loopend = 0.4f;
+                  m.loopfade = 0.5f; m.fadein = 0.2f; m.fadeout = 0.3f; m.start = 0.05f; m.end = 0.9f;
+              } },
+    RunCase { "FilterSweptByEnvelopesAndLfo", [] (VoiceRig& r)
+              {
+                  r.load (hit (16000));
+                  auto& m = r.mapping();
+                  m.filtertype = 1; m.filtercutoff = 0.35f; m.filterresonance = 0.8f; m.filterdrive = 0.9f;
+                  m.env1decay = 0.4f; m.env2attack = 0.1f; m.lforate = 0.4f; m.lfowaveform = 1;
+                  slot (m, 0, 7, 4, 0.8f);
+                  slot (m, 1, 4, 2, 0.9f);
+                  slot (m, 2, 1, 1, 0.3f);
+                  slot (m, 3, 8, 5, 0.6f);
+                  slot (m, 4, 3, 3, 0.53f);
+              } },
+    RunCase { "Comb", [] (VoiceRig& r)
+              {
+                  r.load (hit (9000));
+                  r.mapping().filtertype = 4; r.mapping().filtercutoff = 0.6f; r.mapping().filterresonance = 0.7f;
+              } },
+    RunCase { "EqHighPassAndRouting", [] (VoiceRig& r)
+              {
+                  r.load (hit (12000));
+                  auto& m = r.mapping();
+                  m.highpasscutoff = 0.3f; m.mono = 0.4f; m.channelswitch = 1.0f; m.pan = 0.3f;
+                  auto& bell = m.eqBands.getReference (0);
+                  bell.setEnabled (true); bell.setOn (true); bell.setFrequency (800.0f); bell.setGain (-9.0f); bell.setQ (2.0f);
+                  auto& side = m.eqBands.getReference (4);
+                  side.setEnabled (true); side.setOn (true); side.setType (EqSetting::lowPass); side.setSlope (2);
+                  side.setFrequency (3000.0f); side.setChannelMode (EqSetting::side);
+              } },
+    RunCase { "RateReducedCrushedAndJittered", [] (VoiceRig& r)
+              {
+                  r.load (hit (12000));
+                  r.pad.samplerateenabled = 1.0f; r.pad.samplerate = 0.5f; r.pad.pitch = 0.62f;
+                  r.pad.bitenabled = 1.0f; r.pad.bit = 0.4f; r.pad.jitter = 0.5f; r.pad.companding = 0.3f;
+              } },
+    RunCase { "PadEffects", [] (VoiceRig& r)
+              {
+                  r.load (hit (12000));
+                  r.pad.hardclip = 0.4f; r.pad.saturation = 0.5f; r.pad.hiss = 0.3f; r.pad.compressorenabled = 1.0f;
+                  r.pad.compressorknee = 0.5f; r.pad.volume = 0.6f; r.pad.pan = 0.7f; r.pad.phase = true;
+              } },
+    RunCase { "ShortAndLongMappingsWithADelay", [] (VoiceRig& r)
+              {
+                  // The short mapping ends long before the other: its finishing steps go on.
+                  r.pad.numMappings = 2;
+                  r.load (hit (700, 22050.0f), 0);
+                  r.load (hit (9000, 48000.0f), 1);
+                  r.mapping (0).lforate = 0.7f;
+                  slot (r.mapping (0), 0, 4, 1, 0.4f);
+                  r.mapping (1).delay = 0.05f;
+                  r.mapping (1).volume = 0.35f;
+              } }),
+    [] (const ::testing::TestParamInfo<RunCase>& info) { return std::string (info.param.name); });

@@ -1,0 +1,201 @@
+#include "host/KivHostEditorWindow.h"
+
+#include <X11/Xlib.h>
+
+namespace juce
+{
+    // JUCE's own step of its message loop (this build has no modal loops to run it for us).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace
+{
+    // The host's top-level window: it takes the editor's size, as a host's plug-in window does.
+    class HostWindow : public juce::Component
+    {
+    public:
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
+    };
+
+}
+
+KivHostEditorWindow::KivHostEditorWindow (juce::AudioPluginInstance& pluginToShow, XvfbTestDisplay& displayToUse)
+    : display (displayToUse), xInput (displayToUse.get()), plugin (pluginToShow)
+{
+    editor.reset (plugin.createEditorIfNeeded());
+
+    if (editor == nullptr)
+        return;
+
+    window = std::make_unique<HostWindow>();
+    window->setSize (editor->getWidth(), editor->getHeight());
+    window->addAndMakeVisible (*editor);
+    editor->addComponentListener (this);
+    window->setTopLeftPosition (0, 0);
+    window->addToDesktop (0);
+    window->setVisible (true);
+    window->toFront (true);
+}
+
+KivHostEditorWindow::~KivHostEditorWindow()
+{
+    if (editor != nullptr)
+        editor->removeComponentListener (this);
+
+    if (window != nullptr)
+    {
+        window->setVisible (false);
+        window->removeFromDesktop();
+    }
+
+    // The host owns the editor and deletes it; the plug-in hears of it through its view or its
+    // editor-close call and must let go of everything it made for the editor.
+    editor.reset();
+
+    window.reset();
+    pumpPending();
+}
+
+bool KivHostEditorWindow::pumpUntil (const std::function<bool()>& condition, juce::RelativeTime timeout)
+{
+    const auto deadline = juce::Time::getCurrentTime() + timeout;
+
+    for (;;)
+    {
+        pumpPending();
+
+        if (condition())
+            return true;
+
+        if (juce::Time::getCurrentTime() > deadline)
+            return false;
+
+        juce::Thread::sleep (2);
+    }
+}
+
+void KivHostEditorWindow::pumpPending()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+}
+
+::Window KivHostEditorWindow::pluginWindow() const
+{
+    if (window == nullptr || window->getPeer() == nullptr)
+        return 0;
+
+    // The host's window holds the plug-in's (for a VST3 inside the host's embedding window); the
+    // plug-in's own small helper windows (its keyboard-focus proxy) are never the largest.
+    auto current = (::Window) window->getPeer()->getNativeHandle();
+    ::Window found = 0;
+
+    for (;;)
+    {
+        ::Window largest = 0;
+        int largestArea = 1;
+
+        for (const auto child : display.childrenOf (current))
+        {
+            const auto bounds = display.boundsOf (child);
+
+            if (display.isViewable (child) && bounds.getWidth() * bounds.getHeight() > largestArea)
+            {
+                largest = child;
+                largestArea = bounds.getWidth() * bounds.getHeight();
+            }
+        }
+
+        if (largest == 0)
+            return found;
+
+        found = current = largest;
+    }
+}
+
+juce::Rectangle<int> KivHostEditorWindow::pluginWindowSize() const
+{
+    return display.boundsOf (pluginWindow()).withZeroOrigin();
+}
+
+bool KivHostEditorWindow::waitUntilShown()
+{
+    if (editor == nullptr)
+        return false;
+
+    return pumpUntil ([this]
+    {
+        const auto shown = pluginWindow();
+
+        if (shown == 0 || pluginWindowSize() != editor->getLocalBounds())
+            return false;
+
+        // Drawn: the server holds something other than the unpainted black at the window's middle.
+        return display.pixelAt (shown, editor->getLocalBounds().getCentre()) != juce::Colours::black;
+    });
+}
+
+juce::Rectangle<int> KivHostEditorWindow::resizeFromHost (int width, int height)
+{
+    editor->setSize (width, height);
+    pumpUntil ([this] { return pluginWindowSize() == editor->getLocalBounds(); });
+    return editor->getLocalBounds();
+}
+
+void KivHostEditorWindow::componentMovedOrResized (juce::Component&, bool, bool wasResized)
+{
+    if (wasResized && window != nullptr)
+        window->setSize (editor->getWidth(), editor->getHeight());
+}
+
+void KivHostEditorWindow::click (juce::Point<int> editorPoint)
+{
+    xInput.click (pluginWindow(), editorPoint.x, editorPoint.y);
+}
+
+void KivHostEditorWindow::typeKey (unsigned long keysym, std::initializer_list<unsigned long> modifiers,
+                                   juce::Point<int> editorPoint)
+{
+    xInput.moveTo (pluginWindow(), editorPoint.x, editorPoint.y);
+    xInput.tapKey (keysym, modifiers);
+}
+
+bool KivHostEditorWindow::pluginHasKeyboardFocus() const
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (display.get(), &focus, &revert);
+
+    const auto shown = pluginWindow();
+
+    if (shown == 0 || focus == None || focus == PointerRoot)
+        return false;
+
+    // The focus window or one of its ancestors is the plug-in's.
+    for (auto current = focus; current != 0;)
+    {
+        if (current == shown)
+            return true;
+
+        ::Window root = 0, parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display.get(), current, &root, &parent, &children, &count) == 0)
+            return false;
+
+        if (children != nullptr)
+            XFree (children);
+
+        if (parent == root)
+            return false;
+
+        current = parent;
+    }
+
+    return false;
+}
+
+juce::Image KivHostEditorWindow::capture() const
+{
+    return display.capture (pluginWindow());
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+// A plug-in's editor shown the way a host shows it: the editor JUCE's plug-in hosting makes for the
+// loaded module, inside a top-level window of the host's own on the test X server, with the host's
+// message loop pumped by the test. The plug-in draws into an X window of its own inside the host's
+// window; the test drives that with real X input (XTestInput) and looks at it through its own
+// connection to the server, as it would look at any other program's window.
+#include "support/XTestInput.h"
+#include "support/XvfbTestDisplay.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+
+class KivHostEditorWindow : private juce::ComponentListener
+{
+public:
+    /** Opens the plug-in's editor (createEditorIfNeeded) in a new host window and shows it. */
+    KivHostEditorWindow (juce::AudioPluginInstance& plugin, XvfbTestDisplay& display);
+
+    /** Closes the editor as a host does: the window goes, then the editor is deleted. */
+    ~KivHostEditorWindow() override;
+
+    juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
+
+    /** Runs the host's message loop (the plug-in's timers, its X events, its posted messages)
+        until the condition holds or the deadline passes; true when it held. */
+    static bool pumpUntil (const std::function<bool()>& condition,
+                           juce::RelativeTime timeout = juce::RelativeTime::seconds (30.0));
+
+    /** Runs everything already due on the host's message loop, without waiting. */
+    static void pumpPending();
+
+    /** The X window the plug-in shows its editor in, inside the host's window; 0 until it exists. */
+    ::Window pluginWindow() const;
+
+    /** Waits until the plug-in's window is viewable at the editor's size and has drawn something. */
+    bool waitUntilShown();
+
+    /** The plug-in window's size on the server. */
+    juce::Rectangle<int> pluginWindowSize() const;
+
+    /** Resizes the way a host does when the user drags its window's frame: the host's editor
+        component is given the size, the plug-in is asked for it (and may adjust it). Returns the
+        size the editor ended at once the plug-in window has followed. */
+    juce::Rectangle<int> resizeFromHost (int width, int height);
+
+    /** A click at a point of the editor, in the editor's pixels. */
+    void click (juce::Point<int> editorPoint);
+
+    /** A key typed while the pointer rests over the editor (at editorPoint). */
+    void typeKey (unsigned long keysym, std::initializer_list<unsigned long> modifiers = {},
+                  juce::Point<int> editorPoint = { 10, 10 });
+
+    /** True when the server's keyboard focus lies in the plug-in's window (or a window inside it),
+        so keys typed now reach the plug-in rather than the host. */
+    bool pluginHasKeyboardFocus() const;
+
+    /** The editor as the server shows it (what a user sees), read from the plug-in's window. */
+    juce::Image capture() const;
+
+    XTestInput& input() { return xInput; }
+
+private:
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+
+    XvfbTestDisplay& display;
+    XTestInput xInput;
+    juce::AudioPluginInstance& plugin;
+    std::unique_ptr<juce::Component> window;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+};

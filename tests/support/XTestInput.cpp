@@ -1,0 +1,81 @@
+#include "support/XTestInput.h"
+
+#include <X11/Xlib.h>
+
+#include <X11/extensions/XTest.h>
+
+XTestInput::XTestInput (::Display* d) : display (d)
+{
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    available = display != nullptr && XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor);
+}
+
+void XTestInput::flush()
+{
+    // Synced, so the server has queued the event to its client before the test pumps that client.
+    XSync (display, False);
+}
+
+void XTestInput::moveTo (::Window window, int x, int y)
+{
+    int rootX = 0, rootY = 0;
+    ::Window child = 0;
+    XTranslateCoordinates (display, window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent (display, DefaultScreen (display), rootX, rootY, CurrentTime);
+    flush();
+}
+
+void XTestInput::pressButton (int button)
+{
+    XTestFakeButtonEvent (display, (unsigned) button, True, CurrentTime);
+    flush();
+}
+
+void XTestInput::releaseButton (int button)
+{
+    XTestFakeButtonEvent (display, (unsigned) button, False, CurrentTime);
+    flush();
+}
+
+void XTestInput::click (::Window window, int x, int y, int button)
+{
+    moveTo (window, x, y);
+    pressButton (button);
+    releaseButton (button);
+}
+
+void XTestInput::drag (::Window window, int fromX, int fromY, int toX, int toY, int button)
+{
+    moveTo (window, fromX, fromY);
+    pressButton (button);
+
+    // In steps, as a hand moves: a client that only looks at the last motion still sees a drag.
+    constexpr int steps = 8;
+
+    for (int i = 1; i <= steps; ++i)
+        moveTo (window, fromX + (toX - fromX) * i / steps, fromY + (toY - fromY) * i / steps);
+
+    releaseButton (button);
+}
+
+void XTestInput::key (unsigned long keysym, bool down)
+{
+    const auto code = XKeysymToKeycode (display, (KeySym) keysym);
+
+    if (code != 0)
+        XTestFakeKeyEvent (display, code, down ? True : False, CurrentTime);
+}
+
+void XTestInput::tapKey (unsigned long keysym, std::initializer_list<unsigned long> modifierKeysyms)
+{
+    for (const auto modifier : modifierKeysyms)
+        key (modifier, true);
+
+    key (keysym, true);
+    key (keysym, false);
+
+    for (auto it = modifierKeysyms.end(); it != modifierKeysyms.begin();)
+        key (*--it, false);
+
+    flush();
+}

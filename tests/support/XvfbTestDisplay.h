@@ -1,0 +1,88 @@
+#pragma once
+
+// The test process's own X server (Xvfb), for tests that open editors. One server per process: JUCE
+// connects to the display once, when its windowing first starts, and keeps that connection for the
+// process's life (in the test executable and in every loaded plug-in module alike), so a server per
+// test would leave later tests talking to a server that is gone.
+//
+// XvfbTestDisplay::shared() starts the server on first use and points DISPLAY at it; the server
+// stops when the process exits (and dies with the process if that is killed). Call it before any
+// JUCE component is created in the process: JUCE's windowing started on the "no display" that
+// TestMain sets can never reach a server started later, and shared() reports that as its error.
+// Main thread only.
+#include <juce_graphics/juce_graphics.h>
+
+// Xlib's own declarations of these two, without its macros (None, Bool, Status...), which clash
+// with GoogleTest's and JUCE's names in the files that include this.
+typedef struct _XDisplay Display;
+typedef unsigned long Window;
+
+#include <sys/types.h>
+
+#include <vector>
+
+class XvfbTestDisplay
+{
+public:
+    /** The process's server; started on the first call. Check isOpen() (and report startError()). */
+    static XvfbTestDisplay& shared();
+
+    ~XvfbTestDisplay();
+
+    bool isOpen() const { return display != nullptr && error.isEmpty(); }
+    const juce::String& startError() const { return error; }
+
+    /** The display's name, such as ":417", as DISPLAY holds it. */
+    const juce::String& name() const { return displayName; }
+
+    /** The test's own connection (separate from JUCE's and the plug-ins'). */
+    ::Display* get() const { return display; }
+
+    /** A mapped top-level window, as a host makes one for a plug-in to embed its editor in. */
+    ::Window createParentWindow (int width, int height);
+    void destroyWindow (::Window window);
+
+    /** The windows directly inside a window, bottom to top. */
+    std::vector<::Window> childrenOf (::Window window) const;
+
+    /** Whether the window is mapped with all its ancestors (so on screen), and its bounds in its
+        parent; nothing for a window that does not exist. */
+    bool isViewable (::Window window) const;
+    juce::Rectangle<int> boundsOf (::Window window) const;
+
+    /** What the server shows of a window: its pixels as a user would see them. */
+    juce::Image capture (::Window window) const;
+
+    /** One pixel of a window as the server shows it (black where nothing was drawn). */
+    juce::Colour pixelAt (::Window window, juce::Point<int> point) const;
+
+    /** Part of a window, as capture() shows it. */
+    juce::Image capture (::Window window, juce::Rectangle<int> area) const;
+
+    /** X errors any connection of the process has had so far; they are counted and ignored, as
+        desktop programs do (see the .cpp). */
+    static int errorsSoFar();
+
+    /** Every window on the server below the root, at any depth: a count that grows over repeated
+        opening and closing of editors shows windows left behind. */
+    int countAllWindows() const;
+
+    // The size the server's screen has; editors at their largest fit on it.
+    static constexpr int screenWidth = 2560;
+    static constexpr int screenHeight = 2048;
+
+private:
+    XvfbTestDisplay();
+
+    juce::String start();
+    bool spawnServer (const juce::String& executable, int number);
+    bool waitUntilReady (int number, juce::RelativeTime timeout);
+    void stopServer();
+    void checkJuceWindowing();
+
+    pid_t server = -1;
+    int serverOutput = -1;
+    ::Display* display = nullptr;
+    juce::String displayName;
+    juce::String error;
+};
