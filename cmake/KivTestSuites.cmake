@@ -14,8 +14,8 @@
 #                       [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value>...]
 #                       [SHARDS <Suite>=<count>...] [SUITE_LABELS <regex>=<label>...])
 #
-# SUITE_LABELS gives the suites whose name matches the regular expression one more label (the
-# editor suites of the module and CLAP tests also carry "editor").
+# SUITE_LABELS gives the suites whose name matches the regular expression that label instead of
+# LABELS (the editor suites of the module and CLAP tests are labelled "editor").
 # SHARDS splits a long suite into that many entries (GoogleTest's own sharding), so one slow
 # suite does not hold up the end of a parallel run; each part builds the suite's fixture once.
 

@@ -129,7 +129,6 @@ Engine::Engine (IKivSampler& samplerToUse, Params& paramsToUse,
 Engine::~Engine()
 {
     stopTimer();
-    cancelPendingUpdate();
 
     for (auto* parameter : params.createdParameters)
         params.removeParameterListener (parameter->paramID, this);
@@ -236,7 +235,9 @@ void Engine::setNumberOfVisiblePads (float mode)
 {
     const auto n = (int) mode;
     sampler.getViewState().numberOfVisiblePads = n == 1 ? 32 : (n == 2 ? 64 : 16);
-    sampler.sendActionMessage (KivConstants::Message::numberOfPadsChanged);
+
+    // Host automation of the count arrives on the audio thread.
+    sampler.deferredMessages.send (KivConstants::Message::numberOfPadsChanged);
 }
 
 void Engine::presetTrigger (float value, std::atomic<float>& latch, int step)
@@ -307,10 +308,26 @@ void Engine::applyPadSnapshot (const juce::var& value)
 }
 
 //==============================================================================
-void Engine::handleAsyncUpdate()
+void Engine::notifyTempoChanged() noexcept
 {
+    tempoChangePending.store (true, std::memory_order_release);
+}
+
+void Engine::hostTempoChanged()
+{
+    tempoChangePending.store (false, std::memory_order_release);
+
     for (auto& listener : padListeners)
         listener->hostTempoChanged();
+}
+
+void Engine::deliverPendingWork()
+{
+    if (tempoChangePending.exchange (false, std::memory_order_acq_rel))
+        hostTempoChanged();
+
+    for (auto& listener : padListeners)
+        listener->deliverPendingWork();
 }
 
 void Engine::timerCallback()
@@ -388,7 +405,7 @@ void Engine::setSongPosition (float position) noexcept
 void Engine::setTempo (float bpm) noexcept
 {
     performance[KivPerformanceBlock::tempoIndex] = bpm;
-    triggerAsyncUpdate();
+    notifyTempoChanged();
 }
 
 void Engine::renderVoices (int start, int numSamples) noexcept

@@ -26,7 +26,8 @@ class Params;
 
     What the block processing uses (audio thread):
       - on a sample-rate change: setSampleRate;
-      - per block: setTempo when the host tempo changed, setSongPosition;
+      - per block: setTempo when the host tempo changed (a flag the message thread's delivery
+        picks up), setSongPosition;
       - per block: refreshLatency, which scans the mappings only when a pre-delay, a loaded
         sample or the rate has changed;
       - per note event: noteOn / noteOff / resetVoices; between events: renderVoices over the
@@ -39,12 +40,12 @@ class Params;
     Threads: parameterChanged runs on whichever thread changes a parameter (message thread, the
     host's automation thread, the audio thread for controller values applied at once while the
     host renders offline); the values it writes are single-word stores the audio thread reads at
-    its next note or sample, and the controller map is lock-free (KivMidiMap). The state-tree
-    listener, the asynchronous update and the timer run on the message thread. The engine takes
-    no lock of its own. */
+    its next note or sample, and the controller map is lock-free (KivMidiMap). Work a change on
+    another thread asks of the message thread (a tempo change's reload, a listener's message, a
+    resubmitted sample path) is a flag that deliverPendingWork picks up there. The state-tree
+    listener and the timer run on the message thread. The engine takes no lock of its own. */
 class Engine : public juce::AudioProcessorValueTreeState::Listener,
                public juce::ValueTree::Listener,
-               public juce::AsyncUpdater,
                private juce::Timer,
                public IProgramSelector
 {
@@ -65,9 +66,19 @@ public:
         are applied to the live pad. Message thread. */
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
 
-    /** Posted by the block processing when the host tempo changes: every mapping whose stretch
-        is on reloads its sample once, for the new tempo, outside the undo history. */
-    void handleAsyncUpdate() override;
+    /** Any thread (the block processing, when the host tempo changes): only raises a flag, so
+        the audio thread neither allocates nor posts; changes before the next delivery collapse
+        into one reload. */
+    void notifyTempoChanged() noexcept;
+
+    /** Message thread: every mapping whose stretch is on reloads its sample once, for the new
+        tempo, outside the undo history. */
+    void hostTempoChanged();
+
+    /** Message thread (the processor's 20 ms timer): does what other threads have flagged since
+        the last call: a tempo change's reloads, the listeners' resubmitted sample paths and
+        window corrections. */
+    void deliverPendingWork();
 
     /** Loads the preset at that position of the sorted preset listing; other positions do
         nothing. Message thread, or the audio thread while the host renders offline. */
@@ -98,7 +109,7 @@ public:
     void setSongPosition (float position) noexcept;
 
     /** A new host tempo: the voices read it from the next note on, and the stretched samples are
-        made again for it on the message thread (handleAsyncUpdate). */
+        made again for it on the message thread (deliverPendingWork picks up the flag). */
     void setTempo (float bpm) noexcept;
 
     /** Renders samples start .. start + numSamples - 1 of the block: every sounding voice, in the
@@ -166,6 +177,8 @@ private:
     std::atomic<int> presetStep { 0 };
     std::atomic<float> presetDownLatch { 0.0f };
     std::atomic<float> presetUpLatch { 0.0f };
+
+    std::atomic<bool> tempoChangePending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Engine)
 };

@@ -21,9 +21,18 @@ namespace KivPerformanceBlock
 
     static_assert (sizeof (float) == sizeof (int32_t), "the latency shares a float-sized slot");
 
-    inline float masterGain (const float* block) noexcept { return block[masterGainIndex]; }
-    inline float tempo (const float* block) noexcept { return block[tempoIndex]; }
-    inline float songPosition (const float* block) noexcept { return block[songPositionIndex]; }
+    // Slots are written whole by other threads (parameter listeners on the message or the host's
+    // automation thread), so they are read whole too: a relaxed atomic load, a plain move.
+    inline float readSlot (const float* block, int index) noexcept
+    {
+        float value;
+        __atomic_load (&block[index], &value, __ATOMIC_RELAXED);
+        return value;
+    }
+
+    inline float masterGain (const float* block) noexcept { return readSlot (block, masterGainIndex); }
+    inline float tempo (const float* block) noexcept { return readSlot (block, tempoIndex); }
+    inline float songPosition (const float* block) noexcept { return readSlot (block, songPositionIndex); }
 
     inline int32_t latencySamples (const float* block) noexcept
     {

@@ -14,9 +14,19 @@ namespace
     };
 }
 
-juce::Array<juce::File> getPresetFiles (IKivProcessorInterface& processor, bool recursive)
+juce::String presetFolderFor (const juce::String& presetPath)
 {
-    const auto folderPath = processor.getPresetFolder();
+    if (presetPath.isNotEmpty() && juce::File::isAbsolutePath (presetPath) && juce::File (presetPath).exists())
+        return juce::File (presetPath).getParentDirectory().getFullPathName();
+
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName();
+}
+
+juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool recursive,
+                                         const std::function<bool()>& shouldStop)
+{
+    // Far more entries than a preset library holds; a walk of a system folder ends here.
+    constexpr int maxEntriesVisited = 20000;
 
     // juce::File accepts only absolute paths; anything else names no folder to search.
     if (! juce::File::isAbsolutePath (folderPath))
@@ -27,12 +37,31 @@ juce::Array<juce::File> getPresetFiles (IKivProcessorInterface& processor, bool 
     if (! folder.isDirectory())
         return {};
 
-    auto files = folder.findChildFiles (juce::File::findFiles, recursive,
-                                        "*." + KivConstants::FilePattern::presetExtension,
-                                        juce::File::FollowSymlinks::noCycles);
+    const auto pattern = "*." + KivConstants::FilePattern::presetExtension;
+    juce::Array<juce::File> files;
+    int visited = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, "*",
+                                                            juce::File::findFilesAndDirectories,
+                                                            juce::File::FollowSymlinks::noCycles))
+    {
+        if (++visited > maxEntriesVisited || (shouldStop && shouldStop()))
+            break;
+
+        const auto& file = entry.getFile();
+
+        if (! entry.isDirectory() && file.getFileName().matchesWildcard (pattern, false))
+            files.add (file);
+    }
+
     NaturalPathOrder order;
     files.sort (order, true);
     return files;
+}
+
+juce::Array<juce::File> getPresetFiles (IKivProcessorInterface& processor, bool recursive)
+{
+    return listPresetFiles (processor.getPresetFolder(), recursive);
 }
 
 void stepPreset (IKivProcessorInterface& processor, bool recursive, int offset)

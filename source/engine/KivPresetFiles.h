@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 class IKivProcessorInterface;
 
 /*  The preset listing that program changes and preset stepping count in.
@@ -9,6 +11,16 @@ class IKivProcessorInterface;
     Both functions list the files afresh on every call, so the numbering follows the files
     present at that moment. They read the disk and load presets: message thread, or the audio
     thread while the host renders offline. */
+
+/** The folder that holds the preset file at that path, or the user's music folder when there
+    is none (or it is gone). */
+juce::String presetFolderFor (const juce::String& presetPath);
+
+/** The listing itself, for a folder given as a path: a walk that stops early when asked (another
+    listing is wanted, the processor goes) and after a bounded number of entries, so that a
+    preset folder at "/" or "/etc" costs a bounded time. Any thread. */
+juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool recursive,
+                                         const std::function<bool()>& shouldStop = {});
 
 /** Every file (hidden ones too, no folders) named "*.kivbeat" in the processor's preset folder,
     searched recursively when asked, sorted in natural order of the full path: letters compared

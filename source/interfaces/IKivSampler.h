@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KivDeferredMessages.h"
+
 #include <juce_events/juce_events.h>
 
 class KivPad;
@@ -19,6 +21,10 @@ class IKivSampler : public juce::ActionBroadcaster
 {
 public:
     ~IKivSampler() override = default;
+
+    /** Sends this broadcaster's messages from any thread; the audio thread only raises a flag
+        that the processor's 20 ms timer turns into the message (see KivDeferredMessages). */
+    KivDeferredMessages deferredMessages { *this };
 
     /** The model lock: held while panels read pad data a loading job or an edit may change. */
     virtual juce::CriticalSection& getLock() = 0;

@@ -27,8 +27,13 @@ KivBlockRenderer::KivBlockRenderer (juce::AudioProcessor& p, Params& ps, KivSamp
                                     KivMidiKeyboardState& k, KivMidiProcessorBase& m,
                                     KivSamplePreview& pv, KivInputRecorder& r)
     : processor (p), params (ps), sampler (s), engine (e), keyboardState (k), midiProcessor (m),
-      preview (pv), recorder (r)
+      preview (pv), recorder (r), retargetTable (ps.createdParameters)
 {
+}
+
+void KivBlockRenderer::prepare (double hostRate)
+{
+    setSampleRate ((float) hostRate);
 }
 
 void KivBlockRenderer::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -130,10 +135,18 @@ juce::AudioBuffer<float> KivBlockRenderer::getOutputBusBuffer (juce::AudioProces
     return processor.getBusBuffer (buffer, false, 0);
 }
 
+// A host that changes its rate without preparing the processor again still gets the new rate
+// here; prepare has normally done it already.
 void KivBlockRenderer::followSampleRate()
 {
     const auto hostRate = (float) processor.getSampleRate();
 
+    if (hostRate != lastSampleRate)
+        setSampleRate (hostRate);
+}
+
+void KivBlockRenderer::setSampleRate (float hostRate)
+{
     if (hostRate == lastSampleRate)
         return;
 
@@ -293,35 +306,21 @@ void KivBlockRenderer::controller (int number, int value)
     if (bound == nullptr || bound->isEmpty())
         return;
 
-    const auto* id = retarget (*bound);
+    auto* parameter = retarget (params.getParameter (*bound));
 
-    if (params.getParameter (*id) == nullptr)
+    if (parameter == nullptr)
         return;
 
-    midiProcessor.handleControllerValue (*id, (float) value * 0.007874016f, processor.isNonRealtime());
+    midiProcessor.handleControllerValue (parameter->paramID, (float) value * 0.007874016f, processor.isNonRealtime());
 }
 
 // In panel mode a controller bound to a pad or mapping parameter moves that parameter of the
 // pad and mapping the editor shows instead.
-const juce::String* KivBlockRenderer::retarget (const juce::String& id)
+juce::RangedAudioParameter* KivBlockRenderer::retarget (juce::RangedAudioParameter* parameter)
 {
-    if (! params.panelMidiMode.load())
-        return &id;
+    if (parameter == nullptr || ! params.panelMidiMode.load())
+        return parameter;
 
     const auto& view = sampler.getViewState();
-    int pad = 0, mapping = 0;
-
-    if (parseMappingParameterId (id, pad, mapping))
-    {
-        retargetedId = makeMappingParameterId (id.dropLastCharacters (7), view.selectedPad, view.selectedMapping);
-        return &retargetedId;
-    }
-
-    if (parsePadParameterId (id, pad))
-    {
-        retargetedId = makePadParameterId (id.dropLastCharacters (5), view.selectedPad);
-        return &retargetedId;
-    }
-
-    return &id;
+    return retargetTable.retarget (parameter, view.selectedPad.load(), view.selectedMapping.load());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/KivPanelRetarget.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class Engine;
@@ -16,9 +18,12 @@ class Params;
     input and has the engine render every active voice into its pad's bus, run by run. At the end the block's
     notes light the editor's pads and the MIDI buffer is emptied, so no MIDI leaves the plug-in.
 
-    Audio thread only. In real time nothing here allocates, locks (beyond the keyboard state's
-    lock around the editor notes) or touches files: controller values and program changes go to
-    the message thread through lock-free queues, a tempo change through an asynchronous update. */
+    Audio thread only, but for prepare. In real time nothing here allocates, locks (beyond the
+    keyboard state's lock around the editor notes) or touches files: controller values and
+    program changes go to the message thread through lock-free queues, a tempo change is a flag
+    the engine's delivery picks up there, and a controller retargeted in panel mode is found in a
+    table built with the processor. What a sample rate needs (voices, preview, the recorder's
+    take) is set up in prepare, before the host's first block at that rate. */
 class KivBlockRenderer
 {
 public:
@@ -27,6 +32,11 @@ public:
                       KivSamplePreview& preview, KivInputRecorder& recorder);
 
     void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+
+    /** Sets the voices, the preview and the recorder up for the host's rate (the rule of the
+        block's rate check: 44100 for a rate of 100 or less), so that the blocks at that rate
+        allocate nothing. Called by prepareToPlay while the host is not rendering. */
+    void prepare (double hostRate);
 
     /** Silences every voice and resets the pitch bend (transport stop, controllers 120 and 123). */
     void resetVoices() noexcept;
@@ -38,6 +48,7 @@ public:
 
 private:
     void followSampleRate();
+    void setSampleRate (float hostRate);
     void followTempo();
     void reportLatency();
     void routePads (juce::AudioBuffer<float>& buffer);
@@ -45,7 +56,7 @@ private:
     void noteOn (int note, int velocity);
     void noteOff (int note);
     void controller (int number, int value);
-    const juce::String* retarget (const juce::String& id);
+    juce::RangedAudioParameter* retarget (juce::RangedAudioParameter* parameter);
 
     juce::AudioProcessor& processor;
     Params& params;
@@ -63,6 +74,6 @@ private:
     // The sample index of the block; every pad's blockPosition points here.
     int samplePosition = 0;
 
-    // Retargeted controller identifiers, built at most once per controller event.
-    juce::String retargetedId;
+    // The same stem's parameter of any pad and mapping, for controllers in panel mode.
+    KivPanelRetarget retargetTable;
 };

@@ -11,6 +11,7 @@
 #include "processor/KivMidiProcessorBase.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
+#include "processor/KivProgramChanges.h"
 #include "processor/KivProperties.h"
 #include "processor/document/KivPresetLoader.h"
 #include "processor/samples/KivInputRecorder.h"
@@ -47,7 +48,13 @@ KivCore::KivCore()
     presetLoader = std::make_unique<KivPresetLoader> (*params, *sampler, stateLock);
     samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
     inputRecorder = std::make_unique<KivInputRecorder>();
-    midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, engine.get());
+    programChanges = std::make_unique<KivProgramChanges> (*engine, [this] { return params->presetPath.get(); }, stateLock,
+                                                          [this] (const juce::String& path, std::unique_ptr<juce::XmlElement> document)
+                                                          {
+                                                              applyPresetDocument (juce::File (path), std::move (document), false);
+                                                          });
+    midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, programChanges.get());
+    midiProcessor->onTimer = [this] { deliverAudioThreadRequests(); };
     blockRenderer = std::make_unique<KivBlockRenderer> (*this, *params, *sampler, *engine, keyboardState,
                                                         *midiProcessor, *samplePreview, *inputRecorder);
 
@@ -62,6 +69,10 @@ KivCore::KivCore()
 KivCore::~KivCore()
 {
     stopTimer();
+    midiProcessor->stopTimer();
+
+    // The read-ahead worker stops first: it reads files, and nothing else must wait for it.
+    programChanges.reset();
     presetLoader.reset();
 
     // The engine and everything that renders with it go first: they listen to the parameters
@@ -95,8 +106,14 @@ juce::AudioProcessor::BusesProperties KivCore::createBusesProperties()
 
 const juce::String KivCore::getName() const { return "KIV-Beat"; }
 
-// Sample-rate changes are picked up by the block processing itself.
-void KivCore::prepareToPlay (double, int) {}
+// Everything a sample rate needs is set up here, so that the host's first block at that rate
+// allocates nothing. Hosts prepare while they are not rendering; the callback lock makes the
+// block that follows see every write.
+void KivCore::prepareToPlay (double sampleRate, int)
+{
+    const juce::ScopedLock sl (getCallbackLock());
+    blockRenderer->prepare (sampleRate);
+}
 
 void KivCore::releaseResources()
 {
@@ -201,6 +218,15 @@ bool KivCore::noteNameGet (int index, KivNoteName& noteName)
 
     noteName.name = pad.name.isNotEmpty() ? pad.name : getPadDisplayName (pad.mappings[0]);
     return true;
+}
+
+// Message thread, every 20 ms (the MIDI processor's timer): what the audio thread and the host's
+// automation threads have flagged for the message thread.
+void KivCore::deliverAudioThreadRequests()
+{
+    engine->deliverPendingWork();
+    sampler->deferredMessages.deliver();
+    programChanges->refresh();
 }
 
 // Message thread, every 500 ms: tells a CLAP host (when one listens) that note names changed.

@@ -19,6 +19,7 @@ class KivSamplePreview;
 class KivMidiProcessorBase;
 class KivPadApplier;
 class KivPresetLoader;
+class KivProgramChanges;
 class KivPropertiesBase;
 class KivSampleMetaDataReader;
 class KivSampler;
@@ -30,9 +31,23 @@ class SfzImporter;
     layout, answers the host's questions about programs, channels and note names, and serves the
     editor and the model through IKivProcessor and IKivProcessorInterface.
 
-    Threads: construction, destruction, the services and the 500 ms timer run on the message
-    thread; processBlock on the host's audio thread. stateLock is held only while a kit document
-    is written or read. */
+    Threads: construction, destruction, the services and the timers run on the message thread;
+    processBlock on the host's audio thread; get/setStateInformation on any thread the host
+    likes, serialised with the message thread by taking its lock.
+
+    Lock order (a thread holding one of these may only take those after it):
+      1. the message thread's lock (juce::MessageManagerLock; the message thread holds it
+         implicitly) - taken by host threads saving or restoring the state;
+      2. stateLock - a kit document being written or read;
+      3. the callback lock - taken briefly by suspendProcessing (kit loads, the sampler's busy
+         count), and held by the client layer around every processBlock;
+      4. the sample container's lock, then the sampler's lock - loading jobs, panels;
+      5. leaves: the keyboard state's lock, the program changes' read-ahead locks, the settings
+         store's lock.
+    The audio thread holds 3 for the whole block and never waits for anything before it: while
+    the host renders offline it only try-locks stateLock (a program change that cannot get it is
+    loaded right after the block by the message thread); in real time it takes nothing but the
+    keyboard state's lock. */
 class KivCore : public juce::AudioProcessor,
                 public IKivProcessorInterface,
                 public IKivProcessor,
@@ -146,10 +161,13 @@ public:
     KivPropertiesBase& getProperties() { return *properties; }
     KivSampler& getSampler() { return *sampler; }
     Engine& getEngine() { return *engine; }
+    KivProgramChanges& getProgramChanges() { return *programChanges; }
 
 private:
     void timerCallback() override;
     juce::StringArray getControllerParameterIds() const;
+    void deliverAudioThreadRequests();
+    void applyPresetDocument (const juce::File& file, std::unique_ptr<juce::XmlElement> document, bool asynchronous);
     std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
     KivKitDocumentReader makeKitReader (bool alertMissingSamples);
 
@@ -167,6 +185,7 @@ private:
     KivMidiKeyboardState keyboardState;
     std::unique_ptr<KivMidiProcessorBase> midiProcessor;
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<KivProgramChanges> programChanges;
     std::unique_ptr<KivPadApplier> padApplier;
     std::unique_ptr<KivSamplePreview> samplePreview;
     std::unique_ptr<KivInputRecorder> inputRecorder;

@@ -4,31 +4,28 @@
 #include "processor/KivCore.h"
 
 #include "editor/shell/KivMissingSamplesAlert.h"
+#include "editor/shell/KivUserMessageAlert.h"
 #include "engine/Engine.h"
+#include "engine/KivPresetFiles.h"
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
 #include "model/KivSampler.h"
-#include "model/params/Params.h"
 #include "model/samples/KivSampleMetaDataReader.h"
-#include "editor/shell/KivMissingSamplesAlert.h"
-#include "editor/shell/KivUserMessageAlert.h"
+#include "model/params/Params.h"
 #include "processor/document/KivInitPreset.h"
-#include "processor/samples/KivInputRecorder.h"
-#include "processor/document/KivKitDocumentReader.h"
 #include "processor/document/KivKitDocumentFormat.h"
+#include "processor/document/KivKitDocumentReader.h"
 #include "processor/document/KivKitDocumentWriter.h"
+#include "processor/document/KivPresetFileWriter.h"
 #include "processor/KivOutsideXml.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
 #include "processor/KivProperties.h"
-#include "processor/document/KivInitPreset.h"
-#include "processor/document/KivKitDocumentReader.h"
-#include "processor/document/KivKitDocumentWriter.h"
-#include "processor/document/KivPresetFileWriter.h"
 #include "processor/samples/KivInputRecorder.h"
 #include "processor/samples/KivSampleCollector.h"
 #include "processor/samples/KivSamplePreview.h"
 #include "processor/sfz/SfzImporter.h"
+#include "model/samples/KivSampleFileOpener.h"
 
 //==============================================================================
 juce::String KivCore::getPresetPath() { return params->presetPath; }
@@ -44,12 +41,7 @@ void KivCore::setPresetName (const juce::String& name) { params->presetName = na
 // is gone).
 juce::String KivCore::getPresetFolder()
 {
-    const auto& path = params->presetPath;
-
-    if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).exists())
-        return juce::File (path).getParentDirectory().getFullPathName();
-
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName();
+    return presetFolderFor (params->presetPath);
 }
 
 void KivCore::undo()
@@ -163,8 +155,13 @@ std::unique_ptr<juce::XmlElement> KivCore::createPadXml (int pad, const juce::St
     return KivKitDocumentWriter (*params, *sampler, *properties).createPadXml (pad, targetFile);
 }
 
+// Hosts save and restore the state on threads of their own while the plug-in's message loop may
+// be running timers, posted pad steps and listeners on the message thread: holding the message
+// thread's lock (which the message thread itself always has) serialises the two. The lock is
+// taken before stateLock, as everywhere (see KivCore.h).
 void KivCore::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::MessageManagerLock messageThread;
     const juce::ScopedLock lock (stateLock);
     KivKitDocumentWriter (*params, *sampler, *properties).writeState (destData, getControllerParameterIds());
 }
@@ -183,8 +180,8 @@ juce::Result KivCore::savePreset (const juce::String& path)
         return juce::Result::fail ("No preset file to save to");
 
     const juce::File file (path);
-    const auto previousName = params->presetName;
-    const auto previousPath = params->presetPath;
+    const juce::String previousName = params->presetName;
+    const juce::String previousPath = params->presetPath;
     const bool previousChoice = params->presetPathChosenByUser;
     params->presetName = file.getFileNameWithoutExtension();
     params->presetPath = file.getFullPathName();
@@ -295,7 +292,7 @@ juce::Result KivCore::copySamplesToDirectory (const juce::String& folder)
 
 juce::Result KivCore::copySamplesToPresetDirectory()
 {
-    const auto& path = params->presetPath;
+    const juce::String path = params->presetPath;
 
     // A path that only came back with a restored plug-in state names a folder the user has not
     // chosen on this machine: nothing is written there until a preset is loaded or saved there.
@@ -339,6 +336,7 @@ void KivCore::reportProblem (const juce::String& title, const juce::String& text
 
 void KivCore::setStateInformation (const void* data, int sizeInBytes)
 {
+    const juce::MessageManagerLock messageThread;
     sfzImporter->cancel();
     makeKitReader (true).setStateInformation (data, sizeInBytes);
 }
@@ -402,10 +400,23 @@ void KivCore::loadPreset (const juce::String& path)
         return;
     }
 
+    applyPresetDocument (file, std::move (parsed.root), true);
+}
+
+// The kit part of a preset load, once its file is read: on the message thread from loadPreset,
+// or on the audio thread for an offline program change (which holds stateLock and passes a
+// document read ahead, with every pad read at once).
+void KivCore::applyPresetDocument (const juce::File& file, std::unique_ptr<juce::XmlElement> document, bool asynchronous)
+{
+    if (engine->midiMap.learnEnabled.load())
+        return;
+
+    const bool isDefault = file.getFileNameWithoutExtension() == "default";
     params->presetPath = isDefault ? juce::String() : file.getFullPathName();
     params->presetPathChosenByUser = ! isDefault;
+
     sfzImporter->cancel();
-    makeKitReader (false).loadStateFromXml (std::move (parsed.root), file.getFullPathName(), true);
+    makeKitReader (false).loadStateFromXml (std::move (document), file.getFullPathName(), asynchronous);
     params->presetName = file.getFileNameWithoutExtension();
 }
 

@@ -71,9 +71,7 @@ void KivMidiProcessorBase::handleProgramChange (int program, bool renderingOffli
     if (programSelector == nullptr)
         return;
 
-    if (renderingOffline)
-        programSelector->selectProgram (program);
-    else
+    if (! renderingOffline || programsWaiting.load() > 0 || ! programSelector->selectProgramAtOnce (program))
         queueProgramChange (program);
 }
 
@@ -88,12 +86,22 @@ bool KivMidiProcessorBase::queueParameterValue (const juce::String& parameterId,
 
 bool KivMidiProcessorBase::queueProgramChange (int program) noexcept
 {
-    return programQueue.push (program);
+    // Counted before the push, so that the timer never lowers the count below zero.
+    ++programsWaiting;
+
+    if (programQueue.push (program))
+        return true;
+
+    --programsWaiting;
+    return false;
 }
 
 //==============================================================================
 void KivMidiProcessorBase::timerCallback()
 {
+    if (onTimer)
+        onTimer();
+
     QueuedParameterValue queued;
 
     while (parameterQueue.pop (queued))
@@ -102,7 +110,19 @@ void KivMidiProcessorBase::timerCallback()
 
     int program = 0;
 
+    // Each program replaces the whole kit, so of the programs queued since the last turn only
+    // the newest is loaded: loading the older ones first would only hold the newest back (by a
+    // second or more each) and leave the message thread busy for as long.
+    int numQueued = 0;
+
     while (programQueue.pop (program))
+        ++numQueued;
+
+    if (numQueued > 0)
+    {
         if (programSelector != nullptr)
             programSelector->selectProgram (program);
+
+        programsWaiting -= numQueued;
+    }
 }

@@ -5,6 +5,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <functional>
+
 class IProgramSelector;
 class ITreeStateWrapper;
 
@@ -56,8 +59,11 @@ public:
         no parameter, and a value that is not a number, are ignored; others are limited to 0..1. */
     void handleControllerValue (const juce::String& parameterId, float value, bool renderingOffline);
 
-    /** A program change: the preset is selected at once while renderingOffline, else queued
-        for the timer. Ignored without a program selector. */
+    /** A program change: while renderingOffline the selector is asked to select it at once
+        (selectProgramAtOnce); when it cannot, and always in real time, it is queued for the
+        timer. While earlier program changes wait in the queue, later ones queue behind them,
+        so that programs are always selected in the order they were sent. Ignored without a
+        program selector. */
     void handleProgramChange (int program, bool renderingOffline);
 
     /** Audio thread only; never waits or allocates. False, and nothing queued, when the
@@ -66,9 +72,14 @@ public:
     bool queueProgramChange (int program) noexcept;
 
     //==============================================================================
-    /** Message thread: sets every queued value on its parameter (which reaches the parameter
-        listeners and the host), then selects every queued program, each in queue order. */
+    /** Message thread: runs onTimer, sets every queued value on its parameter (which reaches
+        the parameter listeners and the host), then selects the newest queued program (the
+        older ones would only be replaced by it). */
     void timerCallback() override;
+
+    /** Called first in every timer turn (message thread): the processor delivers there what the
+        audio thread has flagged for the message thread. */
+    std::function<void()> onTimer;
 
 private:
     struct QueuedParameterValue
@@ -86,6 +97,10 @@ private:
     ITreeStateWrapper& params;
     KivSpscQueue<QueuedParameterValue, parameterQueueCapacity> parameterQueue;
     KivSpscQueue<int, programQueueCapacity> programQueue;
+
+    // Queued program changes not yet selected (raised by the audio thread, lowered by the timer
+    // once each is loaded).
+    std::atomic<int> programsWaiting { 0 };
     IProgramSelector* const programSelector;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivMidiProcessorBase)

@@ -201,7 +201,7 @@ namespace
     TEST_F (EngineTest, PadAndMappingParametersLeaveTheGlobalsAlone)
     {
         const auto gain = slot (KivPerformanceBlock::masterGainIndex);
-        const auto pads = parts.sampler.viewState.numberOfVisiblePads;
+        const auto pads = parts.sampler.viewState.numberOfVisiblePads.load();
 
         setParameter ("volumepad05", 0.9f);
         setParameter ("volumemap0503", 0.9f);
@@ -524,7 +524,7 @@ namespace
         parts.params.undoManager.clearUndoHistory();
         parts.params.undoManager.beginNewTransaction();
 
-        engine.handleAsyncUpdate();
+        engine.hostTempoChanged();
 
         const std::vector<RecordingEngineSampler::Load> expected {
             { "/kit/loop.wav", 2, 1, false, true, false },
@@ -536,17 +536,18 @@ namespace
             << "the stretch switch itself is not touched";
     }
 
-    TEST_F (EngineTest, PostedTempoChangesCollapseIntoOneReload)
+    TEST_F (EngineTest, FlaggedTempoChangesCollapseIntoOneReload)
     {
         auto& stretched = parts.sampler.getMapping (0, 0);
         stretched.stretchenabled = 1.0f;
         stretched.path = "/kit/loop.wav";
 
-        engine.triggerAsyncUpdate();
-        engine.triggerAsyncUpdate();
-        ASSERT_TRUE (runMessageLoopUntil ([this] { return ! parts.sampler.loads.empty(); }));
-        ActionMessageLog::deliverPending();
+        engine.notifyTempoChanged();
+        engine.notifyTempoChanged();
+        EXPECT_TRUE (parts.sampler.loads.empty()) << "the audio thread only raises a flag";
 
+        engine.deliverPendingWork();
+        engine.deliverPendingWork();
         EXPECT_EQ (parts.sampler.loads.size(), 1u);
     }
 

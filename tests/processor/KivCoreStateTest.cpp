@@ -1,8 +1,11 @@
 #include "support/ActionMessageLog.h"
 #include "support/KivCoreRig.h"
 
+#include "processor/KivProgramChanges.h"
 #include "processor/document/KivStateBlock.h"
 #include "support/WaitUntil.h"
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -11,6 +14,20 @@ namespace
         juce::MemoryBlock block;
         core.getStateInformation (block);
         return block;
+    }
+
+    // Runs the message loop (timers, posted steps) until the condition holds, at most 20 s.
+    bool waitUntil (const std::function<bool()>& condition)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+        {
+            ActionMessageLog::deliverPending();
+            juce::Thread::sleep (2);
+        }
+
+        return condition();
     }
 
     juce::File presetsFolder()
@@ -125,22 +142,63 @@ TEST_F (KivCoreState, LoadingTheDefaultPresetClearsThePresetPathAndMidiLearnBloc
     EXPECT_EQ (rig.core->getPresetName(), "default");
 }
 
+// Offline, a program change to a preset that was read ahead (the first, and those around the
+// current one) is applied inside the block; one that was not is loaded right after the block by
+// the message thread. Either way the positions count in natural order.
 TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
 {
     const auto folder = presetsFolder();
-    for (const auto* name : { "kit10", "kit2", "kit1" })
+    for (const auto* name : { "kit10", "kit3", "kit2", "kit1" })
     {
         rig.setParameter ("pitchpad00", (float) juce::String (name).getTrailingIntValue() / 20.0f);
         ASSERT_TRUE (rig.core->savePreset (folder.getChildFile (juce::String (name) + ".kivbeat").getFullPathName()).wasOk());
     }
 
     rig.core->setNonRealtime (true);
-    struct Case { int program; const char* expected; };
-    for (const auto& c : { Case { 1, "kit2" }, Case { 2, "kit10" }, Case { 0, "kit1" }, Case { 3, "kit1" } })
+    auto& ahead = rig.core->getProgramChanges();
+    ahead.readAhead();
+
+    struct Case { int program; const char* expected; bool inTheBlock; };
+    for (const auto& c : { Case { 1, "kit2", true }, Case { 2, "kit3", true }, Case { 0, "kit1", true },
+                           Case { 3, "kit10", false }, Case { 4, "kit10", true } })
     {
+        SCOPED_TRACE (c.program);
+        ASSERT_TRUE (waitUntil ([&] { return ahead.isReadAheadDone(); }));
+
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
         rig.render (midi);
-        EXPECT_EQ (rig.core->getPresetName(), c.expected) << "program " << c.program;
+
+        if (c.inTheBlock)
+            EXPECT_EQ (rig.core->getPresetName(), c.expected) << "applied inside the block";
+        else
+            EXPECT_NE (rig.core->getPresetName(), c.expected) << "not read ahead: not in the block";
+
+        EXPECT_TRUE (waitUntil ([&] { return rig.core->getPresetName() == c.expected; }));
+        EXPECT_NEAR (rig.core->getParams().getParameterRealValue ("pitchpad00"),
+                     (float) juce::String (c.expected).getTrailingIntValue() / 20.0f, 1.0e-4f);
     }
+}
+
+// A FIFO among the presets would block whoever opens it for ever: program changes pass it by.
+TEST_F (KivCoreState, AFifoAmongThePresetsBlocksNoProgramChange)
+{
+    const auto folder = presetsFolder();
+    ASSERT_TRUE (rig.core->savePreset (folder.getChildFile ("b.kivbeat").getFullPathName()).wasOk());
+    ASSERT_EQ (mkfifo (folder.getChildFile ("a.kivbeat").getFullPathName().toRawUTF8(), 0600), 0);
+
+    rig.core->setNonRealtime (true);
+    auto& ahead = rig.core->getProgramChanges();
+    ahead.readAhead();
+    ASSERT_TRUE (waitUntil ([&] { return ahead.isReadAheadDone(); }));
+
+    for (const int program : { 0, 1 })
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+        rig.render (midi);
+        ASSERT_TRUE (waitUntil ([&] { return ahead.isReadAheadDone(); }));
+    }
+
+    EXPECT_TRUE (waitUntil ([&] { return rig.core->getPresetName() == "b"; }));
 }

@@ -264,7 +264,7 @@ namespace
     }
 
     //==============================================================================
-    TEST_F (MidiProcessor, ProgramChangesAreSelectedInOrderAfterTheParameterValuesOfTheSamePeriod)
+    TEST_F (MidiProcessor, TheNewestProgramOfAPeriodIsSelectedAfterItsParameterValues)
     {
         processor.handleProgramChange (3, false);
         processor.queueParameterValue ("volume", 0.2f);
@@ -275,13 +275,17 @@ namespace
         EXPECT_TRUE (selector.selections.empty());
         processor.timerCallback();
 
-        EXPECT_EQ (selector.programs(), (std::vector<int> { 3, 7, 1 }));
+        EXPECT_EQ (selector.programs(), (std::vector<int> { 1 })) << "3 and 7 would only be replaced by 1";
 
         for (const auto& s : selector.selections)
-            EXPECT_NEAR (s.volumeAtSelection, 0.9f, 1.0e-6f) << "every value is set before the first program";
+            EXPECT_NEAR (s.volumeAtSelection, 0.9f, 1.0e-6f) << "every value is set before the program";
 
         processor.timerCallback();
-        EXPECT_EQ (selector.selections.size(), 3u);
+        EXPECT_EQ (selector.selections.size(), 1u);
+
+        processor.handleProgramChange (4, false);
+        processor.timerCallback();
+        EXPECT_EQ (selector.programs(), (std::vector<int> { 1, 4 })) << "each period selects its own";
     }
 
     TEST_F (MidiProcessor, OfflineRenderingAppliesAtOnceAndQueuesNothing)
@@ -327,7 +331,7 @@ namespace
         EXPECT_FALSE (processor.queueProgramChange (99));
 
         processor.timerCallback();
-        EXPECT_EQ (selector.programs(), expected) << "the refused program is not among them";
+        EXPECT_EQ (selector.programs(), std::vector<int> { expected.back() }) << "the newest accepted, not the refused one";
 
         EXPECT_TRUE (processor.queueProgramChange (99));
         processor.timerCallback();
@@ -406,6 +410,6 @@ namespace
         }
 
         processor.timerCallback();
-        EXPECT_EQ (selector.programs(), (std::vector<int> { 2, 3 }));
+        EXPECT_EQ (selector.programs(), (std::vector<int> { 3 }));
     }
 }

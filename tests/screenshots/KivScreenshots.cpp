@@ -1,10 +1,16 @@
 // Writes pictures of the editor for people to look at: the whole editor at scale 1 and at the
 // first-open size, with and without the browser column, with the pad editor and the preset
-// browser open, and every shared widget in its states. Runs on a private X server with a fresh
+// browser open, the pad grid in its three layouts, and every shared widget in its states. Runs on a private X server with a fresh
 // HOME and a small kit of generated samples loaded.
 //
 //     kivbeat_screenshots <output folder>
 #include "editor/shell/KivFileUtilities.h"
+#include "model/KivConstants.h"
+#include "model/KivPad.h"
+#include "model/KivSampler.h"
+#include "model/ViewState.h"
+#include "model/params/KivParamIds.h"
+#include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivWidgetGallery.h"
@@ -48,6 +54,52 @@ namespace
         const auto ok = KivEditorTestRig::writePng (rig.snapshot(), file);
         std::printf ("%s %s (%d x %d)\n", ok ? "wrote" : "FAILED", file.getFullPathName().toRawUTF8(),
                      rig.window().getWidth(), rig.window().getHeight());
+        return ok;
+    }
+
+    bool shootComponent (juce::Component& component, const juce::File& folder, const juce::String& name)
+    {
+        KivEditorTestRig::waitUntil ([] { return false; }, 300);
+        const auto file = folder.getChildFile (name + ".png");
+        const auto ok = KivEditorTestRig::writePng (KivEditorTestRig::snapshot (component), file);
+        std::printf ("%s %s\n", ok ? "wrote" : "FAILED", file.getFullPathName().toRawUTF8());
+        return ok;
+    }
+
+    // The grid at 32, 16 and 64 pads (set as the host would, through the parameter): a named pad
+    // and a multi-selection at 32, then pad 1 soloed at 64.
+    bool shootPadGrid (KivEditorTestRig& rig, const juce::File& folder)
+    {
+        auto& grid = *rig.content().padGrid;
+        auto& sampler = rig.core->getSampler();
+        auto& params = rig.core->getParams();
+        auto ok = true;
+
+        auto setPads = [&] (float normalised) {
+            params.getParameter (KivConstants::GlobalStem::numberOfPadsMode)->setValueNotifyingHost (normalised);
+            KivEditorTestRig::waitUntil ([] { return false; }, 300); // the grid returns to pad 1
+        };
+
+        setPads (0.5f);
+        sampler.getPad (1).name = "Snare_Tight_01";
+        grid.getPadView (1).refreshName();
+        grid.padSelected (2);
+        grid.setPadInSelection (6, true);
+        grid.setPadInSelection (7, true);
+        ok &= shootComponent (grid, folder, "pads-32");
+
+        setPads (0.0f);
+        grid.padSelected (2);
+        ok &= shootComponent (grid, folder, "pads-16");
+
+        setPads (1.0f);
+        params.setParameterValue (makePadParameterId (KivConstants::PadStem::padSolo, 0), 1.0f);
+        grid.padSelected (2);
+        grid.step();
+        ok &= shootComponent (grid, folder, "pads-64-solo");
+
+        params.setParameterValue (makePadParameterId (KivConstants::PadStem::padSolo, 0), 0.0f);
+        setPads (0.0f);
         return ok;
     }
 }
@@ -108,6 +160,8 @@ int main (int argc, char** argv)
             rig.content().toolbar->showPresetBrowser();
             ok &= shoot (rig, output, "editor-preset-browser");
             rig.content().toolbar->hidePresetBrowser();
+
+            ok &= shootPadGrid (rig, output);
 
             rig.core->setLatencySamples (512);
             ok &= shoot (rig, output, "editor-latency");

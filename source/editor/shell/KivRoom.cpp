@@ -9,8 +9,17 @@ KivRoom::KivRoom (const juce::String& name, bool frame)
     setWantsKeyboardFocus (false);
 }
 
+void KivRoom::makeOverlay()
+{
+    overlay = true;
+    setOpaque (true);
+}
+
 void KivRoom::paint (juce::Graphics& g)
 {
+    if (overlay)
+        g.fillAll (juce::Colour (0xff262626));
+
     if (! drawFrame)
         return;
 

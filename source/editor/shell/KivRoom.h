@@ -11,8 +11,12 @@ class KivRoom : public juce::Component
 public:
     explicit KivRoom (const juce::String& name, bool drawFrame = true);
 
+    /** A room that opens over other panels (pad editor, preset browser) hides what lies below. */
+    void makeOverlay();
+
     void paint (juce::Graphics&) override;
 
 private:
     const bool drawFrame;
+    bool overlay = false;
 };

@@ -33,7 +33,7 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     sampleBrowser = std::make_unique<KivSampleBrowserRoom>();
     sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
 
-    padGrid = std::make_unique<KivPadGridRoom> (processor.getSampler().getViewState());
+    padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor);
     restoreViewState();
 
     addAndMakeVisible (*sampleBrowser);

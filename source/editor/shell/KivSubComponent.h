@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/shell/KivEditorLayout.h"
-#include "editor/shell/KivPadGridRoom.h"
+#include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivRoom.h"
 #include "editor/shell/KivSampleBrowserRoom.h"
 #include "editor/shell/KivSharedLookAndFeel.h"
@@ -18,7 +18,7 @@ class KivCore;
     Rooms: each panel that is not built yet stands here as a named room (KivRoom) at its final
     bounds. A panel takes its room by changing the type of its member below to the panel's class
     and building the panel where the room is built in the constructor; layout, ordering, visibility
-    and destruction stay as they are. The pad grid room holds the pad editor room, the toolbar room
+    and destruction stay as they are. The pad grid holds the pad editor room, the toolbar room
     the preset browser room.
 
     It takes keyboard focus when shown and whenever it or a child is clicked, so the "E" key
@@ -78,7 +78,7 @@ public:
     std::unique_ptr<KivRoom> padList;
     std::unique_ptr<KivRoom> automationPanel;
     std::unique_ptr<KivSampleBrowserRoom> sampleBrowser;
-    std::unique_ptr<KivPadGridRoom> padGrid;
+    std::unique_ptr<KivDrumPadsComponent> padGrid;
     std::unique_ptr<KivTopBarControls> topBar;
     std::unique_ptr<KivRoom> missingSamplesPanel;
     std::unique_ptr<KivRoom> settingsPanel;

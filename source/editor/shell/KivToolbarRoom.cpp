@@ -7,6 +7,7 @@ KivToolbarRoom::KivToolbarRoom()
     : KivRoom ("toolbar", false)
 {
     setInterceptsMouseClicks (false, true);
+    presetBrowser.makeOverlay();
     addChildComponent (presetBrowser);
 }
 

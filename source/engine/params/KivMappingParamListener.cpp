@@ -145,7 +145,6 @@ KivMappingParamListener::KivMappingParamListener (KivMapping& mappingToWrite, Pa
 
 KivMappingParamListener::~KivMappingParamListener()
 {
-    cancelPendingUpdate();
 
     for (const auto& id : parameterIds)
         params.removeParameterListener (id, this);
@@ -192,10 +191,26 @@ void KivMappingParamListener::parameterChanged (const juce::String& id, float va
 
 void KivMappingParamListener::updateFixedPositions()
 {
-    // Held for the whole check so that it never interleaves with a panel reading the window, a
-    // loading job changing the length, or another correction.
-    const juce::ScopedLock lock (sampler.getLock());
+    // The lock is held for the whole check so that it never interleaves with a panel reading the
+    // window, a loading job changing the length, or another correction. Only the message thread
+    // may wait for it: a loading job holds it around its field updates.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+    {
+        const juce::ScopedLock lock (sampler.getLock());
+        fixPositionsHoldingLock();
+        return;
+    }
 
+    const juce::ScopedTryLock lock (sampler.getLock());
+
+    if (lock.isLocked())
+        fixPositionsHoldingLock();
+    else
+        fixPending.store (true, std::memory_order_release);
+}
+
+void KivMappingParamListener::fixPositionsHoldingLock()
+{
     KivSampleWindow window;
     window.start = mapping.start;
     window.end = mapping.end;
@@ -215,7 +230,7 @@ void KivMappingParamListener::updateFixedPositions()
     writeCorrection (fixes.loopend, loopEndParameter, mapping.loopend);
     writeCorrection (fixes.truncateend, truncateEndParameter, mapping.truncateend);
 
-    sampler.sendActionMessage (KivConstants::Message::fixedStartEndPositions);
+    sampler.deferredMessages.send (KivConstants::Message::fixedStartEndPositions);
 }
 
 void KivMappingParamListener::writeCorrection (std::optional<float> corrected,
@@ -236,15 +251,19 @@ void KivMappingParamListener::writeCorrection (std::optional<float> corrected,
 
 void KivMappingParamListener::samplePathChanged()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
         submitSamplePath (true);
     else
-        triggerAsyncUpdate();
+        resubmitPending.store (true, std::memory_order_release);
 }
 
-void KivMappingParamListener::handleAsyncUpdate()
+void KivMappingParamListener::deliverPendingWork()
 {
-    submitSamplePath (true);
+    if (fixPending.exchange (false, std::memory_order_acq_rel))
+        updateFixedPositions();
+
+    if (resubmitPending.exchange (false, std::memory_order_acq_rel))
+        submitSamplePath (true);
 }
 
 bool KivMappingParamListener::hostTempoChanged()

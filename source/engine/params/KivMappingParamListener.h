@@ -21,13 +21,14 @@ class Params;
         "stretchfixfactor") submits the mapping's sample path again, so the sample is read anew
         with the new settings (samplePathChanged).
 
-    Threads: parameterChanged runs on whichever thread changes the parameter. The field stores
-    are atomic. The window check takes the sampler's lock. A resubmission writes the host state
-    tree, which belongs to the message thread: from any other thread (the audio thread applies
-    controller values at once while the host renders offline) it is handed to the message
-    thread. Registration, the tempo hook and destruction belong to the message thread. */
-class KivMappingParamListener : public juce::AudioProcessorValueTreeState::Listener,
-                                private juce::AsyncUpdater
+    Threads: parameterChanged runs on whichever thread changes the parameter (the host's audio
+    thread for automation, in real time). The field stores are atomic. The window check takes the
+    sampler's lock; off the message thread it only tries it, and when a panel or a loading job
+    holds it the check is flagged for the message thread instead of waited for. A resubmission
+    writes the host state tree, which belongs to the message thread: from any other thread it is
+    a flag too. deliverPendingWork, which the engine calls from the processor's 20 ms timer, does
+    the flagged work. Registration, the tempo hook and destruction belong to the message thread. */
+class KivMappingParamListener : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     KivMappingParamListener (KivMapping& mapping, Params& params, IKivSampler& sampler,
@@ -62,11 +63,14 @@ public:
         of the kit). Returns whether it submitted. Message thread. */
     bool hostTempoChanged();
 
+    /** Message thread: a flagged resubmission and a flagged window check. */
+    void deliverPendingWork();
+
     const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
 
 private:
     void submitSamplePath (bool undoable);
-    void handleAsyncUpdate() override;
+    void fixPositionsHoldingLock();
     void writeCorrection (std::optional<float> corrected, juce::RangedAudioParameter* parameter,
                           std::atomic<float>& field);
 
@@ -86,6 +90,9 @@ private:
     juce::RangedAudioParameter* const loopStartParameter;
     juce::RangedAudioParameter* const loopEndParameter;
     juce::RangedAudioParameter* const truncateEndParameter;
+
+    std::atomic<bool> resubmitPending { false };
+    std::atomic<bool> fixPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivMappingParamListener)
 };

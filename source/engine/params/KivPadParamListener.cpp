@@ -117,3 +117,9 @@ KivMappingParamListener& KivPadParamListener::getMappingListener (int mapping) n
 {
     return *mappingListeners[(size_t) mapping];
 }
+
+void KivPadParamListener::deliverPendingWork()
+{
+    for (auto& listener : mappingListeners)
+        listener->deliverPendingWork();
+}

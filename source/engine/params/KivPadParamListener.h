@@ -47,6 +47,9 @@ public:
         once, outside the undo history. */
     void hostTempoChanged();
 
+    /** Message thread: the mapping listeners' flagged work (see KivMappingParamListener). */
+    void deliverPendingWork();
+
     /** The listener of mapping 0..7; the index is not checked. */
     KivMappingParamListener& getMappingListener (int mapping) noexcept;
 

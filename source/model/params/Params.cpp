@@ -195,7 +195,9 @@ void Params::removeParameterListener (juce::String id, juce::AudioProcessorValue
 // program change loads while the host renders offline, are not recorded.
 juce::UndoManager* Params::undoManagerUnlessUndoing()
 {
-    if (! juce::MessageManager::existsAndIsCurrentThread())
+    // A host thread restoring the plug-in state holds the message thread's lock, so it may use
+    // the history like the message thread itself.
+    if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
         return nullptr;
 
     return undoManager.isPerformingUndoRedo() ? nullptr : &undoManager;
@@ -313,7 +315,7 @@ void Params::resetPad (IKivSampler& sampler, int pad, bool respectLock)
 
 void Params::clearUndoHistory()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
     {
         undoManager.clearUndoHistory();
         return;

@@ -3,6 +3,7 @@
 #include "model/params/AudioProcessorDummy.h"
 #include "model/params/ITreeStateWrapper.h"
 #include "model/params/KivParameterIndex.h"
+#include "model/KivSharedText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -121,16 +122,17 @@ public:
         45056 mapping parameters, then "presetdown" and "presetup". Walk it to visit all. */
     juce::Array<juce::RangedAudioParameter*> createdParameters;
 
-    juce::String presetName { "Default" };
-    juce::String presetPath;
+    /** Written by kit loads on whichever thread runs them (see KivSharedText), read anywhere. */
+    KivSharedText presetName { "Default" };
+    KivSharedText presetPath;
 
     /** True only while presetPath names a file that the user has loaded or saved as a preset in
         this session. A path restored with the plug-in state comes from a project that may have
         been written on another machine or by hand: it is shown, and presets are still listed
         beside it, but nothing may write files there (saving beside the preset, copying samples
         into the preset's folder) until this is set. The state restore clears it; loading or
-        saving a preset file sets it. Message thread only. */
-    bool presetPathChosenByUser = false;
+        saving a preset file sets it. Written with presetPath, by the same loads. */
+    std::atomic<bool> presetPathChosenByUser { false };
 
     /** "version" of the document being loaded; 12 and above store values in their own units. */
     int stateVersion = 1;

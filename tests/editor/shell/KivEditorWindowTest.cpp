@@ -181,8 +181,15 @@ TEST (KivEditorWindow, AMissingOrDamagedSettingsFileOpensAtTheFirstOpenSize)
     }
 
     settingsFile().deleteFile();
-    KivEditorTestRig rig;
-    EXPECT_EQ (rig.openEditor().getWidth(), 1120);
+    {
+        KivEditorTestRig rig;
+        EXPECT_EQ (rig.openEditor().getWidth(), 1120);
+    }
+
+    // The damaged files were reported in message boxes; a modal box left open would swallow the
+    // clicks of the tests that follow in this process.
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    KivEditorTestRig::deliverPending();
 }
 
 // JUCE reports the dismissal to the menu's callback later, after the panels are gone: the result

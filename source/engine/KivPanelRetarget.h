@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <unordered_map>
+#include <vector>
+
+/*  In the panel's MIDI mode a controller bound to a pad or mapping parameter moves the parameter
+    of the same stem of the pad and mapping the editor shows. The block processing does that for
+    every such controller event on the audio thread, where building the identifier text would
+    allocate: this table answers it with lookups only.
+
+    Built once from every parameter of the kit (message thread, with the processor); never
+    changes afterwards, so the audio thread reads it without a lock. */
+class KivPanelRetarget
+{
+public:
+    explicit KivPanelRetarget (const juce::Array<juce::RangedAudioParameter*>& parameters);
+
+    /** The parameter of the same stem of that pad (and, for a mapping parameter, that mapping);
+        a global or voice-group parameter comes back as it is. Null when the target names no
+        parameter (a pad or mapping outside 0..63 / 0..7). Never allocates. */
+    juce::RangedAudioParameter* retarget (juce::RangedAudioParameter* parameter, int pad, int mapping) const noexcept;
+
+private:
+    static constexpr int numPads = 64;
+    static constexpr int numMappings = 8;
+
+    struct Stem
+    {
+        bool isMapping = false;
+        int number = 0;
+    };
+
+    std::unordered_map<const juce::RangedAudioParameter*, Stem> stemOf;
+    std::vector<juce::RangedAudioParameter*> padParameters;       // [stem * 64 + pad]
+    std::vector<juce::RangedAudioParameter*> mappingParameters;   // [(stem * 64 + pad) * 8 + mapping]
+
+    JUCE_DECLARE_NON_COPYABLE (KivPanelRetarget)
+};
