@@ -1,50 +1,30 @@
 #include "model/KivConstants.h"
 
+#include "model/catalogue/KivFieldCatalogue.h"
+
 namespace KivConstants
 {
 namespace
 {
-    void addAll (juce::StringArray& list, const std::array<juce::String, 6>& slots)
-    {
-        for (const auto& stem : slots)
-            list.add (stem);
-    }
-
+    // Both lists follow the field catalogue's stored stem orders; "path" has no row there.
     juce::StringArray buildMappingStems()
     {
-        using namespace MappingStem;
+        juce::StringArray list;
 
-        juce::StringArray list { volume, pan, tune, fineTune, phase, channelSwitch, mono, outputMode,
-                                 velocityIntensity, delay, loopFade, bpm, stretchEnabled, stretchMode,
-                                 stretchGrainSize, offlinePitch, preserveFormant, reverseEnabled,
-                                 loopEnabled, loopMode, normalizeSample, stretchFixFactor,
-                                 stretchFixEnabled, filterType, filterCutoff, filterResonance,
-                                 filterDrive, highpassCutoff, lfoWaveform, lfoRate, lfoPhase, lfoDelay,
-                                 lfoSync, lfoTrigger };
+        for (const auto* row : KivFieldCatalogue::mappingStemOrder())
+            list.add (row != nullptr ? row->stem : MappingStem::path);
 
-        addAll (list, matrixSource);
-        addAll (list, matrixDestination);
-        addAll (list, matrixIntensity);
-        addAll (list, matrixInverse);
-
-        list.addArray (juce::StringArray { path, start, end, fadeIn, fadeOut, loopStart, loopEnd,
-                                           velocityStart, velocityEnd, truncateStart, truncateEnd,
-                                           solo, mute,
-                                           ampShape, ampAttack, ampHold, ampDecay, ampSustain, ampRelease,
-                                           env1Shape, env1Attack, env1Hold, env1Decay, env1Sustain, env1Release,
-                                           env2Shape, env2Attack, env2Hold, env2Decay, env2Sustain, env2Release });
         return list;
     }
 
     juce::StringArray buildPadStems()
     {
-        using namespace PadStem;
+        juce::StringArray list;
 
-        return { output, midiKey, voiceGroup, voiceGroupChoke, volume, pan, pitch, oneShot,
-                 velocityCurve, phase, padMute, padSolo, lockEnabled, sampleRateEnabled, sampleRate,
-                 bitEnabled, companding, bit, hardClip, saturation, jitter, hiss, compressorAttack,
-                 compressorRelease, compressorRatio, compressorThreshold, compressorKnee,
-                 compressorEnabled, timing, analog, robin, fadeOutTime };
+        for (const auto* row : KivFieldCatalogue::padStemOrder())
+            list.add (row->stem);
+
+        return list;
     }
 
     juce::StringArray buildGlobalStems()

@@ -175,6 +175,5 @@ private:
     // What both constructors share before their own steps: scale constants and the five bands.
     void initialiseConstantsAndBands();
     void copyParameterMirrors (const KivMapping& other);
-    void copyMatrixSlots (const KivMapping& other);
     void dropSample();
 };

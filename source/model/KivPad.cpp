@@ -1,6 +1,7 @@
 #include "model/KivPad.h"
 
 #include "model/KivKitShape.h"
+#include "model/catalogue/KivFieldCatalogue.h"
 
 namespace
 {
@@ -10,7 +11,6 @@ namespace
         destination.store (source.load());
     }
 
-    constexpr int defaultMidiKey = 60;
 }
 
 KivPad::KivPad()
@@ -28,31 +28,17 @@ KivPad::KivPad (const KivPad& other)
 
 void KivPad::reset()
 {
-    voicegroup = 0;
+    // Every parameter mirror with a reset value in the field catalogue; the sound shaping that
+    // has none (one-shot, velocity curve, sample rate and bit reduction, companding, hard clip,
+    // timing, analog, robin) keeps its values.
+    for (const auto& row : KivFieldCatalogue::padRows())
+        if (row.resetValue.has_value())
+            row.field (*this).store (*row.resetValue, KivFieldConversion::none);
+
     numMappings = 1;
-    midikey = defaultMidiKey;
-    volume = 0.5f;
-    pan = 0.5f;
-    pitch = 0.5f;
     currentMapping = 0;
     index = 0;
-    output = 0;
-    padmute = false;
-    padsolo = false;
-    phase = false;
-    fadeouttime = 0;
-    voicegroupchoke = 0.0f;
     changed = false;
-    jitter = 0.0f;
-    hiss = 0.0f;
-    lockenabled = 0.0f;
-    saturation = 0.0f;
-    compressorattack = 0.0f;
-    compressorrelease = 0.0f;
-    compressorratio = 0.0f;
-    compressorknee = 0.0f;
-    compressorenabled = 0.0f;
-    compressorthreshold = 1.0f;
     name.clear();
     robinCounter = 0;
     noteOnFlag = false;
@@ -67,37 +53,8 @@ void KivPad::copyFrom (const KivPad& other)
         return;
 
     colour = other.colour;
-    copyAtomic (oneshot, other.oneshot);
-    copyAtomic (velocitycurve, other.velocitycurve);
-
-    copyAtomic (samplerateenabled, other.samplerateenabled);
-    copyAtomic (samplerate, other.samplerate);
-    copyAtomic (bitenabled, other.bitenabled);
-    copyAtomic (bit, other.bit);
-    copyAtomic (companding, other.companding);
-    copyAtomic (hardclip, other.hardclip);
-    copyAtomic (saturation, other.saturation);
-    copyAtomic (jitter, other.jitter);
-    copyAtomic (hiss, other.hiss);
-    copyAtomic (timing, other.timing);
-    copyAtomic (analog, other.analog);
-
-    copyAtomic (volume, other.volume);
-    copyAtomic (phase, other.phase);
-    copyAtomic (pan, other.pan);
-    copyAtomic (pitch, other.pitch);
-    copyAtomic (fadeouttime, other.fadeouttime);
-    copyAtomic (voicegroupchoke, other.voicegroupchoke);
-    copyAtomic (robin, other.robin);
+    copyFields (other, KivFieldCatalogue::PadCopy::sound);
     name = other.name;
-
-    copyAtomic (compressorthreshold, other.compressorthreshold);
-    copyAtomic (compressorenabled, other.compressorenabled);
-    copyAtomic (compressorattack, other.compressorattack);
-    copyAtomic (compressorrelease, other.compressorrelease);
-    copyAtomic (compressorratio, other.compressorratio);
-    copyAtomic (compressorknee, other.compressorknee);
-
     copyAtomic (numMappings, other.numMappings);
 
     for (int i = 0; i < KivKitShape::mappingsPerPad; ++i)
@@ -119,10 +76,16 @@ const KivMapping* KivPad::getMapping (int mappingIndex) const noexcept
 
 void KivPad::copyIdentityAndRouting (const KivPad& other)
 {
-    copyAtomic (voicegroup, other.voicegroup);
-    copyAtomic (midikey, other.midikey);
     copyAtomic (index, other.index);
-    copyAtomic (output, other.output);
-    copyAtomic (padmute, other.padmute);
-    copyAtomic (padsolo, other.padsolo);
+    copyFields (other, KivFieldCatalogue::PadCopy::routing);
+}
+
+void KivPad::copyFields (const KivPad& other, KivFieldCatalogue::PadCopy which)
+{
+    // The accessors hand out fields for writing too; the other pad's are only loaded.
+    auto& source = const_cast<KivPad&> (other);
+
+    for (const auto& row : KivFieldCatalogue::padRows())
+        if (row.copy == which)
+            row.field (*this).store (row.field (source).load(), KivFieldConversion::none);
 }

@@ -2,6 +2,7 @@
 
 #include "model/KivKitShape.h"
 #include "model/KivMapping.h"
+#include "model/catalogue/KivFieldCatalogue.h"
 
 #include <juce_core/juce_core.h>
 
@@ -95,4 +96,5 @@ public:
 
 private:
     void copyIdentityAndRouting (const KivPad& other);
+    void copyFields (const KivPad& other, KivFieldCatalogue::PadCopy which);
 };

@@ -21,7 +21,6 @@ public:
     void applyPad (const KivPad& source);
 
 private:
-    void applyPadParameters (const KivPad& source, int pad);
     void applyMappings (const KivPad& source, KivPad& target, bool undoing);
 
     Params& params;

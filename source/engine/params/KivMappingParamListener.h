@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/params/KivFieldBindings.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_events/juce_events.h>
 
@@ -21,14 +23,18 @@ class Params;
         "stretchfixfactor") submits the mapping's sample path again, so the sample is read anew
         with the new settings (samplePathChanged).
 
-    Threads: parameterChanged runs on whichever thread changes the parameter (the host's audio
-    thread for automation, in real time). The field stores are atomic. The window check takes the
-    sampler's lock; off the message thread it only tries it, and when a panel or a loading job
-    holds it the check is flagged for the message thread instead of waited for. A resubmission
-    writes the host state tree, which belongs to the message thread: from any other thread it is
-    a flag too. deliverPendingWork, which the engine calls from the processor's 20 ms timer, does
-    the flagged work. Registration, the tempo hook and destruction belong to the message thread. */
-class KivMappingParamListener : public juce::AudioProcessorValueTreeState::Listener
+    Each parameter has a binding of its own, made from the field catalogue when the listener is
+    built, that the tree calls directly: a change reaches its field without any identifier being
+    compared, and the row's follow-up comes back here.
+
+    Threads: a change runs on whichever thread changes the parameter (the host's audio thread for
+    automation, in real time). The field stores are atomic. The window check takes the sampler's
+    lock; off the message thread it only tries it, and when a panel or a loading job holds it the
+    check is flagged for the message thread instead of waited for. A resubmission writes the host
+    state tree, which belongs to the message thread: from any other thread it is a flag too.
+    deliverPendingWork, which the engine calls from the processor's 20 ms timer, does the flagged
+    work. Registration, the tempo hook and destruction belong to the message thread. */
+class KivMappingParamListener : private KivFieldBinding::Owner
 {
 public:
     KivMappingParamListener (KivMapping& mapping, Params& params, IKivSampler& sampler,
@@ -44,9 +50,11 @@ public:
     /** All 88 parameters of this mapping. */
     void addOwnParameterIds();
 
-    /** value is in the parameter's own units. Identifiers of other mappings or unknown stems are
-        ignored. */
-    void parameterChanged (const juce::String& id, float value) override;
+    /** Applies a value as the parameter of that identifier would, follow-up included; value is
+        in the parameter's own units. Identifiers of other mappings or unknown stems are ignored.
+        For callers holding an identifier: the tree's own notifications go straight to the
+        bindings. */
+    void parameterChanged (const juce::String& id, float value);
 
     /** Puts the sample window back in order when a sample is loaded; see KivFixedPositions.
         Corrections go to the parameters without notifying anyone (a notification would bring
@@ -66,11 +74,12 @@ public:
     /** Message thread: a flagged resubmission and a flagged window check. */
     void deliverPendingWork();
 
-    const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
+    const juce::StringArray& getParameterIds() const noexcept { return bindings.getParameterIds(); }
 
 private:
     void submitSamplePath (bool undoable);
     void fixPositionsHoldingLock();
+    void fieldFollowUp (KivFieldCatalogue::FollowUp followUp) override;
     void writeCorrection (std::optional<float> corrected, juce::RangedAudioParameter* parameter,
                           std::atomic<float>& field);
 
@@ -79,9 +88,6 @@ private:
     IKivSampler& sampler;
     const int padIndex;
     const int mappingIndex;
-    // "map" + PP + MM: what every identifier of this mapping ends with.
-    const juce::String idSuffix;
-    juce::StringArray parameterIds;
 
     // The five positions a window correction may write, looked up once so that a correction on
     // the audio thread builds no identifiers.
@@ -93,6 +99,9 @@ private:
 
     std::atomic<bool> resubmitPending { false };
     std::atomic<bool> fixPending { false };
+
+    // Last, so that the bindings are made once everything they may call back into exists.
+    KivFieldBindings bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivMappingParamListener)
 };

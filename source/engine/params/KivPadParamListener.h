@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/params/KivFieldBindings.h"
 #include "engine/params/KivMappingParamListener.h"
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
@@ -20,17 +21,21 @@ class Params;
     listeners (mapping 0 first) and then this listener, each writing the parameters' current
     values into the model at once.
 
-    Threads: parameterChanged runs on whichever thread changes the parameter (message thread,
-    the host's automation thread, the audio thread for offline controller values); it only makes
-    atomic stores into the pad and allocates nothing. Registration, the tempo hook and destruction
+    Each parameter has a binding of its own, made from the field catalogue when the listener is
+    built, that the tree calls directly: a change reaches its field without any identifier being
+    compared.
+
+    Threads: a change runs on whichever thread changes the parameter (message thread, the host's
+    automation thread, the audio thread for offline controller values); it only makes atomic
+    stores into the pad and allocates nothing. Registration, the tempo hook and destruction
     belong to the message thread. */
-class KivPadParamListener : public juce::AudioProcessorValueTreeState::Listener
+class KivPadParamListener
 {
 public:
     KivPadParamListener (int padIndex, IKivSampler& sampler, KivPad& pad, Params& params);
 
     /** Unregisters from every parameter, then deletes the mapping listeners, mapping 7 first. */
-    ~KivPadParamListener() override;
+    ~KivPadParamListener();
 
     /** Listens to that parameter (once, whatever the number of calls) and takes its current
         value. An identifier that names no parameter is ignored. */
@@ -39,9 +44,10 @@ public:
     /** The mapping listeners on their 88 parameters each, then this one on the pad's 32. */
     void addOwnParameterIds();
 
-    /** value is in the parameter's own units. Identifiers of other pads or unknown stems are
-        ignored. */
-    void parameterChanged (const juce::String& id, float value) override;
+    /** Applies a value as the parameter of that identifier would; value is in the parameter's
+        own units. Identifiers of other pads or unknown stems are ignored. For callers holding an
+        identifier: the tree's own notifications go straight to the bindings. */
+    void parameterChanged (const juce::String& id, float value);
 
     /** After a host tempo change: each mapping of the pad whose stretch is on reloads its sample
         once, outside the undo history. */
@@ -53,15 +59,13 @@ public:
     /** The listener of mapping 0..7; the index is not checked. */
     KivMappingParamListener& getMappingListener (int mapping) noexcept;
 
-    const juce::StringArray& getParameterIds() const noexcept { return parameterIds; }
+    const juce::StringArray& getParameterIds() const noexcept { return bindings.getParameterIds(); }
 
 private:
     const int padIndex;
     KivPad& pad;
     Params& params;
-    // "pad" + NN: what every identifier of this pad ends with.
-    const juce::String idSuffix;
-    juce::StringArray parameterIds;
+    KivFieldBindings bindings;
     std::array<std::unique_ptr<KivMappingParamListener>, KivKitShape::mappingsPerPad> mappingListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPadParamListener)

@@ -3,6 +3,7 @@
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
 #include "model/params/KivParamIds.h"
+#include "model/params/KivFieldParameters.h"
 #include "model/params/KivParameterTextForms.h"
 
 namespace
@@ -95,61 +96,14 @@ std::unique_ptr<juce::AudioProcessorParameterGroup> KivHostParameterLayout::crea
                                                                        "Pads " + juce::String (pad),
                                                                        " | ");
 
-    // Some literals end without a blank ("Voice Group Choke01"); hosts have stored these names.
+    // Some names end without a blank ("Voice Group Choke01"); hosts have stored these names.
     const auto number = juce::String (pad + 1).paddedLeft ('0', 2);
-    const auto id = [pad] (const juce::String& stem) { return makePadParameterId (stem, pad); };
 
-    const auto addInt = [&] (const juce::String& stem, const char* literal, int maximum, int defaultValue)
-    {
-        group->addChild (factory.createIntParameter (id (stem), literal + number, 0, maximum, defaultValue,
-                                                     {}, {}, notAutomatable));
-    };
-
-    const auto addBool = [&] (const juce::String& stem, const char* literal, bool defaultValue)
-    {
-        group->addChild (factory.createBoolParameter (id (stem), literal + number, defaultValue, {}, {}));
-    };
-
-    const auto addFloat = [&] (const juce::String& stem, const char* literal, float defaultValue,
-                               FloatToText valueToText, TextToFloat textToValue, bool isAutomatable)
-    {
-        group->addChild (factory.createFloatParameter (id (stem), literal + number, 0.0f, defaultValue,
-                                                       std::move (valueToText), std::move (textToValue),
-                                                       isAutomatable));
-    };
-
-    addInt (PadStem::output, "Output ", 15, 0);
-    addInt (PadStem::midiKey, "MIDI Key ", 127, 36 + pad);
-    addInt (PadStem::voiceGroup, "Voice Group ", 63, pad);
-    addBool (PadStem::voiceGroupChoke, "Voice Group Choke", false);
-    addFloat (PadStem::volume, "Volume ", 0.5f, text<squaredGainDecibelText>(), value<squaredGainDecibelValue>(), automatable);
-    addFloat (PadStem::pan, "Pan ", 0.5f, text<bipolarText>(), value<bipolarValue>(), automatable);
-    addFloat (PadStem::pitch, "Pitch ", 0.5f, text<semitoneText>(), value<semitoneValue>(), automatable);
-    addFloat (PadStem::velocityCurve, "Velocity Curve ", 0.5f, text<bipolarText>(), value<bipolarValue>(), automatable);
-    addBool (PadStem::oneShot, "One Shot ", true);
-    addBool (PadStem::phase, "Phase ", false);
-    addBool (PadStem::padMute, "Mute ", false);
-    addBool (PadStem::padSolo, "Solo ", false);
-    addBool (PadStem::sampleRateEnabled, "Custom SampleRate Enabled", false);
-    addBool (PadStem::lockEnabled, "Lock ", false);
-    addFloat (PadStem::sampleRate, "Custom SampleRate", 1.0f, text<sampleRateText>(), value<sampleRateValue>(), automatable);
-    addBool (PadStem::bitEnabled, "Custom Bits Enabled", false);
-    addFloat (PadStem::bit, "Custom Bits", 1.0f, text<bitDepthText>(), value<bitDepthValue>(), automatable);
-    addFloat (PadStem::companding, "Companding", 0.0f, text<twoDecimalText>(), {}, notAutomatable);
-    addFloat (PadStem::hardClip, "Hard Clip", 0.0f, text<twoDecimalText>(), {}, automatable);
-    addFloat (PadStem::saturation, "Saturation", 0.0f, text<twoDecimalText>(), {}, automatable);
-    addFloat (PadStem::jitter, "Jitter", 0.0f, text<twoDecimalText>(), {}, automatable);
-    addFloat (PadStem::hiss, "Hiss", 0.0f, text<twoDecimalText>(), {}, automatable);
-    addFloat (PadStem::timing, "Timing Jitter", 0.0f, text<timingText>(), value<timingValue>(), automatable);
-    addFloat (PadStem::compressorAttack, "Compressor Attack", 0.2f, text<attackText>(), value<attackValue>(), notAutomatable);
-    addFloat (PadStem::compressorRelease, "Compressor Release", 0.5f, text<releaseText>(), value<releaseValue>(), notAutomatable);
-    addFloat (PadStem::compressorRatio, "Compressor Ratio", 0.3f, text<ratioText>(), value<ratioValue>(), notAutomatable);
-    addFloat (PadStem::compressorThreshold, "Compressor Threshold", 0.6f, text<thresholdText>(), value<thresholdValue>(), notAutomatable);
-    addFloat (PadStem::compressorKnee, "Compressor Knee", 0.0f, text<kneeText>(), value<kneeValue>(), notAutomatable);
-    addBool (PadStem::compressorEnabled, "Compressor Enabled", false);
-    addFloat (PadStem::analog, "Analog Inaccuracy", 0.0f, text<twoDecimalText>(), {}, notAutomatable);
-    addInt (PadStem::robin, "Robin Mode", 2, 0);
-    addInt (PadStem::fadeOutTime, "Fade Out Time", 50, 0);
+    for (const auto& row : KivFieldCatalogue::padRows())
+        group->addChild (KivFieldParameters::create (factory, row.parameter, makePadParameterId (row.stem, pad),
+                                                     row.parameter.hostName + number,
+                                                     KivFieldCatalogue::padParameterDefault (row, pad),
+                                                     KivFieldParameters::statelessForms (row.parameter)));
 
     return group;
 }

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-/** Builds the parameters of the second tree, which no host sees: 88 for each of the 8 mappings
+/** Builds the parameters of the second tree from the mapping rows of the field catalogue, which no host sees: 88 for each of the 8 mappings
     of each of the 64 pads (one group per mapping), then the two preset-step switches
     ("presetdown", then "presetup"); 45058 in all, every one non-automatable.
 
@@ -37,8 +37,6 @@ public:
 private:
     std::unique_ptr<juce::AudioProcessorParameterGroup> createMappingGroup (int pad, int mapping,
                                                                             const juce::String& padNumber);
-    void addMatrixSlot (juce::AudioProcessorParameterGroup& group, int pad, int mapping, int slot,
-                        const juce::String& nameSuffix);
 
     KivParameterFactory::FloatToText lfoRateText (int pad, int mapping) const;
     KivParameterFactory::FloatToText matrixIntensityText (const juce::String& destinationStem, int pad, int mapping) const;

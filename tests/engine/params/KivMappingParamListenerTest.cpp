@@ -404,7 +404,10 @@ namespace
         EXPECT_FLOAT_EQ (mapping (2, 1).bpm, 140.0f);
         EXPECT_TRUE (requests.names.isEmpty());
 
+        // The reload is flagged; the engine's timer hands the flagged work over on the message
+        // thread.
         deliverPendingMessages();
+        listener->deliverPendingWork();
         EXPECT_EQ (requests.names, juce::StringArray ("pathmap0201"));
     }
 
