@@ -1,6 +1,8 @@
 #include "host/KivHostFixture.h"
 #include "support/WaitUntil.h"
 
+#include <cmath>
+
 namespace
 {
     juce::MemoryBlock stateOf (juce::AudioPluginInstance& plugin)
@@ -164,6 +166,20 @@ TEST_F (HostStateTest, OfflineProgramChangesLoadPresetsOfTheFolderInNaturalOrder
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
         vst2->processBlock (buffer, midi);
+
+        // A preset read ahead applies inside the block; one that was not (a jump past the
+        // neighbours of the current one) loads right after it, so the render goes on until then.
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
+
+        while (std::abs (volume->getValue() - c.expected) > 1.0e-4f
+               && juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            juce::MidiBuffer none;
+            buffer.clear();
+            vst2->processBlock (buffer, none);
+            juce::Thread::sleep (2);
+        }
+
         EXPECT_NEAR (volume->getValue(), c.expected, 1.0e-4f) << "program " << c.program;
     }
 }
