@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer on) and
 # runs each for the given number of seconds (default 60), starting from its seed corpus in
 # fuzz/corpus/<target>/. New inputs and findings are written to build/fuzz/ (the seeds in the
-# repository are never changed). Targets may be named after the seconds to run only those.
+# repository are never changed); an input that runs over a minute is a finding (a hang). Targets
+# may be named after the seconds to run only those.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -24,6 +25,6 @@ for name in "${targets[@]}"; do
     findings="$build/findings/$name"
     mkdir -p "$work" "$findings"
     echo "Fuzzing $name for ${seconds} s"
-    (cd "$findings" && "$build/fuzz/$name" -max_total_time="$seconds" -print_final_stats=1 -rss_limit_mb=4096 \
+    (cd "$findings" && "$build/fuzz/$name" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 -rss_limit_mb=4096 \
         "$work" "$root/fuzz/corpus/$name")
 done

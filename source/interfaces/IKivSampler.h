@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/KivDeferredMessages.h"
+#include "interfaces/KivDeferredMessages.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,4 +1,4 @@
-#include "model/KivDeferredMessages.h"
+#include "interfaces/KivDeferredMessages.h"
 
 #include "model/KivConstants.h"
 

@@ -31,6 +31,43 @@ namespace
         return found == std::string_view::npos ? text.size() : found + terminator.size();
     }
 
+    bool isFollowedByTag (std::string_view text, size_t from)
+    {
+        const auto next = text.find_first_not_of (" \t\r\n", from);
+        return next == std::string_view::npos || text[next] == '<';
+    }
+
+    // JUCE's parser skips a comment or processing instruction and, when text follows it inside an
+    // element, steps back over it and reads the same nothing for good. Where the parser meets
+    // such a part depends on how it read the damage before, so every place in the text that
+    // opens one counts, wherever it stands: after its end only a tag (or the end) may follow.
+    // The search for each end goes on from the last one found, so the check stays linear.
+    bool skippedPartsAreFollowedByTags (std::string_view text, std::string_view opening, std::string_view closing)
+    {
+        size_t end = 0;
+        bool endFound = true;
+
+        for (auto start = text.find (opening); start != std::string_view::npos; start = text.find (opening, start + 1))
+        {
+            const auto searchFrom = start + opening.size();
+
+            if (endFound && end < searchFrom)
+            {
+                const auto found = text.find (closing, searchFrom);
+                endFound = found != std::string_view::npos;
+                end = endFound ? found : text.size();
+            }
+
+            if (! endFound)
+                return true;   // the parser stops at an open part: out of text
+
+            if (! isFollowedByTag (text, end + closing.size()))
+                return false;
+        }
+
+        return true;
+    }
+
     // The end of a start tag: its closing '>' outside quoted attribute values, or npos.
     size_t findEndOfTag (std::string_view text, size_t from)
     {
@@ -62,6 +99,15 @@ namespace
 juce::String KivOutsideXml::checkStructure (const char* bytes, size_t numBytes)
 {
     const std::string_view text (bytes, numBytes);
+
+    // JUCE's parser takes a zero character for the end of its text in some loops and steps over
+    // it in others, where it then runs on past the end for good.
+    if (text.find ('\0') != std::string_view::npos)
+        return "it holds a zero byte, which no XML text has";
+
+    if (! skippedPartsAreFollowedByTags (text, "<?", "?>") || ! skippedPartsAreFollowedByTags (text, "<!--", "-->"))
+        return "text follows a comment or processing instruction";
+
     int depth = 0;
     size_t i = text.find ('<');
 

@@ -32,7 +32,7 @@ public:
     /** Reads the file with KivOutsideFile (a regular file only, size-capped) and parses it. */
     static Parsed readFile (const juce::File& file);
 
-    /** Empty when the text nests no deeper than maxDepth and declares no document type, else why
-        not. Linear in the text. */
+    /** Empty when the text nests no deeper than maxDepth, declares no document type and holds no
+        zero byte, else why not. Linear in the text. */
     static juce::String checkStructure (const char* bytes, size_t numBytes);
 };

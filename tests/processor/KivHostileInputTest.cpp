@@ -184,6 +184,18 @@ namespace
         const std::string tricky = "<?xml version=\"1.0\"?><!-- <a><a> --><r x=\"a>b\"><![CDATA[<a><a>]]><e/><e y='>'/></r>";
         EXPECT_NE (KivOutsideXml::parse (tricky.data(), tricky.size()).root, nullptr);
 
+        // A zero byte inside the text once sent JUCE's parser past the end of its text for good.
+        const std::string zero ("<kivbeat><a b=\"1\"/><c d=\"x\0\0y\"/></kivbeat>", 42);
+        EXPECT_TRUE (KivOutsideXml::parse (zero.data(), zero.size()).result.getErrorMessage().contains ("zero byte"));
+
+        // Text after a comment or processing instruction inside an element once made JUCE's parser
+        // read the same nothing for good.
+        for (const std::string looping : { "<a><?x?>text</a>", "<a><!-- c --> text</a>" })
+            EXPECT_TRUE (KivOutsideXml::parse (looping.data(), looping.size()).result.getErrorMessage().contains ("comment")) << looping;
+
+        const std::string fineComments = "<?xml version=\"1.0\"?><!-- top --><a><!-- c --><b/><?pi?>\n  <c/></a>";
+        EXPECT_NE (KivOutsideXml::parse (fineComments.data(), fineComments.size()).root, nullptr);
+
         const std::string dtd = "<?xml version=\"1.0\"?><!DOCTYPE kivbeat SYSTEM \"/dev/zero\"><kivbeat name=\"&x;\"/>";
         EXPECT_TRUE (KivOutsideXml::parse (dtd.data(), dtd.size()).result.getErrorMessage().contains ("document type"));
     }
