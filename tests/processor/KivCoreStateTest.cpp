@@ -16,18 +16,11 @@ namespace
         return block;
     }
 
-    // Runs the message loop (timers, posted steps) until the condition holds, at most 20 s.
+    // Runs the message loop (timers, posted steps) until the condition holds, with the shared
+    // generous deadline.
     bool waitUntil (const std::function<bool()>& condition)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
-        while (! condition() && juce::Time::getMillisecondCounter() < deadline)
-        {
-            ActionMessageLog::deliverPending();
-            juce::Thread::sleep (2);
-        }
-
-        return condition();
+        return ActionMessageLog::runUntil (condition);
     }
 
     juce::File presetsFolder()
