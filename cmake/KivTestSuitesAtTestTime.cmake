@@ -26,14 +26,22 @@ if(NOT kiv_result EQUAL 0)
 endif()
 
 # Suite lines start in column 0 and end with a dot (a comment may follow for typed suites);
-# case lines are indented.
+# case lines are indented. A suite gets an entry when it has a case that runs: one whose cases
+# are all held back (DISABLED_, or a DISABLED_ suite) would run nothing, which the entry reports
+# as a failure.
 string(REPLACE ";" "\\;" kiv_listing "${kiv_listing}")
 string(REPLACE "\n" ";" kiv_lines "${kiv_listing}")
 set(kiv_suites "")
+set(kiv_current_suite "")
 
 foreach(kiv_line IN LISTS kiv_lines)
     if(kiv_line MATCHES "^([^ #][^ ]*)\\.( |$)")
-        list(APPEND kiv_suites "${CMAKE_MATCH_1}")
+        set(kiv_current_suite "${CMAKE_MATCH_1}")
+    elseif(kiv_line MATCHES "^  ([^ ]+)" AND NOT kiv_current_suite STREQUAL "")
+        if(NOT CMAKE_MATCH_1 MATCHES "^DISABLED_" AND NOT kiv_current_suite MATCHES "(^|/)DISABLED_")
+            list(APPEND kiv_suites "${kiv_current_suite}")
+            set(kiv_current_suite "")
+        endif()
     endif()
 endforeach()
 
