@@ -6,6 +6,7 @@
 //
 // The settings file and samples live in a temporary home of the program's own.
 
+#include "editor/shell/KivEditorFrontEnd.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
 #include "processor/KivCore.h"
@@ -157,7 +158,7 @@ int main()
         juce::ScopedJuceInitialiser_GUI juce;
 
         {
-            KivCore core;
+            KivCore core (&KivEditorFrontEnd::instance());
             const auto samples = home.getChildFile ("samples");
             samples.createDirectory();
             loadFullKit (core, samples);

@@ -30,6 +30,8 @@ report "model/ may include only engine/dsp/ of the engine:" \
     "$(includes_in source/model 'engine/' | grep -v 'include[[:space:]]*["<]engine/dsp/' || true)"
 report "engine/dsp/ holds pure signal processing and includes no other project code:" \
     "$(includes_in source/engine/dsp '(model|engine|interfaces|processor|editor|plugin|clap)/' | grep -v 'include[[:space:]]*["<]engine/dsp/' || true)"
+report "processor/ must not include editor/ or plugin/ code (the editor reaches it through KivCoreFrontEnd):" \
+    "$(includes_in source/processor 'editor/|plugin/|clap/')"
 report "interfaces/ includes only other interfaces:" \
     "$(includes_in source/interfaces '(model|engine|processor|editor|plugin|clap)/')"
 

@@ -5,6 +5,7 @@
 #include "model/KivInterruptibleJob.h"
 #include "model/KivKitShape.h"
 #include "model/KivPadEdit.h"
+#include "model/KivThreadPoolStopper.h"
 
 #include <cmath>
 
@@ -34,12 +35,13 @@ KivSampler::~KivSampler()
     removeActionListener (this);
 
     // Waveform jobs belong to the editor, which removes its own before it goes.
+    stopThreadPool (*viewPool, 5000);
     viewPool.reset();
 
     // Running loads stop between chunks once asked, releasing the container's lock on the way
     // out; waiting for them without a time limit means the pool never kills a thread that holds
     // a lock (its destructor would after 5 s).
-    loadPool->removeAllJobs (true, -1);
+    stopThreadPool (*loadPool);
     loadPool.reset();
 }
 

@@ -1,6 +1,5 @@
 #include "processor/KivCore.h"
 
-#include "editor/shell/KivComponent.h"
 #include "engine/Engine.h"
 #include "engine/voice/KivVoiceGroupProcessor.h"
 #include "model/KivKitShape.h"
@@ -8,6 +7,7 @@
 #include "model/params/Params.h"
 #include "model/samples/KivSampleMetaDataReader.h"
 #include "processor/KivBlockRenderer.h"
+#include "processor/KivCoreFrontEnd.h"
 #include "processor/KivMidiProcessorBase.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
@@ -35,8 +35,9 @@ namespace
     }
 }
 
-KivCore::KivCore()
-    : juce::AudioProcessor (createBusesProperties())
+KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
+    : juce::AudioProcessor (createBusesProperties()),
+      frontEnd (frontEndToUse)
 {
     properties = std::make_unique<KivProperties>();
     params = std::make_unique<Params> (*this);
@@ -133,9 +134,9 @@ bool KivCore::acceptsMidi() const { return true; }
 // so nothing is ever sent.
 bool KivCore::producesMidi() const { return true; }
 
-juce::AudioProcessorEditor* KivCore::createEditor() { return new KivComponent (*this); }
+juce::AudioProcessorEditor* KivCore::createEditor() { return frontEnd != nullptr ? frontEnd->createEditor (*this) : nullptr; }
 
-bool KivCore::hasEditor() const { return true; }
+bool KivCore::hasEditor() const { return frontEnd != nullptr; }
 
 int KivCore::getNumPrograms() { return 1; }
 int KivCore::getCurrentProgram() { return 0; }
@@ -241,7 +242,3 @@ void KivCore::timerCallback()
         onNoteNamesChanged();
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new KivCore();
-}

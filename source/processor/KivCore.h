@@ -13,6 +13,7 @@
 
 class Engine;
 class KivBlockRenderer;
+class KivCoreFrontEnd;
 class KivInputRecorder;
 class KivKitDocumentReader;
 class KivSamplePreview;
@@ -55,7 +56,8 @@ class KivCore : public juce::AudioProcessor,
                 private juce::Timer
 {
 public:
-    KivCore();
+    /** frontEnd: the editor side (window, alerts) or nullptr for none; it must outlive the processor. */
+    explicit KivCore (KivCoreFrontEnd* frontEnd = nullptr);
     ~KivCore() override;
 
     static BusesProperties createBusesProperties();
@@ -170,6 +172,9 @@ private:
     void applyPresetDocument (const juce::File& file, std::unique_ptr<juce::XmlElement> document, bool asynchronous);
     std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
     KivKitDocumentReader makeKitReader (bool alertMissingSamples);
+
+    // The editor side, fixed for the processor's life (read from any thread by the alerts).
+    KivCoreFrontEnd* const frontEnd;
 
     // Built in the constructor in the order the model needs them (settings before parameters,
     // the sampler before the engine); destroyed in reverse declaration order, so the parameters

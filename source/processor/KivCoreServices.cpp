@@ -3,8 +3,7 @@
 
 #include "processor/KivCore.h"
 
-#include "editor/shell/KivMissingSamplesAlert.h"
-#include "editor/shell/KivUserMessageAlert.h"
+#include "processor/KivCoreFrontEnd.h"
 #include "engine/Engine.h"
 #include "engine/KivPresetFiles.h"
 #include "model/KivConstants.h"
@@ -313,11 +312,11 @@ void KivCore::readMetaData (const juce::File& file, int pad, int mapping)
 KivKitDocumentReader KivCore::makeKitReader (bool alertMissingSamples)
 {
     KivKitDocumentReader::MissingSamplesAlert alert;
-    if (alertMissingSamples)
-        alert = [] (const juce::StringArray&)
+    if (alertMissingSamples && frontEnd != nullptr)
+        alert = [frontEndToTell = frontEnd] (const juce::StringArray&)
         {
-            showMissingSamplesAlert (KivKitDocumentReader::missingSamplesTitle,
-                                     KivKitDocumentReader::missingSamplesMessage);
+            frontEndToTell->showMissingSamplesAlert (KivKitDocumentReader::missingSamplesTitle,
+                                                     KivKitDocumentReader::missingSamplesMessage);
         };
 
     return { *params, *sampler, engine->midiMap, engine.get(), *presetLoader, stateLock,
@@ -331,7 +330,9 @@ void KivCore::reportProblem (const juce::String& title, const juce::String& text
 {
     userMessages.post (title, text);
     sampler->sendActionMessage (KivConstants::Message::userMessage);
-    showUserMessageAlert (title, text);
+
+    if (frontEnd != nullptr)
+        frontEnd->showUserMessageAlert (title, text);
 }
 
 void KivCore::setStateInformation (const void* data, int sizeInBytes)

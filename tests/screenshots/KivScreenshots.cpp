@@ -4,7 +4,11 @@
 // HOME and a small kit of generated samples loaded.
 //
 //     kivbeat_screenshots <output folder>
+#include "editor/browsers/KivPresetBrowserComponent.h"
+#include "editor/browsers/KivPresetMetadataWriter.h"
 #include "editor/shell/KivFileUtilities.h"
+#include "editor/shell/KivSubComponent.h"
+#include "editor/shell/KivToolbarRoom.h"
 #include "model/KivConstants.h"
 #include "model/KivPad.h"
 #include "model/KivSampler.h"
@@ -45,6 +49,40 @@ namespace
 
         for (int pad = 0; pad < names.size(); ++pad)
             core.loadFile (writeTone (folder, names[pad], 60.0f * (float) (pad + 1)).getFullPathName(), pad, 0, false);
+    }
+
+    // A few real kit documents in nested folders of the music folder (the browser's presets
+    // folder while no preset is current), some with descriptive attributes.
+    void saveFixturePresets (KivCore& core, const juce::File& music)
+    {
+        struct Preset { const char* path; const char* author; const char* tags; };
+        const Preset presets[] = {
+            { "Factory/Drums/Acoustic Kit.kivbeat", "Kivora", nullptr },
+            { "Factory/Drums/Tight Snare 2.kivbeat", nullptr, "snare tight" },
+            { "Factory/Drums/Tight Snare 10.kivbeat", nullptr, nullptr },
+            { "Factory/Loops/Groove 90.kivbeat", "Kivora", "loop groove" },
+            { "Factory/Electronic/Techno/Warehouse.kivbeat", nullptr, nullptr },
+            { "Factory/Electronic/House/Deep Room.kivbeat", nullptr, "house deep" },
+            { "User/Kicks/My Kick.kivbeat", "Me", "kick" },
+            { "Scratch.kivbeat", nullptr, nullptr },
+        };
+
+        for (const auto& p : presets)
+        {
+            const auto file = music.getChildFile (p.path);
+            file.getParentDirectory().createDirectory();
+            core.savePreset (file.getFullPathName());
+
+            KivPresetMetadataWriter::Changes changes;
+            if (p.author != nullptr) changes.author = p.author;
+            if (p.tags != nullptr) changes.tags = p.tags;
+            if (changes.any())
+                KivPresetMetadataWriter::applyToFile (file, changes);
+        }
+
+        music.getChildFile ("favorite.txt").replaceWithText ("Factory Drums Acoustic Kit\r\nFactory loop Groove 90");
+        core.setPresetPath ({});
+        core.setPresetName ({});
     }
 
     bool shoot (KivEditorTestRig& rig, const juce::File& folder, const juce::String& name)
@@ -102,6 +140,44 @@ namespace
         setPads (0.0f);
         return ok;
     }
+
+    // The browser column on its samples tab (a folder with sub-folders, two favourites, a row
+    // selected), on its kits tab, and the missing-samples panel over the editor after a mapping
+    // was pointed at a file that is not there.
+    bool shootSampleBrowser (KivEditorTestRig& rig, const juce::File& folder, const juce::File& music)
+    {
+        auto& browser = *rig.content().sampleBrowser;
+        auto& navigation = browser.navigation;
+        const auto drums = music.getChildFile ("Drums");
+        const auto loops = music.getChildFile ("Loops");
+        drums.createDirectory();
+        loops.createDirectory();
+        writeTone (music, "Kick 1", 50.0f);
+        writeTone (music, "kick 10", 55.0f);
+        writeTone (music, "kick 2", 65.0f);
+
+        browser.setTab (1);
+        navigation.addFavorite (drums);
+        navigation.addFavorite (loops);
+        navigation.changeDirectory (music, {});
+        KivEditorTestRig::waitUntil ([&] { return navigation.getPendingScans() == 0 && ! navigation.fileList.rows.isEmpty(); });
+        navigation.fileList.selectRow (3);
+        auto ok = shootComponent (browser, folder, "browser-samples");
+
+        navigation.editFavoriteColour (drums);
+        ok &= shootComponent (browser, folder, "browser-colour-dialog");
+        navigation.colourDialog.close();
+
+        browser.setTab (0);
+        ok &= shootComponent (browser, folder, "browser-kits");
+        browser.setTab (1);
+
+        rig.core->loadFile (music.getChildFile ("moved/kick.wav").getFullPathName(), 7, 0, false);
+        KivEditorTestRig::waitUntil ([&] { return rig.content().missingSamplesPanel->isShowing(); }, 5000);
+        ok &= shoot (rig, folder, "editor-missing-samples");
+        rig.content().missingSamplesPanel->close();
+        return ok;
+    }
 }
 
 int main (int argc, char** argv)
@@ -136,6 +212,7 @@ int main (int argc, char** argv)
         {
             KivEditorTestRig rig;
             loadFixtureKit (*rig.core, home.getChildFile ("Music"));
+            saveFixturePresets (*rig.core, home.getChildFile ("Music"));
 
             rig.openEditor();
             ok &= shoot (rig, output, "editor-first-open");
@@ -158,10 +235,36 @@ int main (int argc, char** argv)
             rig.pressKey (juce::KeyPress ('e'));
 
             rig.content().toolbar->showPresetBrowser();
-            ok &= shoot (rig, output, "editor-preset-browser");
+            {
+                auto& browser = *rig.content().toolbar->presetBrowser;
+                KivEditorTestRig::waitUntil ([&] { return ! browser.isListLoading() && ! browser.table->rows.isEmpty(); });
+
+                if (browser.getDialog() != nullptr && browser.getDialog()->isShowing())
+                    browser.getDialog()->getButton (0)->setToggleState (true, juce::sendNotificationSync);
+
+                browser.table->getTable().selectRow (1);
+                KivEditorTestRig::waitUntil ([&] { return browser.nameField.getText().isNotEmpty(); });
+                ok &= shoot (rig, output, "editor-preset-browser");
+
+                browser.tagFilter->getList().entries[2]->mouseUp ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                                    &browser, &browser, juce::Time(), {}, juce::Time(), 1, false });
+                browser.setScale (1.0f);
+                ok &= shoot (rig, output, "editor-preset-browser-filtered-scale1");
+
+                browser.table->getTable().selectRow (0);
+                KivEditorTestRig::waitUntil ([&] { return browser.nameField.getText() == "Groove 90"; });
+                browser.deleteButton->setToggleState (true, juce::sendNotificationSync);
+                browser.deleteButton->setToggleState (false, juce::sendNotificationSync);
+                ok &= shoot (rig, output, "editor-preset-browser-delete");
+                browser.getDialog()->getButton (0)->setToggleState (true, juce::sendNotificationSync);
+                browser.setScale (0.41f);
+                ok &= shoot (rig, output, "editor-preset-browser-smallest");
+                browser.setScale (0.75f);
+            }
             rig.content().toolbar->hidePresetBrowser();
 
             ok &= shootPadGrid (rig, output);
+            ok &= shootSampleBrowser (rig, output, home.getChildFile ("Music"));
 
             rig.core->setLatencySamples (512);
             ok &= shoot (rig, output, "editor-latency");

@@ -4,6 +4,7 @@
 // private X server that EditorTestMain.cpp starts, driven with JUCE mouse and key events through
 // the window peer (KivTestInput), and painted with createComponentSnapshot.
 #include "editor/shell/KivComponent.h"
+#include "editor/shell/KivEditorFrontEnd.h"
 #include "editor/shell/KivSubComponent.h"
 #include "processor/KivCore.h"
 #include "support/KivTestInput.h"
@@ -23,7 +24,7 @@ namespace juce
 class KivEditorTestRig
 {
 public:
-    KivEditorTestRig() : core (std::make_unique<KivCore>()) {}
+    KivEditorTestRig() : core (std::make_unique<KivCore> (&KivEditorFrontEnd::instance())) {}
 
     ~KivEditorTestRig()
     {

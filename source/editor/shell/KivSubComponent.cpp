@@ -1,5 +1,6 @@
 #include "editor/shell/KivSubComponent.h"
 
+#include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/shell/KivEditorScale.h"
 #include "editor/shell/KivFonts.h"
 #include "model/KivConstants.h"
@@ -20,6 +21,8 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     setWantsKeyboardFocus (true);
 
     toolbar = std::make_unique<KivToolbarRoom>();
+    toolbar->setPresetBrowser (std::make_unique<KivPresetBrowserComponent> (*toolbar, processor, processor.getProperties(),
+                                                                            processor.getPresetFolder()));
 
     versionLabel = std::make_unique<juce::Label> ("Version Info", versionText);
     versionLabel->setJustificationType (juce::Justification::centredLeft);
@@ -30,7 +33,8 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     padList = std::make_unique<KivRoom> ("MIX");
     automationPanel = std::make_unique<KivRoom> ("CTRL");
 
-    sampleBrowser = std::make_unique<KivSampleBrowserRoom>();
+    sampleBrowser = std::make_unique<KivSampleBrowserComponent> (
+        processor, processor.getSampler(), juce::Array<juce::Component*> { padList.get(), automationPanel.get() });
     sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
 
     padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor);
@@ -45,7 +49,8 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     topBar->addTo (*this);
     topBar->browserToggle.onClick = [this] { showBrowserToggled(); };
 
-    missingSamplesPanel = std::make_unique<KivRoom> ("missing samples");
+    missingSamplesPanel = std::make_unique<KivSampleSearchComponent> (processor.getSampler(), processor,
+                                                                      processor.getParams(), *this);
     settingsPanel = std::make_unique<KivRoom> ("Global Settings");
     addAndMakeVisible (topBar->settingsButton);
 

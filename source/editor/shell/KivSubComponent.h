@@ -1,9 +1,10 @@
 #pragma once
 
 #include "editor/shell/KivEditorLayout.h"
+#include "editor/browsers/KivSampleBrowserComponent.h"
+#include "editor/browsers/KivSampleSearchComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivRoom.h"
-#include "editor/shell/KivSampleBrowserRoom.h"
 #include "editor/shell/KivSharedLookAndFeel.h"
 #include "editor/shell/KivToolbarRoom.h"
 #include "editor/shell/KivTopBarControls.h"
@@ -77,10 +78,10 @@ public:
     std::unique_ptr<KivRoom> bottomPanel;
     std::unique_ptr<KivRoom> padList;
     std::unique_ptr<KivRoom> automationPanel;
-    std::unique_ptr<KivSampleBrowserRoom> sampleBrowser;
+    std::unique_ptr<KivSampleBrowserComponent> sampleBrowser;
     std::unique_ptr<KivDrumPadsComponent> padGrid;
     std::unique_ptr<KivTopBarControls> topBar;
-    std::unique_ptr<KivRoom> missingSamplesPanel;
+    std::unique_ptr<KivSampleSearchComponent> missingSamplesPanel;
     std::unique_ptr<KivRoom> settingsPanel;
 
 private:

@@ -1,5 +1,6 @@
 #include "editor/shell/KivToolbarRoom.h"
 
+#include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/shell/KivFonts.h"
 #include "model/KivConstants.h"
 
@@ -7,8 +8,12 @@ KivToolbarRoom::KivToolbarRoom()
     : KivRoom ("toolbar", false)
 {
     setInterceptsMouseClicks (false, true);
-    presetBrowser.makeOverlay();
-    addChildComponent (presetBrowser);
+}
+
+KivToolbarRoom::~KivToolbarRoom()
+{
+    if (presetBrowser != nullptr)
+        removeChildComponent (presetBrowser.get());
 }
 
 void KivToolbarRoom::setXShift (int shift)
@@ -17,15 +22,42 @@ void KivToolbarRoom::setXShift (int shift)
     repaint();
 }
 
+void KivToolbarRoom::setPresetBrowser (std::unique_ptr<KivPresetBrowserComponent> browser)
+{
+    presetBrowser = std::move (browser);
+}
+
 void KivToolbarRoom::showPresetBrowser()
 {
-    presetBrowser.setVisible (true);
-    presetBrowser.toFront (false);
+    if (presetBrowser == nullptr)
+        return;
+
+    // The browser covers the whole editor, the top-bar controls (siblings of this room) included.
+    toFront (false);
+    addAndMakeVisible (*presetBrowser);
+    presetBrowser->toFront (false);
+    presetBrowser->setBounds (getLocalBounds());
+
+    if (presetBrowser->firstShow)
+    {
+        presetBrowser->firstShow = false;
+        presetBrowser->resized();
+        presetBrowser->reloadPresets (false);
+    }
+
+    if (const auto current = presetBrowser->presets.getPresetPath(); current.isNotEmpty())
+        presetBrowser->table->selectPath (current);
 }
 
 void KivToolbarRoom::hidePresetBrowser()
 {
-    presetBrowser.setVisible (false);
+    if (presetBrowser != nullptr)
+        removeChildComponent (presetBrowser.get());
+}
+
+bool KivToolbarRoom::isPresetBrowserShown() const
+{
+    return presetBrowser != nullptr && presetBrowser->getParentComponent() == this;
 }
 
 // Only the name of the preset bar's place in the top row, left of the top-bar controls.
@@ -38,5 +70,9 @@ void KivToolbarRoom::paint (juce::Graphics& g)
 
 void KivToolbarRoom::resized()
 {
-    presetBrowser.setBounds (getLocalBounds());
+    if (presetBrowser != nullptr)
+    {
+        presetBrowser->setBounds (getLocalBounds());
+        presetBrowser->resized();
+    }
 }

@@ -1,6 +1,7 @@
 #include "processor/samples/KivSamplePreview.h"
 
 #include "model/KivInterruptibleJob.h"
+#include "model/KivThreadPoolStopper.h"
 
 #include <thread>
 
@@ -24,7 +25,7 @@ KivSamplePreview::~KivSamplePreview()
 {
     // A running decode stops between chunks once asked and releases the container's lock; no
     // time limit, so the pool never kills a thread that holds it.
-    threadPool->removeAllJobs (true, -1);
+    stopThreadPool (*threadPool);
     threadPool.reset();
 }
 

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "editor/browsers/IFileBrowserColourChangedCallback.h"
+
+#include <juce_gui_extra/juce_gui_extra.h>
+
+/** The favourites' colour picker: a colour area and a hue strip. It reports each picked colour
+    (opaque) while visible, and closes (removes itself from its parent) on a press anywhere else
+    in the application or on a right-button press inside it. It ignores presses during its first
+    200 ms, so the press that opened it does not close it. Message thread. */
+class KivFileBrowserColourDialog : public juce::Component,
+                                   public juce::ChangeListener,
+                                   private juce::Timer
+{
+public:
+    KivFileBrowserColourDialog (IFileBrowserColourChangedCallback& callback, juce::Component& parent);
+    ~KivFileBrowserColourDialog() override;
+
+    void visibilityChanged() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void resized() override;
+    void paint (juce::Graphics&) override;
+
+    void close();
+    bool isArmed() const noexcept { return armed; }
+
+    juce::ColourSelector selector { juce::ColourSelector::editableColour | juce::ColourSelector::showColourspace, 4, 4 };
+
+private:
+    void timerCallback() override;
+    bool isInside (juce::Component* component) const;
+
+    IFileBrowserColourChangedCallback& callback;
+    juce::Component& parent;
+    bool armed = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivFileBrowserColourDialog)
+};

@@ -1,0 +1,183 @@
+// The preset catalogue: entries from the folder structure and the root attributes, favourites,
+// natural order, the bounded, cycle-free walk and stale walks that must never reach the list.
+
+#include "editor/browsers/KivPresetCatalogue.h"
+#include "editor/browsers/KivPresetFavorites.h"
+#include "editor/browsers/PresetFixtures.h"
+#include "support/KivEditorTestRig.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace PresetFixtures;
+
+namespace
+{
+    juce::Array<KivPresetEntry> catalogueOf (const juce::File& folder, const juce::StringArray& keys = {})
+    {
+        bool truncated = false;
+        juce::StringArray problems;
+        const auto files = KivPresetCatalogue::findPresetFiles (folder, "kivbeat", [] { return false; }, truncated);
+        return KivPresetCatalogue::buildEntries (files, folder, keys, [] { return false; }, problems);
+    }
+
+    const KivPresetEntry* findByName (const juce::Array<KivPresetEntry>& entries, const juce::String& name)
+    {
+        for (auto& e : entries)
+            if (e.name == name)
+                return &e;
+        return nullptr;
+    }
+}
+
+TEST (KivPresetCatalogue, FolderPartsAndAttributesGiveSoundbankLabelAndTags)
+{
+    const auto root = makeFolder ("presets");
+    writePreset (root, "Top.kivbeat");
+    writePreset (root, "Factory/One.kivbeat");
+    writePreset (root, "Factory/Drums/Two.kivbeat");
+    writePreset (root, "A/B/C/Three.kivbeat");
+    writePreset (root, "A/B/C/Bank.kivbeat", "soundbank=\"Mine\" tags=\"x  y\" author=\"Ann\" description=\"d\"");
+    writePreset (root, "Factory/Drums/EmptyTags.kivbeat", "tags=\"\" soundbank=\"\"");
+
+    const auto entries = catalogueOf (root);
+    ASSERT_EQ (entries.size(), 6);
+
+    struct Case { const char* name; const char* folder; const char* bank; const char* label; juce::StringArray tags; const char* key; };
+    const Case cases[] = {
+        { "Top", ".", "", "", { "" }, "  Top" },
+        { "One", "Factory", "Factory", "Factory", { "" }, "Factory  One" },
+        { "Two", "Factory/Drums", "Factory", "Factory", { "Drums" }, "Factory Drums Two" },
+        { "Three", "A/B/C", "A B", "B", { "C" }, "A B C Three" },
+        { "Bank", "A/B/C", "Mine", "Mine", { "x", "", "y" }, "Mine x Bank" },
+        { "EmptyTags", "Factory/Drums", "Factory", "Factory", {}, "Factory  EmptyTags" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto* e = findByName (entries, c.name);
+        ASSERT_NE (e, nullptr);
+        EXPECT_EQ (e->folder, c.folder);
+        EXPECT_EQ (e->soundbank, c.bank);
+        EXPECT_EQ (e->soundbankLabel, c.label);
+        EXPECT_EQ (e->tags, c.tags);
+        EXPECT_EQ (e->getFavoriteKey(), c.key);
+    }
+
+    EXPECT_EQ (findByName (entries, "Bank")->author, "Ann");
+    EXPECT_EQ (findByName (entries, "Bank")->description, "d");
+}
+
+TEST (KivPresetCatalogue, NaturalOrderIgnoringCaseAndIndexes)
+{
+    const auto root = makeFolder ("presets");
+    for (auto name : { "kit 10", "Kit 2", "KIT 1", "kit 3" })
+        writePreset (root, juce::String (name) + ".kivbeat");
+    writePreset (root, "notes.txt");
+    writePreset (root, "Loud.KIVBEAT");
+
+    const auto entries = catalogueOf (root);
+    juce::StringArray names;
+    for (int i = 0; i < entries.size(); ++i)
+    {
+        EXPECT_EQ (entries[i].index, i);
+        names.add (entries[i].name);
+    }
+
+    EXPECT_EQ (names, (juce::StringArray { "KIT 1", "Kit 2", "kit 3", "kit 10", "Loud" }));
+}
+
+TEST (KivPresetCatalogue, FavouriteKeysMatchIgnoringCase)
+{
+    const auto root = makeFolder ("presets");
+    writePreset (root, "Factory/Drums/Kick.kivbeat");
+    writePreset (root, "Factory/Drums/Snare.kivbeat");
+    root.getChildFile ("favorite.txt").replaceWithText ("factory drums kick\r\ngone preset");
+
+    const auto entries = catalogueOf (root, KivPresetFavorites::readKeys (root));
+    EXPECT_TRUE (findByName (entries, "Kick")->isFavorite);
+    EXPECT_FALSE (findByName (entries, "Snare")->isFavorite);
+
+    ASSERT_TRUE (KivPresetFavorites::writeKeys (root, { "A", "B" }).wasOk());
+    EXPECT_EQ (root.getChildFile ("favorite.txt").loadFileAsString(), "A\r\nB");
+}
+
+TEST (KivPresetCatalogue, DamagedFilesAreListedByTheirFolder)
+{
+    const auto root = makeFolder ("presets");
+    root.getChildFile ("Bank/Tag/Empty.kivbeat").create();
+    root.getChildFile ("Bank/Tag/Broken.kivbeat").replaceWithText ("just text, no document");
+    root.getChildFile ("Bank/Tag/Binary.kivbeat").replaceWithData ("\xff\xfe\x00\x01", 4);
+    writePreset (root, "Bank/Tag/Odd.kivbeat", "tags=\"&lt;b&gt; &#233;\"");
+
+    bool truncated = false;
+    juce::StringArray problems;
+    const auto files = KivPresetCatalogue::findPresetFiles (root, "kivbeat", [] { return false; }, truncated);
+    const auto entries = KivPresetCatalogue::buildEntries (files, root, {}, [] { return false; }, problems);
+
+    ASSERT_EQ (entries.size(), 4);
+    EXPECT_EQ (problems.size(), 3) << problems.joinIntoString ("\n");
+    for (const auto& e : entries)
+    {
+        EXPECT_EQ (e.soundbankLabel, "Bank");
+        if (e.name != "Odd")
+            EXPECT_EQ (e.tags, juce::StringArray { "Tag" });
+    }
+    EXPECT_EQ (findByName (entries, "Odd")->getTagText(), juce::String ("<b> ") + juce::String (juce::CharPointer_UTF8 ("\xc3\xa9")));
+}
+
+TEST (KivPresetCatalogue, WalkFollowsNoLinkCyclesAndSkipsHiddenFolders)
+{
+    const auto root = makeFolder ("presets");
+    writePreset (root, "A/One.kivbeat");
+    writePreset (root, ".hidden/Secret.kivbeat");
+    writePreset (root, ".HiddenFile.kivbeat");
+    ASSERT_EQ (::symlink (root.getFullPathName().toRawUTF8(), root.getChildFile ("A/loop").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink (root.getChildFile ("A").getFullPathName().toRawUTF8(), root.getChildFile ("again").getFullPathName().toRawUTF8()), 0);
+
+    const auto entries = catalogueOf (root);
+    juce::StringArray names;
+    for (auto& e : entries) names.add (e.name);
+    names.sort (true);
+    EXPECT_EQ (names, (juce::StringArray { ".HiddenFile", "One" }));
+}
+
+TEST (KivPresetCatalogue, WalkStopsWhenAskedAndAtItsDepthBound)
+{
+    const auto root = makeFolder ("presets");
+    auto deep = root;
+    for (int i = 0; i < KivPresetCatalogue::maxDepth + 3; ++i)
+        deep = deep.getChildFile ("d" + juce::String (i));
+    writePreset (deep, "Deep.kivbeat");
+    writePreset (root, "Top.kivbeat");
+
+    bool truncated = false;
+    EXPECT_EQ (KivPresetCatalogue::findPresetFiles (root, "kivbeat", [] { return false; }, truncated).size(), 1);
+    EXPECT_TRUE (truncated);
+
+    EXPECT_TRUE (KivPresetCatalogue::findPresetFiles (root, "kivbeat", [] { return true; }, truncated).isEmpty());
+    EXPECT_TRUE (KivPresetCatalogue::findPresetFiles (root.getChildFile ("missing"), "kivbeat", [] { return false; }, truncated).isEmpty());
+}
+
+TEST (KivPresetCatalogue, OnlyTheNewestWalksResultIsHandedOver)
+{
+    const auto first = makeFolder ("first");
+    const auto second = makeFolder ("second");
+    for (int i = 0; i < 300; ++i)
+        writePreset (first, "Bank/Tag/P" + juce::String (i) + ".kivbeat");
+    writePreset (second, "Only.kivbeat");
+
+    std::atomic<int> finished { 0 };
+    KivPresetCatalogue catalogue ([&] { ++finished; });
+    catalogue.start (first, "kivbeat", {});
+    const int newest = catalogue.start (second, "kivbeat", {});
+
+    KivPresetCatalogue::Result result;
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return catalogue.takeResult (result); }));
+    EXPECT_EQ (result.generation, newest);
+    ASSERT_EQ (result.entries.size(), 1);
+    EXPECT_EQ (result.entries[0].name, "Only");
+    EXPECT_FALSE (catalogue.takeResult (result));
+}
