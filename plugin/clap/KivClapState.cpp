@@ -2,6 +2,7 @@
 
 #include "processor/document/KivStateBlock.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -9,24 +10,32 @@ namespace
     // A state larger than this is not one of ours; reading stops there instead of exhausting memory.
     constexpr std::uint64_t maximumStateBytes = std::uint64_t (1) << 30;
 
-    // Appended through a stream that grows its block geometrically: a host that hands the state
-    // over a few bytes per read would otherwise cost a copy of everything read so far per read.
+    // Read straight into a block whose size doubles whenever it is full, so that the cost stays
+    // linear in the state's size however few bytes the host hands over per read (appending
+    // through a MemoryOutputStream grows by at most 1 MB at a time: quadratic for large states).
     bool readAll (const clap_istream& stream, juce::MemoryBlock& data)
     {
-        char chunk[16384];
-        juce::MemoryOutputStream out (data, false);
+        constexpr std::uint64_t bytesPerRead = 16384;
+        std::uint64_t used = 0;
 
         for (;;)
         {
-            const auto got = stream.read (&stream, chunk, sizeof (chunk));
+            if (data.getSize() - used < bytesPerRead)
+                data.setSize ((size_t) std::min (maximumStateBytes + bytesPerRead,
+                                                 std::max (used + bytesPerRead, 2 * (std::uint64_t) data.getSize())), false);
+
+            const auto got = stream.read (&stream, static_cast<char*> (data.getData()) + used, bytesPerRead);
 
             if (got == 0)
+            {
+                data.setSize ((size_t) used);
                 return true;
+            }
 
-            if (got < 0 || (std::uint64_t) got > sizeof (chunk) || out.getDataSize() + (std::uint64_t) got > maximumStateBytes)
+            if (got < 0 || (std::uint64_t) got > bytesPerRead || used + (std::uint64_t) got > maximumStateBytes)
                 return false;
 
-            out.write (chunk, (size_t) got);
+            used += (std::uint64_t) got;
         }
     }
 

@@ -19,7 +19,13 @@ juce::String presetFolderFor (const juce::String& presetPath)
     if (presetPath.isNotEmpty() && juce::File::isAbsolutePath (presetPath) && juce::File (presetPath).exists())
         return juce::File (presetPath).getParentDirectory().getFullPathName();
 
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName();
+    // A machine without a music folder lists the home folder instead of nothing.
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+
+    if (music.isDirectory())
+        return music.getFullPathName();
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
 }
 
 juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool recursive,
@@ -27,6 +33,8 @@ juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool re
 {
     // Far more entries than a preset library holds; a walk of a system folder ends here.
     constexpr int maxEntriesVisited = 20000;
+    // Deeper than any preset library is sorted; files below this are not listed.
+    constexpr int maxDepth = 12;
 
     // juce::File accepts only absolute paths; anything else names no folder to search.
     if (! juce::File::isAbsolutePath (folderPath))
@@ -50,7 +58,10 @@ juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool re
 
         const auto& file = entry.getFile();
 
-        if (! entry.isDirectory() && file.getFileName().matchesWildcard (pattern, false))
+        if (entry.isDirectory() || ! file.getFileName().matchesWildcard (pattern, false))
+            continue;
+
+        if (file.getRelativePathFrom (folder).retainCharacters ("/").length() < maxDepth)
             files.add (file);
     }
 

@@ -13,12 +13,13 @@ class IKivProcessorInterface;
     thread while the host renders offline. */
 
 /** The folder that holds the preset file at that path, or the user's music folder when there
-    is none (or it is gone). */
+    is none (or it is gone), or the home folder when there is no music folder either. */
 juce::String presetFolderFor (const juce::String& presetPath);
 
 /** The listing itself, for a folder given as a path: a walk that stops early when asked (another
     listing is wanted, the processor goes) and after a bounded number of entries, so that a
-    preset folder at "/" or "/etc" costs a bounded time. Any thread. */
+    preset folder at "/" or "/etc" costs a bounded time; files more than 12 folders down are not
+    listed. Any thread. */
 juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool recursive,
                                          const std::function<bool()>& shouldStop = {});
 

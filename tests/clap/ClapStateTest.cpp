@@ -66,6 +66,47 @@ TEST_F (ClapStateTest, StateIsWrittenWhateverAmountTheStreamTakesAtOnce)
     EXPECT_EQ (trickled, whole);
 }
 
+TEST_F (ClapStateTest, StateIsReadWhateverAmountTheStreamGivesAtOnce)
+{
+    // The whole state handed over one byte per read, as some hosts do: each read appends to what
+    // was read so far (never copying all of it again), and the state loads as it was saved.
+    std::vector<char> saved;
+    ASSERT_TRUE (instance->saveState (saved));
+
+    struct Trickle
+    {
+        const std::vector<char>& bytes;
+        size_t position = 0;
+        size_t reads = 0;
+
+        clap_istream table { this, [] (const clap_istream* s, void* buffer, std::uint64_t size) -> std::int64_t
+        {
+            auto& self = *static_cast<Trickle*> (s->ctx);
+            ++self.reads;
+
+            if (size == 0 || self.position >= self.bytes.size())
+                return 0;
+
+            *static_cast<char*> (buffer) = self.bytes[self.position++];
+            return 1;
+        } };
+    };
+
+    ClapTestHost otherHost;
+    ClapTestInstance other (module(), otherHost);
+    ASSERT_TRUE (other.isReady());
+
+    Trickle trickle { saved };
+    const auto* state = other.extension<clap_plugin_state> (CLAP_EXT_STATE);
+    ASSERT_TRUE (state->load (&other.get(), &trickle.table));
+    EXPECT_EQ (trickle.reads, saved.size() + 1);
+    otherHost.pumpFor (std::chrono::milliseconds (200));
+
+    std::vector<char> again;
+    ASSERT_TRUE (other.saveState (again));
+    EXPECT_EQ (again, saved);
+}
+
 TEST_F (ClapStateTest, StreamsThatFailOrEndEarlyLoadNothing)
 {
     std::vector<char> saved;

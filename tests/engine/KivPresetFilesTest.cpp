@@ -128,3 +128,32 @@ namespace
         EXPECT_TRUE (processor.loadedPaths.isEmpty());
     }
 }
+
+namespace
+{
+    TEST_F (PresetFolder, FilesBelowTheDepthBoundAreNotListed)
+    {
+        addFile ("1/2/3/4/5/6/7/8/9/10/11/near.kivbeat");
+        addFile ("1/2/3/4/5/6/7/8/9/10/11/12/13/far.kivbeat");
+
+        EXPECT_EQ (listedRelativePaths (true), juce::StringArray ({ "1/2/3/4/5/6/7/8/9/10/11/near.kivbeat" }));
+    }
+
+    TEST (PresetFolderFor, AMissingMusicFolderFallsBackToTheHomeFolder)
+    {
+        const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const bool existed = music.isDirectory();
+        ASSERT_NE (music, home);
+
+        music.createDirectory();
+        EXPECT_EQ (presetFolderFor ({}), music.getFullPathName());
+
+        ASSERT_TRUE (music.deleteRecursively());
+        EXPECT_EQ (presetFolderFor ({}), home.getFullPathName());
+        EXPECT_EQ (presetFolderFor (home.getChildFile ("gone.kivbeat").getFullPathName()), home.getFullPathName());
+
+        if (existed)
+            music.createDirectory();
+    }
+}

@@ -5,6 +5,7 @@
 // output, and the kit the user had kept where the input was refused.
 
 #include "model/KivMapping.h"
+#include "model/KivNumberText.h"
 #include "model/samples/KivSampleContainer.h"
 #include "model/samples/KivSampleLoader.h"
 #include "model/samples/KivSampleReader.h"
@@ -27,6 +28,12 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+
+namespace juce
+{
+    // JUCE's own step of its message loop, which delivers the SFZ importer's posted steps here.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace
 {
@@ -170,6 +177,20 @@ namespace
         EXPECT_EQ (KivUtf8::toStringReplacingInvalid (("a" + overlong + "b").data(), 5), juce::String::fromUTF8 ("a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd" "b"));
     }
 
+    TEST (KivNumberText, ReadsNumbersWithExponentsOfAnyLength)
+    {
+        // JUCE's own reader overflowed an int on exponents of ten digits or more.
+        struct Case { const char* text; double value; };
+        const Case cases[] {
+            { "3.5", 3.5 }, { "-12", -12.0 }, { "1e5", 1.0e5 }, { "2.5E-3 dB", 2.5e-3 }, { "1e+0000000000000002", 100.0 },
+            { "1E55555555555555555", HUGE_VAL }, { "-308555E5555555555555", -HUGE_VAL }, { "2e-99999999999", 0.0 },
+            { "7e123456", HUGE_VAL }, { "abc", 0.0 },
+        };
+
+        for (const auto& c : cases)
+            EXPECT_DOUBLE_EQ (KivNumberText::toDouble (c.text), c.value) << c.text;
+    }
+
     TEST (KivOutsideXml, RefusesDeepNestingAndDocumentTypesBeforeParsing)
     {
         const auto deep = deeplyNested (26000);
@@ -252,6 +273,9 @@ namespace
             { "pad file that is a FIFO", padFifo, true },
             { "pad file with overlong UTF-8", writeFile ("overlong.kivbeatpad", padText ("bad " + overlong)), true },
             { "pad file linked to /dev/zero", makeLink ("zero.kivbeatpad", "/dev/zero"), true },
+            { "pad file 26 000 levels deep", writeFile ("deep.kivbeatpad", deeplyNested (26000)), true },
+            { "pad file with a DTD naming /dev/zero", writeFile ("dtd.kivbeatpad", "<!DOCTYPE pad SYSTEM \"/dev/zero\"><pad name=\"&x;\"/>"), true },
+            { "pad file that is not XML", writeFile ("text.kivbeatpad", "not a pad <"), true },
         };
 
         for (const auto& c : cases)
@@ -266,13 +290,15 @@ namespace
             EXPECT_TRUE (usersKitKept());
             EXPECT_EQ (core().getPresetPath(), presetPath);
             EXPECT_FALSE (core().getSampler().isLoading());
+            EXPECT_FALSE (core().isSuspended());   // a refused pad file never holds up the audio
             EXPECT_EQ (onlyMessageTitle(), c.pad ? KivCore::padFileRefusedTitle : KivCore::presetRefusedTitle);
         }
     }
 
     TEST_F (HostileInput, ASaveOverAFifoOrADamagedFileNeitherBlocksNorFails)
     {
-        for (const auto& target : { makeFifo ("saved.kivbeat"), writeFile ("damaged.kivbeat", deeplyNested (26000)) })
+        for (const auto& target : { makeFifo ("saved.kivbeat"), writeFile ("damaged.kivbeat", deeplyNested (26000)),
+                                    makeLink ("zero-saved.kivbeat", "/dev/zero") })
         {
             SCOPED_TRACE (target.getFileName());
             juce::Result result = juce::Result::fail ("not run");
@@ -323,6 +349,15 @@ namespace
         ASSERT_EQ (messages.size(), 2u);
         EXPECT_EQ (messages[0].title, KivPropertiesBase::favouritesDamagedTitle);
         EXPECT_EQ (messages[1].title, KivPropertiesBase::favouritesDamagedTitle);
+
+        // A favourites file linked to a device that never ends is refused the same way.
+        kits.deleteFile();
+        EXPECT_EQ (symlink ("/dev/zero", kits.getFullPathName().toRawUTF8()), 0);
+        EXPECT_LT (secondsFor ([&] { kitEntries = core().loadKitFavourites(); }), deadlineSeconds);
+        EXPECT_TRUE (kitEntries.isEmpty());
+        const auto linked = core().takeUserMessages();
+        ASSERT_EQ (linked.size(), 1u);
+        EXPECT_EQ (linked[0].title, KivPropertiesBase::favouritesDamagedTitle);
         kits.deleteFile();
     }
 
@@ -398,15 +433,15 @@ namespace
 
     // A WAV file: format chunk, extra chunks, then a data chunk claiming dataClaim bytes.
     std::string wavFile (int format, int bits, const std::string& data, const std::string& extra = {},
-                         juce::int64 dataClaim = -1)
+                         juce::int64 dataClaim = -1, int channels = 1)
     {
         std::string body = "WAVEfmt ";
         appendLittleEndian (body, 16, 4);
         appendLittleEndian (body, (juce::uint32) format, 2);
-        appendLittleEndian (body, 1, 2);
+        appendLittleEndian (body, (juce::uint32) channels, 2);
         appendLittleEndian (body, 44100, 4);
-        appendLittleEndian (body, 44100 * (juce::uint32) bits / 8, 4);
-        appendLittleEndian (body, (juce::uint32) bits / 8, 2);
+        appendLittleEndian (body, 44100 * (juce::uint32) (channels * bits / 8), 4);
+        appendLittleEndian (body, (juce::uint32) (channels * bits / 8), 2);
         appendLittleEndian (body, (juce::uint32) bits, 2);
         body += extra + "data";
         appendLittleEndian (body, (juce::uint32) (dataClaim >= 0 ? dataClaim : (juce::int64) data.size()), 4);
@@ -434,6 +469,18 @@ namespace
         return bytes;
     }
 
+    // A WAV whose LIST/adtl chunk holds a label claiming 3000 bytes, in a file of about 1.4 KB:
+    // JUCE's WAV reader once spun on it for good.
+    std::string adtlOverrunWav()
+    {
+        std::string adtl = "LIST";
+        appendLittleEndian (adtl, 4000, 4);
+        adtl += "adtllabl";
+        appendLittleEndian (adtl, 3000, 4);
+        adtl += std::string (1300, 'x');
+        return wavFile (1, 16, std::string (64, '\0'), adtl);
+    }
+
     struct SampleCase
     {
         const char* what;
@@ -444,19 +491,18 @@ namespace
 
     TEST (HostileSampleFile, DecodesToBoundedFiniteAudioWithinTheDeadline)
     {
-        // A LIST/adtl chunk whose label claims 3000 bytes in a file of about 1.4 KB.
-        std::string adtl = "LIST";
-        appendLittleEndian (adtl, 4000, 4);
-        adtl += "adtllabl";
-        appendLittleEndian (adtl, 3000, 4);
-        adtl += std::string (1300, 'x');
-
         const SampleCase cases[] {
-            { "LIST/adtl longer than the file", "adtl.wav", wavFile (1, 16, std::string (64, '\0'), adtl), 32 },
+            { "LIST/adtl longer than the file", "adtl.wav", adtlOverrunWav(), 32 },
             { "float NaN and Inf", "nan.wav", wavFile (3, 32, floats ({ 0.5f, NAN, INFINITY, -INFINITY, 1e30f, -0.5f })), 6 },
             { "a 44-byte header claiming 2^28 frames", "huge.wav", wavFile (1, 16, {}, {}, (juce::int64) 1 << 29), 0 },
             { "random bytes named .mp3", "noise.mp3", randomBytes (20000, 3), 1 << 22 },
             { "random bytes named .wav", "noise.wav", randomBytes (20000, 4), 1 << 22 },
+            // JUCE reads the channel count as signed: 0x8001 became four billion channels, and the
+            // first read wrote far outside the decoded sample.
+            { "a float WAV claiming 0x8001 channels", "channels.wav", wavFile (3, 32, std::string (256, '\x40'), {}, -1, 0x8001), 0 },
+            // A frame of 3000 channels of 24 bits does not fit JUCE's read buffer: zero frames were
+            // read at a time, for good.
+            { "a WAV whose frame outgrows the read buffer", "wide.wav", wavFile (1, 24, std::string (9000, '\x01'), {}, -1, 3000), 0 },
             { "a text chunk of overlong UTF-8", "text.wav", wavFile (1, 16, std::string (8, '\0'), "LIST" + std::string ("\x10\0\0\0INFOINAM\x04\0\0\0", 16) + overlong + "x"), 4 },
         };
 
@@ -490,12 +536,7 @@ namespace
 
     TEST_F (HostileInput, AKitSampleThatSpunTheReaderLoadsAndThePluginCanBeDestroyed)
     {
-        std::string adtl = "LIST";
-        appendLittleEndian (adtl, 4000, 4);
-        adtl += "adtllabl";
-        appendLittleEndian (adtl, 3000, 4);
-        adtl += std::string (1300, 'x');
-        const auto file = writeFile ("spin.wav", wavFile (1, 16, std::string (64, '\0'), adtl));
+        const auto file = writeFile ("spin.wav", adtlOverrunWav());
 
         const auto seconds = secondsFor ([&]
         {
@@ -504,6 +545,88 @@ namespace
         });
 
         EXPECT_LT (seconds, deadlineSeconds);
+    }
+
+    TEST (HostileSampleFile, SpecialFilesAreRefusedWithoutBlocking)
+    {
+        const auto fifo = makeFifo ("fifo.wav");
+        const auto folder = home().getChildFile ("folder.wav");
+        folder.createDirectory();
+
+        const juce::File files[] { fifo, makeLink ("zero.wav", "/dev/zero"), makeLink ("fifo-link.aif", fifo.getFullPathName().toRawUTF8()),
+                                   folder, makeLink ("zero.mp3", "/dev/zero") };
+
+        const KivSampleReader reader { KivScrambleKey::parseHex (KivScrambleKey::defaultHex) };
+
+        for (const auto& file : files)
+        {
+            SCOPED_TRACE (file.getFileName());
+            KivSampleReader::Result result;
+            int length = -1;
+
+            const auto seconds = secondsFor ([&]
+            {
+                result = reader.readSample (file.getFullPathName(), {});
+                length = reader.getOpener().open (file) == nullptr ? 0 : 1;
+            }, { fifo });
+
+            EXPECT_LT (seconds, deadlineSeconds);
+            EXPECT_NE (result.status, KivSampleReader::Status::loaded);
+            EXPECT_EQ (length, 0);
+        }
+    }
+
+    TEST_F (HostileInput, AKitSampleThatIsAFifoNeitherBlocksTheLoaderNorTheDestruction)
+    {
+        const auto fifo = makeFifo ("kit-fifo.wav");
+
+        const auto seconds = secondsFor ([&]
+        {
+            core().getParams().setSamplePath (0, 0, fifo.getFullPathName(), false, false, false, false);
+            const auto& mapping = core().getSampler().getMapping (0, 0);
+
+            // The loader ends its job on the FIFO with an empty entry, never waiting for a writer.
+            for (const auto end = juce::Time::getMillisecondCounter() + 20000;
+                 mapping.loadedSample.load() == nullptr && juce::Time::getMillisecondCounter() < end;)
+                juce::Thread::sleep (5);
+
+            EXPECT_NE (mapping.loadedSample.load(), nullptr);
+            EXPECT_EQ (core().getSampler().getLengthInSamples (fifo.getFullPathName()), 0);
+            rig.core.reset();
+        }, { fifo });
+
+        EXPECT_LT (seconds, deadlineSeconds);
+    }
+
+    TEST_F (HostileInput, AnSfzNamingASampleThatSpunTheReaderImportsWithinTheDeadline)
+    {
+        const auto folder = home().getChildFile ("spin-sfz");
+        folder.createDirectory();
+        folder.getChildFile ("adtl.wav").replaceWithData (adtlOverrunWav().data(), adtlOverrunWav().size());
+        folder.getChildFile ("kit.sfz").replaceWithText ("<region> sample=adtl.wav key=36\n");
+        const auto linked = makeLink ("zero.sfz", "/dev/zero");
+
+        const auto seconds = secondsFor ([&]
+        {
+            core().loadPreset (folder.getChildFile ("kit.sfz").getFullPathName());
+
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+        });
+
+        EXPECT_LT (seconds, deadlineSeconds);
+        EXPECT_TRUE (core().takeUserMessages().empty());
+
+        // The region is imported exactly when the guarded reader can read the sample's length.
+        const auto samplePath = folder.getChildFile ("adtl.wav").getFullPathName();
+        const auto imported = core().getSampler().getLengthInSamples (samplePath) > 0 ? samplePath : juce::String();
+        EXPECT_EQ (core().getSampler().getMapping (0, 0).path, imported);
+        EXPECT_EQ (core().getPresetPath(), folder.getChildFile ("kit.sfz").getFullPathName());
+
+        // An SFZ linked to a device that never ends is refused, and the imported kit stays.
+        EXPECT_LT (secondsFor ([&] { core().loadPreset (linked.getFullPathName()); }), deadlineSeconds);
+        EXPECT_EQ (onlyMessageTitle(), KivCore::sfzRefusedTitle);
+        EXPECT_EQ (core().getPresetPath(), folder.getChildFile ("kit.sfz").getFullPathName());
+        EXPECT_EQ (core().getSampler().getMapping (0, 0).path, imported);
     }
 
     TEST (HostileSampleMemory, ALoadBeyondTheInstancesBudgetGetsAClearError)
@@ -543,6 +666,40 @@ namespace
         for (int channel = 0; channel < block.getNumChannels(); ++channel)
             for (int i = 0; i < block.getNumSamples(); ++i)
                 ASSERT_TRUE (std::isfinite (block.getSample (channel, i)));
+    }
+
+    TEST_F (HostileInput, RandomBytesAsSamplesStayWithinTheCeilingAtTheOutput)
+    {
+        // Random bytes named as compressed files once decoded to values that reached the output at
+        // +55 dBFS from one file and +143 dBFS from a few together.
+        constexpr int files = 4;
+        const char* const extensions[files] { "mp3", "mp3", "ogg", "flac" };
+        juce::MidiBuffer midi;
+
+        for (int pad = 0; pad < files; ++pad)
+        {
+            const auto file = writeFile ("noise" + juce::String (pad) + "." + extensions[pad], randomBytes (30000, 10 + pad));
+            rig.loadSample (pad, 0, file);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + pad, (juce::uint8) 127), 0);
+        }
+
+        // Every voice at the ceiling, in phase, with room for the resampler's overshoot.
+        const float bound = 2.0f * files * KivSampleReader::maxSampleMagnitude;
+        float peak = 0.0f;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            const auto output = rig.render (midi);
+
+            for (int channel = 0; channel < output.getNumChannels(); ++channel)
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                {
+                    ASSERT_TRUE (std::isfinite (output.getSample (channel, i)));
+                    peak = std::max (peak, std::abs (output.getSample (channel, i)));
+                }
+        }
+
+        EXPECT_LE (peak, bound);
     }
 
     //==============================================================================

@@ -6,7 +6,10 @@
 //     kivbeat_screenshots <output folder>
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/browsers/KivPresetMetadataWriter.h"
+#include "editor/shell/KivColourDialog.h"
+#include "editor/shell/KivColourTable.h"
 #include "editor/shell/KivFileUtilities.h"
+#include "editor/shell/KivMakeChromaticDialog.h"
 #include "editor/shell/KivSubComponent.h"
 #include "editor/shell/KivToolbarRoom.h"
 #include "model/KivConstants.h"
@@ -101,6 +104,57 @@ namespace
         const auto file = folder.getChildFile (name + ".png");
         const auto ok = KivEditorTestRig::writePng (KivEditorTestRig::snapshot (component), file);
         std::printf ("%s %s\n", ok ? "wrote" : "FAILED", file.getFullPathName().toRawUTF8());
+        return ok;
+    }
+
+    // The settings panel, the make-chromatic dialog over the pad grid (a run from pad 4 to 20
+    // around pad 10, tune +2) and the colour swatches beside an open colour dialog.
+    bool shootDialogs (KivEditorTestRig& rig, const juce::File& folder)
+    {
+        auto ok = true;
+        rig.content().showSettings();
+        ok &= shoot (rig, folder, "editor-settings");
+        rig.content().settingsPanel->close();
+
+        KivMakeChromaticDialog chromatic (rig.core->getSampler(), rig.core->getParams(), *rig.content().padGrid);
+        chromatic.open (10);
+        chromatic.grid.clicked (20);
+        chromatic.grid.clicked (4);
+        chromatic.tuneControl.setValue (2.0, juce::sendNotificationSync);
+        ok &= shoot (rig, folder, "editor-make-chromatic");
+        chromatic.close();
+
+        struct NoPad : IColourChangedCallback { void colourChanged (juce::uint32) override {} } noPad;
+        juce::Component host, padView;
+        host.setSize (320, 360);
+        padView.setBounds (10, 50, 300, 300);
+        host.addAndMakeVisible (padView);
+        KivColourDialog dialog (noPad, padView);
+        dialog.setBounds (padView.getLocalBounds());
+        juce::ReferenceCountedObjectPtr<KivColourTable> table (new KivColourTable (noPad, *rig.core, dialog));
+        table->setBounds (10, 5, 300, 40);
+        host.addAndMakeVisible (*table);
+        dialog.open (juce::Colour (0xff0a9396));
+        ok &= shootComponent (host, folder, "colour-table-and-dialog");
+        dialog.close();
+        return ok;
+    }
+
+    // The options menu as the preset bar opens it: the menu is a window of its own on the desktop.
+    bool shootOptionsMenu (KivEditorTestRig& rig, const juce::File& folder)
+    {
+        auto& desktop = juce::Desktop::getInstance();
+        const auto before = desktop.getNumComponents();
+        rig.click (*rig.content().toolbar->presetBar);
+        KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() > before; }, 5000);
+
+        auto ok = false;
+
+        if (desktop.getNumComponents() > before)
+            ok = shootComponent (*desktop.getComponent (desktop.getNumComponents() - 1), folder, "options-menu");
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        KivEditorTestRig::deliverPending();
         return ok;
     }
 
@@ -265,6 +319,8 @@ int main (int argc, char** argv)
 
             ok &= shootPadGrid (rig, output);
             ok &= shootSampleBrowser (rig, output, home.getChildFile ("Music"));
+            ok &= shootDialogs (rig, output);
+            ok &= shootOptionsMenu (rig, output);
 
             rig.core->setLatencySamples (512);
             ok &= shoot (rig, output, "editor-latency");

@@ -6,6 +6,7 @@
 #include "editor/shell/KivFileUtilities.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "model/KivConstants.h"
+#include "model/KivThreadPoolStopper.h"
 
 namespace
 {
@@ -120,7 +121,7 @@ KivFileNavigation::~KivFileNavigation()
 {
     // The scan thread must be done with the list before anything goes.
     latestScan = -1;
-    scanPool.removeAllJobs (true, 30000);
+    stopThreadPool (scanPool, 30000);
     cancelPendingUpdate();
     folderCombo.removeListener (this);
     viewport.setViewedComponent (nullptr, false);

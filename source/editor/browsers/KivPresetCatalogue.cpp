@@ -1,5 +1,7 @@
 #include "editor/browsers/KivPresetCatalogue.h"
 
+#include "model/KivThreadPoolStopper.h"
+
 #include <climits>
 #include <cstdlib>
 #include <set>
@@ -77,7 +79,7 @@ KivPresetCatalogue::~KivPresetCatalogue()
 
     if (pool != nullptr)
     {
-        pool->removeAllJobs (true, 20000);
+        stopThreadPool (*pool, 20000);
         pool.reset();
     }
 }

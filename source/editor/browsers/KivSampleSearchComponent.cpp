@@ -4,6 +4,7 @@
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
 #include "model/KivSampler.h"
+#include "model/KivThreadPoolStopper.h"
 #include "model/params/Params.h"
 
 //==============================================================================
@@ -67,7 +68,7 @@ KivSampleSearchComponent::KivSampleSearchComponent (KivSampler& s, IKivProcessor
 KivSampleSearchComponent::~KivSampleSearchComponent()
 {
     stopTimer();
-    searchPool.removeAllJobs (true, 30000);
+    stopThreadPool (searchPool, 30000);
     cancelPendingUpdate();
     viewport.setViewedComponent (nullptr, false);
 }
@@ -156,7 +157,7 @@ void KivSampleSearchComponent::findSamplesInDirectory()
 void KivSampleSearchComponent::searchFolder (const juce::File& folder)
 {
     // A new search replaces one still running.
-    searchPool.removeAllJobs (true, 30000);
+    stopThreadPool (searchPool, 30000);
     searchPool.addJob (new SearchJob (*this, folder, sampler.getMissingSamples()), true);
 }
 

@@ -12,7 +12,7 @@ KivEditorLayout::KivEditorLayout (bool shown, int w, int h)
     padGrid = { 14 + 324 + 14 - browserColumnWidth * (1 - B), 40, 1372 - 338, h - 230 };
     bottomPanel = { padGrid.getX(), padGrid.getBottom() + 12, padGrid.getWidth(), 166 };
     settingsPanel = { W / 2 - 400, h / 2 - 200, 800, 400 };
-    missingSamplesPanel = { padGrid.getX(), padGrid.getY(), padGrid.getWidth(), padGrid.getHeight() + 166 + 56 };
+    missingSamplesPanel = { W / 2 - 400, h / 2 - 200, 800, 400 };
     toolbar = { 0, 0, W, h };
     versionLabel = { shown ? 274 : 4, 4, 60, 32 };
     masterVolume = { W - 134, 6, 120, 26 };

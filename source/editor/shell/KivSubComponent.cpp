@@ -3,6 +3,7 @@
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/shell/KivEditorScale.h"
 #include "editor/shell/KivFonts.h"
+#include "editor/shell/ParamAttachments.h"
 #include "model/KivConstants.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
@@ -20,7 +21,24 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
 {
     setWantsKeyboardFocus (true);
 
-    toolbar = std::make_unique<KivToolbarRoom>();
+    const KivProblemReport report = [this] (const juce::String& title, const juce::String& text)
+    {
+        processor.reportProblem (title, text);
+    };
+
+    optionsMenu = std::make_unique<KivPopupMenu> (processor, processor, processor.getParams(), processor.getProperties(),
+                                                  processor.getSampler(), report);
+    toolbar = std::make_unique<ToolbarComponent> (processor, *optionsMenu, lookAndFeel.get(), processor.getProperties(), report);
+    // The settings gear of the top bar takes the document button's place.
+    toolbar->removeChildComponent (toolbar->fileButton.get());
+
+    // The arrows step through the preset-step parameters, never through the bar's listener.
+    auto& presetBar = *toolbar->presetBar;
+    presetBar.leftArrow.removeListener (&presetBar);
+    presetBar.rightArrow.removeListener (&presetBar);
+    ParamAttachments attachments { processor.getParams() };
+    presetBar.leftAttachment = attachments.createButtonAttachment (KivConstants::GlobalStem::presetDown, presetBar.leftArrow);
+    presetBar.rightAttachment = attachments.createButtonAttachment (KivConstants::GlobalStem::presetUp, presetBar.rightArrow);
     toolbar->setPresetBrowser (std::make_unique<KivPresetBrowserComponent> (*toolbar, processor, processor.getProperties(),
                                                                             processor.getPresetFolder()));
 
@@ -48,10 +66,11 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     topBar = std::make_unique<KivTopBarControls> (processor.getParams());
     topBar->addTo (*this);
     topBar->browserToggle.onClick = [this] { showBrowserToggled(); };
+    topBar->settingsButton.onClick = [this] { showSettings(); };
 
     missingSamplesPanel = std::make_unique<KivSampleSearchComponent> (processor.getSampler(), processor,
                                                                       processor.getParams(), *this);
-    settingsPanel = std::make_unique<KivRoom> ("Global Settings");
+    settingsPanel = std::make_unique<KivSettingsComponent> (processor, *this);
     addAndMakeVisible (topBar->settingsButton);
 
     processor.getParams().clearUndoHistory();
@@ -80,6 +99,12 @@ KivSubComponent::~KivSubComponent()
     bottomPanel.reset();
     versionLabel.reset();
     toolbar.reset();
+    optionsMenu.reset();
+}
+
+void KivSubComponent::showSettings()
+{
+    settingsPanel->show();
 }
 
 void KivSubComponent::restoreViewState()
@@ -121,6 +146,7 @@ void KivSubComponent::resized()
     bottomPanel->setBounds (layout.bottomPanel);
     settingsPanel->setBounds (layout.settingsPanel);
     missingSamplesPanel->setBounds (layout.missingSamplesPanel);
+    toolbar->setCentred (true);
     toolbar->setXShift (layout.toolbarShift);
     toolbar->setBounds (layout.toolbar);
     versionLabel->setBounds (layout.versionLabel);

@@ -6,7 +6,9 @@
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivRoom.h"
 #include "editor/shell/KivSharedLookAndFeel.h"
-#include "editor/shell/KivToolbarRoom.h"
+#include "editor/shell/KivPopupMenu.h"
+#include "editor/shell/KivSettingsComponent.h"
+#include "editor/shell/ToolbarComponent.h"
 #include "editor/shell/KivTopBarControls.h"
 
 class KivCore;
@@ -45,6 +47,9 @@ public:
         logical width at the stored scale. */
     void showBrowserToggled();
 
+    /** The gear button's action: shows the settings panel on top (again: no change). */
+    void showSettings();
+
     /** The latency last drawn (0: no latency text). */
     int getShownLatency() const { return lastLatency; }
 
@@ -73,7 +78,8 @@ private:
     KivSharedLookAndFeel lookAndFeel;
 
 public:
-    std::unique_ptr<KivToolbarRoom> toolbar;
+    std::unique_ptr<KivPopupMenu> optionsMenu;
+    std::unique_ptr<ToolbarComponent> toolbar;
     std::unique_ptr<juce::Label> versionLabel;
     std::unique_ptr<KivRoom> bottomPanel;
     std::unique_ptr<KivRoom> padList;
@@ -82,7 +88,7 @@ public:
     std::unique_ptr<KivDrumPadsComponent> padGrid;
     std::unique_ptr<KivTopBarControls> topBar;
     std::unique_ptr<KivSampleSearchComponent> missingSamplesPanel;
-    std::unique_ptr<KivRoom> settingsPanel;
+    std::unique_ptr<KivSettingsComponent> settingsPanel;
 
 private:
     FocusOnClick focusOnClick { *this };

@@ -289,6 +289,36 @@ const std::vector<const PadRow*>& padApplyOrder()
     return order;
 }
 
+const std::vector<PadReadStep>& padReadOrder()
+{
+    using namespace PadStem;
+    using R = PadRead;
+
+    static const auto order = []
+    {
+        const std::vector<std::pair<const juce::String*, PadRead>> steps {
+            { &volume, R::always }, { &pan, R::always }, { &pitch, R::always }, { &velocityCurve, R::always },
+            { &oneShot, R::always }, { &phase, R::always },
+            { &midiKey, R::noteUnlessLocked }, { &output, R::outputUnlessLocked },
+            { &voiceGroup, R::routing }, { &voiceGroupChoke, R::routing },
+            { &padMute, R::always }, { &padSolo, R::always }, { &lockEnabled, R::unlocked },
+            { &sampleRateEnabled, R::always }, { &sampleRate, R::always }, { &bitEnabled, R::always }, { &bit, R::always },
+            { &companding, R::always }, { &hardClip, R::always }, { &saturation, R::always }, { &jitter, R::always },
+            { &hiss, R::always }, { &timing, R::always }, { &analog, R::always }, { &robin, R::always },
+            { &fadeOutTime, R::always }, { &compressorAttack, R::always }, { &compressorRelease, R::always },
+            { &compressorRatio, R::always }, { &compressorKnee, R::always }, { &compressorEnabled, R::always },
+            { &compressorThreshold, R::always } };
+
+        std::vector<PadReadStep> result;
+        for (const auto& [stem, rule] : steps)
+            result.push_back ({ findPadRow (*stem), rule });
+
+        return result;
+    }();
+
+    return order;
+}
+
 const std::vector<const MappingRow*>& mappingDocumentOrder()
 {
     using namespace Stem;
@@ -371,7 +401,12 @@ bool ordersArePermutations (juce::String& problem)
 
     const auto pathEntries = std::count (mappingStemOrder().begin(), mappingStemOrder().end(), nullptr);
 
+    std::vector<const PadRow*> padReadRows;
+    for (const auto& step : padReadOrder())
+        padReadRows.push_back (step.row);
+
     if (! isPermutation (padRows(), padDocumentOrder(), all))           problem = "pad document order";
+    else if (! isPermutation (padRows(), padReadRows, all))             problem = "pad read order";
     else if (! isPermutation (padRows(), padStemOrder(), all))          problem = "pad stem order";
     else if (! isPermutation (padRows(), padApplyOrder(), snapshot))    problem = "pad apply order";
     else if (! isPermutation (mappingRows(), mappingDocumentOrder(), all)) problem = "mapping document order";

@@ -111,6 +111,26 @@ namespace KivFieldCatalogue
     /** The pad parameters a snapshot carries, in the order the applier writes them. */
     const std::vector<const PadRow*>& padApplyOrder();
 
+    /** How the reader of a kit document treats a pad parameter. */
+    enum class PadRead
+    {
+        always,         // read from the element
+        routing,        // read only when the caller reads routing (a whole kit, not a pasted pad)
+        noteUnlessLocked,   // routing, and kept while the note mapping is locked; a missing or
+                            // negative value gives the pad its default note
+        outputUnlessLocked, // routing, and kept while the outputs are locked
+        unlocked        // never read: a kit always arrives unlocked
+    };
+
+    struct PadReadStep
+    {
+        const PadRow* row;
+        PadRead rule;
+    };
+
+    /** The pad parameters in the order the document reader sets them, each with its rule (all 32). */
+    const std::vector<PadReadStep>& padReadOrder();
+
     /** The mapping parameters in the order a mapping element of the kit document stores them. */
     const std::vector<const MappingRow*>& mappingDocumentOrder();
 

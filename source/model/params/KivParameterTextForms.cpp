@@ -1,4 +1,5 @@
 #include "model/params/KivParameterTextForms.h"
+#include "model/KivNumberText.h"
 
 #include "engine/dsp/KivFastMath.h"
 
@@ -45,7 +46,7 @@ namespace
 
 double readNumber (const juce::String& text)
 {
-    const auto y = text.getDoubleValue();
+    const auto y = KivNumberText::toDouble (text);
     return std::isnan (y) ? 0.0 : y;
 }
 

@@ -1,4 +1,5 @@
 #include "model/params/Params.h"
+#include "model/KivNumberText.h"
 
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
@@ -173,7 +174,7 @@ void Params::loadPadParameter (const juce::XmlElement& padElement, const juce::S
 
     // The attribute carries the stem, compared exactly; the first one found counts.
     if (padElement.hasAttribute (stem))
-        value = (float) padElement.getStringAttribute (stem).getDoubleValue();
+        value = (float) KivNumberText::toDouble (padElement.getStringAttribute (stem));
 
     setParameterFromState (parameter, value);
 }
@@ -257,13 +258,6 @@ bool Params::isParameterProtected (juce::RangedAudioParameter* parameter, bool r
         return true;
 
     const auto id = parameter->getParameterID();
-    int pad = -1;
-    int mapping = -1;
-
-    parsePadParameterId (id, pad);
-
-    if (pad < 0)
-        parseMappingParameterId (id, pad, mapping);
 
     if (lockMidiNoteMapping && id.contains (KivConstants::PadStem::midiKey))
         return true;
@@ -274,11 +268,24 @@ bool Params::isParameterProtected (juce::RangedAudioParameter* parameter, bool r
     if (id == KivConstants::GlobalStem::midiClock)
         return true;
 
-    if (respectLock && isValidPad (pad) && isOn (sampler.getPad (pad).lockenabled))
-        return true;
-
     // Also covers the mappings' "outputmode".
     if (lockPadOutputs && id.contains (KivConstants::PadStem::output))
+        return true;
+
+    // The pad the identifier names matters only to a pad's lock or to a load of one pad; a kit
+    // load asks this for each of its 47 000 parameters, so the identifier is parsed only then.
+    if (! respectLock && onlyPad < 0)
+        return false;
+
+    int pad = -1;
+    int mapping = -1;
+
+    parsePadParameterId (id, pad);
+
+    if (pad < 0)
+        parseMappingParameterId (id, pad, mapping);
+
+    if (respectLock && isValidPad (pad) && isOn (sampler.getPad (pad).lockenabled))
         return true;
 
     return onlyPad >= 0 && pad != onlyPad;

@@ -1,4 +1,5 @@
 #include "model/samples/KivSampleMetaDataReader.h"
+#include "model/KivNumberText.h"
 
 #include "model/KivConstants.h"
 #include "model/params/KivParamIds.h"
@@ -68,7 +69,7 @@ std::vector<KivSampleMetaDataReader::Update> KivSampleMetaDataReader::findUpdate
     for (int i = 0; i < keys.size(); ++i)
     {
         const auto& key = keys[i];
-        const auto value = values[i].getFloatValue();
+        const auto value = (float) KivNumberText::toDouble (values[i]);
 
         if (value == 0.0f || ! std::isfinite (value))
             continue;
@@ -115,7 +116,7 @@ std::optional<float> KivSampleMetaDataReader::tempoInName (const juce::String& f
         while (isNumberCharacter (*p))
             ++p;
 
-        const auto tempo = juce::String (start, p).getFloatValue();
+        const auto tempo = (float) KivNumberText::toDouble (juce::String (start, p));
 
         if (tempo >= lowestTempo && tempo <= highestTempo)
             return tempo;

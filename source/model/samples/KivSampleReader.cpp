@@ -30,7 +30,8 @@ Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivSho
 {
     const auto rate = reader.sampleRate;
 
-    if (reader.numChannels < 1 || ! std::isfinite (rate) || rate <= 0.0
+    // JUCE's readers keep the channel count unsigned; a count read as negative becomes billions.
+    if (reader.numChannels < 1 || reader.numChannels > (unsigned int) KivSampleReader::maxChannels || ! std::isfinite (rate) || rate <= 0.0
         || reader.lengthInSamples < 0 || reader.lengthInSamples > KivSampleReader::maxFrames)
         return Step::failed;
 

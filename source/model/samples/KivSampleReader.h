@@ -20,6 +20,9 @@ public:
     */
     static constexpr int maxFrames = 1 << 28;
 
+    /** Most channels a file may have to be read (only the first two are kept). */
+    static constexpr int maxChannels = 256;
+
     /** Largest magnitude a decoded value keeps (+24 dBFS): far above full scale, so nothing a
         real file holds is touched, but random bytes read as a compressed format, or a float file
         of huge values, cannot reach the output at +55 dBFS or more. */

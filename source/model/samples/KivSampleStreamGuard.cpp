@@ -96,6 +96,38 @@ namespace
 
     // The chunks of a RIFF (little-endian sizes) or FORM (big-endian sizes) file from byte 12,
     // each size checked against the source. Keeps the wanted ones; the data chunk is cut.
+    // JUCE's readers take the channel count as a signed 16-bit value (32768 and above become
+    // four billion channels, and reading then writes far outside the destination), and read
+    // frames through a buffer of 5760 bytes (a frame larger than that is read zero frames at a
+    // time, for good). A format chunk is passed on only when it describes frames the readers can
+    // handle: 1 to maxChannels channels of 1 to 64 bits (larger "bits" make JUCE's WAV reader
+    // take the frame size from the byte rate instead).
+    juce::String checkFormat (const juce::MemoryBlock& format, bool bigEndian)
+    {
+        const auto* bytes = static_cast<const juce::uint8*> (format.getData());
+        const size_t needed = bigEndian ? 18 : 16;
+
+        if (format.getSize() < needed)
+            return "its audio format description is cut short";
+
+        const auto read16 = [&] (size_t offset)
+        {
+            return bigEndian ? (int) ((bytes[offset] << 8) | bytes[offset + 1])
+                             : (int) (bytes[offset] | (bytes[offset + 1] << 8));
+        };
+
+        const auto channels = read16 (bigEndian ? 0 : 2);
+        const auto bits = read16 (bigEndian ? 6 : 14);
+
+        if (channels < 1 || channels > KivSampleStreamGuard::maxChannels)
+            return "it claims " + juce::String (channels) + " channels";
+
+        if (bits < 1 || bits > 64)
+            return "it claims " + juce::String (bits) + " bits per sample";
+
+        return {};
+    }
+
     juce::String walk (juce::InputStream& in, juce::int64 total, bool bigEndian, bool rf64,
                        juce::uint32 dataId, std::initializer_list<juce::uint32> smallIds,
                        std::vector<Chunk>& kept, Chunk& data)
@@ -234,6 +266,12 @@ KivSampleStreamGuard::Guarded KivSampleStreamGuard::guard (std::unique_ptr<juce:
     if (problem.isNotEmpty() || format == kept.end())
     {
         result.problem = problem.isNotEmpty() ? problem : juce::String ("it holds no audio format description");
+        return result;
+    }
+
+    if (const auto formatProblem = checkFormat (format->header, ! riff); formatProblem.isNotEmpty())
+    {
+        result.problem = formatProblem;
         return result;
     }
 

@@ -29,6 +29,10 @@ public:
         juce::String problem;                         // why it was refused
     };
 
+    /** Most channels a WAV or AIFF file may claim: far beyond any recording, and small enough
+        that a frame always fits JUCE's read buffer. */
+    static constexpr int maxChannels = 256;
+
     /** Most chunks walked in one file; real files hold a handful. */
     static constexpr int maxChunks = 4096;
 

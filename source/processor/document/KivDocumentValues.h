@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include "model/KivNumberText.h"
 
 /*  Reading numbers from the attributes of a kit document, which may be damaged or hand-made:
     text that is not a number reads as 0, integers too large for 32 bits are held at the limits
@@ -33,7 +34,7 @@ namespace KivDocumentValues
         if (! element.hasAttribute (name))
             return fallback;
 
-        const auto value = (float) element.getStringAttribute (name).getDoubleValue();
+        const auto value = (float) KivNumberText::toDouble (element.getStringAttribute (name));
         return std::isfinite (value) ? value : fallback;
     }
 

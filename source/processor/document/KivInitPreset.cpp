@@ -3,6 +3,7 @@
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
+#include "model/KivPad.h"
 #include "model/params/Params.h"
 
 #include <cmath>
@@ -27,9 +28,16 @@ void KivInitPreset::load (Params& params, IKivSampler& sampler, bool respectLock
 
 void KivInitPreset::resetParameters (Params& params, IKivSampler& sampler, bool respectLock, int onlyPad)
 {
+    // With no pad locked the locks protect nothing, and the protection check need not find the
+    // pad of each identifier. Resetting only ever unlocks a pad, so the answer holds throughout.
+    bool anyPadLocked = false;
+
+    for (int pad = 0; pad < KivKitShape::numPads && respectLock && ! anyPadLocked; ++pad)
+        anyPadLocked = sampler.getPad (pad).lockenabled.load() >= 0.5f;
+
     for (auto* parameter : params.createdParameters)
     {
-        if (params.isParameterProtected (parameter, respectLock, sampler, onlyPad))
+        if (params.isParameterProtected (parameter, respectLock && anyPadLocked, sampler, onlyPad))
             continue;
 
         const auto defaultValue = parameter->getDefaultValue();

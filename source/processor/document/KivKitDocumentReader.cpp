@@ -1,4 +1,5 @@
 #include "processor/document/KivKitDocumentReader.h"
+#include "model/KivNumberText.h"
 
 #include "engine/params/KivMidiMap.h"
 #include "interfaces/IKivSampler.h"
@@ -270,7 +271,7 @@ void KivKitDocumentReader::readParameterAttribute (Params& params, const juce::X
         value = parameter->convertFrom0to1 (value);
 
     if (element.hasAttribute (id))
-        value = (float) element.getStringAttribute (id).getDoubleValue();
+        value = (float) KivNumberText::toDouble (element.getStringAttribute (id));
 
     params.setParameterFromState (parameter, value);
 }

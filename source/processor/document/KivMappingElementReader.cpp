@@ -1,4 +1,5 @@
 #include "processor/document/KivMappingElementReader.h"
+#include "model/KivNumberText.h"
 
 #include "engine/dsp/EqSetting.h"
 #include "interfaces/IKivSampler.h"
@@ -132,7 +133,7 @@ void KivMappingElementReader::readParameters (const juce::XmlElement& mappingEle
         if (parameter == nullptr)
             continue;
 
-        auto value = (float) mappingElement.getAttributeValue (i).getDoubleValue();
+        auto value = (float) KivNumberText::toDouble (mappingElement.getAttributeValue (i));
 
         if (std::isnan (value))
             value = 0.0f;

@@ -1,8 +1,10 @@
 #include "processor/document/KivPadElementReader.h"
 
 #include "interfaces/IKivSampler.h"
+#include "model/catalogue/KivFieldCatalogue.h"
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
+#include "model/KivNumberText.h"
 #include "model/KivPad.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
@@ -13,18 +15,10 @@
 
 namespace
 {
-    namespace Stem = KivConstants::PadStem;
     namespace Tag = KivKitDocumentFormat::Tag;
     namespace Attribute = KivKitDocumentFormat::Attribute;
 
-    constexpr int firstMidiKey = 36;
-
-    void loadPadParameters (Params& params, const juce::XmlElement& padElement, int pad,
-                            std::initializer_list<const juce::String*> stems)
-    {
-        for (const auto* stem : stems)
-            params.loadPadParameter (padElement, *stem, pad);
-    }
+    using KivFieldCatalogue::PadRead;
 
     void setPadParameterNormalised (Params& params, const juce::String& stem, int pad, float value)
     {
@@ -32,20 +26,48 @@ namespace
             parameter->setValueNotifyingHost (value);
     }
 
-    void readRoutingParameters (Params& params, const juce::XmlElement& padElement, int pad)
+    bool isRouting (PadRead rule) noexcept
     {
-        if (! params.lockMidiNoteMapping)
+        return rule == PadRead::routing || rule == PadRead::noteUnlessLocked || rule == PadRead::outputUnlessLocked;
+    }
+
+    /** One pad parameter from the element, as its rule in the catalogue says. */
+    void readPadParameter (Params& params, const juce::XmlElement& padElement, int pad,
+                           const KivFieldCatalogue::PadReadStep& step, bool readRouting)
+    {
+        const auto& row = *step.row;
+
+        if (isRouting (step.rule) && ! readRouting)
+            return;
+
+        switch (step.rule)
         {
-            if (padElement.hasAttribute (Stem::midiKey) && padElement.getDoubleAttribute (Stem::midiKey) >= 0.0)
-                params.loadPadParameter (padElement, Stem::midiKey, pad);
-            else
-                setPadParameterNormalised (params, Stem::midiKey, pad, (float) (pad + firstMidiKey) / 127.0f);
+            case PadRead::always:
+            case PadRead::routing:
+                params.loadPadParameter (padElement, row.stem, pad);
+                break;
+
+            case PadRead::noteUnlessLocked:
+                if (params.lockMidiNoteMapping)
+                    break;
+
+                if (padElement.hasAttribute (row.stem) && KivNumberText::toDouble (padElement.getStringAttribute (row.stem)) >= 0.0)
+                    params.loadPadParameter (padElement, row.stem, pad);
+                else
+                    setPadParameterNormalised (params, row.stem, pad,
+                                               (KivFieldCatalogue::padParameterDefault (row, pad) - row.parameter.minimum)
+                                                   / (row.parameter.maximum - row.parameter.minimum));
+                break;
+
+            case PadRead::outputUnlessLocked:
+                if (! params.lockPadOutputs)
+                    params.loadPadParameter (padElement, row.stem, pad);
+                break;
+
+            case PadRead::unlocked:
+                setPadParameterNormalised (params, row.stem, pad, 0.0f);
+                break;
         }
-
-        if (! params.lockPadOutputs)
-            params.loadPadParameter (padElement, Stem::output, pad);
-
-        loadPadParameters (params, padElement, pad, { &Stem::voiceGroup, &Stem::voiceGroupChoke });
     }
 
     void readPadFields (Params& params, IKivSampler& sampler, const juce::XmlElement& padElement, KivPad& model, int pad)
@@ -83,23 +105,8 @@ juce::StringArray KivPadElementReader::loadPadsFromXml (const juce::XmlElement& 
 
     readPadFields (params, sampler, padElement, model, pad);
 
-    loadPadParameters (params, padElement, pad,
-                       { &Stem::volume, &Stem::pan, &Stem::pitch, &Stem::velocityCurve, &Stem::oneShot, &Stem::phase });
-
-    if (readRouting)
-        readRoutingParameters (params, padElement, pad);
-
-    loadPadParameters (params, padElement, pad, { &Stem::padMute, &Stem::padSolo });
-
-    // The stored lock is not restored: a kit always arrives unlocked.
-    setPadParameterNormalised (params, Stem::lockEnabled, pad, 0.0f);
-
-    loadPadParameters (params, padElement, pad,
-                       { &Stem::sampleRateEnabled, &Stem::sampleRate, &Stem::bitEnabled, &Stem::bit,
-                         &Stem::companding, &Stem::hardClip, &Stem::saturation, &Stem::jitter, &Stem::hiss,
-                         &Stem::timing, &Stem::analog, &Stem::robin, &Stem::fadeOutTime,
-                         &Stem::compressorAttack, &Stem::compressorRelease, &Stem::compressorRatio,
-                         &Stem::compressorKnee, &Stem::compressorEnabled, &Stem::compressorThreshold });
+    for (const auto& step : KivFieldCatalogue::padReadOrder())
+        readPadParameter (params, padElement, pad, step, readRouting);
 
     KivFormatConversions::convertPadParameters (params, padElement, pad, version, readRouting);
 

@@ -1,4 +1,5 @@
 #include "processor/sfz/SfzParser.h"
+#include "model/KivNumberText.h"
 
 #include "model/KivConstants.h"
 #include "model/KivUtf8.h"
@@ -354,7 +355,7 @@ std::optional<double> SfzParser::numberOpcode (const juce::String& text, const j
         return std::nullopt;
 
     // "1e999" or "nan" would carry no usable number into a parameter; such an opcode counts as absent.
-    const auto number = value.getDoubleValue();
+    const auto number = KivNumberText::toDouble (value);
     return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
 }
 

@@ -24,7 +24,7 @@ namespace
             { "pad grid", [] (KivSubComponent& c) -> juce::Component& { return *c.padGrid; }, { 352, 40, 1034, 772 }, { 68, 40, 1034, 772 } },
             { "bottom panel", [] (KivSubComponent& c) -> juce::Component& { return *c.bottomPanel; }, { 352, 824, 1034, 166 }, { 68, 824, 1034, 166 } },
             { "settings panel", [] (KivSubComponent& c) -> juce::Component& { return *c.settingsPanel; }, { 300, 301, 800, 400 }, { 158, 301, 800, 400 } },
-            { "missing samples", [] (KivSubComponent& c) -> juce::Component& { return *c.missingSamplesPanel; }, { 352, 40, 1034, 994 }, { 68, 40, 1034, 994 } },
+            { "missing samples", [] (KivSubComponent& c) -> juce::Component& { return *c.missingSamplesPanel; }, { 300, 301, 800, 400 }, { 158, 301, 800, 400 } },
             { "master volume", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->masterVolume; }, { 1266, 6, 120, 26 }, { 982, 6, 120, 26 } },
             { "speaker", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->speaker; }, { 1226, 6, 36, 26 }, { 942, 6, 36, 26 } },
             { "MIDI LEARN", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->midiLearn; }, { 960, 6, 90, 26 }, { 676, 6, 90, 26 } },

@@ -98,7 +98,9 @@ TEST_F (KivPresets, UndoAndRedoSayWhatTheyDidEvenWithAnEmptyHistory)
 
 TEST_F (KivPresets, ThePresetFolderIsTheCurrentPresetsFolderOrTheMusicFolder)
 {
+    // Without a music folder the home folder stands in (see KivPresetFilesTest).
     const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName();
+    ASSERT_TRUE (juce::File (music).createDirectory());
     EXPECT_EQ (rig.core->getPresetFolder(), music);
 
     const auto file = presetIn ("Kits", "Here.kivbeat");

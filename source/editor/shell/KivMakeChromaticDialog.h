@@ -1,0 +1,49 @@
+#pragma once
+
+#include "editor/shell/KivComboBoxComponent.h"
+#include "editor/shell/KivIncDecComponent.h"
+#include "editor/shell/KivMakeChromaticDialogGrid.h"
+#include "editor/shell/KivTextButton.h"
+
+class IKivSampler;
+class Params;
+
+/** Spreads one pad (the start pad) chromatically over a run of pads: each target takes the start
+    pad's sound, pitched by its distance in semitones (plus the root-note tune, at most two
+    octaves either way) through the pad's pitch or the loader's offline pitch shift, and a colour
+    darker below the start pad and lighter above it. One undo step. Locked pads keep everything,
+    a locked start pad included. Built once by the pad grid and laid over it. Message thread. */
+class KivMakeChromaticDialog : public juce::Component
+{
+public:
+    KivMakeChromaticDialog (IKivSampler& sampler, Params& params, juce::Component& parent);
+    ~KivMakeChromaticDialog() override;
+
+    /** Resets the tune, selects every pad with `startPad` as the start pad and shows the dialog
+        on top in its parent. */
+    void open (int startPad);
+    void close();
+    void apply();
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    static constexpr int maxOffset = 24;
+
+private:
+    IKivSampler& sampler;
+    Params& params;
+    juce::Component& parent;
+
+public:
+    KivTextButton cancelButton { "CANCEL", true };
+    KivTextButton applyButton { "APPLY", true };
+    juce::Label stretchModeLabel { "PITCH MODE", "STRETCH MODE" };
+    KivComboBoxComponent stretchModeBox;
+    KivTextButton preserveFormantButton { "PRESERVE FORMANT", false };
+    KivIncDecComponent tuneControl;
+    juce::Label tuneLabel { "ROOT NOTE TUNE", "ROOT NOTE TUNE" };
+    KivMakeChromaticDialogGrid grid;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivMakeChromaticDialog)
+};

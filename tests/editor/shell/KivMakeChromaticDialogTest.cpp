@@ -1,0 +1,155 @@
+#include "editor/shell/KivFileUtilities.h"
+#include "editor/shell/KivMakeChromaticDialog.h"
+#include "model/KivConstants.h"
+#include "model/KivPad.h"
+#include "model/KivSampler.h"
+#include "model/params/KivParamIds.h"
+#include "model/params/Params.h"
+#include "support/KivEditorTestRig.h"
+#include "KivShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using namespace KivShellTestSupport;
+
+    struct MakeChromatic : public ::testing::Test
+    {
+        MakeChromatic()
+        {
+            rig.openEditor().setSize (1400, 1002);
+            dialog = std::make_unique<KivMakeChromaticDialog> (rig.core->getSampler(), params(), *rig.content().padGrid);
+
+            kick = writeTone (makeFolder ("chromatic"), "kick.wav");
+            params().setSamplePath (10, 0, kick.getFullPathName(), false, true, true, true);
+            rig.core->getSampler().getPad (10).colour = 0xff8040c0;
+            params().clearUndoHistory();
+        }
+
+        ~MakeChromatic() override { dialog.reset(); }
+
+        Params& params() { return rig.core->getParams(); }
+        float pitchOf (int pad) { return params().getParameterRealValue (makePadParameterId (KivConstants::PadStem::pitch, pad)); }
+        juce::String pathOf (int pad) { return rig.core->getSamplePath (pad, 0); }
+        juce::uint32 colourOf (int pad) { return rig.core->getSampler().getPad (pad).colour; }
+        void lock (int pad) { rig.core->getSampler().getPad (pad).lockenabled = 1.0f; }
+
+        KivEditorTestRig rig;
+        std::unique_ptr<KivMakeChromaticDialog> dialog;
+        juce::File kick;
+    };
+}
+
+TEST_F (MakeChromatic, OpensCentredOverTheGridWithEveryPadSelected)
+{
+    dialog->open (10);
+    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (173, 20, 689, 732));
+    EXPECT_EQ (dialog->grid.getWidth(), 649);
+    EXPECT_EQ (dialog->grid.entryOf (0).getBounds(), juce::Rectangle<int> (0, 7 * 69, 81, 69));
+
+    for (int p = 0; p < 64; ++p)
+        EXPECT_EQ (dialog->grid.entryOf (p).state, p == 10 ? 2 : 1) << p;
+}
+
+TEST_F (MakeChromatic, PressesMoveTheEndsOfTheRunAroundTheStartPad)
+{
+    dialog->open (10);
+    dialog->grid.clicked (20);
+    dialog->grid.clicked (4);
+
+    for (int p = 0; p < 64; ++p)
+        EXPECT_EQ (dialog->grid.entryOf (p).state, p == 10 ? 2 : (p >= 4 && p <= 20 ? 1 : 0)) << p;
+
+    dialog->grid.clicked (10);
+
+    for (int p = 0; p < 64; ++p)
+        EXPECT_EQ (dialog->grid.entryOf (p).state, p == 10 ? 2 : 0) << p;
+}
+
+TEST_F (MakeChromatic, ApplyPitchesAndColoursTheRunInRangeAndSkipsLockedPads)
+{
+    lock (5);
+    dialog->open (10);
+    rig.click (dialog->applyButton);
+    EXPECT_FALSE (dialog->isVisible());
+
+    for (int p = 0; p < 64; ++p)
+    {
+        const auto w = p - 10;
+
+        if (p == 5 || w > 24)
+        {
+            EXPECT_TRUE (pathOf (p).isEmpty()) << p;
+            EXPECT_FLOAT_EQ (pitchOf (p), 0.5f) << p;
+            continue;
+        }
+
+        EXPECT_EQ (pathOf (p), kick.getFullPathName()) << p;
+        EXPECT_NEAR (pitchOf (p), (w + 24) / 48.0f, 1.0e-4f) << p;
+    }
+
+    // 8 above: halfway to white; 8 below: half as bright.
+    EXPECT_EQ (colourOf (18), 0xffbf9fdfu);
+    EXPECT_EQ (colourOf (2), 0xff402060u);
+    EXPECT_EQ (colourOf (10), 0xff8040c0u);
+}
+
+TEST_F (MakeChromatic, StretchModesPitchThroughTheLoaderAndKeepThePadPitch)
+{
+    dialog->stretchModeBox.setSelectedId (3, juce::sendNotificationSync);
+    dialog->preserveFormantButton.setToggleState (true, juce::dontSendNotification);
+    dialog->open (10);
+    dialog->grid.clicked (13);
+    dialog->apply();
+
+    const auto mapping = [&] (const juce::String& stem, int pad) { return params().getParameterRealValue (makeMappingParameterId (stem, pad, 0)); };
+
+    EXPECT_FLOAT_EQ (pitchOf (13), 0.5f);
+    EXPECT_FLOAT_EQ (mapping (KivConstants::MappingStem::offlinePitch, 13), 3.0f);
+    EXPECT_FLOAT_EQ (mapping (KivConstants::MappingStem::stretchMode, 13), 1.0f);
+    EXPECT_FLOAT_EQ (mapping (KivConstants::MappingStem::stretchEnabled, 13), 1.0f);
+    EXPECT_FLOAT_EQ (mapping (KivConstants::MappingStem::preserveFormant, 13), 1.0f);
+    EXPECT_TRUE (pathOf (14).isEmpty());
+}
+
+TEST_F (MakeChromatic, ALockedStartPadKeepsItsSamples)
+{
+    lock (10);
+    dialog->open (10);
+    dialog->grid.clicked (12);
+    dialog->apply();
+
+    EXPECT_EQ (pathOf (10), kick.getFullPathName());
+    EXPECT_EQ (pathOf (11), kick.getFullPathName());
+    EXPECT_EQ (pathOf (12), kick.getFullPathName());
+    EXPECT_FLOAT_EQ (pitchOf (10), 0.5f);
+}
+
+TEST_F (MakeChromatic, OneUndoStepRestoresThePitchParameters)
+{
+    dialog->open (10);
+    dialog->grid.clicked (12);
+    dialog->apply();
+    ASSERT_NEAR (pitchOf (12), 26.0f / 48.0f, 1.0e-4f);
+
+    // The parameter store writes parameter changes into its tree (the undoable copy) on a timer.
+    auto stored = params().hostTree->getParameterAsValue (makePadParameterId (KivConstants::PadStem::pitch, 12));
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return std::abs ((float) stored.getValue() - 26.0f / 48.0f) < 1.0e-4f; }));
+
+    rig.core->undo();
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return std::abs (pitchOf (12) - 0.5f) < 1.0e-4f; }));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return std::abs (pitchOf (11) - 0.5f) < 1.0e-4f; }));
+    EXPECT_TRUE (pathOf (11).isEmpty());
+    EXPECT_EQ (pathOf (10), kick.getFullPathName());
+}
+
+TEST_F (MakeChromatic, CancelClosesAtThePressAndChangesNothing)
+{
+    dialog->open (10);
+    rig.input().press (dialog->cancelButton);
+    EXPECT_FALSE (dialog->isVisible());
+    EXPECT_EQ (dialog->getParentComponent(), nullptr);
+    rig.input().release (*rig.content().padGrid);
+    EXPECT_TRUE (pathOf (11).isEmpty());
+}
