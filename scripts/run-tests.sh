@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything (library, modules, tests, benchmarks) and runs the whole test suite; then runs
-# the unit tests once more built with AddressSanitizer and UndefinedBehaviorSanitizer, which catch
-# reads of freed or foreign memory (damaged kits, samples, racing loads) that a plain run can miss,
-# and the CLAP module's tests and the editor tests with them (a module loaded, used and unloaded, and
-# an editor opened and closed again and again, leak nothing and touch nothing freed);
-# last the thread stress test once more, built with ThreadSanitizer (only it and the library).
+# again, built with AddressSanitizer and UndefinedBehaviorSanitizer, only what those add to: the
+# unit tests (reads of freed or foreign memory from damaged kits, samples and racing loads, which a
+# plain run can miss), the CLAP module's tests (a module loaded, used and unloaded leaks nothing),
+# the module tests that open and close editors in a host (an editor closed again and again leaves
+# nothing behind and no timer of it touches freed memory) and the validator's pattern (state
+# restores racing the message loop); last the thread stress test once more, built with
+# ThreadSanitizer (only it and the library). The in-process editor tests and the screenshots run
+# only in the plain build: what an editor's life leaves behind is what the open-and-close tests
+# look for, and one more build of every editor test would cost more than the rest of the stage.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Includes that point up the layers fail before anything is built.
@@ -20,9 +24,11 @@ ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@"
 sanitize="$root/build/sanitize"
 cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZERS=ON \
     -DKIV_BUILD_MODULES=ON -DKIV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$sanitize" --parallel "$jobs"
-ctest --test-dir "$sanitize" --output-on-failure --parallel "$jobs" -L "unit|clap|editor" "$@"
-ctest --test-dir "$sanitize" --output-on-failure -L module -R ValidatorPattern "$@"
+cmake --build "$sanitize" --target kivbeat_tests kivbeat_clap_tests kivbeat_host_tests --parallel "$jobs"
+# Entries are "<label>/<Suite>" (cmake/KivTestSuites.cmake); the CLAP editor suite is labelled
+# "editor", so this selects by name: every unit and CLAP suite, and two module suites.
+ctest --test-dir "$sanitize" --output-on-failure --parallel "$jobs" \
+    -R "^(unit/|clap/|module/HostEditorTest$|module/ValidatorPattern$)" "$@"
 
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_THREAD_SANITIZER=ON \

@@ -399,6 +399,12 @@ juce::ThreadPool& KivSampler::getThreadPool()
     return *viewPool;
 }
 
+bool KivSampler::hasLoadingJobs() const
+{
+    // The pool keeps a job in its list until the job has returned.
+    return loadPool->getNumJobs() > 0;
+}
+
 float KivSampler::getLoadingProgress (int pad, int mapping)
 {
     if (! isPadIndex (pad) || ! isMappingIndex (mapping))

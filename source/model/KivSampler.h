@@ -74,6 +74,11 @@ public:
     ViewState& getViewState() override;
     void actionListenerCallback (const juce::String& message) override;
 
+    /** Whether a loading job is queued or still running (also one that is about to find that a
+        newer request overtook it). Any thread; for whatever must act only once every requested
+        load has ended, such as tests that check what an overtaken job left behind. */
+    bool hasLoadingJobs() const;
+
     /** Makes every decoded sample stale, so the next load of any path reads its file again.
         Takes the container's lock: loading jobs compare and reuse entries under it. */
     void forgetDecodedPaths();

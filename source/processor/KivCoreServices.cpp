@@ -12,7 +12,6 @@
 #include "model/KivSampler.h"
 #include "model/samples/KivSampleMetaDataReader.h"
 #include "model/params/Params.h"
-#include "model/samples/KivSampleMetaDataReader.h"
 #include "processor/document/KivInitPreset.h"
 #include "processor/document/KivKitDocumentFormat.h"
 #include "processor/document/KivKitDocumentReader.h"

@@ -3,6 +3,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+
 // What a host hears: a kit whose pad 0 holds a steady sample and plays through "Output 4".
 class ClapAudioTest : public ClapFixture
 {
@@ -166,6 +168,57 @@ TEST_F (ClapAudioTest, TheHostHearsThatAPadIsNamedAfterItsNewSample)
     EXPECT_EQ (name.key, 36);
 }
 
+// The host's transport reaches the processor: a mapping stretched to the song tempo plays its
+// 120 BPM sample (one second) twice as long once the host's transport says 60 BPM. Without a
+// transport the kit takes 120 BPM.
+TEST_F (ClapAudioTest, TheTempoOfTheHostsTransportStretchesTheKit)
+{
+    juce::NamedValueSet stretched;
+    stretched.set ("stretchenabled", 1);
+    stretched.set ("stretchmode", 2);
+    stretched.set ("bpm", 120.0);
+    ASSERT_TRUE (loadKitWithSampleOnPadZero (stretched));
+
+    clap_event_transport slow {};
+    slow.header = { sizeof (slow), 0, CLAP_CORE_EVENT_SPACE_ID, 9 /* transport */, 0 };
+    slow.flags = CLAP_TRANSPORT_HAS_TEMPO | CLAP_TRANSPORT_HAS_BEATS_TIMELINE | CLAP_TRANSPORT_IS_PLAYING;
+    slow.tempo = 60.0;
+
+    // Frames from a note-on to the last sound of the pad, blocks rendered with the transport given.
+    const auto soundingFrames = [this] (const clap_event_transport* transport)
+    {
+        ClapTestOutputEvents out;
+        ClapTestInputEvents allSoundOff;
+        allSoundOff.midi (0, 0xb0, 120, 0);
+        instance->process (512, allSoundOff, out, transport);
+
+        int last = -1;
+        for (int block = 0; block < (int) (3 * sampleRate) / 512; ++block)
+        {
+            ClapTestInputEvents in;
+            if (block == 0)
+                in.noteOn (0, 36, 1.0);
+
+            instance->process (512, in, out, transport);
+            const auto& left = instance->output (padOutput, 0);
+
+            for (int i = 0; i < 512; ++i)
+                if (left[(size_t) i] != 0.0f)
+                    last = block * 512 + i;
+        }
+
+        return last + 1;
+    };
+
+    const auto oneSecond = (int) sampleRate;
+    ASSERT_TRUE (host.pumpUntil ([&] { return std::abs (soundingFrames (nullptr) - oneSecond) < oneSecond / 10; }))
+        << "without a transport: " << soundingFrames (nullptr);
+
+    // The tempo change reloads the mapping on the plug-in's loop and workers.
+    EXPECT_TRUE (host.pumpUntil ([&] { return std::abs (soundingFrames (&slow) - 2 * oneSecond) < oneSecond / 10; }))
+        << "at 60 BPM: " << soundingFrames (&slow);
+}
+
 // The kit with its sample survives the host's save and restore byte for byte.
 TEST_F (ClapAudioTest, AKitRoundTripsThroughTheStateByteForByte)
 {
@@ -176,10 +229,10 @@ TEST_F (ClapAudioTest, AKitRoundTripsThroughTheStateByteForByte)
     ClapTestInstance other (module(), otherHost);
     ASSERT_TRUE (other.isReady());
     ASSERT_TRUE (other.loadState (saved));
-    otherHost.pumpFor (std::chrono::milliseconds (300));
 
+    // The sample loads on the plug-in's workers while the host runs.
     std::vector<char> again;
-    ASSERT_TRUE (other.saveState (again));
+    otherHost.pumpUntil ([&] { return other.saveState (again) && again == saved; });
     EXPECT_EQ (again, saved);
 }
 

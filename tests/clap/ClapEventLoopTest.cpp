@@ -15,7 +15,7 @@ TEST_F (ClapEventLoopTest, JuceRunsOnTheHostsTimerAndDescriptorsUntilTheInstance
         EXPECT_LE (host.timers.begin()->second, 50u);
         EXPECT_FALSE (host.fds.empty()) << "JUCE's message queue at least";
 
-        host.pumpFor (std::chrono::milliseconds (100));
+        host.pumpRounds (50);
     }
 
     EXPECT_TRUE (host.timers.empty());
@@ -35,7 +35,7 @@ TEST_F (ClapEventLoopTest, TwoInstancesShareJucesLoopAndEachCleansUpItsOwn)
     EXPECT_TRUE (firstHost.fds.empty());
     EXPECT_EQ (secondHost.timers.size(), 1u);
 
-    secondHost.pumpFor (std::chrono::milliseconds (50));
+    secondHost.pumpRounds (25);
     EXPECT_EQ (second.parameterCount(), 2194u);
 }
 

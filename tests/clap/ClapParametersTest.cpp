@@ -178,9 +178,18 @@ TEST_F (ClapParametersTest, ChangesThePluginMakesItselfReachTheHostAsEvents)
         if (! offline)
         {
             EXPECT_TRUE (out.ofType (CLAP_EVENT_PARAM_VALUE).empty()) << "applied later, on the message thread";
-            host.pumpFor (std::chrono::milliseconds (100));
-            ASSERT_EQ (instance->process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+
+            // The host runs its loop and its blocks until the change comes back as an event.
+            ASSERT_TRUE (host.pumpUntil ([&]
+            {
+                EXPECT_EQ (instance->process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+                return ! out.ofType (CLAP_EVENT_PARAM_VALUE).empty();
+            }));
         }
+
+        // Once told, the host is not told again.
+        host.pumpRounds (5);
+        ASSERT_EQ (instance->process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
 
         const auto values = out.ofType (CLAP_EVENT_PARAM_VALUE);
         ASSERT_EQ (values.size(), 1u);

@@ -2,6 +2,7 @@
 #include "support/AllocationProbe.h"
 
 #include <algorithm>
+#include <cmath>
 
 using ClapProcessTest = ClapFixture;
 
@@ -94,8 +95,9 @@ TEST_F (ClapProcessTest, OfflineRenderingIsAcceptedAndTheLatencyIsReported)
     EXPECT_EQ (host.latencyChanges, 0);
 }
 
-// A playing transport with tempo, beats and bars reaches the processor through the play head of
-// every part of a block split many times over.
+// Blocks split many times over (a parameter event every 7 frames) with a playing transport on
+// every other block keep rendering, and every output holds real numbers. That the transport's
+// tempo takes effect is shown by ClapAudioTest.TheTempoOfTheHostsTransportStretchesTheKit.
 TEST_F (ClapProcessTest, SplitBlocksAndManyEventsKeepRendering)
 {
     ASSERT_TRUE (instance->start (44100.0, 1024));
@@ -123,7 +125,14 @@ TEST_F (ClapProcessTest, SplitBlocksAndManyEventsKeepRendering)
 
     ClapTestOutputEvents out;
     for (int block = 0; block < 4; ++block)
+    {
         ASSERT_EQ (instance->process (1024, in, out, block % 2 == 0 ? &transport : nullptr), CLAP_PROCESS_CONTINUE);
+
+        for (std::uint32_t port = 0; port < 16; ++port)
+            for (std::uint32_t channel = 0; channel < 2; ++channel)
+                for (auto s : instance->output (port, channel))
+                    ASSERT_TRUE (std::isfinite (s) && std::abs (s) < 100.0f) << "block " << block << " output " << port;
+    }
 }
 
 // The layer's part of a block (events to MIDI, the split at parameter events, buffers, the play

@@ -39,10 +39,10 @@ TEST_F (ClapStateTest, SavedStateLoadsBackAndSavesToTheSameBytes)
     ClapTestInstance other (module(), otherHost);
     ASSERT_TRUE (other.isReady());
     ASSERT_TRUE (other.loadState (saved));
-    otherHost.pumpFor (std::chrono::milliseconds (200));
 
+    // What the restore started on the plug-in's threads and loop settles while the host runs.
     std::vector<char> again;
-    ASSERT_TRUE (other.saveState (again));
+    otherHost.pumpUntil ([&] { return other.saveState (again) && again == saved; });
     EXPECT_EQ (again, saved);
 }
 

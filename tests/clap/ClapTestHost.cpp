@@ -155,3 +155,12 @@ void ClapTestHost::pumpFor (std::chrono::milliseconds duration)
         std::this_thread::sleep_for (std::chrono::milliseconds (2));
     }
 }
+
+void ClapTestHost::pumpRounds (int rounds)
+{
+    for (int i = 0; i < rounds; ++i)
+    {
+        pump();
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+}

@@ -34,10 +34,19 @@ public:
         callback when it asked for one. */
     void pump();
 
-    /** Pumps until the condition holds or the time is up; true when it held. */
+    /** Pumps until the condition holds or the time is up; true when it held. The deadline is
+        generous: it only ends a wait when something is broken, and a busy machine may take
+        seconds for what usually takes a millisecond. */
     bool pumpUntil (const std::function<bool()>& condition,
-                    std::chrono::milliseconds timeout = std::chrono::seconds (10));
+                    std::chrono::milliseconds timeout = std::chrono::seconds (60));
 
+    /** Pumps a number of times, for tests that need the plug-in's loop to have run without
+        waiting for anything in particular. */
+    void pumpRounds (int rounds);
+
+    /** Pumps for a while of real time. Only for showing that something does not happen within a
+        time the plug-in's own timers define (a closed editor's timer would have fired); never
+        for waiting until something has happened, which pumpUntil does. */
     void pumpFor (std::chrono::milliseconds duration);
 
     // What the plug-in asked for

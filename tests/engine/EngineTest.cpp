@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -22,17 +23,16 @@ namespace
     namespace Message = KivConstants::Message;
 
     // Timers and broadcasts arrive through the message queue; the tests run it by hand.
-    void runMessageLoopFor (int milliseconds)
+    bool runMessageLoopUntil (std::function<bool()> condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        return ActionMessageLog::runUntil (std::move (condition));
+    }
 
-        while (juce::Time::getMillisecondCounter() < end)
-        {
-            ActionMessageLog::deliverPending();
-            juce::Thread::sleep (1);
-        }
-
-        ActionMessageLog::deliverPending();
+    // Runs the message loop until every timer started so far has fired, so that a test can show
+    // that a step did not happen.
+    void runMessageLoopPastPendingTimers()
+    {
+        ASSERT_TRUE (ActionMessageLog::runUntilEarlierTimersFired());
     }
 
     struct EngineParts
@@ -124,7 +124,8 @@ namespace
         EXPECT_FLOAT_EQ (engine.performance[KivPerformanceBlock::masterGainIndex],
                          juce::square (1.333333f * parts.params.getParameterRealValue ("volume")));
 
-        runMessageLoopFor (20);
+        ASSERT_TRUE (parts.messages.waitFor (Message::numberOfPadsChanged));
+        ActionMessageLog::deliverPending();
         EXPECT_EQ (parts.messages.countOf (Message::numberOfPadsChanged), 1);
 
         // The last parameter taken at construction is the last one created.
@@ -187,7 +188,8 @@ namespace
         engine.parameterChanged ("numberofpadsmode", c.mode);
 
         EXPECT_EQ (parts.sampler.viewState.numberOfVisiblePads, c.expectedPads);
-        runMessageLoopFor (5);
+        ASSERT_TRUE (parts.messages.waitFor (Message::numberOfPadsChanged));
+        ActionMessageLog::deliverPending();
         EXPECT_EQ (parts.messages.countOf (Message::numberOfPadsChanged), 1);
     }
 
@@ -405,17 +407,18 @@ namespace
     TEST_F (EnginePresets, PresetUpStepsOncePerRisingEdge)
     {
         engine.parameterChanged ("presetup", 1.0f);
-        runMessageLoopFor (30);
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return ! parts.presets.loadedPaths.isEmpty(); }));
         EXPECT_EQ (parts.presets.loadedPaths, pathsOf ({ "name1.kivbeat" }));
 
         parts.presets.presetPath = pathOf ("name1.kivbeat");
         engine.parameterChanged ("presetup", 1.0f);
-        runMessageLoopFor (30);
+        runMessageLoopPastPendingTimers();
         EXPECT_EQ (parts.presets.loadedPaths.size(), 1) << "a held trigger does not step again";
 
         engine.parameterChanged ("presetup", 0.0f);
         engine.parameterChanged ("presetup", 1.0f);
-        runMessageLoopFor (30);
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return parts.presets.loadedPaths.size() > 1; }));
+        runMessageLoopPastPendingTimers();
         EXPECT_EQ (parts.presets.loadedPaths, pathsOf ({ "name1.kivbeat", "name2.kivbeat" }));
     }
 
@@ -425,7 +428,8 @@ namespace
 
         engine.parameterChanged ("presetup", 1.0f);
         engine.parameterChanged ("presetdown", 1.0f);
-        runMessageLoopFor (30);
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return ! parts.presets.loadedPaths.isEmpty(); }));
+        runMessageLoopPastPendingTimers();
 
         EXPECT_EQ (parts.presets.loadedPaths, pathsOf ({ "name1.kivbeat" }));
     }
@@ -433,8 +437,15 @@ namespace
     TEST_F (EnginePresets, PresetDownBeforeTheFirstPresetDoesNothing)
     {
         engine.parameterChanged ("presetdown", 1.0f);
-        runMessageLoopFor (30);
+        runMessageLoopPastPendingTimers();
         EXPECT_TRUE (parts.presets.loadedPaths.isEmpty());
+
+        // The same edge from the second preset does step, so the one above was really taken.
+        parts.presets.presetPath = pathOf ("name2.kivbeat");
+        engine.parameterChanged ("presetdown", 0.0f);
+        engine.parameterChanged ("presetdown", 1.0f);
+        ASSERT_TRUE (runMessageLoopUntil ([this] { return ! parts.presets.loadedPaths.isEmpty(); }));
+        EXPECT_EQ (parts.presets.loadedPaths, pathsOf ({ "name1.kivbeat" }));
     }
 
     //==============================================================================
@@ -471,17 +482,26 @@ namespace
         EXPECT_EQ (parts.processor.applied[0]->index.load(), 7);
         EXPECT_EQ (parts.processor.applied[0]->name, "Snare");
 
-        runMessageLoopFor (5);
+        ASSERT_TRUE (parts.messages.waitFor (Message::padCopied));
+        ActionMessageLog::deliverPending();
         EXPECT_EQ (parts.messages.countOf (Message::padCopied), 1);
     }
 
     TEST_F (EngineTest, ClearedPadSnapshotChangesNothingAndSaysNothing)
     {
         parts.params.hostTree->state.setProperty (makePadParameterId ("padstate", 4), juce::var(), nullptr);
-
         EXPECT_TRUE (parts.processor.applied.empty());
-        runMessageLoopFor (5);
-        EXPECT_EQ (parts.messages.countOf (Message::padCopied), 0);
+
+        // A stored snapshot after it is announced; anything the cleared one had posted comes first.
+        KivPad edited;
+        edited.index = 5;
+        parts.params.storePadState (edited, nullptr);
+        ASSERT_TRUE (parts.messages.waitFor (Message::padCopied));
+        ActionMessageLog::deliverPending();
+
+        EXPECT_EQ (parts.messages.countOf (Message::padCopied), 1);
+        ASSERT_EQ (parts.processor.applied.size(), 1u);
+        EXPECT_EQ (parts.processor.applied[0]->index.load(), 5);
     }
 
     //==============================================================================

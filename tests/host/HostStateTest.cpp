@@ -1,4 +1,5 @@
 #include "host/KivHostFixture.h"
+#include "support/WaitUntil.h"
 
 #include <cmath>
 
@@ -115,7 +116,7 @@ TEST_F (HostStateTest, AKitRestoredByTheHostPlaysItsSampleAtTheNotesOffset)
     int where = -1;
 
     // The sample loads on a worker thread; keep playing the note until it sounds.
-    for (int attempt = 0; attempt < 500 && where < 0; ++attempt)
+    KivTestWait::until ([&] { return where >= 0; }, [&]
     {
         buffer.clear();
         juce::MidiBuffer midi;
@@ -125,8 +126,7 @@ TEST_F (HostStateTest, AKitRestoredByTheHostPlaysItsSampleAtTheNotesOffset)
             for (int i = 0; i < defaultBlockSize && where < 0; ++i)
                 if (buffer.getSample (0, i) > 0.5f)
                     where = i;
-        juce::Thread::sleep (5);
-    }
+    });
 
     EXPECT_EQ (where, offset + 2) << "the note's offset plus the resampler's two frames";
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 using namespace KivAudioFixtures;
 
 namespace
@@ -28,6 +30,7 @@ namespace
 
         void TearDown() override
         {
+            releaseHeldJob.signal();
             sampler.reset();
             folder.deleteRecursively();
         }
@@ -49,20 +52,30 @@ namespace
                 && (m.loadedSample.load() != nullptr || m.missing.load());
         }
 
-        bool waitUntilSettled (int pad, int mapping, const juce::String& path, int timeoutMs = 20000)
+        bool waitUntilSettled (int pad, int mapping, const juce::String& path)
         {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+            return ActionMessageLog::runUntil ([&] { return isSettled (pad, mapping, path); });
+        }
 
-            while (! isSettled (pad, mapping, path))
+        // Every requested load has ended, the overtaken ones included.
+        bool waitForLoadingJobs()
+        {
+            return ActionMessageLog::runUntil ([&] { return ! sampler->hasLoadingJobs(); });
+        }
+
+        // The next loading job stops in its first suspension (on its worker, before it reads
+        // anything) until releaseHeldJob is signalled, so that a test can make requests while
+        // that job is certainly under way. The fixture releases it before the sampler goes.
+        void holdNextJob()
+        {
+            processor.onSuspend = [this] (bool suspend)
             {
-                if (juce::Time::getMillisecondCounter() > end)
-                    return false;
+                if (! suspend || juce::ThreadPoolJob::getCurrentThreadPoolJob() == nullptr || jobWasHeld.exchange (true))
+                    return;
 
-                ActionMessageLog::deliverPending();
-                juce::Thread::sleep (2);
-            }
-
-            return true;
+                jobHeld.signal();
+                releaseHeldJob.wait (ActionMessageLog::defaultTimeoutMs);
+            };
         }
 
         void load (const juce::String& path, int pad, int mapping, bool notify = true)
@@ -71,6 +84,8 @@ namespace
         }
 
         juce::File folder;
+        juce::WaitableEvent jobHeld, releaseHeldJob { true };
+        std::atomic<bool> jobWasHeld { false };
         RecordingKivProcessor processor;
         std::unique_ptr<KivSampler> sampler = std::make_unique<KivSampler> (processor, testKey());
     };
@@ -102,8 +117,7 @@ TEST_F (KivSamplerLoadingTest, AJobFillsTheMappingAndAnnouncesIt)
     EXPECT_TRUE (calls[0].lockWasFree && calls[1].lockWasFree);
 
     // The metadata job runs on its own, unordered with the load.
-    for (int attempt = 0; attempt < 1000 && processor.metaDataReadsSoFar().empty(); ++attempt)
-        juce::Thread::sleep (5);
+    ASSERT_TRUE (waitForLoadingJobs());
 
     const auto reads = processor.metaDataReadsSoFar();
     ASSERT_EQ (reads.size(), 1u);
@@ -220,36 +234,37 @@ TEST_F (KivSamplerLoadingTest, ALockedPadIgnoresLoadsButNotClears)
 TEST_F (KivSamplerLoadingTest, TheNewestRequestForAMappingWins)
 {
     // Two jobs for one mapping run on different workers and may reach the container in either
-    // order; holding the sampler's lock lets both get under way before either can write.
-    const auto older = writeTones ("older.wav", 44100 * 3);
+    // order. The worst order is made to happen: the older job is held before it reads anything
+    // until the newer one has filled the mapping, and only then goes on.
+    const auto older = writeTones ("older.wav", 44100);
     const auto newer = writeTones ("newer.wav", 1000);
 
-    {
-        const juce::ScopedLock sl (sampler->getLock());
-        load (older, 3, 0);
-        load (newer, 3, 0);
-        juce::Thread::sleep (50);
-    }
+    holdNextJob();
+    load (older, 3, 0);
+    ASSERT_TRUE (jobHeld.wait (ActionMessageLog::defaultTimeoutMs));
 
+    load (newer, 3, 0);
     ASSERT_TRUE (waitUntilSettled (3, 0, newer));
 
-    // The older job, whenever it ends, must not put its sample back.
-    juce::Thread::sleep (300);
+    releaseHeldJob.signal();
+    ASSERT_TRUE (waitForLoadingJobs());
+
     EXPECT_TRUE (isSettled (3, 0, newer));
     EXPECT_EQ (sampler->getMapping (3, 0).length.load(), 1000);
 }
 
 TEST_F (KivSamplerLoadingTest, AClearAfterALoadRequestWins)
 {
+    // The load's job is under way (held before it reads) when the clear comes, and finishes after.
     const auto path = writeTones ("cleared.wav", 44100 * 2);
 
-    {
-        const juce::ScopedLock sl (sampler->getLock());
-        load (path, 4, 1);
-    }
+    holdNextJob();
+    load (path, 4, 1);
+    ASSERT_TRUE (jobHeld.wait (ActionMessageLog::defaultTimeoutMs));
 
     load ({}, 4, 1);
-    juce::Thread::sleep (300);
+    releaseHeldJob.signal();
+    ASSERT_TRUE (waitForLoadingJobs());
 
     const juce::ScopedLock sl (sampler->getLock());
     EXPECT_TRUE (sampler->getMapping (4, 1).path.isEmpty());
@@ -260,8 +275,24 @@ TEST_F (KivSamplerLoadingTest, AClearAfterALoadRequestWins)
 TEST_F (KivSamplerLoadingTest, DestroyingTheSamplerStopsRunningJobs)
 {
     // Slow work: long files, stretched by Rubber Band, on several mappings; one job decodes
-    // while the others wait for the container.
+    // while the others wait for the container, and one is held on its worker until its pool
+    // asks it to exit. The destructor must ask every job to stop (JUCE's pool would otherwise
+    // wait for whole decodes, or kill threads holding locks); stopping between chunks is shown
+    // by the reader's and the stretchers' own tests.
     const auto path = writeTones ("long.wav", 44100 * 30);
+    std::atomic<bool> heldJobAskedToExit { false };
+
+    processor.onSuspend = [&] (bool suspend)
+    {
+        auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+
+        if (! suspend || job == nullptr || jobWasHeld.exchange (true))
+            return;
+
+        // On the worker: no message loop here, only the job's own flag.
+        jobHeld.signal();
+        heldJobAskedToExit = KivTestWait::until ([job] { return job->shouldExit(); });
+    };
 
     for (int pad = 0; pad < 4; ++pad)
     {
@@ -273,14 +304,18 @@ TEST_F (KivSamplerLoadingTest, DestroyingTheSamplerStopsRunningJobs)
         load (path, pad, 0);
     }
 
-    for (int attempt = 0; attempt < 2000 && sampler->getPadLoadingProgress (0) == 0.0f
-                                           && sampler->getPadLoadingProgress (1) == 0.0f; ++attempt)
-        juce::Thread::sleep (1);
+    ASSERT_TRUE (jobHeld.wait (ActionMessageLog::defaultTimeoutMs));
+    ASSERT_TRUE (ActionMessageLog::runUntil ([this]
+    {
+        for (int pad = 0; pad < 4; ++pad)
+            if (sampler->getPadLoadingProgress (pad) > 0.0f)
+                return true;
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+        return false;
+    })) << "another job is decoding";
+
     sampler.reset();
-    const auto elapsedMs = juce::Time::getMillisecondCounterHiRes() - start;
 
-    // JUCE's pool would wait 5 s and then kill the threads; a stopped job ends within a chunk.
-    EXPECT_LT (elapsedMs, 2000.0);
+    EXPECT_TRUE (heldJobAskedToExit);
+    processor.onSuspend = nullptr;
 }

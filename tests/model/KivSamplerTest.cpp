@@ -5,6 +5,7 @@
 #include "support/ActionMessageLog.h"
 #include "support/KivAudioFixtures.h"
 #include "support/RecordingKivProcessor.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -431,25 +432,22 @@ TEST_F (KivSamplerTest, AnAudioThreadWaitingForTheLockDoesNotDeadlockASuspension
     {
         const juce::ScopedLock block (callbackLock);
         audioHoldsCallbackLock.signal();
-        suspensionStarted.wait (5000);
+        suspensionStarted.wait (KivTestWait::defaultTimeoutMs);
 
         // A deadlocked sampler would hold its lock here for ever; give up after a while so that
         // the test fails instead of hanging.
-        for (int attempt = 0; attempt < 500 && ! audioGotSamplerLock; ++attempt)
+        KivTestWait::until ([&]
         {
-            if (sampler.getLock().tryEnter())
-            {
-                audioGotSamplerLock = true;
-                sampler.getLock().exit();
-            }
-            else
-            {
-                juce::Thread::sleep (10);
-            }
-        }
+            if (! sampler.getLock().tryEnter())
+                return false;
+
+            sampler.getLock().exit();
+            audioGotSamplerLock = true;
+            return true;
+        });
     });
 
-    audioHoldsCallbackLock.wait (5000);
+    audioHoldsCallbackLock.wait (KivTestWait::defaultTimeoutMs);
     sampler.setLoading (true);
     audio.join();
     sampler.setLoading (false);
@@ -470,13 +468,13 @@ TEST_F (KivSamplerTest, CrossedBracketsLeaveTheProcessorAsTheCounterSays)
         if (! suspend && juce::Thread::getCurrentThreadId() != juce::MessageManager::getInstance()->getCurrentMessageThread())
         {
             workerWantsIdle.signal();
-            newBracketOpened.wait (5000);
+            newBracketOpened.wait (KivTestWait::defaultTimeoutMs);
         }
     };
 
     std::thread worker ([&] { sampler.setLoading (false); });
 
-    ASSERT_TRUE (workerWantsIdle.wait (5000));
+    ASSERT_TRUE (workerWantsIdle.wait (KivTestWait::defaultTimeoutMs));
     sampler.setLoading (true);
     newBracketOpened.signal();
     worker.join();

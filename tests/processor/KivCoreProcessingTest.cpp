@@ -279,14 +279,14 @@ TEST_F (KivCoreProcessing, APreviewedSamplePlaysOnTheChosenPadsBusAndStopsOnRequ
     const auto file = rig.writeSample ("preview", std::vector<float> (24000, 0.25f), 44100.0);
     rig.core->playSamplePreview (file, 5, 0.75f, 0, 0);
 
+    // The preview decodes on its worker; blocks go on until it sounds.
     float level = 0.0f;
-    for (int block = 0; block < 400 && level == 0.0f; ++block)
+    KivTestWait::until ([&] { return level != 0.0f; }, [&]
     {
         const auto out = rig.render();
         level = out.getMagnitude (2, 0, KivCoreRig::blockSize);
         EXPECT_EQ (out.getMagnitude (0, 0, KivCoreRig::blockSize), 0.0f) << "only the pad's bus plays";
-        juce::Thread::sleep (1);
-    }
+    });
 
     EXPECT_GT (level, 0.1f);
     rig.core->stopSamplePreview();

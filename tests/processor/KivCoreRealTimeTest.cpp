@@ -34,15 +34,7 @@ namespace
     // Runs the message loop until the condition holds or a generous deadline passes.
     bool deliveredWithin (const std::function<bool()>& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
-
-        while (! condition() && std::chrono::steady_clock::now() < deadline)
-        {
-            ActionMessageLog::deliverPending();
-            juce::Thread::sleep (2);
-        }
-
-        return condition();
+        return ActionMessageLog::runUntil (condition);
     }
 
     int heapOperationsOf (const std::function<void()>& audioThreadWork)

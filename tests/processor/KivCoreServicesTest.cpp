@@ -3,6 +3,7 @@
 #include "support/KivCoreRig.h"
 
 #include "model/samples/LoadedSample.h"
+#include "support/WaitUntil.h"
 
 namespace
 {
@@ -10,13 +11,11 @@ namespace
     template <typename Check>
     bool waitFor (const KivMapping& mapping, Check check)
     {
-        for (int waited = 0; waited < 5000; waited += 5)
+        return KivTestWait::until ([&]
         {
-            if (auto* sample = mapping.loadedSample.load(); sample != nullptr && check (*sample))
-                return true;
-            juce::Thread::sleep (5);
-        }
-        return false;
+            auto* sample = mapping.loadedSample.load();
+            return sample != nullptr && check (*sample);
+        });
     }
 
     juce::File homeFolder (const juce::String& name)

@@ -3,6 +3,7 @@
 
 #include "processor/KivProgramChanges.h"
 #include "processor/document/KivStateBlock.h"
+#include "support/WaitUntil.h"
 
 #include <sys/stat.h>
 
@@ -15,18 +16,11 @@ namespace
         return block;
     }
 
-    // Runs the message loop (timers, posted steps) until the condition holds, at most 20 s.
+    // Runs the message loop (timers, posted steps) until the condition holds, with the shared
+    // generous deadline.
     bool waitUntil (const std::function<bool()>& condition)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-
-        while (! condition() && juce::Time::getMillisecondCounter() < deadline)
-        {
-            ActionMessageLog::deliverPending();
-            juce::Thread::sleep (2);
-        }
-
-        return condition();
+        return ActionMessageLog::runUntil (condition);
     }
 
     juce::File presetsFolder()
@@ -102,9 +96,7 @@ TEST_F (KivCoreState, AKitWithASampleAndSettingsRestoresAndPlays)
     KivCoreRig restored;
     restored.core->setStateInformation (saved.getData(), (int) saved.getSize());
     const auto& mapping = restored.core->getSampler().getMapping (4, 0);
-    for (int waited = 0; mapping.loadedSample.load() == nullptr && waited < 5000; waited += 5)
-        juce::Thread::sleep (5);
-
+    ASSERT_TRUE (KivTestWait::until ([&] { return mapping.loadedSample.load() != nullptr; }));
     ASSERT_NE (mapping.loadedSample.load(), nullptr);
     EXPECT_EQ (stateOf (*restored.core), saved);
 

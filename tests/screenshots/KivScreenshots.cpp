@@ -146,7 +146,7 @@ namespace
         auto& desktop = juce::Desktop::getInstance();
         const auto before = desktop.getNumComponents();
         rig.click (*rig.content().toolbar->presetBar);
-        KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() > before; }, 5000);
+        KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() > before; });
 
         auto ok = false;
 

@@ -2,6 +2,8 @@
 
 // Collects the action messages a broadcaster delivers; they arrive on the message thread, so the
 // test runs the message loop while it waits for them.
+#include "support/WaitUntil.h"
+
 #include <juce_events/juce_events.h>
 
 namespace juce
@@ -23,17 +25,38 @@ public:
     void actionListenerCallback (const juce::String& message) override { messages.add (message); }
 
     // Runs the message loop until the message has arrived count times, at most timeoutMs.
-    bool waitFor (const juce::String& message, int count = 1, int timeoutMs = 10000)
+    bool waitFor (const juce::String& message, int count = 1, int timeoutMs = defaultTimeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+        return runUntil ([&] { return countOf (message) >= count; }, timeoutMs);
+    }
 
-        while (countOf (message) < count && juce::Time::getMillisecondCounter() < end)
+    // Runs the message loop until the condition holds, at most timeoutMs; false if it never did.
+    template <typename Condition>
+    static bool runUntil (Condition&& condition, int timeoutMs = defaultTimeoutMs)
+    {
+        return KivTestWait::until (std::forward<Condition> (condition), [] { deliverPending(); }, timeoutMs);
+    }
+
+    // Runs the message loop until every juce::Timer started before this call with a shorter
+    // interval has had its callback. JUCE's timer thread keeps timers ordered by the time left
+    // and calls due ones in that order, so a one-shot timer started now with a longer interval
+    // fires after all of them, however late the thread gets to run. Lets a test show that
+    // something did not happen without waiting for a fixed time.
+    static bool runUntilEarlierTimersFired (int intervalMs = 20)
+    {
+        struct Sentinel : juce::Timer
         {
-            deliverPending();
-            juce::Thread::sleep (2);
-        }
+            void timerCallback() override
+            {
+                stopTimer();
+                fired = true;
+            }
 
-        return countOf (message) >= count;
+            bool fired = false;
+        } sentinel;
+
+        sentinel.startTimer (intervalMs);
+        return runUntil ([&] { return sentinel.fired; });
     }
 
     // Delivers whatever is already posted.
@@ -41,6 +64,8 @@ public:
     {
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
     }
+
+    static constexpr int defaultTimeoutMs = KivTestWait::defaultTimeoutMs;
 
     int countOf (const juce::String& message) const
     {

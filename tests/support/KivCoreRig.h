@@ -9,6 +9,7 @@
 #include "model/params/Params.h"
 #include "processor/KivCore.h"
 #include "support/KivAudioFixtures.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -50,16 +51,14 @@ public:
 
         // Wait for this file's sample, not one the mapping held before, and for its length too: the
         // loader publishes the pointer first, and a note played between the two stores finds no
-        // frames (a generous deadline on a loaded machine).
+        // frames.
         const auto published = [&target, path = file.getFullPathName()]
         {
             const auto* sample = target.loadedSample.load();
             return sample != nullptr && sample->path == path && target.length.load() == sample->getLength();
         };
 
-        for (int waited = 0; ! published() && waited < 30000; waited += 5)
-            juce::Thread::sleep (5);
-
+        KivTestWait::until (published);
         ASSERT_NE (target.loadedSample.load(), nullptr) << "the sample did not load";
     }
 

@@ -8,6 +8,7 @@
 #include "editor/shell/KivSubComponent.h"
 #include "processor/KivCore.h"
 #include "support/KivTestInput.h"
+#include "support/WaitUntil.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -75,20 +76,9 @@ public:
     }
 
     /** Runs the message loop until the condition holds, at most timeoutMs. */
-    static bool waitUntil (const std::function<bool()>& condition, int timeoutMs = 20000)
+    static bool waitUntil (const std::function<bool()>& condition, int timeoutMs = KivTestWait::defaultTimeoutMs)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            deliverPending();
-            juce::Thread::sleep (2);
-        }
-
-        return true;
+        return KivTestWait::until (condition, [] { deliverPending(); }, timeoutMs);
     }
 
     static void deliverPending()

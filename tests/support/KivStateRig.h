@@ -23,6 +23,8 @@
 #include "support/FakePresetProcessor.h"
 #include "support/RecordingKivProcessor.h"
 
+#include <gtest/gtest.h>
+
 class KivStateRig
 {
 public:
@@ -111,26 +113,16 @@ public:
     /** Runs the message loop until every queued pad step has run. */
     void settle()
     {
-        waitUntil ([this] { return ! loader.hasPadsToRead(); });
+        const auto stepsRan = waitUntil ([this] { return ! loader.hasPadsToRead(); });
+        EXPECT_TRUE (stepsRan) << "queued pad steps never ran";
         ActionMessageLog::deliverPending();
     }
 
-    /** Runs the message loop until the condition holds, at most 20 s; false when it never did. */
+    /** Runs the message loop until the condition holds; false when it never did. */
     template <typename Condition>
     static bool waitUntil (Condition&& condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + 20000;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() > end)
-                return false;
-
-            ActionMessageLog::deliverPending();
-            juce::Thread::sleep (1);
-        }
-
-        return true;
+        return ActionMessageLog::runUntil (std::forward<Condition> (condition));
     }
 
     /** True once the mapping's loading job has run for its current path. */

@@ -63,7 +63,8 @@ namespace
         {
             const int before = presets.loads.size();
             table().getTable().selectRow (rowOf (name));
-            KivEditorTestRig::waitUntil ([&] { return presets.loads.size() > before || presets.path == table().getSelectedEntry().path; });
+            EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return presets.loads.size() > before || presets.path == table().getSelectedEntry().path; }))
+                << name;
             KivEditorTestRig::deliverPending();
         }
 

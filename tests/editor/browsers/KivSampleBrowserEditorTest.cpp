@@ -209,10 +209,14 @@ TEST (KivSampleSearch, AFolderSearchFindsFilesByNameIgnoringCaseOnAWorker)
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! panel.isSearching(); }));
     EXPECT_EQ (sampler.getMapping (2, 0).path, goneHat) << "hidden folders are not searched";
 
-    // A cancelled chooser changes nothing.
-    KivFileChoosers::ScopedAnswerer cancel ([] (const KivFileChooserRequest&) { return juce::Array<juce::File>(); });
+    // A cancelled chooser changes nothing: once the chooser has answered and what it posted has
+    // run, no search is under way and the missing sample is still missing.
+    int cancelled = 0;
+    KivFileChoosers::ScopedAnswerer cancel ([&] (const KivFileChooserRequest&) { ++cancelled; return juce::Array<juce::File>(); });
     panel.findSamplesInDirectory();
-    KivEditorTestRig::waitUntil ([&] { return false; }, 300);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return cancelled == 1; }));
+    KivEditorTestRig::deliverPending();
+    EXPECT_FALSE (panel.isSearching());
     EXPECT_EQ (sampler.getMapping (2, 0).path, goneHat);
 }
 

@@ -8,17 +8,10 @@
 
 namespace
 {
+    // Runs the message loop until the condition holds, with the shared generous deadline.
     bool waitFor (const std::function<bool()>& condition)
     {
-        const auto end = juce::Time::getMillisecondCounter() + 20000;
-
-        while (! condition() && juce::Time::getMillisecondCounter() < end)
-        {
-            ActionMessageLog::deliverPending();
-            juce::Thread::sleep (2);
-        }
-
-        return condition();
+        return ActionMessageLog::runUntil (condition);
     }
 }
 

@@ -55,15 +55,7 @@ TEST (SampleNoteOnNotifier, RunsOnItsTimerAndRestartsAtOneWhenTriggeredAgain)
     recorder.notifier = &flash;
 
     flash.trigger();
-    const auto end = juce::Time::getMillisecondCounter() + 20000;
-
-    while (flash.isActive() && juce::Time::getMillisecondCounter() < end)
-    {
-        ActionMessageLog::deliverPending();
-        juce::Thread::sleep (2);
-    }
-
-    ASSERT_FALSE (flash.isActive());
+    ASSERT_TRUE (ActionMessageLog::runUntil ([&] { return ! flash.isActive(); }));
     ASSERT_EQ (recorder.levels.size(), 3u); // 0.5, 0, then the stop once the level is <= 0
     EXPECT_NEAR (recorder.levels[0], 0.5f, 1.0e-5f);
     EXPECT_FLOAT_EQ (recorder.levels.back(), 0.0f);

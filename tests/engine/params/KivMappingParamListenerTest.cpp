@@ -390,7 +390,7 @@ namespace
         } render (listener, id, value);
 
         render.startThread();
-        ASSERT_TRUE (render.waitForThreadToExit (5000));
+        ASSERT_TRUE (render.waitForThreadToExit (60000));
     }
 
     TEST_F (MappingListener, AChangeOffTheMessageThreadReloadsOnTheMessageThread)

@@ -211,12 +211,7 @@ namespace
         juce::Thread::launch ([&reader, file] { reader.readMetaData (file, 5, 3); });
 
         // Nothing changes on the worker; the findings arrive through the message loop.
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
-        while (bpmOf (5, 3) != 96.0f && juce::Time::getMillisecondCounter() < end)
-        {
-            ActionMessageLog::deliverPending();
-            juce::Thread::sleep (2);
-        }
+        ASSERT_TRUE (ActionMessageLog::runUntil ([&] { return bpmOf (5, 3) == 96.0f; }));
 
         EXPECT_NEAR (mappingValue (MappingStem::loopStart, 5, 3), 0.25f, 1.0e-6f);
         EXPECT_NEAR (mappingValue (MappingStem::loopEnd, 5, 3), 0.75f, 1.0e-6f);

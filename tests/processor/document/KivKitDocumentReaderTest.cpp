@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -277,10 +278,14 @@ namespace
         kit.params.presetName = "Rock";
         kit.params.presetPath = "/kits/Rock.kivbeat";
 
+        // Each write comes after every loading job of the kit before it has ended: a job that
+        // finishes later changes what the mapping holds.
+        ASSERT_TRUE (KivStateRig::waitUntil ([this] { return allSamplesSettled(); }));
         const auto written = kit.writeStateText();
         ASSERT_TRUE (written.contains ("snare &amp; rim.wav"));
 
         restoreText (written);
+        ASSERT_TRUE (KivStateRig::waitUntil ([this] { return allSamplesSettled(); }));
         EXPECT_EQ (kit.writeStateText(), written);
         EXPECT_TRUE (kit.alerts.empty());
 
@@ -288,9 +293,9 @@ namespace
         const auto block = kit.writeState();
         kit.restore (block);
         kit.settle();
+        ASSERT_TRUE (KivStateRig::waitUntil ([this] { return allSamplesSettled(); }));
         EXPECT_EQ (kit.writeState(), block);
 
-        KivStateRig::waitUntil ([this] { return allSamplesSettled(); });
         EXPECT_NE (kit.sampler.getMapping (42, 3).loadedSample.load(), nullptr);
         EXPECT_EQ (kit.sampler.getMapping (42, 3).path, snare.getFullPathName());
     }
@@ -840,9 +845,11 @@ namespace
             ASSERT_TRUE (doomed.hasPadsToRead());
         }
 
+        // Whatever the doomed loader had posted is delivered before a message posted now.
         kit.settle();
-        juce::Thread::sleep (20);
-        ActionMessageLog::deliverPending();
+        std::atomic<bool> markerDelivered { false };
+        juce::MessageManager::callAsync ([&markerDelivered] { markerDelivered = true; });
+        ASSERT_TRUE (ActionMessageLog::runUntil ([&] { return markerDelivered.load(); }));
 
         EXPECT_EQ (kit.sampler.getPad (0).name, "queued 0");
 

@@ -1,6 +1,7 @@
 #include "processor/samples/KivSamplePreview.h"
 
 #include "support/KivAudioFixtures.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -52,28 +53,21 @@ namespace
         // Starts a preview on a bus other than the main one (where the pad starts out) and waits
         // until its job has taken the bus: from then on the preview counts as playing until the
         // job has ended and its sound, if any, is over.
-        void play (const juce::File& file, int bus, float volume, int start, int end)
+        [[nodiscard]] bool play (const juce::File& file, int bus, float volume, int start, int end)
         {
             jassert (bus != 0);
             preview.playSample (file, bus, volume, start, end);
-
-            while (preview.getPad().output.load() != bus)
-                juce::Thread::sleep (1);
+            return waitUntilOnBus (bus);
         }
 
-        bool renderUntilIdle (int timeoutMs = 20000)
+        [[nodiscard]] bool waitUntilOnBus (int bus)
         {
-            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+            return KivTestWait::until ([&] { return preview.getPad().output.load() == bus; });
+        }
 
-            while (preview.isPlaying())
-            {
-                if (juce::Time::getMillisecondCounter() > end)
-                    return false;
-
-                renderBlock (64);
-            }
-
-            return true;
+        [[nodiscard]] bool renderUntilIdle()
+        {
+            return KivTestWait::until ([&] { return ! preview.isPlaying(); }, [&] { renderBlock (64); });
         }
 
         struct Channels
@@ -167,7 +161,7 @@ TEST_F (KivSamplePreviewTest, PlaysTheFileResampledToTheHostRateAtThePreviewGain
 
         PreviewRig rig;
         rig.preview.setSampleRate (c.hostRate);
-        rig.play (file, c.bus, c.volume, 0, 0);
+        ASSERT_TRUE (rig.play (file, c.bus, c.volume, 0, 0));
         ASSERT_TRUE (rig.renderUntilIdle());
 
         for (int b = 0; b < numBuses; ++b)
@@ -211,7 +205,7 @@ TEST_F (KivSamplePreviewTest, PlaysFromTheStartFrameUpToButNotIncludingTheEndFra
     {
         PreviewRig rig;
         rig.preview.setSampleRate (44100.0f);
-        rig.play (file, 1, 0.75f, c.start, c.end);
+        ASSERT_TRUE (rig.play (file, 1, 0.75f, c.start, c.end));
         ASSERT_TRUE (rig.renderUntilIdle());
 
         // At the same rate output k is frame start + k - 2.
@@ -245,7 +239,7 @@ TEST_F (KivSamplePreviewTest, NothingPlaysForAnEmptyWindowOrAFileThatCannotBeRea
     {
         PreviewRig rig;
         rig.preview.setSampleRate (44100.0f);
-        rig.play (c.file, 3, 1.0f, c.start, c.end);
+        ASSERT_TRUE (rig.play (c.file, 3, 1.0f, c.start, c.end));
         ASSERT_TRUE (rig.renderUntilIdle()) << c.file.getFileName();
 
         for (const auto& bus : rig.heard)
@@ -259,13 +253,9 @@ TEST_F (KivSamplePreviewTest, AStopSilencesAPlayingPreviewAtOnce)
 
     PreviewRig rig;
     rig.preview.setSampleRate (44100.0f);
-    rig.play (file, 4, 0.75f, 0, 0);
+    ASSERT_TRUE (rig.play (file, 4, 0.75f, 0, 0));
 
-    const auto end = juce::Time::getMillisecondCounter() + 20000;
-    while (isSilent (rig.heard[4].left) && juce::Time::getMillisecondCounter() < end)
-        rig.renderBlock (64);
-
-    ASSERT_FALSE (isSilent (rig.heard[4].left));
+    ASSERT_TRUE (KivTestWait::until ([&] { return ! isSilent (rig.heard[4].left); }, [&] { rig.renderBlock (64); }));
     rig.preview.stop();
     EXPECT_FALSE (rig.preview.isPlaying());
 
@@ -287,8 +277,7 @@ TEST_F (KivSamplePreviewTest, AStopDuringTheDecodeKeepsThePreviewSilent)
 
     // Once the job has taken the preview's bus, the preview counts as playing until the job
     // ends; afterwards it stays silent and idle.
-    while (rig.preview.getPad().output.load() != 7)
-        juce::Thread::sleep (1);
+    ASSERT_TRUE (rig.waitUntilOnBus (7));
 
     ASSERT_TRUE (rig.renderUntilIdle());
 
@@ -308,7 +297,7 @@ TEST_F (KivSamplePreviewTest, BeforeTheFirstBlockTheRateIsTooLowAndThePreviewRus
     const auto file = writeFile ("short.wav", 44100.0, length, [] (int, int) { return 0.5f; });
 
     PreviewRig rig;
-    rig.play (file, 2, 0.75f, 0, 0);
+    ASSERT_TRUE (rig.play (file, 2, 0.75f, 0, 0));
     ASSERT_TRUE (rig.renderUntilIdle());
 
     const auto& left = rig.heard[2].left;
@@ -365,10 +354,7 @@ TEST_F (KivSamplePreviewTest, PreviewsStartedInQuickSuccessionEndWithTheNewestPl
     }
 
     const float newest = previewGain (0.75f) * 0.5f;
-    const auto end = juce::Time::getMillisecondCounter() + 20000;
-
-    while (std::abs (lastHeard.load() - newest) > 1.0e-4f && juce::Time::getMillisecondCounter() < end)
-        juce::Thread::sleep (1);
+    KivTestWait::until ([&] { return std::abs (lastHeard.load() - newest) <= 1.0e-4f; });
 
     rendering = false;
     audio.join();
@@ -376,6 +362,11 @@ TEST_F (KivSamplePreviewTest, PreviewsStartedInQuickSuccessionEndWithTheNewestPl
     EXPECT_NEAR (lastHeard.load(), newest, 1.0e-4f);
 }
 
+// What this test guards, a job still writing into a destroyed preview, shows only as a use after
+// free, which the AddressSanitizer stage of the test command reports; a plain build would pass
+// even if the destructor did not wait. What can be checked here is that the destruction really
+// came while a job was at work: the newest job has taken its bus (it is past its start and has
+// a 20-second file to decode), and the destructor returns.
 TEST_F (KivSamplePreviewTest, DestroyingThePreviewDuringADecodeWaitsForTheJob)
 {
     const auto file = writeFile ("big.wav", 44100.0, 44100 * 20, [] (int, int) { return 0.5f; });
@@ -383,11 +374,10 @@ TEST_F (KivSamplePreviewTest, DestroyingThePreviewDuringADecodeWaitsForTheJob)
     for (int i = 0; i < 3; ++i)
     {
         auto preview = std::make_unique<KivSamplePreview> (testKey());
-        preview->playSample (file, 0, 1.0f, 0, 0);
+        preview->playSample (file, 2, 1.0f, 0, 0);
         preview->playSample (file, 1, 1.0f, 0, 0);
-        juce::Thread::sleep (i);
+        ASSERT_TRUE (KivTestWait::until ([&] { return preview->getPad().output.load() == 1; })) << i;
+        EXPECT_TRUE (preview->isPlaying());
         preview.reset();
     }
-
-    SUCCEED();
 }
