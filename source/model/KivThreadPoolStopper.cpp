@@ -45,7 +45,10 @@ void stopThreadPool (juce::ThreadPool& pool, int maxJobWaitMs)
         pool.addJob (new LeaveJob (leaving), true);
 
     // Each thread runs one leave job and then ends; the Thread objects live until the pool goes.
-    for (;;)
+    // Bounded all the same: a pool whose threads have already gone would never take the jobs.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
+
+    while (juce::Time::getMillisecondCounter() < giveUpAt)
     {
         {
             const std::lock_guard<std::mutex> guard (leaving.lock);
@@ -63,4 +66,7 @@ void stopThreadPool (juce::ThreadPool& pool, int maxJobWaitMs)
 
         juce::Thread::sleep (1);
     }
+
+    // Given up: no leave job may outlive the list it writes to.
+    pool.removeAllJobs (true, -1);
 }

@@ -157,7 +157,7 @@ void KivSampleSearchComponent::findSamplesInDirectory()
 void KivSampleSearchComponent::searchFolder (const juce::File& folder)
 {
     // A new search replaces one still running.
-    stopThreadPool (searchPool, 30000);
+    searchPool.removeAllJobs (true, 30000);
     searchPool.addJob (new SearchJob (*this, folder, sampler.getMissingSamples()), true);
 }
 
