@@ -13,6 +13,7 @@
 #include "model/params/Params.h"
 #include "processor/KivPadDisplayName.h"
 #include "support/ActionMessageLog.h"
+#include "support/KivAudioFixtures.h"
 #include "support/KivEditorTestRig.h"
 
 #include <gtest/gtest.h>
@@ -401,8 +402,11 @@ TEST (KivBottomPanel, RandomSamplesStepWithinTheFolderAndUndoAsOne)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("hits");
     folder.createDirectory();
+    // Real samples: the mapping's path in the model follows the loader, which gives up a file it
+    // cannot read.
+    juce::WavAudioFormat wav;
     for (auto name : { "a.wav", "b.wav", "c.wav" })
-        folder.getChildFile (name).replaceWithText ("not audio");
+        ASSERT_TRUE (KivAudioFixtures::writeAudio (folder.getChildFile (name), wav, KivAudioFixtures::makeTones (1, 480, 48000.0), 48000.0, 16));
     folder.getChildFile ("notes.txt").replaceWithText ("x");
 
     const auto a = folder.getChildFile ("a.wav").getFullPathName();
@@ -419,6 +423,7 @@ TEST (KivBottomPanel, RandomSamplesStepWithinTheFolderAndUndoAsOne)
     params.setSamplePath (9, 0, a, false, false, false, false);
     params.setSamplePath (9, 1, c, false, false, false, false);
     params.clearUndoHistory();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return sampler.getMapping (9, 0).path == a && sampler.getMapping (9, 1).path == c; }));
     rig.content().padGrid->padSelected (9);
 
     // Pressed the way a panel presses a momentary button itself (on, then off, each notifying),
@@ -430,8 +435,8 @@ TEST (KivBottomPanel, RandomSamplesStepWithinTheFolderAndUndoAsOne)
     EXPECT_TRUE (sampler.getMapping (9, 2).path.isEmpty()) << "a mapping without a sample stays empty";
 
     params.undoManager.undo();
-    EXPECT_EQ (sampler.getMapping (9, 0).path, a);
-    EXPECT_EQ (sampler.getMapping (9, 1).path, c);
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return sampler.getMapping (9, 0).path == a; }));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return sampler.getMapping (9, 1).path == c; }));
 }
 
 TEST (KivBottomPanel, APadWhoseSampleIsMissingShowsItsErrorText)
