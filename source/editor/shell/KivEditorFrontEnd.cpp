@@ -6,9 +6,10 @@
 
 KivEditorFrontEnd& KivEditorFrontEnd::instance()
 {
-    // Never destroyed: processors of modules a host has not unloaded yet may still point at it.
-    static auto* frontEnd = new KivEditorFrontEnd();
-    return *frontEnd;
+    // A static object, not a heap one: a host unloads the module after deleting its instances, and
+    // the object goes with the module instead of being left behind. It holds no state.
+    static KivEditorFrontEnd frontEnd;
+    return frontEnd;
 }
 
 juce::AudioProcessorEditor* KivEditorFrontEnd::createEditor (KivCore& core)
