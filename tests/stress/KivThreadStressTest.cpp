@@ -11,6 +11,7 @@
 #include "processor/KivCore.h"
 
 #include "support/ActionMessageLog.h"   // declares JUCE's step of its message loop
+#include "support/ProcessResources.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -166,21 +166,6 @@ namespace
                 juce::Thread::sleep (1);
     }
 
-    // The threads of this process that the processor starts: its loading pools and its
-    // read-ahead worker (JUCE's shared timer and message threads are not the processor's).
-    int numberOfProcessorThreads()
-    {
-        int count = 0;
-
-        for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
-        {
-            const auto name = juce::File (task.path().string()).getChildFile ("comm").loadFileAsString().trim();
-            count += name == "Pool" || name.startsWith ("KIV-Beat") ? 1 : 0;
-        }
-
-        return count;
-    }
-
     juce::File presetsFolder()
     {
         auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Kits");
@@ -213,7 +198,7 @@ namespace
 
 TEST (KivThreadStress, AudioMessageAndHostThreadsShareOneProcessorWithoutRaceOrDeadlock)
 {
-    ASSERT_EQ (numberOfProcessorThreads(), 0);
+    ASSERT_EQ (ProcessResources::processorThreads(), 0);
 
     Progress progress;
     Watchdog watchdog (progress);
@@ -379,8 +364,8 @@ TEST (KivThreadStress, AudioMessageAndHostThreadsShareOneProcessorWithoutRaceOrD
 
     // The deleted processor leaves no thread of its own behind (a thread that has been told to
     // stop may take a moment to leave the process).
-    EXPECT_TRUE (KivTestWait::until ([] { return numberOfProcessorThreads() == 0; }, threadsGoneTimeoutMs))
-        << numberOfProcessorThreads() << " threads of the processor still run a minute after its deletion";
+    EXPECT_TRUE (KivTestWait::until ([] { return ProcessResources::processorThreads() == 0; }, threadsGoneTimeoutMs))
+        << ProcessResources::processorThreads() << " threads of the processor still run a minute after its deletion";
 
     std::printf ("Done: %s.\nPhases: %s.\n", progress.describe().toRawUTF8(), watchdog.phaseTimes().toRawUTF8());
 }
