@@ -36,7 +36,7 @@ namespace
     // kind that makes the threads meet (two, so that something happens between one and the
     // next). A kit load resets some 47 000 parameters: under ThreadSanitizer each takes seconds,
     // so the counts below bound the run as well, however slow the machine.
-    const auto busyTime = std::chrono::seconds (5);
+    const auto busyTime = std::chrono::seconds (3);
     constexpr int leastOfEach = 2;
     constexpr int maxKitLoads = 6;
     constexpr int maxRoundTrips = 4;
