@@ -47,8 +47,9 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     versionLabel->setColour (juce::Label::textColourId, juce::Colour (0xe6646464));
     addAndMakeVisible (*versionLabel);
 
+    padSelection = std::make_unique<KivPadMultiSelectionNotifier> (processor.getParams());
     bottomPanel = std::make_unique<KivBottomComponent> (processor.getParams(), processor.getSampler(), processor);
-    padList = std::make_unique<KivPadListViewComponent> (processor.getSampler(), processor.getParams());
+    padList = std::make_unique<KivPadListViewComponent> (processor.getSampler(), processor.getParams(), *padSelection);
     automationPanel = std::make_unique<KivAutomationViewComponent> (processor.getParams());
     automationPanel->setName ("CTRL");
 
@@ -56,7 +57,8 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
         processor, processor.getSampler(), juce::Array<juce::Component*> { padList.get(), automationPanel.get() });
     sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
 
-    padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor, processor);
+    padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor, processor,
+                                                      *padSelection);
     padGrid->bottomPanel = bottomPanel.get();
     bottomPanel->padSelectedCallback = padGrid.get();
     padList->setPadGrid (padGrid.get());
@@ -107,6 +109,7 @@ KivSubComponent::~KivSubComponent()
     versionLabel.reset();
     toolbar.reset();
     optionsMenu.reset();
+    padSelection.reset();
 }
 
 void KivSubComponent::showSettings()
