@@ -1,5 +1,6 @@
 #include "editor/pads/KivDrumPadsComponent.h"
 
+#include "editor/browsers/IKivSelectFileOrPad.h"
 #include "editor/pads/KivDropFiles.h"
 #include "editor/pads/KivRegionList.h"
 #include "editor/pads/KivPadMessages.h"
@@ -25,12 +26,13 @@ namespace
 }
 
 KivDrumPadsComponent::KivDrumPadsComponent (IKivSampler& s, Params& p, IKivProcessor& pr, IKivLoadPresetBrowser& presets,
-                                            KivPadMultiSelectionNotifier& padSelection)
-    : sampler (s), params (p), processor (pr), presetLoader (presets), selectionNotifier (padSelection)
+                                            IKivSelectFileOrPad& browser, KivPadMultiSelectionNotifier& padSelection)
+    : sampler (s), params (p), processor (pr), presetLoader (presets), sampleBrowser (browser),
+      selectionNotifier (padSelection)
 {
     setOpaque (true);
-    padEditor.makeOverlay();
-    addChildComponent (padEditor);
+    padEditor = std::make_unique<KivPadEditorComponent> (sampler, params, processor, *this, sampleBrowser, selectionNotifier);
+    padEditor->setVisible (false);
 
     const auto octave = readOctave (processor);
 
@@ -62,7 +64,9 @@ KivDrumPadsComponent::~KivDrumPadsComponent()
 {
     auto& view = sampler.getViewState();
     view.selectedPad = currentPad;
-    view.padEditorShown = padEditor.isVisible();
+    view.padEditorShown = isPadEditorShown();
+    view.padEditorPage = padEditor->getCurrentPage();
+    view.selectedMapping = padEditor->getShownMapping();
 
     stopTimer();
     sampler.removeActionListener (this);
@@ -72,6 +76,7 @@ KivDrumPadsComponent::~KivDrumPadsComponent()
         params.removeParameterListener (id, this);
 
     chromaticDialog.reset();
+    padEditor.reset();
 
     for (int i = padViews.size(); --i >= 0;)
         padViews.remove (i);
@@ -111,8 +116,8 @@ void KivDrumPadsComponent::resized()
             addAndMakeVisible (v, 0);
     }
 
-    padEditor.toFront (false);
-    padEditor.setBounds (getLocalBounds());
+    padEditor->toFront (false);
+    padEditor->setBounds (getLocalBounds());
     chromaticDialog->resized();
 }
 
@@ -134,23 +139,36 @@ void KivDrumPadsComponent::padSelected (int pad)
     if (bottomPanel != nullptr)
         bottomPanel->padSelected (pad);
 
+    if (isPadEditorShown())
+    {
+        padEditor->currentPad = pad;
+        padEditor->mappingEditor->setPad (pad);
+    }
+    else
+    {
+        // While the page is open it names the mapping it shows as the browser's target; mapping 0
+        // here would send the browser's next sample to a mapping the user is not looking at.
+        sampleBrowser.selectPad (pad, 0);
+    }
+
     resized();
     repaint();
 }
 
 void KivDrumPadsComponent::showPadEditor (int pad)
 {
-    padEditor.setVisible (true);
+    addAndMakeVisible (*padEditor);
+    padEditor->setBounds (getLocalBounds());
+    padEditor->toFront (false);
     sampler.getViewState().padEditorShown = true;
-    padEditor.toFront (false);
     padSelected (pad);
 }
 
 void KivDrumPadsComponent::togglePadEditor (int pad)
 {
-    if (padEditor.isVisible() && currentPad == pad)
+    if (isPadEditorShown() && currentPad == pad)
     {
-        padEditor.setVisible (false);
+        padEditor->pressClose();
         sampler.getViewState().padEditorShown = false;
         padSelected (pad);
         return;
@@ -414,8 +432,11 @@ void KivDrumPadsComponent::timerCallback()
     if (audibleChanged.exchange (false))
         updateAudible();
 
-    if (padEditor.isVisible())
+    if (isPadEditorShown())
+    {
+        padEditor->mappingEditor->updateFlashes();
         return;
+    }
 
     const auto ctrl = juce::ModifierKeys::currentModifiers.isCtrlDown();
 

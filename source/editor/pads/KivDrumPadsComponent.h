@@ -3,14 +3,15 @@
 #include "editor/pads/IKivPadSelectedCallback.h"
 #include "editor/pads/KivDrumPadComponent.h"
 #include "editor/pads/KivPadMultiSelectionNotifier.h"
+#include "editor/padeditor/KivPadEditorComponent.h"
 #include "editor/shell/KivMakeChromaticDialog.h"
-#include "editor/shell/KivRoom.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
 class IKivLoadPresetBrowser;
+class IKivSelectFileOrPad;
 class IKivProcessor;
 class IKivSampler;
 class Params;
@@ -38,7 +39,7 @@ class KivDrumPadsComponent : public juce::Component,
 {
 public:
     KivDrumPadsComponent (IKivSampler& sampler, Params& params, IKivProcessor& processor, IKivLoadPresetBrowser& presets,
-                          KivPadMultiSelectionNotifier& padSelection);
+                          IKivSelectFileOrPad& sampleBrowser, KivPadMultiSelectionNotifier& padSelection);
     ~KivDrumPadsComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -74,7 +75,7 @@ public:
     int findTargetPad (int x, int y) const;
 
     int getCurrentPad() const noexcept { return currentPad; }
-    bool isPadEditorShown() const { return padEditor.isVisible(); }
+    bool isPadEditorShown() const { return padEditor->isVisible() && padEditor->getParentComponent() == this; }
     const juce::Array<int>& getSelection() const noexcept { return selectionNotifier.getSelection(); }
     KivPadMultiSelectionNotifier& getSelectionNotifier() noexcept { return selectionNotifier; }
     KivDrumPadComponent& getPadView (int pad) { return *padViews.getUnchecked (pad); }
@@ -83,7 +84,8 @@ public:
     /** One step of the 40 ms timer (tests run it without waiting). */
     void step() { timerCallback(); }
 
-    KivRoom padEditor { "pad editor" };
+    /** The pad editor page: built with the grid, a child only while open. */
+    std::unique_ptr<KivPadEditorComponent> padEditor;
 
     /** Told every selection (the bottom panel); set by the content after both exist. */
     IKivPadSelectedCallback* bottomPanel = nullptr;
@@ -100,6 +102,7 @@ private:
     Params& params;
     IKivProcessor& processor;
     IKivLoadPresetBrowser& presetLoader;
+    IKivSelectFileOrPad& sampleBrowser;
     KivPadMultiSelectionNotifier& selectionNotifier;   // the content's; outlives the grid
     juce::OwnedArray<KivDrumPadComponent> padViews;
     std::unique_ptr<KivMakeChromaticDialog> chromaticDialog;

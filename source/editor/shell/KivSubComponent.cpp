@@ -58,9 +58,10 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
 
     padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor, processor,
-                                                      *padSelection);
+                                                      *sampleBrowser, *padSelection);
     padGrid->bottomPanel = bottomPanel.get();
     bottomPanel->padSelectedCallback = padGrid.get();
+    bottomPanel->repaintCallback = padGrid->padEditor.get();
     padList->setPadGrid (padGrid.get());
     restoreViewState();
 
@@ -101,6 +102,7 @@ KivSubComponent::~KivSubComponent()
     topBar.reset();
     padList->setPadGrid (nullptr);
     bottomPanel->padSelectedCallback = nullptr;
+    bottomPanel->repaintCallback = nullptr;
     padGrid.reset();
     sampleBrowser.reset();
     automationPanel.reset();
@@ -121,6 +123,9 @@ void KivSubComponent::restoreViewState()
 {
     auto& view = processor.getSampler().getViewState();
     padGrid->padSelected (view.selectedPad);
+
+    if (! padGrid->padEditor->mappingDetails->pressPageButton (view.padEditorPage))
+        padGrid->padEditor->showPage (view.padEditorPage);
 
     if (view.padEditorShown)
         padGrid->showPadEditor (view.selectedPad);
