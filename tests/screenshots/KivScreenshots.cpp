@@ -116,21 +116,41 @@ namespace
         ok &= shoot (rig, folder, "editor-settings");
         rig.content().settingsPanel->close();
 
-        KivMakeChromaticDialog chromatic (rig.core->getSampler(), rig.core->getParams(), *rig.content().padGrid);
-        chromatic.open (10);
+        // The grid's own dialog, opened from pad 11's menu ("Make chromatic...").
+        auto& grid = *rig.content().padGrid;
+        grid.getPadView (10).padMenuResult (2);
+        auto& chromatic = grid.getMakeChromaticDialog();
         chromatic.grid.clicked (20);
         chromatic.grid.clicked (4);
         chromatic.tuneControl.setValue (2.0, juce::sendNotificationSync);
         ok &= shoot (rig, folder, "editor-make-chromatic");
         chromatic.close();
 
+        // The pad menu with its swatches, and "Color..." over pad 11.
+        auto& padView = grid.getPadView (10);
+        auto& desktop = juce::Desktop::getInstance();
+        const auto before = desktop.getNumComponents();
+        padView.createPadMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&padView), [] (int) {});
+        KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() > before; });
+
+        if (desktop.getNumComponents() > before)
+            ok &= shootComponent (*desktop.getComponent (desktop.getNumComponents() - 1), folder, "pad-menu");
+        else
+            ok = false;
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        KivEditorTestRig::deliverPending();
+        padView.padMenuResult (1);
+        ok &= shoot (rig, folder, "editor-pad-colour-dialog");
+        padView.getColourDialog().close();
+
         struct NoPad : IColourChangedCallback { void colourChanged (juce::uint32) override {} } noPad;
-        juce::Component host, padView;
+        juce::Component host, bigPad;
         host.setSize (320, 360);
-        padView.setBounds (10, 50, 300, 300);
-        host.addAndMakeVisible (padView);
-        KivColourDialog dialog (noPad, padView);
-        dialog.setBounds (padView.getLocalBounds());
+        bigPad.setBounds (10, 50, 300, 300);
+        host.addAndMakeVisible (bigPad);
+        KivColourDialog dialog (noPad, bigPad);
+        dialog.setBounds (bigPad.getLocalBounds());
         juce::ReferenceCountedObjectPtr<KivColourTable> table (new KivColourTable (noPad, *rig.core, dialog));
         table->setBounds (10, 5, 300, 40);
         host.addAndMakeVisible (*table);
