@@ -52,6 +52,8 @@ KivWaveformComponent::KivWaveformComponent (IKivSampler& s, Params& p, KivWavefo
     : sampler (s), params (p), overview (o)
 {
     setOpaque (true);
+    // Out of sight until a note plays.
+    playCursor.setBounds (-3, 0, 3, 0);
     addAndMakeVisible (playCursor);
     sampler.addActionListener (this);
 }

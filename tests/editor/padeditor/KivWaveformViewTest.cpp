@@ -339,6 +339,14 @@ TEST (KivSampleViews, SamplesOfNoOneAndFewFramesAndABusySamplerDrawAndIgnoreInpu
         EXPECT_LE (f.overview.getVisibleEnd(), juce::jmax (0, frames - 1)) << frames;
     }
 
+    // A long sample draws with a bounded number of reads per column; a mapping still loading
+    // shows the spinner.
+    f.loadSine (3000000, 441.0);
+    EXPECT_GT (signalPixels (f.snapshot (f.waveform)), 0);
+    f.mapping().loadProgress = 0.5f;
+    EXPECT_EQ (signalPixels (f.snapshot (f.waveform)), 0);
+    f.mapping().loadProgress = 0.0f;
+
     // While the sampler is busy nothing takes the mouse and the views draw only their background.
     f.loadSine (10000);
     f.sampler().setLoading (true);
