@@ -165,3 +165,54 @@ TEST (KivWaveformOverview, EachMappingReopensWithItsWindowAndZoom)
     EXPECT_EQ (f.overview.getVisibleEnd(), 3000);
     EXPECT_FALSE (f.overview.getOutline().isEmpty());
 }
+
+TEST (KivWaveformOverview, DraggingTheViewScrollsAndZoomsTheAmplitudeAndAltOnlyZooms)
+{
+    KivSampleViewsFixture f;
+    f.loadSine (100000);
+    f.show();
+    f.overview.setVisibleRange (20000, 30320); // 10 samples per pixel
+    f.overview.updateVisibleRange();
+    const auto zoom = f.overview.getAmplitudeZoom();
+    const auto alt = juce::ModifierKeys (juce::ModifierKeys::altModifier);
+
+    // Each event farther from the press than before adds a step; coming back adds none.
+    f.input->pressAt (f.inWindow (f.waveform, { 500, 100 }), alt);
+    for (int y : { 110, 120, 115, 125 })
+        f.input->dragTo (f.inWindow (f.waveform, { 530, y }), alt);
+    f.input->releaseAt (f.inWindow (f.waveform, { 530, 125 }));
+
+    EXPECT_NEAR (f.overview.getAmplitudeZoom(), zoom + 0.06f, 1.0e-4f);
+    EXPECT_NEAR (f.mapping().displayScale.load(), zoom + 0.06f, 1.0e-4f) << "kept with the mapping";
+    EXPECT_EQ (f.overview.getVisibleStart(), 20000) << "ALT keeps the window where it is";
+
+    // Without ALT the window follows the pointer: ten pixels to the right show earlier samples.
+    f.drag (f.waveform, { 500, 100 }, { 510, 100 });
+    EXPECT_EQ (f.overview.getVisibleStart(), 19900);
+    EXPECT_EQ (f.overview.getVisibleEnd(), 30220);
+}
+
+TEST (KivWaveformOverview, AFinishedLoadShowsTheNewSampleOfTheShownMapping)
+{
+    KivSampleViewsFixture f;
+    f.loadSine (100000);
+    f.show();
+    f.overview.setVisibleRange (100, 5000);
+    f.overview.updateVisibleRange();
+
+    LoadedSample replacement;
+    replacement.sampleRate = 44100.0f;
+    for (int i = 0; i < 3000; ++i)
+    {
+        replacement.left.add (0.5f);
+        replacement.right.add (-0.5f);
+    }
+    replacement.peak = 0.5f;
+    f.mapping().setLoadedSample (&replacement);
+    f.sampler().sendActionMessage (KivConstants::Message::loadSample);
+
+    EXPECT_TRUE (f.waitUntil ([&] { return f.overview.getVisibleEnd() == 2999; }));
+    EXPECT_EQ (f.overview.getVisibleStart(), 0) << "a sample of another length is shown whole";
+    EXPECT_FALSE (f.overview.getOutline().isEmpty());
+    f.mapping().setLoadedSample (f.sample.get());
+}
