@@ -7,6 +7,7 @@
 #include "editor/padeditor/KivSamplePosition.h"
 #include "model/KivConstants.h"
 #include "model/KivPad.h"
+#include "support/KivAudioFixtures.h"
 #include "processor/KivMidiKeyboardState.h"
 
 #include <gtest/gtest.h>
@@ -357,4 +358,27 @@ TEST (KivSampleViews, SamplesOfNoOneAndFewFramesAndABusySamplerDrawAndIgnoreInpu
     EXPECT_EQ (f.mapping().start.load(), startBefore);
     f.sampler().setLoading (false);
     EXPECT_GT (signalPixels (f.snapshot (f.waveform)), 0);
+}
+
+TEST (KivSampleViews, AnEightChannelFileLoadedByTheProcessorDrawsItsFirstTwoChannels)
+{
+    const auto dir = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kiv-eight", "", false);
+    dir.createDirectory();
+    const auto file = dir.getChildFile ("surround.wav");
+    juce::WavAudioFormat wav;
+    ASSERT_TRUE (KivAudioFixtures::writeAudio (file, wav, KivAudioFixtures::makeTones (8, 20000, 44100.0), 44100.0, 24));
+
+    KivSampleViewsFixture f;
+    f.show();
+    f.core->loadFile (file.getFullPathName(), 0, 0, false);
+    ASSERT_TRUE (f.waitUntil ([&] {
+        const juce::ScopedLock lock (f.sampler().getLock());
+        const auto* loaded = f.mapping().loadedSample.load();
+        return loaded != nullptr && loaded->getLength() == 20000 && f.mapping().length.load() == 20000;
+    }));
+
+    f.showMapping (0, 0);
+    EXPECT_TRUE (f.overview.hasWindow());
+    EXPECT_GT (signalPixels (f.snapshot (f.waveform)), 500);
+    dir.deleteRecursively();
 }
