@@ -117,7 +117,10 @@ void KivWaveFileNameComponent::stepSampleFile (int offset)
     repaint();
 
     if (namesExistingFile (neighbour))
+    {
+        params.undoManager.beginNewTransaction(); // one step, one undo
         params.assignSampleToMapping (pad, mapping, neighbour);
+    }
 }
 
 void KivWaveFileNameComponent::stepToRandomSampleFile()
