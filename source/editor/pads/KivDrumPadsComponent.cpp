@@ -412,6 +412,7 @@ void KivDrumPadsComponent::timerCallback()
     if (isPadEditorShown())
     {
         padEditor->mappingEditor->updateFlashes();
+        padEditor->waveform->updatePlayCursor();
         return;
     }
 
