@@ -40,6 +40,9 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     envOverlay = makeRoom ("envelope page");
     lfoOverlay = makeRoom ("LFO page");
     adsrOverlay = makeRoom ("amp envelope overlay");
+    // Until the envelope overlay lands its room lies over the whole waveform on the sample page:
+    // clicks, drags and the wheel must reach the waveform through it.
+    adsrOverlay->setInterceptsMouseClicks (false, false);
     fadeOverlay = std::make_unique<KivFadeInOutOverlay> (sampler, params, *overview);
     matrixOverlay = makeRoom ("matrix page");
     eqOverlay = makeRoom ("EQ page");

@@ -78,6 +78,13 @@ TEST (KivSampleViewsOnThePage, TheViewsShowTheLoadedSampleAndTakeTheMouse)
                                                 r.at (markers, { markerX + 2, 200 }), juce::Time::currentTimeMillis(), wheel);
     EXPECT_LT (page.overview->getVisibleEnd() - page.overview->getVisibleStart(), 88200);
 
+    // A drag on the bare waveform scrolls the zoomed window: nothing lying over it takes the drag.
+    const auto before = page.overview->getVisibleStart();
+    r.rig.input().pressAt (r.at (*page.waveform, { w / 2, 120 }));
+    r.rig.input().dragTo (r.at (*page.waveform, { w / 2 - 50, 120 }));
+    r.rig.input().releaseAt (r.at (*page.waveform, { w / 2 - 50, 120 }));
+    EXPECT_GT (page.overview->getVisibleStart(), before);
+
     // Another page: the markers leave, the slice page draws the waveform faint.
     page.showPage (KivPadEditorComponent::slicePage);
     EXPECT_EQ (page.markersOverlay->getParentComponent(), nullptr);
