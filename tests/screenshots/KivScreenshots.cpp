@@ -20,6 +20,7 @@
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "support/KivSampleViewsFixture.h"
 #include "support/KivWidgetGallery.h"
 #include "support/XvfbTestDisplay.h"
 
@@ -321,6 +322,50 @@ namespace
     }
 }
 
+namespace
+{
+    // The sample views as the pad editor page lays them out, with a beat-like stereo sample:
+    // markers, loop, fades, the overview box, the sample settings and the file name line; then
+    // zoomed in to single samples, and the settings with FIX and the granular algorithm.
+    bool shootSampleViews (const juce::File& folder)
+    {
+        using namespace KivConstants;
+        KivSampleViewsFixture f;
+        f.loadSample (120000, [] (int c, int i)
+        {
+            const auto beat = i % 30000;
+            const auto decay = std::exp (-(double) beat / (c == 0 ? 4000.0 : 6000.0));
+            return (float) (0.9 * decay * std::sin (juce::MathConstants<double>::twoPi * beat * (c == 0 ? 0.004 : 0.006)));
+        });
+        f.setParameter (MappingStem::start, 0.08f);
+        f.setParameter (MappingStem::end, 0.9f);
+        f.setParameter (MappingStem::loopEnabled, 1.0f);
+        f.setParameter (MappingStem::loopStart, 0.3f);
+        f.setParameter (MappingStem::loopEnd, 0.6f);
+        f.setParameter (MappingStem::fadeIn, 0.2f);
+        f.setParameter (MappingStem::fadeOut, 0.1f);
+        f.fileName.setSample ("/samples/Break 120 bpm.wav", 0, 0);
+        f.show();
+        f.overview.setVisibleRange (4000, 116000);
+        f.overview.updateVisibleRange();
+        f.deliverPending();
+        auto ok = shootComponent (f, folder, "sample-views");
+
+        f.overview.setVisibleRange (30000, 30400);
+        f.overview.updateVisibleRange();
+        ok &= shootComponent (f, folder, "sample-views-zoomed");
+
+        f.input->click (f.settings.fix);
+        f.settings.stretchMode.setSelectedId (3, juce::sendNotificationSync);
+        ok &= shootComponent (f.settings, folder, "sample-settings-fix-ak4i");
+        f.input->click (f.settings.fix);
+        f.input->click (f.settings.captionToggle);
+        f.settings.stretchMode.setSelectedId (1, juce::sendNotificationSync);
+        ok &= shootComponent (f.settings, folder, "sample-settings-beats");
+        return ok;
+    }
+}
+
 int main (int argc, char** argv)
 {
     if (argc < 2)
@@ -419,6 +464,7 @@ int main (int argc, char** argv)
             ok &= KivEditorTestRig::writePng (KivEditorTestRig::snapshot (gallery), file);
             std::printf ("wrote %s\n", file.getFullPathName().toRawUTF8());
         }
+        ok &= shootSampleViews (output);
     }
 
     home.deleteRecursively();

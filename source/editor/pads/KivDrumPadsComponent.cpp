@@ -435,6 +435,7 @@ void KivDrumPadsComponent::timerCallback()
     if (isPadEditorShown())
     {
         padEditor->mappingEditor->updateFlashes();
+        padEditor->waveform->updatePlayCursor();
         return;
     }
 
