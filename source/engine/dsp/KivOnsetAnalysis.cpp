@@ -95,4 +95,18 @@ void markOnsets (std::vector<float>& held, float threshold, int hop)
         }
     }
 }
+
+std::vector<float> markerPositions (const std::vector<float>& held, float truncateStart, float truncateEnd,
+                                    int rangeStart, int length)
+{
+    std::vector<float> positions { truncateStart };
+    if (length > 0)
+        for (size_t i = 0; i < held.size(); ++i)
+            if (held[i] > 10.0f)
+                positions.push_back ((float) (rangeStart + (int) i) / (float) length);
+
+    positions.push_back (truncateEnd);
+    std::sort (positions.begin(), positions.end());
+    return positions;
+}
 } // namespace KivOnsetAnalysis

@@ -39,4 +39,9 @@ std::optional<std::vector<float>> computeHeldCurve (const Source& source, float 
 // Writes markerValue one sample after the start of every rise above 1 - threshold (walked back
 // over the blocks that still rose by more than 0.008); a rise walked back to entry 0 gives none.
 void markOnsets (std::vector<float>& held, float threshold, int hop);
+
+// The marker lines as normalised sample positions: the truncate start, every marked entry
+// ((rangeStart + i) / length), the truncate end; sorted.
+std::vector<float> markerPositions (const std::vector<float>& held, float truncateStart, float truncateEnd,
+                                    int rangeStart, int length);
 } // namespace KivOnsetAnalysis
