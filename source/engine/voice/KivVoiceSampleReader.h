@@ -80,7 +80,7 @@ public:
         if (length <= 0 || sample == nullptr || settings.changed)
             return true;
 
-        const bool looping = loopStart < loopEnd && settings.loopEnabled && ! isRegionPreview;
+        const bool looping = isLooping (settings);
 
         const bool pastEnd = reverse ? endPosition >= position : position >= endPosition;
 
@@ -168,6 +168,73 @@ public:
 
 
     int getPosition() const noexcept { return position; }
+
+    // The sample's frames as a plain run reads them, fixed for the run.
+    struct PlainSource
+    {
+        const float* left = nullptr;
+        const float* right = nullptr;
+        int length = 0;
+        int frames = 0;
+    };
+
+    // Whether the run can read plainly: there is a sample to read (read would not return at
+    // once), no jitter and no loop crossfade. Then source holds what readPlain reads.
+    bool readsPlain (const Settings& settings, float jitter, PlainSource& source) const noexcept
+    {
+        if (mapping == nullptr || settings.length <= 0 || settings.sample == nullptr || settings.changed)
+            return false;
+
+        if (jitter > minimumJitter || (isLooping (settings) && settings.loopFade > minimumLoopFade))
+            return false;
+
+        const int frames = std::min (settings.length, settings.sample->getLength());
+
+        if (frames <= 0)
+            return false;
+
+        source.left = settings.sample->left.begin();
+        source.right = settings.sample->right.size() >= frames ? settings.sample->right.begin() : source.left;
+        source.length = settings.length;
+        source.frames = frames;
+        return true;
+    }
+
+    bool isLooping (const Settings& settings) const noexcept
+    {
+        return loopStart < loopEnd && settings.loopEnabled && ! isRegionPreview;
+    }
+
+    // read for a run that readsPlain allows, with `looping` as isLooping gives it: the same frames
+    // and the same moves, without the checks that hold for the whole run.
+    template <bool looping>
+    bool readPlain (float& left, float& right, const PlainSource& source) noexcept
+    {
+        if constexpr (looping)
+        {
+            turnAtLoopEdges();
+        }
+        else
+        {
+            const bool pastEnd = reverse ? endPosition >= position : position >= endPosition;
+
+            if (pastEnd || position >= source.length || position < 0)
+            {
+                left = right = 0.0f;
+                mapping->playPosition.store (0, std::memory_order_relaxed);
+                return true;
+            }
+        }
+
+        const int index = std::clamp (position, 0, source.frames - 1);
+
+        // The + 0.0f is the absent crossfade partner that read adds: it turns a -0 into +0 alike.
+        left = source.left[index] + 0.0f;
+        right = source.right[index] + 0.0f;
+
+        position += reverse ? -direction : direction;
+        return false;
+    }
 
 private:
     static constexpr float twoToMinus31 = 4.656612873077393e-10f;
