@@ -3,6 +3,7 @@
 #include "model/KivMapping.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // A voice layer's read head over its mapping's loaded sample: one frame per call, forward or
@@ -111,33 +112,17 @@ public:
 
         if (looping && loopFade > minimumLoopFade)
         {
-            // The zone lies before the loop edge the read moves toward; across it the partner frame
-            // beyond a loop edge fades in, so the jump (or the turn) lands on matching audio.
-            const bool movingUp = isMovingUp();
-            const float zone = loopFade * (float) (loopEnd - loopStart) * (pingPong ? 0.5f : 1.0f);
-            float offset = -1.0f;
+            // Floats hold every frame index below 2^24 exactly; beyond it the zone's offsets and
+            // the partner frame would round to even frames, so there the blend is worked out on
+            // frames counted from the loop start.
+            float h = 0.0f;
+            int partner = 0;
+            const int base = std::max (position, loopEnd) < exactFloatFrames ? 0 : loopStart;
+            const bool inZone = crossfadeAt (loopFade, base, h, partner);
 
-            if (movingUp)
+            if (inZone)
             {
-                const float zoneStart = (float) loopEnd - zone;
-                if ((float) position >= zoneStart && position < loopEnd)
-                    offset = (float) position - zoneStart;
-            }
-            else
-            {
-                const float zoneEnd = (float) loopStart + zone;
-                if ((float) position <= zoneEnd && position > loopStart)
-                    offset = zoneEnd - (float) position;
-            }
-
-            if (offset >= 0.0f)
-            {
-                const float h = offset / zone;
-                const float distance = zone - (float) (int) offset;
-                const bool beyondStart = movingUp != pingPong;
-                const float partner = beyondStart ? (float) loopStart - distance : (float) loopEnd + distance;
-                const int partnerIndex = clampIndex ((int) partner);
-
+                const int partnerIndex = clampIndex (partner);
                 ownGain = 1.0f - h;
                 partnerLeft = h * leftData[partnerIndex];
                 partnerRight = h * rightData[partnerIndex];
@@ -246,6 +231,44 @@ private:
     static int32_t multiplySeed (int32_t seed, uint32_t factor) noexcept
     {
         return (int32_t) ((uint32_t) seed * factor);
+    }
+
+    static constexpr int exactFloatFrames = 1 << 24;
+
+    // Whether the read position lies in the crossfade zone before the loop edge the read moves
+    // toward; if so, the partner frame's weight h and the partner frame beyond a loop edge, so
+    // the jump (or the turn) lands on matching audio. The float arithmetic runs on frames counted
+    // from base, which keeps them small enough to be exact.
+    bool crossfadeAt (float loopFade, int base, float& h, int& partner) const noexcept
+    {
+        const bool movingUp = isMovingUp();
+        const int from = loopStart - base, to = loopEnd - base, at = position - base;
+        const float zone = loopFade * (float) (to - from) * (pingPong ? 0.5f : 1.0f);
+        float offset = -1.0f;
+
+        if (movingUp)
+        {
+            const float zoneStart = (float) to - zone;
+            if ((float) at >= zoneStart && at < to)
+                offset = (float) at - zoneStart;
+        }
+        else
+        {
+            const float zoneEnd = (float) from + zone;
+            if ((float) at <= zoneEnd && at > from)
+                offset = zoneEnd - (float) at;
+        }
+
+        if (! (offset >= 0.0f))
+            return false;
+
+        h = offset / zone;
+        const float distance = zone - (float) (int) offset;
+        const bool beyondStart = movingUp != pingPong;
+        // Rounded down: relative frames can be negative where absolute ones are not (below frame 0
+        // the two roundings differ, but the partner is then clamped to frame 0 either way).
+        partner = base + (int) std::floor (beyondStart ? (float) from - distance : (float) to + distance);
+        return true;
     }
 
     bool isMovingUp() const noexcept
