@@ -60,7 +60,11 @@ public:
         if (source == nullptr)
             return {};
 
-        return { source->length.load (std::memory_order_relaxed), source->loadedSample.load (std::memory_order_acquire),
+        // The pointer first: the mapping publishes a sample's length before the sample, so the
+        // length read after it belongs to it (or to a later sample; every index is bounded by the
+        // frames present as well).
+        const auto* sample = source->loadedSample.load (std::memory_order_acquire);
+        return { source->length.load (std::memory_order_relaxed), sample,
                  source->sampleChanged.load (std::memory_order_relaxed),
                  source->loopenabled.load (std::memory_order_relaxed) > 0.5f,
                  source->loopfade.load (std::memory_order_relaxed) };
