@@ -528,6 +528,10 @@ int VoiceSampleProvider::renderPlainRun (float* sumLeft, float* sumRight, int n,
     int lastPosition = -1;
     // A local copy, so the compiler need not assume the output stores change it.
     auto envelope = ampEnvelope;
+    // A held note in its sustain stage stays there at the sustain level for the whole run: each
+    // step would only store that level again.
+    const bool sustained = gate && envelope.stage == KivAdsrEnvelope::sustainStage;
+    const float sustainLevel = envelope.sustain;
 
     auto frame = [&] (float left, float right, int readPosition) noexcept
     {
@@ -537,14 +541,14 @@ int VoiceSampleProvider::renderPlainRun (float* sumLeft, float* sumRight, int n,
             right *= normalizeGain;
         }
 
-        const float amplitude = envelope.nextValue (gate);
+        const float amplitude = sustained ? sustainLevel : envelope.nextValue (gate);
 
         sumLeft[i] += KivDenormals::flush (left * (panLeft * amplitude * fade * gain));
         sumRight[i] += KivDenormals::flush (right * (panRight * amplitude * fade * gain));
         lastPosition = readPosition;
         ++i;
 
-        if (envelope.isOff())
+        if (! sustained && envelope.isOff())
         {
             stopped = true;
             return false;
@@ -556,6 +560,10 @@ int VoiceSampleProvider::renderPlainRun (float* sumLeft, float* sumRight, int n,
     const int first = i;
     bool ended = false;
     const int played = stream.playPlain<looping> (n - first, run.source, run.pitchRatio, ended, frame);
+
+    if (sustained && played > 0)
+        envelope.value = sustainLevel;
+
     ampEnvelope = envelope;
 
     if (played > 0)
