@@ -334,7 +334,7 @@ namespace
         set ("ampattack", 0.35f); set ("ampsustain", 0.6f); set ("ampdecay", 0.5f); set ("amphold", 0.2f);
         set ("env1attack", 0.2f); set ("env1sustain", 0.3f); set ("env1decay", 0.45f);
         set ("env2attack", 0.55f); set ("env2sustain", 0.8f); set ("env2decay", 0.3f);
-        set ("lforate", 0.35f); set ("lfodelay", 0.4f); set ("start", 0.05f);
+        set ("lforate", 0.35f); set ("lfodelay", 0.15f); set ("start", 0.05f);
 
         SplinePoint p;
         for (const auto& [x, y] : { std::pair { 0.15f, 0.9f }, { 0.4f, 0.2f }, { 0.7f, 0.65f } })
@@ -351,7 +351,7 @@ namespace
         bench.setPadAndMapping (0, 0);
 
         // A note through the processor, as a host plays it, so the knob shows its live ring.
-        juce::AudioBuffer<float> buffer (juce::jmax (2, core.getTotalNumOutputChannels()), 2048);
+        juce::AudioBuffer<float> buffer (juce::jmax (2, core.getTotalNumOutputChannels()), 8192);
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::noteOn (1, core.getSampler().getPad (0).midikey.load(), (juce::uint8) 110), 0);
         core.processBlock (buffer, midi);
@@ -369,6 +369,14 @@ namespace
         shootPage (KivModPagesBench::matrix, "modulation-matrix");
         shootPage (KivModPagesBench::envelopes, "modulation-envelopes");
         shootPage (KivModPagesBench::lfo, "modulation-lfo");
+        {
+            // The RATE knob three times as large: its range ring and the live ring of the note.
+            auto& rate = bench.lfoPage.controls.rate;
+            const auto area = bench.getLocalArea (&rate, rate.getLocalBounds()).expanded (10);
+            const auto file = folder.getChildFile ("modulation-lfo-rate-ring.png");
+            ok &= KivEditorTestRig::writePng (bench.createComponentSnapshot (area, true, 3.0f), file);
+            std::printf ("wrote %s\n", file.getFullPathName().toRawUTF8());
+        }
         shootPage (KivModPagesBench::amplitude, "modulation-amp-envelope");
         shootPage (KivModPagesBench::modEnv, "modulation-mod-envelope");
         return ok;
