@@ -41,7 +41,7 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     lfoOverlay = makeRoom ("LFO page");
     adsrOverlay = makeRoom ("amp envelope overlay");
     fadeOverlay = makeRoom ("fade overlay");
-    matrixOverlay = makeRoom ("matrix page");
+    matrixOverlay = std::make_unique<KivMatrixOverlay> (sampler, params);
     eqOverlay = makeRoom ("EQ page");
     recordOverlay = makeRoom ("record page");
     markersOverlay = makeRoom ("start/end markers");
@@ -132,7 +132,7 @@ void KivPadEditorComponent::pointAmpEnvelopeOverlay (int, int) {}
 void KivPadEditorComponent::pointFadeOverlay (int, int) {}
 
 // Six rows bound to their slot's four parameters.
-void KivPadEditorComponent::pointMatrixPage (int, int) {}
+void KivPadEditorComponent::pointMatrixPage (int pad, int mapping) { matrixOverlay->setPadAndMapping (pad, mapping); }
 
 void KivPadEditorComponent::pointEqPage (int, int) {}
 
@@ -270,6 +270,6 @@ void KivPadEditorComponent::resized()
 
     const juce::Rectangle<int> upper (waveform->getX(), waveform->getY(), waveform->getWidth(),
                                       overview->getHeight() + waveform->getHeight());
-    for (auto* overlay : { matrixOverlay.get(), eqOverlay.get(), recordOverlay.get() })
+    for (auto* overlay : std::initializer_list<juce::Component*> { matrixOverlay.get(), eqOverlay.get(), recordOverlay.get() })
         overlay->setBounds (upper);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/eqmod/KivMatrixOverlay.h"
 #include "editor/padeditor/IKivMappingSelectedCallback.h"
 #include "editor/padeditor/IKivRepaintCallback.h"
 #include "editor/padeditor/KivMappingDetailsComponent.h"
@@ -70,7 +71,7 @@ public:
     std::unique_ptr<KivRoom> lfoOverlay;
     std::unique_ptr<KivRoom> adsrOverlay;
     std::unique_ptr<KivRoom> fadeOverlay;
-    std::unique_ptr<KivRoom> matrixOverlay;
+    std::unique_ptr<KivMatrixOverlay> matrixOverlay;
     std::unique_ptr<KivRoom> recordOverlay;
     std::unique_ptr<KivRoom> markersOverlay;
     std::unique_ptr<KivRoom> eqOverlay;
