@@ -6,6 +6,7 @@
 //     kivbeat_screenshots <output folder>
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/browsers/KivPresetMetadataWriter.h"
+#include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivColourDialog.h"
 #include "editor/shell/KivColourTable.h"
 #include "editor/shell/KivFileUtilities.h"
@@ -435,6 +436,12 @@ int main (int argc, char** argv)
             rig.window().setSize (1400, 1002);
             rig.pressKey (juce::KeyPress ('e'));
             ok &= shoot (rig, output, "editor-pad-editor");
+            if (auto& grid = *rig.content().padGrid; grid.isPadEditorShown()
+                && grid.padEditor->mappingDetails->pressPageButton (KivPadEditorComponent::matrixPage))
+            {
+                ok &= shoot (rig, output, "editor-pad-editor-matrix");
+                grid.padEditor->mappingDetails->pressPageButton (KivPadEditorComponent::samplePage);
+            }
             rig.pressKey (juce::KeyPress ('e'));
 
             rig.content().toolbar->showPresetBrowser();
