@@ -15,11 +15,6 @@ namespace
         destination.store (source.load());
     }
 
-    void addAtomic (std::atomic<float>& destination, float amount) noexcept
-    {
-        destination.store (destination.load() + amount);
-    }
-
     constexpr float defaultDisplayScale = 0.8f;
     constexpr float tuneModulationScale = 48.0f;
 }
@@ -117,13 +112,9 @@ void KivMapping::copyEqBands (const EqSetting* bands, int count)
         eqBands.getReference (i).copySettingsFrom (bands[i]);
 }
 
-void KivMapping::updateModulationRanges() noexcept
+KivMapping::ModulationRanges KivMapping::computeModulationRanges() const noexcept
 {
-    for (int d = 0; d < numModulationDestinations; ++d)
-    {
-        modulationUpper[d] = 0.0f;
-        modulationLower[d] = 0.0f;
-    }
+    ModulationRanges ranges;
 
     for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
@@ -132,28 +123,44 @@ void KivMapping::updateModulationRanges() noexcept
 
         // A destination outside the table modulates nothing; it must not index past it.
         if (! juce::isPositiveAndBelow (destination, numModulationDestinations))
-        {
-            matrixAmount[i] = 0.0f;
             continue;
-        }
 
         const auto amount = (2.0f * matrixintensity[i].load() - 1.0f) * modulationScale[destination];
-        matrixAmount[i] = amount;
+        ranges.amount[i] = amount;
 
         if (isBipolarSource (source))
         {
-            addAtomic (modulationUpper[destination], std::abs (amount));
-            addAtomic (modulationLower[destination], -std::abs (amount));
+            ranges.upper[destination] += std::abs (amount);
+            ranges.lower[destination] -= std::abs (amount);
         }
         else if (amount > 0.0f)
         {
-            addAtomic (modulationUpper[destination], amount);
+            ranges.upper[destination] += amount;
         }
         else if (amount < 0.0f)
         {
-            addAtomic (modulationLower[destination], amount);
+            ranges.lower[destination] += amount;
         }
     }
+
+    return ranges;
+}
+
+void KivMapping::updateModulationRanges() noexcept
+{
+    // Summed privately and then stored whole: the editor and a starting voice may both run this
+    // at once, and summing straight into the shared fields (zero, then add) would let one
+    // thread's zeroing and the other's additions interleave into a wrong sum.
+    const auto ranges = computeModulationRanges();
+
+    for (int d = 0; d < numModulationDestinations; ++d)
+    {
+        modulationUpper[d] = ranges.upper[d];
+        modulationLower[d] = ranges.lower[d];
+    }
+
+    for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
+        matrixAmount[i] = ranges.amount[i];
 }
 
 bool KivMapping::isBipolarSource (int source) noexcept

@@ -49,6 +49,17 @@ public:
     // or the message thread for a mapping of the editor's own.
     void setLoadedSample (LoadedSample* sample) noexcept;
 
+    // The per-slot amounts and per-destination sums of the matrix slots' mirrors, computed
+    // without writing anything: what a modulated knob draws from.
+    struct ModulationRanges
+    {
+        float upper[numModulationDestinations] {};
+        float lower[numModulationDestinations] {};
+        float amount[KivKitShape::numMatrixSlots] {};
+    };
+
+    ModulationRanges computeModulationRanges() const noexcept;
+
     // Recomputes matrixAmount and the per-destination modulation ranges from the matrix slots.
     void updateModulationRanges() noexcept;
 

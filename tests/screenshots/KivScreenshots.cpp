@@ -6,6 +6,7 @@
 //     kivbeat_screenshots <output folder>
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/browsers/KivPresetMetadataWriter.h"
+#include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivColourDialog.h"
 #include "editor/shell/KivColourTable.h"
 #include "editor/shell/KivFileUtilities.h"
@@ -20,6 +21,7 @@
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "support/KivModPagesBench.h"
 #include "support/KivSampleViewsFixture.h"
 #include "support/KivWidgetGallery.h"
 #include "support/XvfbTestDisplay.h"
@@ -402,6 +404,84 @@ namespace
 
 namespace
 {
+    // The modulation pages over a loaded tone with a note playing: the matrix with three slots
+    // in use, the envelope page, the LFO page with its rate ring, the amplitude curve, and the
+    // modulation-envelope editor with a few points.
+    bool shootModulationPages (const juce::File& folder, const juce::File& music)
+    {
+        KivCore core;
+        core.setRateAndBufferSizeDetails (44100.0, 256);
+        core.prepareToPlay (44100.0, 256);
+        auto& params = core.getParams();
+        const auto tone = writeTone (music, "modulation-tone", 110.0f);
+        params.setSamplePath (0, 0, tone.getFullPathName(), false, false, false, false);
+        auto& mapping = core.getSampler().getMapping (0, 0);
+        KivEditorTestRig::waitUntil ([&] { return mapping.loadedSample.load() != nullptr && mapping.length.load() > 0; });
+
+        const auto set = [&params] (const juce::String& stem, float normalised)
+        {
+            if (auto* p = params.getParameter (makeMappingParameterId (stem, 0, 0)))
+                p->setValueNotifyingHost (normalised);
+        };
+        const auto setReal = [&params] (const juce::String& stem, float value)
+        {
+            if (auto* p = params.getParameter (makeMappingParameterId (stem, 0, 0)))
+                p->setValueNotifyingHost (p->convertTo0to1 (value));
+        };
+        setReal ("matrix0source", 4.0f);  setReal ("matrix0destination", 9.0f);  set ("matrix0intensity", 0.8f);
+        setReal ("matrix1source", 1.0f);  setReal ("matrix1destination", 3.0f);  set ("matrix1intensity", 1.0f);
+        setReal ("matrix4source", 7.0f);  setReal ("matrix4destination", 4.0f);  set ("matrix4intensity", 0.3f);
+        set ("ampattack", 0.35f); set ("ampsustain", 0.6f); set ("ampdecay", 0.5f); set ("amphold", 0.2f);
+        set ("env1attack", 0.2f); set ("env1sustain", 0.3f); set ("env1decay", 0.45f);
+        set ("env2attack", 0.55f); set ("env2sustain", 0.8f); set ("env2decay", 0.3f);
+        set ("lforate", 0.35f); set ("lfodelay", 0.15f); set ("start", 0.05f);
+
+        SplinePoint p;
+        for (const auto& [x, y] : { std::pair { 0.15f, 0.9f }, { 0.4f, 0.2f }, { 0.7f, 0.65f } })
+        {
+            p.leftHandleX = x - 0.1f; p.rightHandleX = x + 0.1f; p.leftHandleY = y; p.rightHandleY = y;
+            p.x = x; p.y = y; p.isSelected = x > 0.3f && x < 0.5f;
+            mapping.envelope.addPoint (p);
+        }
+        mapping.envelope.sortPoints();
+        mapping.envelope.publish();
+
+        KivModPagesBench bench (core);
+        bench.openOnDesktop();
+        bench.setPadAndMapping (0, 0);
+
+        // A note through the processor, as a host plays it, so the knob shows its live ring.
+        juce::AudioBuffer<float> buffer (juce::jmax (2, core.getTotalNumOutputChannels()), 8192);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, core.getSampler().getPad (0).midikey.load(), (juce::uint8) 110), 0);
+        core.processBlock (buffer, midi);
+
+        auto ok = true;
+        const auto shootPage = [&] (KivModPagesBench::Page page, const juce::String& name)
+        {
+            bench.showPage (page);
+            for (int t = 0; t < KivKnobModComponent::targetCheckTicks; ++t)
+                bench.lfoPage.controls.rateModulation.tick();
+            KivEditorTestRig::deliverPending();
+            ok &= shootComponent (bench, folder, name);
+        };
+
+        shootPage (KivModPagesBench::matrix, "modulation-matrix");
+        shootPage (KivModPagesBench::envelopes, "modulation-envelopes");
+        shootPage (KivModPagesBench::lfo, "modulation-lfo");
+        {
+            // The RATE knob three times as large: its range ring and the live ring of the note.
+            auto& rate = bench.lfoPage.controls.rate;
+            const auto area = bench.getLocalArea (&rate, rate.getLocalBounds()).expanded (10);
+            const auto file = folder.getChildFile ("modulation-lfo-rate-ring.png");
+            ok &= KivEditorTestRig::writePng (bench.createComponentSnapshot (area, true, 3.0f), file);
+            std::printf ("wrote %s\n", file.getFullPathName().toRawUTF8());
+        }
+        shootPage (KivModPagesBench::amplitude, "modulation-amp-envelope");
+        shootPage (KivModPagesBench::modEnv, "modulation-mod-envelope");
+        return ok;
+    }
+
     // The sample views as the pad editor page lays them out, with a beat-like stereo sample:
     // markers, loop, fades, the overview box, the sample settings and the file name line; then
     // zoomed in to single samples, and the settings with FIX and the granular algorithm.
@@ -496,6 +576,12 @@ int main (int argc, char** argv)
             rig.window().setSize (1400, 1002);
             rig.pressKey (juce::KeyPress ('e'));
             ok &= shoot (rig, output, "editor-pad-editor");
+            if (auto& grid = *rig.content().padGrid; grid.isPadEditorShown()
+                && grid.padEditor->mappingDetails->pressPageButton (KivPadEditorComponent::matrixPage))
+            {
+                ok &= shoot (rig, output, "editor-pad-editor-matrix");
+                grid.padEditor->mappingDetails->pressPageButton (KivPadEditorComponent::samplePage);
+            }
             rig.pressKey (juce::KeyPress ('e'));
 
             rig.content().toolbar->showPresetBrowser();
@@ -543,6 +629,7 @@ int main (int argc, char** argv)
             std::printf ("wrote %s\n", file.getFullPathName().toRawUTF8());
         }
         ok &= shootSampleViews (output);
+        ok &= shootModulationPages (output, home.getChildFile ("Music"));
     }
 
     home.deleteRecursively();

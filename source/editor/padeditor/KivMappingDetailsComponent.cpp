@@ -74,6 +74,15 @@ KivMappingDetailsComponent::KivMappingDetailsComponent (IKivSampler& s, Params& 
     fileNameLine = std::make_unique<KivWaveFileNameComponent> (params, sampler);
     addAndMakeVisible (*fileNameLine);
 
+    {
+        namespace Stem = KivConstants::MappingStem;
+        constexpr juce::uint32 red = 0xffae2012, amber = 0xffee9b00;
+        modulationRings = std::make_unique<KivKnobModRings> (params, *this, std::initializer_list<KivKnobModRings::Target> {
+            { &tune, Stem::tune, 3, red }, { &volume, Stem::volume, 1, red }, { &delay, Stem::delay, 6, red },
+            { &pan, Stem::pan, 2, red }, { &cutoff, Stem::filterCutoff, 4, red }, { &resonance, Stem::filterResonance, 5, red },
+            { &ampAttack, Stem::ampAttack, 10, amber }, { &ampDecay, Stem::ampDecay, 11, amber } });
+    }
+
     for (auto* button : { &showInBrowser, &shuffle })
     {
         button->setHoverColour (juce::Colour (0xffdddddd));
@@ -116,7 +125,7 @@ void KivMappingDetailsComponent::setPadAndMapping (int newPad, int newMapping)
     pad = newPad;
     mapping = newMapping;
     fileSelector.selectPad (pad, mapping);
-    // The eight modulation rings over the knobs are pointed at (pad, mapping) here once they exist.
+    modulationRings->setPadAndMapping (sampler, pad, mapping);
     sampler.getViewState().selectedMapping = mapping;
     bindControls();
     updateFileName();
@@ -279,6 +288,8 @@ void KivMappingDetailsComponent::resized()
     resonance.setBounds (cutoff.getRight(), pan.getY(), kw, kh);
     drive.setBounds (resonance.getRight(), pan.getY(), kw, kh);
     highPass.setBounds (ampRelease.getX(), pan.getY(), kw, kh);
+
+    modulationRings->placeOverKnobs();
 
     fileNameLine->setBounds (2, h - 28, 300, 26);
     showInBrowser.setBounds (304, h - 26, 20, 22);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/eqmod/KivKnobModRings.h"
 #include "editor/shell/KivComboBoxComponent.h"
 #include "editor/shell/KivIconButtonComponent.h"
 #include "editor/shell/KivKnobComponent.h"
@@ -62,6 +63,9 @@ public:
     KivIconButtonComponent showInBrowser, shuffle;
     KivTextButton openButton { "OPEN", true };
     juce::OwnedArray<KivTextButton> pageButtons;
+
+    /** The modulation rings over TUNE, VOLUME, DELAY, PAN, CUTOFF, RESO, ATTACK and DECAY. */
+    std::unique_ptr<KivKnobModRings> modulationRings;
 
 private:
     void buttonClicked (juce::Button*) override;

@@ -44,7 +44,7 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     // clicks, drags and the wheel must reach the waveform through it.
     adsrOverlay->setInterceptsMouseClicks (false, false);
     fadeOverlay = std::make_unique<KivFadeInOutOverlay> (sampler, params, *overview);
-    matrixOverlay = makeRoom ("matrix page");
+    matrixOverlay = std::make_unique<KivMatrixOverlay> (sampler, params);
     eqOverlay = makeRoom ("EQ page");
     recordOverlay = makeRoom ("record page");
     markersOverlay = std::make_unique<KivStartEndMarkersOverlay> (sampler, params, *overview);
@@ -136,7 +136,7 @@ void KivPadEditorComponent::pointAmpEnvelopeOverlay (int, int) {}
 void KivPadEditorComponent::pointFadeOverlay (int pad, int mapping) { fadeOverlay->showMapping (pad, mapping); }
 
 // Six rows bound to their slot's four parameters.
-void KivPadEditorComponent::pointMatrixPage (int, int) {}
+void KivPadEditorComponent::pointMatrixPage (int pad, int mapping) { matrixOverlay->setPadAndMapping (pad, mapping); }
 
 void KivPadEditorComponent::pointEqPage (int, int) {}
 
@@ -279,6 +279,6 @@ void KivPadEditorComponent::resized()
 
     const juce::Rectangle<int> upper (waveform->getX(), waveform->getY(), waveform->getWidth(),
                                       overview->getHeight() + waveform->getHeight());
-    for (auto* overlay : { matrixOverlay.get(), eqOverlay.get(), recordOverlay.get() })
+    for (auto* overlay : std::initializer_list<juce::Component*> { matrixOverlay.get(), eqOverlay.get(), recordOverlay.get() })
         overlay->setBounds (upper);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/eqmod/KivMatrixOverlay.h"
 #include "editor/padeditor/IKivMappingSelectedCallback.h"
 #include "editor/padeditor/IKivRepaintCallback.h"
 #include "editor/padeditor/KivMappingDetailsComponent.h"
@@ -75,7 +76,7 @@ public:
     std::unique_ptr<KivRoom> lfoOverlay;
     std::unique_ptr<KivRoom> adsrOverlay;
     std::unique_ptr<KivFadeInOutOverlay> fadeOverlay;
-    std::unique_ptr<KivRoom> matrixOverlay;
+    std::unique_ptr<KivMatrixOverlay> matrixOverlay;
     std::unique_ptr<KivRoom> recordOverlay;
     std::unique_ptr<KivStartEndMarkersOverlay> markersOverlay;
     std::unique_ptr<KivRoom> eqOverlay;
