@@ -9,24 +9,27 @@ KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) :
 {
     // One table of every mapping parameter by (stem, pad, mapping), so the callback can find the
     // same stem of another mapping without building an identifier (which would allocate).
+    struct Found { size_t stem; int slot; juce::RangedAudioParameter* parameter; };
     std::map<juce::String, size_t> stems;
+    std::vector<Found> found;
 
     for (auto* parameter : params.createdParameters)
     {
         int pad = 0, mapping = 0;
 
-        if (parseMappingParameterId (parameter->paramID, pad, mapping) && pad == 0 && mapping == 0)
-            stems.emplace (parameter->paramID.dropLastCharacters (7), stems.size());
+        if (parseMappingParameterId (parameter->paramID, pad, mapping)
+            && juce::isPositiveAndBelow (pad, numPads) && juce::isPositiveAndBelow (mapping, mappingsPerPad))
+        {
+            const auto stem = stems.emplace (parameter->paramID.dropLastCharacters (7), stems.size()).first->second;
+            found.push_back ({ stem, pad * mappingsPerPad + mapping, parameter });
+        }
     }
 
     stemCount = stems.size();
     parameters.assign (stemCount * numPads * mappingsPerPad, nullptr);
 
-    for (const auto& [stem, index] : stems)
-        for (int pad = 0; pad < numPads; ++pad)
-            for (int mapping = 0; mapping < mappingsPerPad; ++mapping)
-                parameters[index * numPads * mappingsPerPad + (size_t) (pad * mappingsPerPad + mapping)]
-                    = params.getParameter (makeMappingParameterId (stem, pad, mapping));
+    for (const auto& f : found)
+        parameters[f.stem * numPads * mappingsPerPad + (size_t) f.slot] = f.parameter;
 
     listenToPad (0, true);
     listening = true;
