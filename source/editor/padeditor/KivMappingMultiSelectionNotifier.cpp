@@ -31,13 +31,19 @@ KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) :
     for (const auto& f : found)
         parameters[f.stem * numPads * mappingsPerPad + (size_t) f.slot] = f.parameter;
 
-    listenToPad (0, true);
-    listening = true;
+    // Registered once on every mapping parameter, not moved on each pad switch: a parameter's
+    // listener list is walked without a lock by whichever thread changes the parameter (the host's
+    // automation), so adding and removing 704 listeners per switch would change lists another
+    // thread may be walking. Parameters of other pads than the current one end at the first test
+    // of parameterChanged.
+    for (int pad = 0; pad < numPads; ++pad)
+        listenToPad (pad, true);
 }
 
 KivMappingMultiSelectionNotifier::~KivMappingMultiSelectionNotifier()
 {
-    listenToPad (getPad(), false);
+    for (int pad = 0; pad < numPads; ++pad)
+        listenToPad (pad, false);
 }
 
 juce::RangedAudioParameter* KivMappingMultiSelectionNotifier::parameterAt (size_t stem, int pad, int mapping) const noexcept
@@ -52,9 +58,15 @@ void KivMappingMultiSelectionNotifier::listenToPad (int pad, bool add)
             if (auto* parameter = parameterAt (stem, pad, mapping))
             {
                 if (add)
+                {
                     params.addParameterListener (parameter->paramID, this);
+                    ++numListened;
+                }
                 else
+                {
                     params.removeParameterListener (parameter->paramID, this);
+                    --numListened;
+                }
             }
 }
 
@@ -62,9 +74,7 @@ void KivMappingMultiSelectionNotifier::setPad (int pad)
 {
     pad = juce::jlimit (0, numPads - 1, pad);
     selectedBits.store (0);
-    listenToPad (getPad(), false);
     packedCurrent.store (pad * mappingsPerPad + getCurrentMapping());
-    listenToPad (pad, true);
 }
 
 void KivMappingMultiSelectionNotifier::selectCurrent (int mapping)
