@@ -16,27 +16,15 @@
 #include "model/params/Params.h"
 #include "support/KivAudioFixtures.h"
 #include "support/KivEditorTestRig.h"
+#include "editor/padeditor/KivPadEditorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    struct Fixture
+    struct Fixture : KivPadEditorFixture
     {
-        Fixture()
-        {
-            rig.openEditor();
-            rig.content().padGrid->showPadEditor (pad);
-        }
-
-        KivPadEditorComponent& page() { return *rig.content().padGrid->padEditor; }
-        KivMappingDetailsComponent& details() { return *page().mappingDetails; }
-        Params& params() { return rig.core->getParams(); }
-
-        float value (const juce::String& stem, int mapping)
-        {
-            return params().getParameterValue (makeMappingParameterId (stem, pad, mapping));
-        }
+        Fixture() : KivPadEditorFixture (2) {}
 
         juce::File writeSample (const juce::File& folder, const juce::String& name)
         {
@@ -53,9 +41,6 @@ namespace
             ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return rig.core->getSampler().getMapping (pad, mapping).path == file.getFullPathName()
                                                                 && details().getShownPath() == file.getFullPathName(); }));
         }
-
-        KivEditorTestRig rig;
-        const int pad = 2;
     };
 }
 

@@ -13,6 +13,7 @@
 #include "model/params/Params.h"
 #include "processor/KivMidiKeyboardState.h"
 #include "support/KivEditorTestRig.h"
+#include "editor/padeditor/KivPadEditorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,37 +21,9 @@
 
 namespace
 {
-    struct Fixture
+    struct Fixture : KivPadEditorFixture
     {
-        Fixture()
-        {
-            rig.openEditor();
-            rig.content().padGrid->showPadEditor (pad);
-        }
-
-        KivPadEditorComponent& page() { return *rig.content().padGrid->padEditor; }
-        KivMappingEditorComponent& tabs() { return *page().mappingEditor; }
-        KivPad& padModel() { return rig.core->getSampler().getPad (pad); }
-        Params& params() { return rig.core->getParams(); }
-
-        float value (const juce::String& stem, int mapping)
-        {
-            return params().getParameterValue (makeMappingParameterId (stem, pad, mapping));
-        }
-
-        void addMappings (int count)
-        {
-            for (int i = 0; i < count; ++i)
-                rig.click (tabs().addButton);
-        }
-
-        juce::Point<float> inWindow (juce::Component& c, juce::Point<int> local)
-        {
-            return rig.window().getLocalPoint (&c, local).toFloat();
-        }
-
-        KivEditorTestRig rig;
-        const int pad = 1;
+        Fixture() : KivPadEditorFixture (1) {}
     };
 
     std::pair<int, int> velocityWindow (KivSampler& sampler, int pad, int mapping)
@@ -325,4 +298,33 @@ TEST (KivMappingTabs, TabDragsAndNonSamplesAreRefusedBySampleTargets)
     tabs.itemDropped (tabDrag);
     EXPECT_EQ (f.page().getShownMapping(), 1);
     EXPECT_FLOAT_EQ (f.value (KivConstants::MappingStem::tune, 1), tuned);
+}
+
+TEST (KivMappingTabs, DraggingATabOntoAnotherMovesTheMappingThere)
+{
+    Fixture f;
+    f.addMappings (2);
+    f.rig.click (f.tabs().getTab (0));
+    f.params().setParameterValue (makeMappingParameterId (KivConstants::MappingStem::tune, f.pad, 0), 0.8f);
+    const auto tuned = f.value (KivConstants::MappingStem::tune, 0);
+
+    // From the drag handle of tab 0 (away from its edges and buttons) to the middle of tab 2.
+    auto& from = f.tabs().getTab (0);
+    auto& to = f.tabs().getTab (2);
+    const juce::Point<int> handle { 40, from.getHeight() - 30 };
+    ASSERT_FALSE (from.isOnStartEdge (handle) || from.isOnEndEdge (handle));
+    f.rig.input().pressAt (f.inWindow (from, handle));
+    f.rig.input().dragTo (f.inWindow (from, handle + juce::Point<int> { 10, 0 }));
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&from);
+    ASSERT_NE (container, nullptr);
+    EXPECT_TRUE (container->isDragAndDropActive());
+
+    const auto target = f.inWindow (to, to.getLocalBounds().getCentre());
+    f.rig.input().dragTo (target);
+    f.rig.input().dragTo (target + juce::Point<float> { 1.0f, 0.0f });
+    f.rig.input().releaseAt (target + juce::Point<float> { 1.0f, 0.0f });
+    KivEditorTestRig::waitUntil ([&] { return ! container->isDragAndDropActive(); });
+
+    EXPECT_EQ (f.page().getShownMapping(), 2);
+    EXPECT_FLOAT_EQ (f.value (KivConstants::MappingStem::tune, 2), tuned);
 }
