@@ -226,6 +226,15 @@ TEST (KivPadEditorPage, SwitchingPadsRebindsTheStripAndLeavesNoListenerBehind)
     EXPECT_GT (volume (6), 0.0f);
     EXPECT_GT (volume (63), 0.0f);
 
+    // A pad whose current mapping lies beyond its mappings (left from an earlier layout) opens on
+    // its last mapping.
+    core.getSampler().addMapping (9);
+    core.getSampler().addMapping (9);
+    core.getSampler().getPad (9).currentMapping = 5;
+    grid.padSelected (9);
+    EXPECT_EQ (page.getShownMapping(), 2);
+    EXPECT_EQ (page.mappingDetails->getMapping(), 2);
+
     // A multi-selection on an old pad is gone: changing pad 6's mapping 0 copies nothing.
     grid.padSelected (6);
     notifier.toggleMapping (1);
