@@ -156,7 +156,7 @@ TEST (KivPadEditorPage, PageButtonsShowTheirOverlaysAndThePageSurvivesClosing)
     {
         juce::Array<juce::Component*> shown;
         for (auto* c : page.getChildren())
-            for (auto* o : { page.sliceOverlay.get(), page.modEnvOverlay.get(), page.envOverlay.get(), page.lfoOverlay.get(),
+            for (auto* o : std::initializer_list<juce::Component*> { page.sliceOverlay.get(), page.modEnvOverlay.get(), page.envOverlay.get(), page.lfoOverlay.get(),
                              page.adsrOverlay.get(), page.fadeOverlay.get(), page.matrixOverlay.get(),
                              page.recordOverlay.get(), page.markersOverlay.get(), page.eqOverlay.get() })
                 if (c == o)
