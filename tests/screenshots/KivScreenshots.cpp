@@ -6,6 +6,7 @@
 //     kivbeat_screenshots <output folder>
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/browsers/KivPresetMetadataWriter.h"
+#include "editor/padeditor/KivPadEditorComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivColourDialog.h"
 #include "editor/shell/KivColourTable.h"
@@ -581,6 +582,22 @@ int main (int argc, char** argv)
             {
                 ok &= shoot (rig, output, "editor-pad-editor-matrix");
                 grid.padEditor->mappingDetails->pressPageButton (KivPadEditorComponent::samplePage);
+            }
+            {
+                // Three velocity layers split upwards, mapping 2 shown with mapping 0 in its
+                // multi-selection, the filter on and the LFO page chosen.
+                auto& page = *rig.content().padGrid->padEditor;
+                auto& tabs = *page.mappingEditor;
+                rig.click (tabs.addButton);
+                rig.click (tabs.addButton);
+                tabs.getTab (0).handleVelocityMenu (3);
+                tabs.getMultiSelection().toggleMapping (0);
+                tabs.refreshMappingButtons();
+                page.mappingDetails->filterType.setSelectedId (2, juce::sendNotificationSync);
+                ok &= shoot (rig, output, "editor-pad-editor-mappings");
+                rig.click (*page.mappingDetails->pageButtons[2]);
+                ok &= shoot (rig, output, "editor-pad-editor-lfo-page");
+                rig.click (*page.mappingDetails->pageButtons[0]);
             }
             rig.pressKey (juce::KeyPress ('e'));
 

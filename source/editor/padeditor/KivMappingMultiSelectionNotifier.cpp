@@ -9,32 +9,41 @@ KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) :
 {
     // One table of every mapping parameter by (stem, pad, mapping), so the callback can find the
     // same stem of another mapping without building an identifier (which would allocate).
+    struct Found { size_t stem; int slot; juce::RangedAudioParameter* parameter; };
     std::map<juce::String, size_t> stems;
+    std::vector<Found> found;
 
     for (auto* parameter : params.createdParameters)
     {
         int pad = 0, mapping = 0;
 
-        if (parseMappingParameterId (parameter->paramID, pad, mapping) && pad == 0 && mapping == 0)
-            stems.emplace (parameter->paramID.dropLastCharacters (7), stems.size());
+        if (parseMappingParameterId (parameter->paramID, pad, mapping)
+            && juce::isPositiveAndBelow (pad, numPads) && juce::isPositiveAndBelow (mapping, mappingsPerPad))
+        {
+            const auto stem = stems.emplace (parameter->paramID.dropLastCharacters (7), stems.size()).first->second;
+            found.push_back ({ stem, pad * mappingsPerPad + mapping, parameter });
+        }
     }
 
     stemCount = stems.size();
     parameters.assign (stemCount * numPads * mappingsPerPad, nullptr);
 
-    for (const auto& [stem, index] : stems)
-        for (int pad = 0; pad < numPads; ++pad)
-            for (int mapping = 0; mapping < mappingsPerPad; ++mapping)
-                parameters[index * numPads * mappingsPerPad + (size_t) (pad * mappingsPerPad + mapping)]
-                    = params.getParameter (makeMappingParameterId (stem, pad, mapping));
+    for (const auto& f : found)
+        parameters[f.stem * numPads * mappingsPerPad + (size_t) f.slot] = f.parameter;
 
-    listenToPad (0, true);
-    listening = true;
+    // Registered once on every mapping parameter, not moved on each pad switch: a parameter's
+    // listener list is walked without a lock by whichever thread changes the parameter (the host's
+    // automation), so adding and removing 704 listeners per switch would change lists another
+    // thread may be walking. Parameters of other pads than the current one end at the first test
+    // of parameterChanged.
+    for (int pad = 0; pad < numPads; ++pad)
+        listenToPad (pad, true);
 }
 
 KivMappingMultiSelectionNotifier::~KivMappingMultiSelectionNotifier()
 {
-    listenToPad (getPad(), false);
+    for (int pad = 0; pad < numPads; ++pad)
+        listenToPad (pad, false);
 }
 
 juce::RangedAudioParameter* KivMappingMultiSelectionNotifier::parameterAt (size_t stem, int pad, int mapping) const noexcept
@@ -49,9 +58,15 @@ void KivMappingMultiSelectionNotifier::listenToPad (int pad, bool add)
             if (auto* parameter = parameterAt (stem, pad, mapping))
             {
                 if (add)
+                {
                     params.addParameterListener (parameter->paramID, this);
+                    ++numListened;
+                }
                 else
+                {
                     params.removeParameterListener (parameter->paramID, this);
+                    --numListened;
+                }
             }
 }
 
@@ -59,9 +74,7 @@ void KivMappingMultiSelectionNotifier::setPad (int pad)
 {
     pad = juce::jlimit (0, numPads - 1, pad);
     selectedBits.store (0);
-    listenToPad (getPad(), false);
     packedCurrent.store (pad * mappingsPerPad + getCurrentMapping());
-    listenToPad (pad, true);
 }
 
 void KivMappingMultiSelectionNotifier::selectCurrent (int mapping)

@@ -31,8 +31,8 @@ public:
     /** Empties the selection and makes `mapping` the current one. Message thread. */
     void selectCurrent (int mapping);
 
-    /** Moves the listener from every mapping parameter of the old pad to those of the new pad,
-        and empties the selection. Message thread. */
+    /** Makes `pad` the pad whose current mapping is copied, and empties the selection. Message
+        thread. */
     void setPad (int pad);
 
     bool isEmpty() const noexcept { return selectedBits.load() == 0; }
@@ -43,8 +43,8 @@ public:
     /** The selected mappings in index order (message thread; for tests and painting). */
     juce::Array<int> getSelection() const;
 
-    /** How many parameters this notifier listens to now (8 mappings of one pad). */
-    int getNumListenedParameters() const noexcept { return listening ? (int) stemCount * mappingsPerPad : 0; }
+    /** How many parameters this notifier listens to (every mapping parameter, once). */
+    int getNumListenedParameters() const noexcept { return numListened; }
 
 private:
     static constexpr int mappingsPerPad = 8;
@@ -57,7 +57,7 @@ private:
     // parameters[stem * 512 + pad * 8 + mapping]; filled once in the constructor.
     std::vector<juce::RangedAudioParameter*> parameters;
     size_t stemCount = 0;
-    bool listening = false;
+    int numListened = 0;
 
     std::atomic<juce::uint32> selectedBits { 0 };
     std::atomic<int> packedCurrent { 0 };   // pad * 8 + mapping

@@ -8,9 +8,11 @@
 
 namespace
 {
-    std::unique_ptr<KivRoom> makeRoom (const char* name)
+    // Rooms that share the waveform's bounds with a framed room draw nothing, so the names of
+    // stacked rooms stay readable in pictures.
+    std::unique_ptr<KivRoom> makeRoom (const char* name, bool drawFrame = true)
     {
-        return std::make_unique<KivRoom> (name);
+        return std::make_unique<KivRoom> (name, drawFrame);
     }
 }
 
@@ -39,7 +41,7 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     modEnvOverlay = makeRoom ("modulation envelope page");
     envOverlay = makeRoom ("envelope page");
     lfoOverlay = makeRoom ("LFO page");
-    adsrOverlay = makeRoom ("amp envelope overlay");
+    adsrOverlay = makeRoom ("amp envelope overlay", false);
     // Until the envelope overlay lands its room lies over the whole waveform on the sample page:
     // clicks, drags and the wheel must reach the waveform through it.
     adsrOverlay->setInterceptsMouseClicks (false, false);
