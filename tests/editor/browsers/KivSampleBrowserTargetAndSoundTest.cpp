@@ -181,6 +181,7 @@ TEST (KivSampleBrowserTarget, AnAuditionIsHeardInTheHostsBlocksAndStopsWithThePl
 {
     const auto folder = freshFolder ("audition");
     writeLevel (folder, "long.wav", 0.5f, 10 * 48000);
+    touch (folder, "broken.wav");
 
     BrowserRig r;
     r.open();
@@ -194,6 +195,7 @@ TEST (KivSampleBrowserTarget, AnAuditionIsHeardInTheHostsBlocksAndStopsWithThePl
 
     r.rig.input().pressAt (r.at (r.row ("long.wav"), { -60, 0 }));
     r.rig.input().releaseAt (r.at (r.row ("long.wav"), { -60, 0 }));
+    EXPECT_TRUE (r.rig.core->isSamplePreviewPlaying()) << "playing from the request on, before the worker has the job";
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return preview.playButton.getToggleState(); }));
 
     // The preview decodes on its worker; blocks go on until it sounds, as a host's would.
@@ -212,4 +214,12 @@ TEST (KivSampleBrowserTarget, AnAuditionIsHeardInTheHostsBlocksAndStopsWithThePl
     renderPeak (*r.rig.core);
     EXPECT_EQ (renderPeak (*r.rig.core), 0.0f);
     EXPECT_FALSE (r.rig.core->isSamplePreviewPlaying());
+
+    // A file that cannot be read: nothing sounds and the play button falls back.
+    r.rig.input().pressAt (r.at (r.row ("broken.wav"), { -60, 0 }));
+    r.rig.input().releaseAt (r.at (r.row ("broken.wav"), { -60, 0 }));
+    float heard = 0.0f;
+    EXPECT_TRUE (KivTestWait::until ([&] { return ! r.rig.core->isSamplePreviewPlaying() && ! preview.playButton.getToggleState(); },
+                                     [&] { heard = juce::jmax (heard, renderPeak (*r.rig.core)); KivEditorTestRig::deliverPending(); }));
+    EXPECT_EQ (heard, 0.0f);
 }
