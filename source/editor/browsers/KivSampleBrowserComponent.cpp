@@ -114,10 +114,16 @@ void KivSampleBrowserComponent::loadFile (juce::File file)
 
     const auto previewWasOn = preview.previewToggle.getToggleState();
     preview.disablePreview();
-    loadIntoTarget (file.getFullPathName(), true);
+    shownFile = file.getFullPathName();
+    loadIntoTarget (shownFile, true);
 
+    // The opened file is the target's sample now: "PREVIEW" goes on again remembering it, without
+    // loading it a second time.
     if (previewWasOn)
-        preview.previewToggle.setToggleState (true, juce::sendNotification);
+    {
+        preview.previewToggle.setToggleState (true, juce::dontSendNotification);
+        preview.rememberTargetSample (shownFile);
+    }
 }
 
 void KivSampleBrowserComponent::fileSelected (juce::File file)
@@ -125,6 +131,9 @@ void KivSampleBrowserComponent::fileSelected (juce::File file)
     if (file.hasFileExtension (KivConstants::FilePattern::presetExtension) || file.hasFileExtension (".sfz")
         || file.isDirectory())
         return;
+
+    // The selected row is the file "PREVIEW" loads when it is switched on later.
+    shownFile = file.getFullPathName();
 
     if (preview.previewToggle.getToggleState())
     {
@@ -172,10 +181,13 @@ void KivSampleBrowserComponent::setLoadOnSelect (bool loadOnSelect)
 {
     if (loadOnSelect)
     {
+        // The target's own sample is remembered before the shown file replaces it: read after the
+        // load it would be the shown file, and switching off could never give the original back.
+        preview.rememberTargetSample (sampleBrowser.getSamplePath (targetPad, targetMapping));
+
         if (shownFile.isNotEmpty())
             loadIntoTarget (shownFile, true);
 
-        preview.rememberTargetSample (sampleBrowser.getSamplePath (targetPad, targetMapping));
         return;
     }
 

@@ -33,6 +33,9 @@ KivSamplePreview::~KivSamplePreview()
 void KivSamplePreview::playSample (juce::File file, int bus, float volume, int start, int end)
 {
     stopRequested = false;
+    // Playing from the request on, not from when the worker picks the job up: the browser's
+    // timer reads isPlaying() to turn its play button off, and must not see a gap before the job.
+    loading = true;
 
     Request request { std::move (file), bus, volume, start, end, ++newestRequest };
 
@@ -92,7 +95,14 @@ void KivSamplePreview::runJob (const Request& request, const KivShouldExit& pool
     // throughout, also guards the mapping's fields.
     if (! loader.readSample (mapping, request.file.getFullPathName(), plainFactor, container.lock, shouldStop)
         || shouldStop())
+    {
+        // A file that cannot be read ends the preview (it is not playing for ever); an overtaken
+        // job leaves `loading` to the newer one.
+        if (! isOvertaken (request))
+            loading = false;
+
         return;
+    }
 
     source = mapping.loadedSample.load();
     ratio = (float) mapping.sampleRate.load() / sampleRate.load();

@@ -86,6 +86,25 @@ TEST (KivSampleBrowserPanel, PreviewModeLoadsSelectionsAndRestoresTheTargetsSamp
     EXPECT_EQ (rig.browser.restored, 1);
 }
 
+TEST (KivSampleBrowserPanel, SwitchingPreviewOnLoadsTheSelectedRowAndOffGivesTheTargetsOwnSampleBack)
+{
+    PanelRig rig;
+    rig.browser.paths[{ 3, 1 }] = "/kit/own.wav";
+    rig.panel.selectPad (3, 1);
+
+    rig.panel.fileSelected (juce::File ("/s/row.wav"));
+    EXPECT_TRUE (rig.browser.loads.empty()) << "PREVIEW off: selecting loads nothing";
+
+    rig.setPreview (true);
+    ASSERT_EQ (rig.browser.loads.size(), 1u);
+    EXPECT_EQ (rig.browser.loads.back(), (Load { "/s/row.wav", 3, 1, true }));
+    EXPECT_EQ (rig.panel.preview.getRememberedSample(), "/kit/own.wav") << "remembered before the row replaced it";
+
+    rig.setPreview (false);
+    EXPECT_EQ (rig.browser.loads.back(), (Load { "/kit/own.wav", 3, 1, false }));
+    EXPECT_EQ (rig.browser.getSamplePath (3, 1), "/kit/own.wav");
+}
+
 TEST (KivSampleBrowserPanel, AnotherTargetGetsItsOldSampleBackAndTheSameTargetChangesNothing)
 {
     PanelRig rig;
