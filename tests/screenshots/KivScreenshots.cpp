@@ -6,6 +6,8 @@
 //     kivbeat_screenshots <output folder>
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/browsers/KivPresetMetadataWriter.h"
+#include "editor/padeditor/KivPadEditorComponent.h"
+#include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivColourDialog.h"
 #include "editor/shell/KivColourTable.h"
 #include "editor/shell/KivFileUtilities.h"
@@ -418,6 +420,15 @@ int main (int argc, char** argv)
             rig.window().setSize (1400, 1002);
             rig.pressKey (juce::KeyPress ('e'));
             ok &= shoot (rig, output, "editor-pad-editor");
+            {
+                auto& page = *rig.content().padGrid->padEditor;
+                page.showPage (KivPadEditorComponent::recordPage);
+                page.recordOverlay->meter.threshold = 0.3f;
+                page.recordOverlay->meter.upperLevel = 0.6f;
+                page.recordOverlay->meter.lowerLevel = 0.5f;
+                ok &= shoot (rig, output, "editor-record-page");
+                page.showPage (KivPadEditorComponent::samplePage);
+            }
             rig.pressKey (juce::KeyPress ('e'));
 
             rig.content().toolbar->showPresetBrowser();

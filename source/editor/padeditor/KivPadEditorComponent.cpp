@@ -18,7 +18,6 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
                                               IKivSelectFileOrPad& fileSelector, KivPadMultiSelectionNotifier& selection)
     : sampler (s), padSelection (selection), parent (p)
 {
-    juce::ignoreUnused (processor);
     setOpaque (true);
 
     overview = std::make_unique<KivWaveformOverviewComponent> (sampler, *this);
@@ -46,7 +45,8 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     fadeOverlay = std::make_unique<KivFadeInOutOverlay> (sampler, params, *overview);
     matrixOverlay = makeRoom ("matrix page");
     eqOverlay = makeRoom ("EQ page");
-    recordOverlay = makeRoom ("record page");
+    recordOverlay = std::make_unique<KivRecordOverlay> (sampler, processor, params);
+    recordOverlay->startTimer (100);
     markersOverlay = std::make_unique<KivStartEndMarkersOverlay> (sampler, params, *overview);
     markersOverlay->wheelTarget = waveform.get();
 
@@ -141,7 +141,7 @@ void KivPadEditorComponent::pointMatrixPage (int, int) {}
 void KivPadEditorComponent::pointEqPage (int, int) {}
 
 // Mapping stored; the recorder re-initialised only when the pad changed.
-void KivPadEditorComponent::pointRecordPage (int, int) {}
+void KivPadEditorComponent::pointRecordPage (int pad, int mapping) { recordOverlay->setPadAndMapping (pad, mapping); }
 
 // Listeners moved to the pair, repaint, value texts refreshed.
 void KivPadEditorComponent::pointMarkers (int pad, int mapping) { markersOverlay->showMapping (pad, mapping); }
@@ -279,6 +279,6 @@ void KivPadEditorComponent::resized()
 
     const juce::Rectangle<int> upper (waveform->getX(), waveform->getY(), waveform->getWidth(),
                                       overview->getHeight() + waveform->getHeight());
-    for (auto* overlay : { matrixOverlay.get(), eqOverlay.get(), recordOverlay.get() })
+    for (auto* overlay : juce::Array<juce::Component*> { matrixOverlay.get(), eqOverlay.get(), recordOverlay.get() })
         overlay->setBounds (upper);
 }
