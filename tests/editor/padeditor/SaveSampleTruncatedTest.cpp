@@ -102,9 +102,11 @@ TEST (KivSampleTruncation, MarkersLessThanTwoSamplesApartAreRefusedAndGreyed)
     f.setParameter (MappingStem::end, 0.5f + oneFrame);
 
     bool truncateEnabled = true;
-    for (juce::PopupMenu::MenuItemIterator it (f.waveform.createSampleMenu()); it.next();)
+    const auto menu = f.waveform.createSampleMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         if (it.getItem().itemID == KivWaveformComponent::truncate)
             truncateEnabled = it.getItem().isEnabled;
+    EXPECT_FALSE (SaveSampleTruncated::canTruncate (f.mapping()));
     EXPECT_FALSE (truncateEnabled);
 
     f.waveform.sampleMenuResult (KivWaveformComponent::truncate);
@@ -175,12 +177,14 @@ TEST (KivSampleTruncation, AFailedOrRefusedSaveChangesNothingAndTellsTheUser)
 
     const auto aFile = loaded.folder.dir.getChildFile ("notes.txt");
     aFile.replaceWithText ("not a folder");
+    const auto aFolder = loaded.folder.dir.getChildFile ("takes.wav");
+    aFolder.createDirectory();
 
     struct Case { const char* what; juce::File target; };
     const Case cases[] = { { "a missing folder", loaded.folder.dir.getChildFile ("gone/cut.wav") },
                            { "a file in place of the folder", aFile.getChildFile ("cut.wav") },
                            { "the sample's own file", loaded.source },
-                           { "a folder in place of the file", loaded.folder.dir } };
+                           { "a folder in place of the file", aFolder } };
 
     for (const auto& c : cases)
     {
@@ -196,6 +200,7 @@ TEST (KivSampleTruncation, AFailedOrRefusedSaveChangesNothingAndTellsTheUser)
         << "no partial or temporary file is left behind";
 
     // A cancelled chooser does nothing at all.
+    loaded.reports.clear();
     bool asked = false;
     KivFileChoosers::ScopedAnswerer watch ([&] (const KivFileChooserRequest&) { asked = true; return juce::Array<juce::File>(); });
     f.waveform.sampleMenuResult (KivWaveformComponent::saveSample);
