@@ -599,6 +599,15 @@ int main (int argc, char** argv)
                 ok &= shoot (rig, output, "editor-pad-editor-lfo-page");
                 rig.click (*page.mappingDetails->pageButtons[0]);
             }
+            {
+                auto& page = *rig.content().padGrid->padEditor;
+                page.showPage (KivPadEditorComponent::recordPage);
+                page.recordOverlay->meter.threshold = 0.3f;
+                page.recordOverlay->meter.upperLevel = 0.6f;
+                page.recordOverlay->meter.lowerLevel = 0.5f;
+                ok &= shoot (rig, output, "editor-record-page");
+                page.showPage (KivPadEditorComponent::samplePage);
+            }
             rig.pressKey (juce::KeyPress ('e'));
 
             rig.content().toolbar->showPresetBrowser();

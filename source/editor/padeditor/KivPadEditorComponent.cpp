@@ -20,7 +20,6 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
                                               IKivSelectFileOrPad& fileSelector, KivPadMultiSelectionNotifier& selection)
     : sampler (s), padSelection (selection), parent (p)
 {
-    juce::ignoreUnused (processor);
     setOpaque (true);
 
     overview = std::make_unique<KivWaveformOverviewComponent> (sampler, *this);
@@ -48,7 +47,8 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     fadeOverlay = std::make_unique<KivFadeInOutOverlay> (sampler, params, *overview);
     matrixOverlay = std::make_unique<KivMatrixOverlay> (sampler, params);
     eqOverlay = makeRoom ("EQ page");
-    recordOverlay = makeRoom ("record page");
+    recordOverlay = std::make_unique<KivRecordOverlay> (sampler, processor, params);
+    recordOverlay->startTimer (100);
     markersOverlay = std::make_unique<KivStartEndMarkersOverlay> (sampler, params, *overview);
     markersOverlay->wheelTarget = waveform.get();
 
@@ -143,7 +143,7 @@ void KivPadEditorComponent::pointMatrixPage (int pad, int mapping) { matrixOverl
 void KivPadEditorComponent::pointEqPage (int, int) {}
 
 // Mapping stored; the recorder re-initialised only when the pad changed.
-void KivPadEditorComponent::pointRecordPage (int, int) {}
+void KivPadEditorComponent::pointRecordPage (int pad, int mapping) { recordOverlay->setPadAndMapping (pad, mapping); }
 
 // Listeners moved to the pair, repaint, value texts refreshed.
 void KivPadEditorComponent::pointMarkers (int pad, int mapping) { markersOverlay->showMapping (pad, mapping); }

@@ -6,6 +6,7 @@
 #include "editor/padeditor/KivMappingDetailsComponent.h"
 #include "editor/padeditor/KivMappingEditorComponent.h"
 #include "editor/padeditor/KivFadeInOutOverlay.h"
+#include "editor/padeditor/KivRecordOverlay.h"
 #include "editor/padeditor/KivSampleSettings.h"
 #include "editor/padeditor/KivStartEndMarkersOverlay.h"
 #include "editor/padeditor/KivWaveformComponent.h"
@@ -77,7 +78,7 @@ public:
     std::unique_ptr<KivRoom> adsrOverlay;
     std::unique_ptr<KivFadeInOutOverlay> fadeOverlay;
     std::unique_ptr<KivMatrixOverlay> matrixOverlay;
-    std::unique_ptr<KivRoom> recordOverlay;
+    std::unique_ptr<KivRecordOverlay> recordOverlay;
     std::unique_ptr<KivStartEndMarkersOverlay> markersOverlay;
     std::unique_ptr<KivRoom> eqOverlay;
 

@@ -49,7 +49,7 @@ namespace
 }
 
 KivWaveformComponent::KivWaveformComponent (IKivSampler& s, Params& p, KivWaveformOverviewComponent& o)
-    : sampler (s), params (p), overview (o)
+    : saver (s, p), sampler (s), params (p), overview (o)
 {
     setOpaque (true);
     // Out of sight until a note plays.
@@ -591,15 +591,18 @@ juce::PopupMenu KivWaveformComponent::createSampleMenu()
     const auto truncated = m.truncatestart.load() > 0.0f || m.truncateend.load() < 1.0f;
 
     juce::PopupMenu menu;
-    menu.addItem (truncate, "Truncate Sample");
+    // Greyed out when the markers (or, for saving, the window) span fewer than two samples.
+    menu.addItem (truncate, "Truncate Sample", SaveSampleTruncated::canTruncate (m));
 
     if (truncated)
         menu.addItem (undoTruncate, "Undo Truncate Sample...");
 
     menu.addItem (normalize, "Normalize", true, m.normalizesample.load() >= 0.5f);
     menu.addItem (reverse, "Reverse", true, m.reversenabled.load() >= 0.5f);
-    menu.addItem (saveSample, truncated ? "Save and use truncated sample..." + juce::String::repeatedString (" ", 12)
-                                        : "Save and use sample..." + juce::String::repeatedString (" ", 16));
+    menu.addItem (saveSample,
+                  truncated ? "Save and use truncated sample..." + juce::String::repeatedString (" ", 12)
+                            : "Save and use sample..." + juce::String::repeatedString (" ", 16),
+                  ! SaveSampleTruncated::isWindowTooShort (m));
     menu.addSeparator();
 
     juce::PopupMenu::Item hint;
@@ -633,10 +636,13 @@ void KivWaveformComponent::sampleMenuResult (int result)
             setMappingParameter (MappingStem::reverseEnabled, m.reversenabled.load() < 0.5f ? 1.0f : 0.0f);
             break;
         case truncate:
+            saver.truncate (pad, mapping);
+            break;
         case undoTruncate:
+            saver.undoTruncate (pad, mapping);
+            break;
         case saveSample:
-            if (onTruncationItem)
-                onTruncationItem (result);
+            saver.saveSample (pad, mapping, m);
             break;
         default:
             break;

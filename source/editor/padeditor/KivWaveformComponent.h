@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/padeditor/PlayCursorComponent.h"
+#include "editor/padeditor/SaveSampleTruncated.h"
 #include "editor/shell/SampleNoteOnNotifier.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -79,8 +80,8 @@ public:
     /** The right-click menu for the shown mapping, and its one result handler. */
     juce::PopupMenu createSampleMenu();
     void sampleMenuResult (int result);
-    /** Truncation and saving items (1, 2, 5) are handed to the sample saver here. */
-    std::function<void (int)> onTruncationItem;
+    /** Runs the truncation and saving items (1, 2, 5); its report is how failures reach the user. */
+    SaveSampleTruncated saver;
 
     static bool loadRegionListText (const juce::String& text, Params& params, int pad, int mapping);
 

@@ -63,7 +63,9 @@ TEST (KivWaveformMenu, ItemsFollowTheTruncationAndTheSwitchesToggle)
     }
 
     bool ticked = false;
-    for (juce::PopupMenu::MenuItemIterator it (view.createSampleMenu()); it.next();)
+    // The iterator keeps a reference: the menu must outlive it.
+    const auto menu = view.createSampleMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         if (it.getItem().itemID == KivWaveformComponent::reverse)
             ticked = it.getItem().isTicked;
     EXPECT_TRUE (ticked);

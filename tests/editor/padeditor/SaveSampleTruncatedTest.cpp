@@ -1,0 +1,211 @@
+// Truncating a mapping to its markers, undoing that, and saving the truncated window as a new
+// WAV file that the mapping then uses: the file is read back, one undo restores the original
+// sample and settings, and a failed write changes nothing and tells the user.
+#include "support/KivSampleViewsFixture.h"
+
+#include "editor/shell/KivFileUtilities.h"
+#include "model/KivConstants.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    using namespace KivConstants;
+
+    constexpr int sourceFrames = 4001;
+
+    struct Folder
+    {
+        Folder() { dir.createDirectory(); }
+        ~Folder() { dir.deleteRecursively(); }
+
+        juce::File dir { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kiv-truncate", "", false) };
+    };
+
+    /** Pad 0 / mapping 0 loaded from a real file through the sampler, ready for the menu. */
+    struct LoadedFromFile
+    {
+        explicit LoadedFromFile (KivSampleViewsFixture& fixture) : f (fixture)
+        {
+            // A ramp: sample i holds i / frames, so the frames of a written file tell where they came from.
+            juce::Array<float> ramp;
+            for (int i = 0; i < sourceFrames; ++i)
+                ramp.add ((float) i / (float) sourceFrames);
+
+            source = folder.dir.getChildFile ("hit.wav");
+            EXPECT_TRUE (writeWavFile (source, 0, sourceFrames, ramp.getRawDataPointer(), ramp.getRawDataPointer(), 44100.0f));
+            f.core->getParams().assignSampleToMapping (0, 0, source.getFullPathName());
+            EXPECT_TRUE (waitForPath (source)) << "the source never loaded";
+            f.showMapping (0, 0);
+            f.core->getParams().undoManager.clearUndoHistory();
+            f.waveform.saver.report = [this] (const juce::String& title, const juce::String&) { reports.add (title); };
+        }
+
+        bool waitForPath (const juce::File& file)
+        {
+            return KivSampleViewsFixture::waitUntil ([&]
+            {
+                const auto& m = f.mapping();
+                return m.path == file.getFullPathName() && m.length.load() > 0 && m.loadedSample.load() != nullptr;
+            });
+        }
+
+        KivSampleViewsFixture& f;
+        Folder folder;
+        juce::File source;
+        juce::StringArray reports;
+    };
+
+    /** The parameter store copies parameter values into its undoable tree on a timer: a step
+        is one undo transaction only for values copied before it began. */
+    bool waitUntilStored (KivSampleViewsFixture& f, const juce::String& stem, float value)
+    {
+        auto stored = f.core->getParams().noHostTree->getParameterAsValue (makeMappingParameterId (stem, 0, 0));
+        return KivSampleViewsFixture::waitUntil ([&] { return std::abs ((float) stored.getValue() - value) < 1.0e-5f; });
+    }
+
+    std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::File& file)
+    {
+        juce::WavAudioFormat wav;
+        return std::unique_ptr<juce::AudioFormatReader> (wav.createReaderFor (file.createInputStream().release(), true));
+    }
+}
+
+TEST (KivSampleTruncation, TruncateAndUndoTruncateMoveOnlyTheWindow)
+{
+    KivSampleViewsFixture f;
+    LoadedFromFile loaded (f);
+    auto& view = f.waveform;
+
+    f.setParameter (MappingStem::start, 0.25f);
+    f.setParameter (MappingStem::end, 0.75f);
+    view.sampleMenuResult (KivWaveformComponent::truncate);
+    EXPECT_FLOAT_EQ (f.parameter (MappingStem::truncateStart), 0.25f);
+    EXPECT_FLOAT_EQ (f.parameter (MappingStem::truncateEnd), 0.75f);
+    EXPECT_TRUE (loaded.waitForPath (loaded.source)) << "the sample reloads from its own file";
+
+    view.sampleMenuResult (KivWaveformComponent::undoTruncate);
+    EXPECT_FLOAT_EQ (f.parameter (MappingStem::truncateStart), 0.0f);
+    EXPECT_FLOAT_EQ (f.parameter (MappingStem::truncateEnd), 1.0f);
+    EXPECT_FLOAT_EQ (f.parameter (MappingStem::start), 0.25f) << "the markers keep their values";
+    EXPECT_FLOAT_EQ (f.parameter (MappingStem::end), 0.75f);
+    EXPECT_EQ (f.core->getSamplePath (0, 0), loaded.source.getFullPathName());
+}
+
+TEST (KivSampleTruncation, MarkersLessThanTwoSamplesApartAreRefusedAndGreyed)
+{
+    KivSampleViewsFixture f;
+    LoadedFromFile loaded (f);
+
+    const auto oneFrame = 1.0f / (float) (sourceFrames - 1);
+    f.setParameter (MappingStem::start, 0.5f);
+    f.setParameter (MappingStem::end, 0.5f + oneFrame);
+
+    bool truncateEnabled = true;
+    const auto menu = f.waveform.createSampleMenu();
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().itemID == KivWaveformComponent::truncate)
+            truncateEnabled = it.getItem().isEnabled;
+    EXPECT_FALSE (SaveSampleTruncated::canTruncate (f.mapping()));
+    EXPECT_FALSE (truncateEnabled);
+
+    f.waveform.sampleMenuResult (KivWaveformComponent::truncate);
+    EXPECT_FLOAT_EQ (f.parameter (MappingStem::truncateStart), 0.0f);
+    EXPECT_FLOAT_EQ (f.parameter (MappingStem::truncateEnd), 1.0f);
+}
+
+TEST (KivSampleTruncation, SaveAndUseWritesTheWindowAndOneUndoBringsTheOriginalBack)
+{
+    KivSampleViewsFixture f;
+    LoadedFromFile loaded (f);
+
+    f.setParameter (MappingStem::truncateStart, 0.25f);
+    f.setParameter (MappingStem::truncateEnd, 0.75f);
+    f.setParameter (MappingStem::start, 0.25f);
+    f.setParameter (MappingStem::end, 0.75f);
+    f.setParameter (MappingStem::loopStart, 0.5f);
+    f.setParameter (MappingStem::loopEnd, 0.625f);
+    ASSERT_TRUE (waitUntilStored (f, MappingStem::loopEnd, 0.625f) && waitUntilStored (f, MappingStem::truncateStart, 0.25f));
+    f.core->getParams().undoManager.beginNewTransaction();
+
+    // The chooser proposes the sample's own name; the answer lacks ".wav", which is appended.
+    const auto chosen = loaded.folder.dir.getChildFile ("cut");
+    juce::String proposed;
+    KivFileChoosers::ScopedAnswerer answer ([&] (const KivFileChooserRequest& request)
+    {
+        proposed = request.startFolder.getFileName();
+        return juce::Array<juce::File> { chosen };
+    });
+    f.waveform.sampleMenuResult (KivWaveformComponent::saveSample);
+
+    const auto written = chosen.withFileExtension ("wav");
+    ASSERT_TRUE (loaded.waitForPath (written)) << "the mapping never used the saved file";
+    EXPECT_EQ (proposed, "hit.wav");
+
+    auto reader = readerFor (written);
+    ASSERT_NE (reader, nullptr);
+    const auto first = (sourceFrames - 1) / 4, last = 3 * (sourceFrames - 1) / 4;
+    EXPECT_EQ ((int) reader->lengthInSamples, last - first + 1) << "the middle half of the file";
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    EXPECT_NEAR (audio.getSample (0, 0), (float) first / sourceFrames, 1.0e-5f);
+    EXPECT_NEAR (audio.getSample (1, audio.getNumSamples() - 1), (float) last / sourceFrames, 1.0e-5f);
+
+    struct Case { const juce::String& stem; float after, original; };
+    const Case cases[] = { { MappingStem::truncateStart, 0.0f, 0.25f }, { MappingStem::truncateEnd, 1.0f, 0.75f },
+                           { MappingStem::start, 0.0f, 0.25f },         { MappingStem::end, 1.0f, 0.75f },
+                           { MappingStem::loopStart, 0.5f, 0.5f },      { MappingStem::loopEnd, 0.75f, 0.625f } };
+
+    for (const auto& c : cases)
+        EXPECT_NEAR (f.parameter (c.stem), c.after, 1.0e-5f) << c.stem;
+
+    ASSERT_TRUE (waitUntilStored (f, MappingStem::loopEnd, 0.75f));
+    f.core->undo();
+    EXPECT_TRUE (loaded.waitForPath (loaded.source)) << "one undo brings back the original sample";
+
+    for (const auto& c : cases)
+        EXPECT_TRUE (KivSampleViewsFixture::waitUntil ([&] { return std::abs (f.parameter (c.stem) - c.original) < 1.0e-5f; }))
+            << c.stem << " is " << f.parameter (c.stem);
+}
+
+TEST (KivSampleTruncation, AFailedOrRefusedSaveChangesNothingAndTellsTheUser)
+{
+    KivSampleViewsFixture f;
+    LoadedFromFile loaded (f);
+    f.setParameter (MappingStem::truncateStart, 0.25f);
+    f.setParameter (MappingStem::start, 0.3f);
+
+    const auto aFile = loaded.folder.dir.getChildFile ("notes.txt");
+    aFile.replaceWithText ("not a folder");
+    const auto aFolder = loaded.folder.dir.getChildFile ("takes.wav");
+    aFolder.createDirectory();
+
+    struct Case { const char* what; juce::File target; };
+    const Case cases[] = { { "a missing folder", loaded.folder.dir.getChildFile ("gone/cut.wav") },
+                           { "a file in place of the folder", aFile.getChildFile ("cut.wav") },
+                           { "the sample's own file", loaded.source },
+                           { "a folder in place of the file", aFolder } };
+
+    for (const auto& c : cases)
+    {
+        loaded.reports.clear();
+        EXPECT_FALSE (f.waveform.saver.onFileChosen (c.target, 0, 0)) << c.what;
+        EXPECT_EQ (loaded.reports, juce::StringArray { SaveSampleTruncated::failureTitle }) << c.what;
+        EXPECT_EQ (f.core->getSamplePath (0, 0), loaded.source.getFullPathName()) << c.what;
+        EXPECT_FLOAT_EQ (f.parameter (MappingStem::truncateStart), 0.25f) << c.what;
+        EXPECT_FLOAT_EQ (f.parameter (MappingStem::start), 0.3f) << c.what;
+    }
+
+    EXPECT_EQ (loaded.folder.dir.findChildFiles (juce::File::findFiles, true, "*.wav").size(), 1)
+        << "no partial or temporary file is left behind";
+
+    // A cancelled chooser does nothing at all.
+    loaded.reports.clear();
+    bool asked = false;
+    KivFileChoosers::ScopedAnswerer watch ([&] (const KivFileChooserRequest&) { asked = true; return juce::Array<juce::File>(); });
+    f.waveform.sampleMenuResult (KivWaveformComponent::saveSample);
+    EXPECT_TRUE (KivSampleViewsFixture::waitUntil ([&] { return asked; }));
+    KivSampleViewsFixture::deliverPending();
+    EXPECT_EQ (f.core->getSamplePath (0, 0), loaded.source.getFullPathName());
+    EXPECT_TRUE (loaded.reports.isEmpty());
+}
