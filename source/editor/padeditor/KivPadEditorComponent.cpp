@@ -37,12 +37,12 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
 
     // The overlay pages exist from the start but become children only when their page shows.
     sliceOverlay = makeRoom ("slice page");
-    modEnvOverlay = makeRoom ("modulation envelope page");
-    envOverlay = makeRoom ("envelope page");
-    lfoOverlay = makeRoom ("LFO page");
-    adsrOverlay = makeRoom ("amp envelope overlay", false);
-    // Until the envelope overlay lands its room lies over the whole waveform on the sample page:
-    // clicks, drags and the wheel must reach the waveform through it.
+    modEnvOverlay = std::make_unique<KivModEnvOverlay> (sampler, params, *overview);
+    envOverlay = std::make_unique<KivEnvOverlay> (sampler, params, *overview);
+    lfoOverlay = std::make_unique<KivLfoOverlay> (sampler, params, *overview);
+    adsrOverlay = std::make_unique<KivAdsrOverlay> (sampler, params, *overview);
+    // The amp envelope lies over the whole waveform on the sample page and only draws: clicks,
+    // drags and the wheel belong to the waveform and the markers under it.
     adsrOverlay->setInterceptsMouseClicks (false, false);
     fadeOverlay = std::make_unique<KivFadeInOutOverlay> (sampler, params, *overview);
     matrixOverlay = std::make_unique<KivMatrixOverlay> (sampler, params);
@@ -123,16 +123,16 @@ void KivPadEditorComponent::pointSampleSettings (int pad, int mapping) { sampleS
 void KivPadEditorComponent::pointSlicePage (int, int) {}
 
 // Pair stored, point views rebuilt.
-void KivPadEditorComponent::pointModEnvPage (int, int) {}
+void KivPadEditorComponent::pointModEnvPage (int pad, int mapping) { modEnvOverlay->setPadAndMapping (pad, mapping); }
 
 // Pair stored in the page and its LFO view, rate ring re-pointed, six controls re-bound.
-void KivPadEditorComponent::pointLfoPage (int, int) {}
+void KivPadEditorComponent::pointLfoPage (int pad, int mapping) { lfoOverlay->setPadAndMapping (pad, mapping); }
 
 // Both envelope displays re-pointed, twelve knobs re-bound.
-void KivPadEditorComponent::pointEnvelopePage (int, int) {}
+void KivPadEditorComponent::pointEnvelopePage (int pad, int mapping) { envOverlay->setPadAndMapping (pad, mapping); }
 
 // Listeners removed, pair stored, listeners added, repaint.
-void KivPadEditorComponent::pointAmpEnvelopeOverlay (int, int) {}
+void KivPadEditorComponent::pointAmpEnvelopeOverlay (int pad, int mapping) { adsrOverlay->setPadAndMapping (pad, mapping); }
 
 // "fadein" and "fadeout" listeners moved to the pair, repaint.
 void KivPadEditorComponent::pointFadeOverlay (int pad, int mapping) { fadeOverlay->showMapping (pad, mapping); }
@@ -276,7 +276,7 @@ void KivPadEditorComponent::resized()
 
     const juce::Rectangle<int> tall (waveform->getX(), waveform->getY(), waveform->getWidth(),
                                      overview->getHeight() + waveform->getHeight() + mappingEditor->getHeight());
-    for (auto* overlay : { lfoOverlay.get(), sliceOverlay.get(), envOverlay.get() })
+    for (auto* overlay : std::initializer_list<juce::Component*> { lfoOverlay.get(), sliceOverlay.get(), envOverlay.get() })
         overlay->setBounds (tall);
 
     const juce::Rectangle<int> upper (waveform->getX(), waveform->getY(), waveform->getWidth(),

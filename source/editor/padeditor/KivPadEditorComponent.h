@@ -1,6 +1,10 @@
 #pragma once
 
+#include "editor/eqmod/KivAdsrOverlay.h"
+#include "editor/eqmod/KivEnvOverlay.h"
+#include "editor/eqmod/KivLfoOverlay.h"
 #include "editor/eqmod/KivMatrixOverlay.h"
+#include "editor/eqmod/KivModEnvOverlay.h"
 #include "editor/padeditor/IKivMappingSelectedCallback.h"
 #include "editor/padeditor/IKivRepaintCallback.h"
 #include "editor/padeditor/KivMappingDetailsComponent.h"
@@ -72,10 +76,10 @@ public:
     std::unique_ptr<KivMappingDetailsComponent> mappingDetails;
     std::unique_ptr<KivSampleSettings> sampleSettings;
     std::unique_ptr<KivRoom> sliceOverlay;
-    std::unique_ptr<KivRoom> modEnvOverlay;
-    std::unique_ptr<KivRoom> envOverlay;
-    std::unique_ptr<KivRoom> lfoOverlay;
-    std::unique_ptr<KivRoom> adsrOverlay;
+    std::unique_ptr<KivModEnvOverlay> modEnvOverlay;
+    std::unique_ptr<KivEnvOverlay> envOverlay;
+    std::unique_ptr<KivLfoOverlay> lfoOverlay;
+    std::unique_ptr<KivAdsrOverlay> adsrOverlay;
     std::unique_ptr<KivFadeInOutOverlay> fadeOverlay;
     std::unique_ptr<KivMatrixOverlay> matrixOverlay;
     std::unique_ptr<KivRecordOverlay> recordOverlay;

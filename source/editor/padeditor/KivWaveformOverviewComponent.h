@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/eqmod/IKivWaveformWindow.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class IKivSampler;
@@ -13,7 +15,8 @@ class KivMapping;
     nothing, no sample) is "no window": nothing is drawn and the mouse is ignored, so no
     conversion ever divides by zero. Message thread only; callers of the conversions hold the
     sampler's lock. */
-class KivWaveformOverviewComponent : public juce::Component
+class KivWaveformOverviewComponent : public juce::Component,
+                                     public IKivWaveformWindow
 {
 public:
     KivWaveformOverviewComponent (IKivSampler& sampler, IKivRepaintCallback& repaintCallback);
@@ -35,25 +38,29 @@ public:
     KivMapping& getMapping() const;
 
     /** x of a sample index in the waveform's coordinates (same width as this strip). */
-    int sampleToX (int sample) const;
+    int sampleToX (int sample) const override;
     /** Sample index under a pixel, inside the truncated range. */
-    int xToSample (int x) const;
+    int xToSample (int x) const override;
     double clampToTruncatedRange (double position) const;
     /** True when the shown mapping has samples and the window has a width. */
     bool hasWindow() const;
 
     /** Widens the window to at least 50 samples, keeps it inside the truncated range, stores it
         with the mapping and asks for the views to be redrawn. */
-    void updateVisibleRange();
+    void updateVisibleRange() override;
     /** Scroll and amplitude zoom by a drag on a view; `cursorOwner` shows the dragging hand. */
-    void dragVisibleRange (const juce::MouseEvent& e, juce::Component& cursorOwner);
+    void dragVisibleRange (const juce::MouseEvent& e, juce::Component& cursorOwner) override;
     void scrollBy (int pixels, bool scaleByWindow);
     /** Restores the mapping's stored window and rebuilds the outline. */
     void rebuildPath();
 
-    int getVisibleStart() const noexcept { return visibleStart; }
-    int getVisibleEnd() const noexcept { return visibleEnd; }
-    void setVisibleRange (int start, int end) { visibleStart = start; visibleEnd = end; }
+    int getVisibleStart() const noexcept override { return visibleStart; }
+    int getVisibleEnd() const noexcept override { return visibleEnd; }
+    void setVisibleRange (int start, int end) override { visibleStart = start; visibleEnd = end; }
+    void clearHorizontalDragOffset() override { lastHorizontalDrag = 0; }
+    void clearVerticalDragOffset() override { lastVerticalDrag = 0; }
+    float getWaveformHeight() const override { return waveformHeight; }
+    int getOverviewHeight() const override { return getHeight(); }
     float getAmplitudeZoom() const noexcept { return amplitudeZoom; }
     IKivRepaintCallback& getRepaintCallback() noexcept { return repaintCallback; }
     IKivSampler& getSampler() noexcept { return sampler; }
