@@ -20,6 +20,7 @@
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "KivEqScreenshots.h"
 #include "support/KivWidgetGallery.h"
 #include "support/XvfbTestDisplay.h"
 
@@ -389,6 +390,8 @@ int main (int argc, char** argv)
             ok &= shootSampleBrowser (rig, output, home.getChildFile ("Music"));
             ok &= shootDialogs (rig, output);
             ok &= shootOptionsMenu (rig, output);
+
+            ok &= KivEqScreenshots::shoot (rig.core->getSampler(), rig.core->getParams(), output);
 
             rig.core->setLatencySamples (512);
             ok &= shoot (rig, output, "editor-latency");
