@@ -291,11 +291,12 @@ void KivGraphicEqSetting::textEditorReturnKeyPressed (juce::TextEditor& field)
     if (band == nullptr)
         return;
 
-    commitTypedValues();
-
-    // The focused field posts its focus loss; that one is already committed.
+    // The field loses the focus now or during the commit (the refresh gives it to the type
+    // choice); either way JUCE posts that focus loss, and its commit would be a second one.
     if (field.hasKeyboardFocus (false))
         ++focusLossesToIgnore;
+
+    commitTypedValues();
 
     for (auto* f : { &frequencyEditor, &qEditor, &gainEditor })
         f->giveAwayKeyboardFocus();

@@ -10,9 +10,9 @@
 
 namespace
 {
-juce::Image drawIcon (int type, juce::Colour colour, juce::Rectangle<float> area = { 4.0f, 4.0f, 40.0f, 30.0f })
+juce::Image drawIcon (int type, juce::Colour colour, juce::Rectangle<float> area = { 4.0f, 4.0f, 40.0f, 30.0f }, int height = 38)
 {
-    juce::Image image (juce::Image::ARGB, 48, 38, true);
+    juce::Image image (juce::Image::ARGB, 48, height, true);
     juce::Graphics g (image);
     drawFilterTypeIcon (g, type, area, colour);
     return image;
@@ -55,7 +55,9 @@ TEST (EqWidgetsTest, TypePicturesAreDrawnInTheGivenColourInsideTheirAreaAndUnkno
     }
 
     // The bell's peak maps to the top edge; rounded, the drawn peak stays below it.
-    const auto bell = drawIcon (0, juce::Colours::white, { 4.0f, 10.0f, 40.0f, 20.0f });
+    // (Tall, so that the rounding is several pixels: unrounded, the 3.2-pixel stroke would reach
+    // up to row 8.)
+    const auto bell = drawIcon (0, juce::Colours::white, { 4.0f, 10.0f, 40.0f, 110.0f }, 130);
     int topInk = bell.getHeight();
     for (int y = 0; y < bell.getHeight() && topInk == bell.getHeight(); ++y)
         for (int x = 0; x < bell.getWidth(); ++x)

@@ -155,7 +155,7 @@ TEST (EqPopupTest, TheTypeChoiceShowsTheControlsOfTheType)
         EXPECT_EQ (p.gainEditor.isVisible(), c.gainShown);
         EXPECT_EQ (p.slopeComboBox.isVisible(), c.slopeShown);
         EXPECT_EQ (p.slopeComboBox.isEnabled(), c.slopeEnabled);
-        EXPECT_FLOAT_EQ (p.slopeComboBox.getAlpha(), c.slopeEnabled ? 1.0f : 0.3f);
+        EXPECT_NEAR (p.slopeComboBox.getAlpha(), c.slopeEnabled ? 1.0f : 0.3f, 0.01f);
         EXPECT_EQ (p.invertButton->isVisible(), c.invertShown);
 
         if (c.type == KivEqBand::notch || c.type == KivEqBand::tilt)

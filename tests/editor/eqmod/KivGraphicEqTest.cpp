@@ -94,17 +94,19 @@ TEST_F (GraphicEqTest, DragsMoveFrequencyAndGainWithModifiersAndWidenTheRangeUpw
     EXPECT_FLOAT_EQ (window.band (0).gain, -36.0f);
     EXPECT_FLOAT_EQ (graph.displayRange(), 36.0f);
 
-    // Ctrl held: the frequency moves alone; 100 of 1000 pixels is 1.2166637 octaves.
+    // Ctrl held: the frequency moves alone; 100 of 1000 pixels is 1.2166637 octaves. (From -12 dB:
+    // at -36 dB the handle's centre lies on the bottom edge, outside the window.)
+    window.band (0).setGain (-12.0f);
     const float before = window.band (0).frequency;
     window.dragFromTo (window.handleOf (0), window.handleOf (0).translated (100.0f, -50.0f), ctrl);
-    EXPECT_FLOAT_EQ (window.band (0).gain, -36.0f);
+    EXPECT_FLOAT_EQ (window.band (0).gain, -12.0f);
     EXPECT_NEAR (window.band (0).frequency / before, std::pow (2.0f, 1.2166637f), 0.02f);
 
     // Both held: nothing moves.
     const auto frozen = window.band (0).frequency;
     window.dragFromTo (window.handleOf (0), window.handleOf (0).translated (40.0f, 40.0f), shift.withFlags (juce::ModifierKeys::ctrlModifier));
     EXPECT_FLOAT_EQ (window.band (0).frequency, frozen);
-    EXPECT_FLOAT_EQ (window.band (0).gain, -36.0f);
+    EXPECT_FLOAT_EQ (window.band (0).gain, -12.0f);
 
     // Shift at the press toggles the band in the multi-selection instead: the drag moves nothing.
     window.dragFromTo (window.handleOf (0), window.handleOf (0).translated (40.0f, 40.0f), {}, shift);
@@ -209,9 +211,10 @@ TEST_F (GraphicEqTest, ShiftClicksAndTheRubberBandChooseSeveralBandsAndDragsMove
     EXPECT_EQ (window.band (1).frequency, other.frequency);
     EXPECT_EQ (window.band (1).gain, other.gain);
 
-    // A rubber band around bands 0, 1 and 3's neighbours: first, one 5 pixels wide changes nothing.
-    window.dragFromTo (window.at (2.0f, 2.0f), window.at (7.0f, 298.0f));
-    EXPECT_EQ (graph.multiSelection.selection, juce::Array<int> ({ 1, 2 }));
+    // Shift at the press on band 1 takes it out of the set; the rubber band that follows is only 5
+    // pixels wide and leaves the set as it is.
+    window.dragFromTo (window.handleOf (1), window.handleOf (1).translated (5.0f, 60.0f), {}, juce::ModifierKeys::shiftModifier);
+    EXPECT_EQ (graph.multiSelection.selection, juce::Array<int> ({ 2 }));
 
     // One that encloses bands 0 and 1 (not the selected band 2) makes band 0 the leader.
     const auto left = window.handleOf (0).translated (-10.0f, 0.0f);
