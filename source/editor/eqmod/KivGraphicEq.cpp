@@ -643,11 +643,13 @@ void KivGraphicEq::paintCurves (juce::Graphics& g)
 
         if (b.changed() || dynamic)
         {
-            curve.filter->applyGainFrequencyQ (sane (b.gainFactor() * b.gain() + b.dynamicGainOffset(), -36.0f, 36.0f, 0.0f), band.frequency, 0.0f);
+            // The band's own frequency and Q, limited as the setters limit them.
+            const float hz = sane (band.frequency, EqSetting::minFrequency, EqSetting::maxFrequency, 1000.0f);
+            const float q = sane (band.q, EqSetting::minQ, EqSetting::maxQ, 0.707f);
+            curve.filter->applyGainFrequencyQ (sane (b.gainFactor() * b.gain() + b.dynamicGainOffset(), -36.0f, 36.0f, 0.0f), hz, q);
 
             if (dynamic)
-                dynamicCurve.filter->applyGainFrequencyQ (sane ((b.dynamicRange() + b.gain()) * b.gainFactor(), -36.0f, 36.0f, 0.0f),
-                                                          band.frequency, 0.0f);
+                dynamicCurve.filter->applyGainFrequencyQ (sane ((b.dynamicRange() + b.gain()) * b.gainFactor(), -36.0f, 36.0f, 0.0f), hz, q);
 
             bandAt (i).clearChanged();
         }
@@ -664,7 +666,8 @@ void KivGraphicEq::paintCurves (juce::Graphics& g)
         for (int j = 0; j < w; ++j)
         {
             const float f = geo.frequencyForX ((float) j);
-            const float v = juce::jmax (curve.filter->getResponse (f), -120.0f);
+            const float response = curve.filter->getResponse (f);
+            const float v = response > -120.0f ? juce::jmin (response, 120.0f) : -120.0f; // NaN too
             p.lineTo ((float) j, mid - v * scale);
 
             if (drawDynamic)

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <complex>
+#include <limits>
 
 namespace
 {
@@ -356,4 +357,29 @@ TEST_F (GraphicEqTest, TheSumCurveAddsBandsOfOneModeAndPaintsAsTheBandsSay)
 
     const float expectedAt30 = geo.yForGain (graph.getCurve (0)->filter->getResponse (geo.frequencyForX ((float) x + 30.0f)) * 2.0f);
     EXPECT_NEAR ((float) greyRow, expectedAt30, 3.0f);
+}
+
+TEST_F (GraphicEqTest, DamagedBandValuesAreDrawnAndEditedWithinTheirLimits)
+{
+    window.setBand (0, Band::bell, 1000.0f, 6.0f);
+    auto& damaged = window.band (0);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    damaged.displayRange = nan;
+    window.rebuild();
+    auto& graph = window.graph();
+    EXPECT_FLOAT_EQ (graph.displayRange(), 34.0f);
+
+    // A band whose fields were written past the setters (as a broken document could): painting
+    // and the wheel keep to the limits, and the popup shows the stored, limited values.
+    damaged.q = nan;
+    damaged.changed = true;
+    const auto image = KivEditorTestRig::snapshot (graph);
+    EXPECT_TRUE (image.isValid());
+    window.wheelAt (window.handleOf (0), -0.1f);
+    EXPECT_GE (damaged.q, EqSetting::minQ);
+    EXPECT_LE (damaged.q, EqSetting::maxQ);
+
+    window.typeInto (graph.popup->frequencyEditor, "99999");
+    window.input->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_FLOAT_EQ (damaged.frequency, 30000.0f);
 }
