@@ -1,5 +1,6 @@
 #include "editor/pads/KivDrumPadsComponent.h"
 
+#include "editor/browsers/IKivSelectFileOrPad.h"
 #include "editor/pads/KivDropFiles.h"
 #include "editor/pads/KivRegionList.h"
 #include "editor/pads/KivPadMessages.h"
@@ -24,12 +25,13 @@ namespace
     }
 }
 
-KivDrumPadsComponent::KivDrumPadsComponent (IKivSampler& s, Params& p, IKivProcessor& pr, IKivLoadPresetBrowser& presets)
-    : sampler (s), params (p), processor (pr), presetLoader (presets)
+KivDrumPadsComponent::KivDrumPadsComponent (IKivSampler& s, Params& p, IKivProcessor& pr, IKivLoadPresetBrowser& presets,
+                                            IKivSelectFileOrPad& browser)
+    : sampler (s), params (p), processor (pr), presetLoader (presets), sampleBrowser (browser)
 {
     setOpaque (true);
-    padEditor.makeOverlay();
-    addChildComponent (padEditor);
+    padEditor = std::make_unique<KivPadEditorComponent> (sampler, params, processor, *this, sampleBrowser, selectionNotifier);
+    padEditor->setVisible (false);
 
     const auto octave = readOctave (processor);
 
@@ -55,13 +57,17 @@ KivDrumPadsComponent::~KivDrumPadsComponent()
 {
     auto& view = sampler.getViewState();
     view.selectedPad = currentPad;
-    view.padEditorShown = padEditor.isVisible();
+    view.padEditorShown = isPadEditorShown();
+    view.padEditorPage = padEditor->getCurrentPage();
+    view.selectedMapping = padEditor->getShownMapping();
 
     stopTimer();
     sampler.removeActionListener (this);
 
     for (auto& id : listenedIds)
         params.removeParameterListener (id, this);
+
+    padEditor.reset();
 
     for (int i = padViews.size(); --i >= 0;)
         padViews.remove (i);
@@ -101,8 +107,8 @@ void KivDrumPadsComponent::resized()
             addAndMakeVisible (v, 0);
     }
 
-    padEditor.toFront (false);
-    padEditor.setBounds (getLocalBounds());
+    padEditor->toFront (false);
+    padEditor->setBounds (getLocalBounds());
 }
 
 void KivDrumPadsComponent::padSelected (int pad)
@@ -122,23 +128,36 @@ void KivDrumPadsComponent::padSelected (int pad)
     if (bottomPanel != nullptr)
         bottomPanel->padSelected (pad);
 
+    if (isPadEditorShown())
+    {
+        padEditor->currentPad = pad;
+        padEditor->mappingEditor->setPad (pad);
+    }
+    else
+    {
+        // While the page is open it names the mapping it shows as the browser's target; mapping 0
+        // here would send the browser's next sample to a mapping the user is not looking at.
+        sampleBrowser.selectPad (pad, 0);
+    }
+
     resized();
     repaint();
 }
 
 void KivDrumPadsComponent::showPadEditor (int pad)
 {
-    padEditor.setVisible (true);
+    addAndMakeVisible (*padEditor);
+    padEditor->setBounds (getLocalBounds());
+    padEditor->toFront (false);
     sampler.getViewState().padEditorShown = true;
-    padEditor.toFront (false);
     padSelected (pad);
 }
 
 void KivDrumPadsComponent::togglePadEditor (int pad)
 {
-    if (padEditor.isVisible() && currentPad == pad)
+    if (isPadEditorShown() && currentPad == pad)
     {
-        padEditor.setVisible (false);
+        padEditor->pressClose();
         sampler.getViewState().padEditorShown = false;
         padSelected (pad);
         return;
@@ -390,8 +409,11 @@ void KivDrumPadsComponent::timerCallback()
     if (audibleChanged.exchange (false))
         updateAudible();
 
-    if (padEditor.isVisible())
+    if (isPadEditorShown())
+    {
+        padEditor->mappingEditor->updateFlashes();
         return;
+    }
 
     const auto ctrl = juce::ModifierKeys::currentModifiers.isCtrlDown();
 

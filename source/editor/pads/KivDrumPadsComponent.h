@@ -3,13 +3,14 @@
 #include "editor/pads/IKivPadSelectedCallback.h"
 #include "editor/pads/KivDrumPadComponent.h"
 #include "editor/pads/KivPadMultiSelectionNotifier.h"
-#include "editor/shell/KivRoom.h"
+#include "editor/padeditor/KivPadEditorComponent.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 
 class IKivLoadPresetBrowser;
+class IKivSelectFileOrPad;
 class IKivProcessor;
 class IKivSampler;
 class Params;
@@ -34,7 +35,8 @@ class KivDrumPadsComponent : public juce::Component,
                              private juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    KivDrumPadsComponent (IKivSampler& sampler, Params& params, IKivProcessor& processor, IKivLoadPresetBrowser& presets);
+    KivDrumPadsComponent (IKivSampler& sampler, Params& params, IKivProcessor& processor, IKivLoadPresetBrowser& presets,
+                          IKivSelectFileOrPad& sampleBrowser);
     ~KivDrumPadsComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -69,7 +71,7 @@ public:
     int findTargetPad (int x, int y) const;
 
     int getCurrentPad() const noexcept { return currentPad; }
-    bool isPadEditorShown() const { return padEditor.isVisible(); }
+    bool isPadEditorShown() const { return padEditor->isVisible() && padEditor->getParentComponent() == this; }
     const juce::Array<int>& getSelection() const noexcept { return selectionNotifier.getSelection(); }
     KivPadMultiSelectionNotifier& getSelectionNotifier() noexcept { return selectionNotifier; }
     KivDrumPadComponent& getPadView (int pad) { return *padViews.getUnchecked (pad); }
@@ -77,7 +79,8 @@ public:
     /** One step of the 40 ms timer (tests run it without waiting). */
     void step() { timerCallback(); }
 
-    KivRoom padEditor { "pad editor" };
+    /** The pad editor page: built with the grid, a child only while open. */
+    std::unique_ptr<KivPadEditorComponent> padEditor;
 
     /** Told every selection (the bottom panel); set by the content after both exist. */
     IKivPadSelectedCallback* bottomPanel = nullptr;
@@ -94,6 +97,7 @@ private:
     Params& params;
     IKivProcessor& processor;
     IKivLoadPresetBrowser& presetLoader;
+    IKivSelectFileOrPad& sampleBrowser;
     KivPadMultiSelectionNotifier selectionNotifier { params };
     juce::OwnedArray<KivDrumPadComponent> padViews;
     juce::StringArray listenedIds;

@@ -56,7 +56,8 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
         processor, processor.getSampler(), juce::Array<juce::Component*> { padList.get(), automationPanel.get() });
     sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
 
-    padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor, processor);
+    padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor, processor,
+                                                      *sampleBrowser);
     padGrid->bottomPanel = bottomPanel.get();
     bottomPanel->padSelectedCallback = padGrid.get();
     padList->setPadGrid (padGrid.get());
@@ -118,6 +119,9 @@ void KivSubComponent::restoreViewState()
 {
     auto& view = processor.getSampler().getViewState();
     padGrid->padSelected (view.selectedPad);
+
+    if (! padGrid->padEditor->mappingDetails->pressPageButton (view.padEditorPage))
+        padGrid->padEditor->showPage (view.padEditorPage);
 
     if (view.padEditorShown)
         padGrid->showPadEditor (view.selectedPad);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <vector>
+
+class Params;
+
+/*  The mappings of the shown pad picked with SHIFT or CTRL on their tabs, and the rule that makes
+    every change of a parameter of the current mapping happen on the picked mappings too (the
+    sample itself is a state property, not a parameter, and is not copied).
+
+    Threads: the selection, pad and current mapping are written on the message thread only.
+    parameterChanged runs on whatever thread changed the parameter (the message thread for the
+    editor, the host's thread for automation, the audio thread for controller values in offline
+    mode), so everything it reads is either an atomic (the selection as eight bits, the pad and
+    mapping packed in one integer) or the parameter table, which is filled in the constructor and
+    never changes afterwards. It takes no lock and allocates nothing. */
+class KivMappingMultiSelectionNotifier : public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    explicit KivMappingMultiSelectionNotifier (Params& params);
+    ~KivMappingMultiSelectionNotifier() override;
+
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
+
+    /** Adds the mapping when absent, removes it when present. Message thread. */
+    void toggleMapping (int mapping);
+
+    /** Empties the selection and makes `mapping` the current one. Message thread. */
+    void selectCurrent (int mapping);
+
+    /** Moves the listener from every mapping parameter of the old pad to those of the new pad,
+        and empties the selection. Message thread. */
+    void setPad (int pad);
+
+    bool isEmpty() const noexcept { return selectedBits.load() == 0; }
+    bool isSelected (int mapping) const noexcept;
+    int getPad() const noexcept { return packedCurrent.load() / mappingsPerPad; }
+    int getCurrentMapping() const noexcept { return packedCurrent.load() % mappingsPerPad; }
+
+    /** The selected mappings in index order (message thread; for tests and painting). */
+    juce::Array<int> getSelection() const;
+
+    /** How many parameters this notifier listens to now (8 mappings of one pad). */
+    int getNumListenedParameters() const noexcept { return listening ? (int) stemCount * mappingsPerPad : 0; }
+
+private:
+    static constexpr int mappingsPerPad = 8;
+    static constexpr int numPads = 64;
+
+    juce::RangedAudioParameter* parameterAt (size_t stem, int pad, int mapping) const noexcept;
+    void listenToPad (int pad, bool add);
+
+    Params& params;
+    // parameters[stem * 512 + pad * 8 + mapping]; filled once in the constructor.
+    std::vector<juce::RangedAudioParameter*> parameters;
+    size_t stemCount = 0;
+    bool listening = false;
+
+    std::atomic<juce::uint32> selectedBits { 0 };
+    std::atomic<int> packedCurrent { 0 };   // pad * 8 + mapping
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivMappingMultiSelectionNotifier)
+};
