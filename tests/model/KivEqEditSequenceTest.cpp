@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -90,6 +91,9 @@ TEST (KivEqEditSequenceTest, CopiesReportedWholeAreNeverAMixOfTwoEdits)
         {
             writeState (mapping, second);
             writes.fetch_add (1);
+            // The writer's pace (an editor writes on mouse events); without any gap between
+            // edits almost no copy would fit between two of them.
+            std::this_thread::sleep_for (std::chrono::microseconds (20));
         }
     });
 

@@ -48,6 +48,7 @@ namespace KivEqScreenshots
 
         KivEqOverlay page (sampler, params);
         page.setBounds (0, 0, 1006, 360);
+        page.setPadAndMapping (63, 7);
         auto& graph = *page.getGraph();
         graph.selectBand (2);
         graph.showPopup();

@@ -42,7 +42,7 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     adsrOverlay = makeRoom ("amp envelope overlay");
     fadeOverlay = makeRoom ("fade overlay");
     matrixOverlay = makeRoom ("matrix page");
-    eqOverlay = makeRoom ("EQ page");
+    eqOverlay = std::make_unique<KivEqOverlay> (sampler, params);
     recordOverlay = makeRoom ("record page");
     markersOverlay = makeRoom ("start/end markers");
 
@@ -134,7 +134,8 @@ void KivPadEditorComponent::pointFadeOverlay (int, int) {}
 // Six rows bound to their slot's four parameters.
 void KivPadEditorComponent::pointMatrixPage (int, int) {}
 
-void KivPadEditorComponent::pointEqPage (int, int) {}
+// The graph rebuilt on the pair's bands.
+void KivPadEditorComponent::pointEqPage (int pad, int mapping) { eqOverlay->setPadAndMapping (pad, mapping); }
 
 // Mapping stored; the recorder re-initialised only when the pad changed.
 void KivPadEditorComponent::pointRecordPage (int, int) {}
@@ -270,6 +271,6 @@ void KivPadEditorComponent::resized()
 
     const juce::Rectangle<int> upper (waveform->getX(), waveform->getY(), waveform->getWidth(),
                                       overview->getHeight() + waveform->getHeight());
-    for (auto* overlay : { matrixOverlay.get(), eqOverlay.get(), recordOverlay.get() })
+    for (auto* overlay : std::initializer_list<juce::Component*> { matrixOverlay.get(), eqOverlay.get(), recordOverlay.get() })
         overlay->setBounds (upper);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/eqmod/KivEqOverlay.h"
 #include "editor/padeditor/IKivMappingSelectedCallback.h"
 #include "editor/padeditor/IKivRepaintCallback.h"
 #include "editor/padeditor/KivMappingDetailsComponent.h"
@@ -73,7 +74,7 @@ public:
     std::unique_ptr<KivRoom> matrixOverlay;
     std::unique_ptr<KivRoom> recordOverlay;
     std::unique_ptr<KivRoom> markersOverlay;
-    std::unique_ptr<KivRoom> eqOverlay;
+    std::unique_ptr<KivEqOverlay> eqOverlay;
 
 private:
     // The steps of a mapping switch, in the order they run (see mappingSelected).

@@ -380,6 +380,7 @@ TEST_F (GraphicEqTest, DamagedBandValuesAreDrawnAndEditedWithinTheirLimits)
     EXPECT_LE (damaged.q, EqSetting::maxQ);
 
     window.typeInto (graph.popup->frequencyEditor, "99999");
+    EXPECT_EQ (graph.popup->frequencyEditor.getText(), "99999") << graph.popup->isVisible() << graph.popup->frequencyEditor.hasKeyboardFocus (false);
     window.input->pressKey (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_FLOAT_EQ (damaged.frequency, 30000.0f);
 }
