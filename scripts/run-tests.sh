@@ -9,6 +9,8 @@
 # ThreadSanitizer (only it and the library). The in-process editor tests and the screenshots run
 # only in the plain build: what an editor's life leaves behind is what the open-and-close tests
 # look for, and one more build of every editor test would cost more than the rest of the stage.
+# Every stage fails when its selection finds no test at all (--no-tests=error): a stage that ran
+# nothing must never pass as one that ran its tests.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Includes that point up the layers fail before anything is built.
@@ -19,7 +21,7 @@ jobs="$(nproc)"
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel "$jobs"
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" "$@"
+ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs" "$@"
 
 sanitize="$root/build/sanitize"
 cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZERS=ON \
@@ -27,11 +29,11 @@ cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV
 cmake --build "$sanitize" --target kivbeat_tests kivbeat_clap_tests kivbeat_host_tests --parallel "$jobs"
 # Entries are "<label>/<Suite>" (cmake/KivTestSuites.cmake); the CLAP editor suite is labelled
 # "editor", so this selects by name: every unit and CLAP suite, and two module suites.
-ctest --test-dir "$sanitize" --output-on-failure --parallel "$jobs" \
+ctest --test-dir "$sanitize" --output-on-failure --no-tests=error --parallel "$jobs" \
     -R "^(unit/|clap/|module/HostEditorTest$|module/ValidatorPattern$)" "$@"
 
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_THREAD_SANITIZER=ON \
     -DKIV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$tsan" --target kivbeat_stress_tests --parallel "$jobs"
-ctest --test-dir "$tsan" --output-on-failure --parallel "$jobs" -L stress "$@"
+ctest --test-dir "$tsan" --output-on-failure --no-tests=error --parallel "$jobs" -L stress "$@"

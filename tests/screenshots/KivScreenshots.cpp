@@ -21,6 +21,7 @@
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "KivEqScreenshots.h"
+#include "support/KivSampleViewsFixture.h"
 #include "support/KivWidgetGallery.h"
 #include "support/XvfbTestDisplay.h"
 
@@ -117,21 +118,41 @@ namespace
         ok &= shoot (rig, folder, "editor-settings");
         rig.content().settingsPanel->close();
 
-        KivMakeChromaticDialog chromatic (rig.core->getSampler(), rig.core->getParams(), *rig.content().padGrid);
-        chromatic.open (10);
+        // The grid's own dialog, opened from pad 11's menu ("Make chromatic...").
+        auto& grid = *rig.content().padGrid;
+        grid.getPadView (10).padMenuResult (2);
+        auto& chromatic = grid.getMakeChromaticDialog();
         chromatic.grid.clicked (20);
         chromatic.grid.clicked (4);
         chromatic.tuneControl.setValue (2.0, juce::sendNotificationSync);
         ok &= shoot (rig, folder, "editor-make-chromatic");
         chromatic.close();
 
+        // The pad menu with its swatches, and "Color..." over pad 11.
+        auto& padView = grid.getPadView (10);
+        auto& desktop = juce::Desktop::getInstance();
+        const auto before = desktop.getNumComponents();
+        padView.createPadMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&padView), [] (int) {});
+        KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() > before; });
+
+        if (desktop.getNumComponents() > before)
+            ok &= shootComponent (*desktop.getComponent (desktop.getNumComponents() - 1), folder, "pad-menu");
+        else
+            ok = false;
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        KivEditorTestRig::deliverPending();
+        padView.padMenuResult (1);
+        ok &= shoot (rig, folder, "editor-pad-colour-dialog");
+        padView.getColourDialog().close();
+
         struct NoPad : IColourChangedCallback { void colourChanged (juce::uint32) override {} } noPad;
-        juce::Component host, padView;
+        juce::Component host, bigPad;
         host.setSize (320, 360);
-        padView.setBounds (10, 50, 300, 300);
-        host.addAndMakeVisible (padView);
-        KivColourDialog dialog (noPad, padView);
-        dialog.setBounds (padView.getLocalBounds());
+        bigPad.setBounds (10, 50, 300, 300);
+        host.addAndMakeVisible (bigPad);
+        KivColourDialog dialog (noPad, bigPad);
+        dialog.setBounds (bigPad.getLocalBounds());
         juce::ReferenceCountedObjectPtr<KivColourTable> table (new KivColourTable (noPad, *rig.core, dialog));
         table->setBounds (10, 5, 300, 40);
         host.addAndMakeVisible (*table);
@@ -302,6 +323,50 @@ namespace
     }
 }
 
+namespace
+{
+    // The sample views as the pad editor page lays them out, with a beat-like stereo sample:
+    // markers, loop, fades, the overview box, the sample settings and the file name line; then
+    // zoomed in to single samples, and the settings with FIX and the granular algorithm.
+    bool shootSampleViews (const juce::File& folder)
+    {
+        using namespace KivConstants;
+        KivSampleViewsFixture f;
+        f.loadSample (120000, [] (int c, int i)
+        {
+            const auto beat = i % 30000;
+            const auto decay = std::exp (-(double) beat / (c == 0 ? 4000.0 : 6000.0));
+            return (float) (0.9 * decay * std::sin (juce::MathConstants<double>::twoPi * beat * (c == 0 ? 0.004 : 0.006)));
+        });
+        f.setParameter (MappingStem::start, 0.08f);
+        f.setParameter (MappingStem::end, 0.9f);
+        f.setParameter (MappingStem::loopEnabled, 1.0f);
+        f.setParameter (MappingStem::loopStart, 0.3f);
+        f.setParameter (MappingStem::loopEnd, 0.6f);
+        f.setParameter (MappingStem::fadeIn, 0.2f);
+        f.setParameter (MappingStem::fadeOut, 0.1f);
+        f.fileName.setSample ("/samples/Break 120 bpm.wav", 0, 0);
+        f.show();
+        f.overview.setVisibleRange (4000, 116000);
+        f.overview.updateVisibleRange();
+        f.deliverPending();
+        auto ok = shootComponent (f, folder, "sample-views");
+
+        f.overview.setVisibleRange (30000, 30400);
+        f.overview.updateVisibleRange();
+        ok &= shootComponent (f, folder, "sample-views-zoomed");
+
+        f.input->click (f.settings.fix);
+        f.settings.stretchMode.setSelectedId (3, juce::sendNotificationSync);
+        ok &= shootComponent (f.settings, folder, "sample-settings-fix-ak4i");
+        f.input->click (f.settings.fix);
+        f.input->click (f.settings.captionToggle);
+        f.settings.stretchMode.setSelectedId (1, juce::sendNotificationSync);
+        ok &= shootComponent (f.settings, folder, "sample-settings-beats");
+        return ok;
+    }
+}
+
 int main (int argc, char** argv)
 {
     if (argc < 2)
@@ -402,6 +467,7 @@ int main (int argc, char** argv)
             ok &= KivEditorTestRig::writePng (KivEditorTestRig::snapshot (gallery), file);
             std::printf ("wrote %s\n", file.getFullPathName().toRawUTF8());
         }
+        ok &= shootSampleViews (output);
     }
 
     home.deleteRecursively();

@@ -1,21 +1,27 @@
-// Three threads on one processor as hosts drive it, for a bounded time: the audio thread renders
-// notes and offline program changes under the callback lock (as the client layers do), the
-// message thread loads kits and presets and runs its timers, and a host thread moves parameters
-// and saves and restores the state. Built once more with ThreadSanitizer by the test command:
-// any data race or lock-order inversion is a report there, a deadlock never ends (the watchdog
-// fails the test instead), and every state round trip must come back byte for byte.
+// Three threads on one processor as hosts drive it: the audio thread renders notes and offline
+// program changes under the callback lock (as the client layers do), the message thread loads
+// kits and presets and runs its timers, and a host thread moves parameters and saves and
+// restores the state. Built once more with ThreadSanitizer by the test command: any data race or
+// lock-order inversion is a report there, and every state round trip must come back byte for
+// byte. Each thread does a bounded amount of work (a count, cut short by a time budget once it
+// has done some), so the run ends on a slow, busy machine too; a phase that never ends (a
+// deadlock) is reported by a watchdog, which names the phase and what each thread got done.
 
 #include "model/params/Params.h"
 #include "processor/KivCore.h"
-#include "processor/KivProgramChanges.h"
 
-#include "support/ActionMessageLog.h"
+#include "support/ActionMessageLog.h"   // declares JUCE's step of its message loop
+#include "support/ProcessResources.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -26,13 +32,119 @@ namespace
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 256;
 
-    // Every thread keeps starting work for this long; what is under way then is finished. A kit
-    // load resets some 47 000 parameters, so under ThreadSanitizer each takes seconds.
-    const auto stressTime = std::chrono::seconds (3);
+    // Each thread stops starting new work after this long, once it has done the least of each
+    // kind that makes the threads meet (two, so that something happens between one and the
+    // next). A kit load resets some 47 000 parameters: under ThreadSanitizer each takes seconds,
+    // so the counts below bound the run as well, however slow the machine.
+    const auto busyTime = std::chrono::seconds (3);
+    constexpr int leastOfEach = 2;
+    constexpr int maxKitLoads = 6;
+    constexpr int maxRoundTrips = 4;
+    constexpr int maxProgramChanges = 3;
 
-    // Far beyond any honest end of the run, even under ThreadSanitizer on a busy machine: only a
-    // deadlock gets here.
-    const auto watchdogTime = std::chrono::minutes (15);
+    // A program change now and then, as a song changes kits, not every few blocks.
+    constexpr int blocksBetweenProgramChanges = 400;
+    constexpr int blockOfFirstProgramChange = 20;
+
+    // Far beyond any honest phase, even under ThreadSanitizer on a busy machine: only a
+    // deadlock or a loop that never ends gets there.
+    const auto setUpDeadline = std::chrono::minutes (10);
+    const auto threadsDeadline = std::chrono::minutes (10);
+    const auto finalDeadline = std::chrono::minutes (5);
+    const auto deletionDeadline = std::chrono::minutes (2);
+    constexpr int threadsGoneTimeoutMs = 60000;
+
+    // What each thread has done so far; read by the watchdog to tell where a stuck run stands.
+    struct Progress
+    {
+        std::atomic<int> blocks { 0 }, programChangesSent { 0 };
+        std::atomic<int> kitLoads { 0 };
+        std::atomic<int> parameterMoves { 0 }, roundTrips { 0 }, roundTripMismatches { 0 };
+
+        juce::String describe() const
+        {
+            return "blocks " + juce::String (blocks.load()) + ", program changes sent " + juce::String (programChangesSent.load())
+                 + ", kit loads " + juce::String (kitLoads.load()) + ", parameter moves " + juce::String (parameterMoves.load())
+                 + ", state round trips " + juce::String (roundTrips.load());
+        }
+    };
+
+    // Ends the process with a message naming the phase when a phase does not end by its
+    // deadline: a deadlock would otherwise hang the suite, and a test thread cannot be stopped.
+    class Watchdog
+    {
+    public:
+        explicit Watchdog (const Progress& progressToReport)
+            : progress (progressToReport),
+              thread ([this] { watch(); })
+        {
+        }
+
+        ~Watchdog()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                done = true;
+            }
+
+            wake.notify_all();
+            thread.join();
+        }
+
+        void enter (const char* phaseName, Clock::duration allowed)
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                const auto now = Clock::now();
+                times << (times.isEmpty() ? "" : ", ") << phase << " "
+                      << juce::String (std::chrono::duration<double> (now - phaseStart).count(), 1) << " s";
+                phaseStart = now;
+                phase = phaseName;
+                deadline = Clock::now() + allowed;
+                limit = allowed;
+            }
+
+            wake.notify_all();
+        }
+
+        /** How long each phase that has ended took (figures for the log, not checked). */
+        juce::String phaseTimes()
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            return times;
+        }
+
+    private:
+        void watch()
+        {
+            std::unique_lock<std::mutex> lock (mutex);
+
+            while (! done)
+            {
+                if (Clock::now() > deadline)
+                {
+                    const auto seconds = std::chrono::duration_cast<std::chrono::seconds> (limit).count();
+                    std::fprintf (stderr, "The stress run is stuck: %s did not end within %lld s (%s).\n",
+                                  phase, (long long) seconds, progress.describe().toRawUTF8());
+                    std::fflush (stderr);
+                    std::abort();
+                }
+
+                wake.wait_until (lock, deadline);
+            }
+        }
+
+        const Progress& progress;
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool done = false;
+        const char* phase = "starting the watchdog";
+        Clock::time_point deadline = Clock::now() + setUpDeadline;
+        Clock::duration limit = setUpDeadline;
+        Clock::time_point phaseStart = Clock::now();
+        juce::String times;
+        std::thread thread;
+    };
 
     juce::MemoryBlock stateOf (KivCore& core)
     {
@@ -41,33 +153,17 @@ namespace
         return block;
     }
 
-    // One turn of the message loop: what is posted, for at most a few milliseconds, then a
-    // short rest. Not "everything posted": the host thread posts a message each time it takes the
-    // message thread's lock (and holds the message thread inside it for a whole round trip), and
-    // the timers post theirs, so the queue may never run empty, and the message thread would
-    // never get back to its own loads or see the end of the run.
-    void runMessageLoopBriefly()
+    // Runs the message loop on this (the message) thread until the flag is raised. JUCE's Linux
+    // message queue hands out everything posted in one call, those posted meanwhile included, so
+    // a call returns only when the queue is empty for a moment: while the host thread asks for
+    // the message thread's lock again right after each round trip and timers that take longer
+    // than their period are due again at once, it may never return. So nothing else runs on
+    // this thread meanwhile: its own work is posted to it, and the flag is raised by a message.
+    void runMessageLoopUntil (const std::atomic<bool>& flag)
     {
-        const auto until = Clock::now() + std::chrono::milliseconds (20);
-
-        while (Clock::now() < until && juce::dispatchNextMessageOnSystemQueue (true)) {}
-
-        juce::Thread::sleep (2);
-    }
-
-    // The threads of this process that the processor starts: its loading pools and its
-    // read-ahead worker (JUCE's shared timer and message threads are not the processor's).
-    int numberOfProcessorThreads()
-    {
-        int count = 0;
-
-        for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
-        {
-            const auto name = juce::File (task.path().string()).getChildFile ("comm").loadFileAsString().trim();
-            count += name == "Pool" || name.startsWith ("KIV-Beat") ? 1 : 0;
-        }
-
-        return count;
+        while (! flag.load())
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
     }
 
     juce::File presetsFolder()
@@ -94,88 +190,116 @@ namespace
         return files;
     }
 
-    // Fails the test and ends the process when the run does not end in time: a deadlock would
-    // otherwise hang the suite.
-    class Watchdog
+    bool stillBusy (Clock::time_point end, int done)
     {
-    public:
-        Watchdog()
-            : thread ([this]
-              {
-                  const auto deadline = Clock::now() + watchdogTime;
-
-                  while (! done.load())
-                  {
-                      if (Clock::now() > deadline)
-                      {
-                          std::fprintf (stderr, "the stress run did not end: deadlock\n");
-                          std::abort();
-                      }
-
-                      std::this_thread::sleep_for (std::chrono::milliseconds (50));
-                  }
-              })
-        {
-        }
-
-        ~Watchdog()
-        {
-            done = true;
-            thread.join();
-        }
-
-    private:
-        std::atomic<bool> done { false };
-        std::thread thread;
-    };
+        return done < leastOfEach || Clock::now() < end;
+    }
 }
 
-// Held back: in one run of two in the full suite the run never ended (the watchdog fired after 15
-// minutes) and four runs side by side made no visible progress for minutes. The threads were busy,
-// not blocked - the host thread saving the state again and again while holding the message thread's
-// lock, the message thread parsing a kit - so the end of the run is starved rather than deadlocked.
-// Until that is understood and bounded it would make the test command fail at random.
-TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWithoutRaceOrDeadlock)
+TEST (KivThreadStress, AudioMessageAndHostThreadsShareOneProcessorWithoutRaceOrDeadlock)
 {
-    ASSERT_EQ (numberOfProcessorThreads(), 0);
+    ASSERT_EQ (ProcessResources::processorThreads(), 0);
+
+    Progress progress;
+    Watchdog watchdog (progress);
+    watchdog.enter ("constructing the processor", setUpDeadline);
 
     auto core = std::make_unique<KivCore>();
     core->setRateAndBufferSizeDetails (sampleRate, blockSize);
     core->prepareToPlay (sampleRate, blockSize);
     core->setNonRealtime (true);
 
+    watchdog.enter ("writing the presets", setUpDeadline);
     const auto presets = writePresets (*core);
+
+    watchdog.enter ("loading the first preset", setUpDeadline);
     core->loadPreset (presets[0].getFullPathName());
 
-    std::atomic<bool> stop { false };
-    std::atomic<int> blocks { 0 }, programChangesSent { 0 };
+    watchdog.enter ("the audio, message and host threads' run", threadsDeadline);
+    const auto busyEnd = Clock::now() + busyTime;
+    std::atomic<int> threadsWorking { 2 };
 
-    std::atomic<int> roundTrips { 0 }, parameterMoves { 0 };
-    std::atomic<int> roundTripMismatches { 0 };
+    std::thread host ([&]
+    {
+        std::mt19937 random (2);
+        auto& parameters = core->getParameters();
 
-    const Watchdog watchdog;
+        while (progress.roundTrips.load() < maxRoundTrips && stillBusy (busyEnd, progress.roundTrips.load()))
+        {
+            for (int i = 0; i < 8; ++i)
+            {
+                auto* parameter = parameters[(int) (random() % (unsigned) parameters.size())];
+                parameter->setValueNotifyingHost ((float) (random() % 1000) / 1000.0f);
+                ++progress.parameterMoves;
+            }
 
+            // Message-thread loads (presets, kits, program changes) could change the kit between
+            // the calls: the host thread holds the message thread still for the round trip. The
+            // audio thread renders on meanwhile, and loads no kit itself.
+            const juce::MessageManagerLock messageThread;
+            const auto saved = stateOf (*core);
+            core->setStateInformation (saved.getData(), (int) saved.getSize());
+            const auto restored = stateOf (*core);
+            ++progress.roundTrips;
+
+            if (restored != saved)
+                ++progress.roundTripMismatches;
+        }
+
+        --threadsWorking;
+    });
+
+    // Posts the message thread's loads one after another (each when the one before has run), so
+    // that the message loop runs timers, posted pad steps and queued program changes between.
+    std::thread kitLoads ([&]
+    {
+        std::mt19937 random (3);
+
+        while (progress.kitLoads.load() < maxKitLoads && stillBusy (busyEnd, progress.kitLoads.load()))
+        {
+            const auto kind = random() % 3;
+            const auto preset = presets[(int) (random() % 3)].getFullPathName();
+            juce::WaitableEvent loaded;
+
+            juce::MessageManager::callAsync ([&core, &loaded, &progress, kind, preset]
+            {
+                switch (kind)
+                {
+                    case 0:  core->loadPreset (preset); break;
+                    case 1:  core->loadInitPreset (true); break;
+                    default: core->loadFile (preset, 0, 0, false); break;
+                }
+
+                ++progress.kitLoads;
+                loaded.signal();
+            });
+
+            loaded.wait (-1);
+        }
+
+        --threadsWorking;
+    });
+
+    // Renders until the other two are done and a program change was sent.
     std::thread audio ([&]
     {
         std::mt19937 random (1);
         juce::AudioBuffer<float> buffer (juce::jmax (core->getTotalNumInputChannels(), core->getTotalNumOutputChannels()), blockSize);
         juce::MidiBuffer midi;
 
-        while (! stop.load())
+        while (threadsWorking.load() > 0 || progress.programChangesSent.load() == 0)
         {
             buffer.clear();
             midi.clear();
             midi.addEvent (juce::MidiMessage::noteOn (1, 36 + (int) (random() % 8), (juce::uint8) 100), (int) (random() % blockSize));
             midi.addEvent (juce::MidiMessage::noteOff (1, 36 + (int) (random() % 8)), (int) (random() % blockSize));
 
-            // Each loads a whole kit on the message thread right after the block: now and then,
-            // as a song changes kits, not every few blocks.
-            const bool withProgramChange = blocks.load() % 400 == 0;
-
-            if (withProgramChange)
+            // Each loads a whole kit on the message thread right after the block.
+            if (progress.blocks.load() % blocksBetweenProgramChanges == blockOfFirstProgramChange
+                && progress.programChangesSent.load() < maxProgramChanges)
             {
                 midi.addEvent (juce::MidiMessage::programChange (1, (int) (random() % 3)), (int) (random() % blockSize));
-                ++programChangesSent;
+                ++progress.programChangesSent;
             }
 
             {
@@ -186,7 +310,7 @@ TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWitho
                     core->processBlock (buffer, midi);
             }
 
-            ++blocks;
+            ++progress.blocks;
 
             // A host's render loop leaves the lock between blocks for a moment; taking it again at
             // once would starve a kit load waiting to suspend the processing.
@@ -194,95 +318,54 @@ TEST (KivThreadStress, DISABLED_AudioMessageAndHostThreadsShareOneProcessorWitho
         }
     });
 
-    std::thread host ([&]
+    // The last steps run on the message thread too, posted once the three threads have ended:
+    // a round trip with nothing else running, then the deletion, after which no timer of the
+    // processor posts anything and the message loop comes back.
+    std::atomic<bool> finished { false };
+
+    std::thread finisher ([&]
     {
-        std::mt19937 random (2);
-        auto& parameters = core->getParameters();
+        host.join();
+        kitLoads.join();
+        audio.join();
 
-        // At least one round trip is made, however slow the machine.
-        while (! stop.load() || roundTrips.load() == 0)
+        juce::MessageManager::callAsync ([&]
         {
-            for (int i = 0; i < 8; ++i)
-            {
-                auto* parameter = parameters[(int) (random() % (unsigned) parameters.size())];
-                parameter->setValueNotifyingHost ((float) (random() % 1000) / 1000.0f);
-                ++parameterMoves;
-            }
-
-            // Message-thread loads (presets, kits, program changes) could change the kit between
-            // the calls: the host thread holds the message thread still for the round trip. The
-            // audio thread renders on meanwhile, and loads no kit itself.
-            const juce::MessageManagerLock messageThread;
+            // Whatever the run left half done (posted pad steps, queued programs) the state
+            // round trip of the message thread itself is exact too.
+            watchdog.enter ("the settled state round trip", finalDeadline);
             const auto saved = stateOf (*core);
             core->setStateInformation (saved.getData(), (int) saved.getSize());
-            const auto restored = stateOf (*core);
-            ++roundTrips;
+            EXPECT_EQ (stateOf (*core), saved) << "settled round trip";
 
-            if (restored != saved)
-                ++roundTripMismatches;
-        }
+            // Deleting right after all this returns (the watchdog reports it if it does not).
+            watchdog.enter ("deleting the processor", deletionDeadline);
+            core.reset();
+
+            watchdog.enter ("the message loop after the deletion", finalDeadline);
+            finished = true;
+        });
     });
 
-    // The message thread: loads presets and kits, and runs the message loop (timers, posted pad
-    // steps of preset loads, queued program changes) in between.
-    std::mt19937 random (3);
-    const auto end = Clock::now() + stressTime;
-    int loads = 0;
+    runMessageLoopUntil (finished);
+    finisher.join();
+    watchdog.enter ("checking", finalDeadline);
 
-    while (Clock::now() < end)
-    {
-        switch (random() % 3)
-        {
-            case 0: core->loadPreset (presets[(int) (random() % 3)].getFullPathName()); break;
-            case 1: core->loadInitPreset (true); break;
-            default: core->loadFile (presets[(int) (random() % 3)].getFullPathName(), 0, 0, false); break;
-        }
-
-        ++loads;
-
-        // A turn may wait for a whole state round trip of the host thread (it holds the message
-        // thread's lock meanwhile), so the end of the run is looked at after each.
-        for (int turn = 0; turn < 20 && Clock::now() < end; ++turn)
-            runMessageLoopBriefly();
-    }
-
-    stop = true;
-
-    // The host thread may wait for the message thread's lock: keep the loop running meanwhile.
-    std::atomic<bool> hostDone { false };
-    std::thread joiner ([&] { host.join(); hostDone = true; });
-
-    while (! hostDone.load())
-        runMessageLoopBriefly();
-
-    joiner.join();
-    audio.join();
-
-    EXPECT_GT (blocks.load(), 0);
-    EXPECT_GT (programChangesSent.load(), 0);
-    EXPECT_GT (loads, 0);
-    EXPECT_GT (parameterMoves.load(), 0);
-    EXPECT_GT (roundTrips.load(), 0);
+    EXPECT_GT (progress.blocks.load(), 0);
+    EXPECT_GT (progress.programChangesSent.load(), 0);
+    EXPECT_GT (progress.kitLoads.load(), 0);
+    EXPECT_GT (progress.parameterMoves.load(), 0);
+    EXPECT_GT (progress.roundTrips.load(), 0);
 
     // Every round trip comes back byte for byte, also while preset loads of the message thread
     // were under way (their pads still posted) and after the host moved switches to values
     // between their states.
-    EXPECT_EQ (roundTripMismatches.load(), 0) << "of " << roundTrips.load() << " round trips";
+    EXPECT_EQ (progress.roundTripMismatches.load(), 0) << "of " << progress.roundTrips.load() << " round trips";
 
-    for (int turn = 0; turn < 200; ++turn)
-        runMessageLoopBriefly();
+    // The deleted processor leaves no thread of its own behind (a thread that has been told to
+    // stop may take a moment to leave the process).
+    EXPECT_TRUE (KivTestWait::until ([] { return ProcessResources::processorThreads() == 0; }, threadsGoneTimeoutMs))
+        << ProcessResources::processorThreads() << " threads of the processor still run a minute after its deletion";
 
-    for (int i = 0; i < 3; ++i)
-    {
-        const auto saved = stateOf (*core);
-        core->setStateInformation (saved.getData(), (int) saved.getSize());
-        EXPECT_EQ (stateOf (*core), saved) << "settled round trip " << i;
-    }
-
-    // Deleting right after all this returns and leaves no thread of the processor behind.
-    const auto deleteStart = Clock::now();
-    core.reset();
-    EXPECT_LT (Clock::now() - deleteStart, std::chrono::seconds (30));
-    EXPECT_EQ (numberOfProcessorThreads(), 0);
+    std::printf ("Done: %s.\nPhases: %s.\n", progress.describe().toRawUTF8(), watchdog.phaseTimes().toRawUTF8());
 }
-

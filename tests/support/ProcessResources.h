@@ -1,7 +1,8 @@
 #pragma once
 
 // What the test process holds of the system right now: its threads and open file descriptors. An
-// editor opened and closed many times must leave both where they were after the first time.
+// editor opened and closed many times must leave both where they were after the first time, and a
+// deleted processor must leave no thread of its own behind.
 #include <juce_core/juce_core.h>
 
 struct ProcessResources
@@ -18,5 +19,21 @@ struct ProcessResources
         };
 
         return { count ("/proc/self/task"), count ("/proc/self/fd") };
+    }
+
+    /** The threads a processor starts: its loading pools ("Pool") and its own workers (named
+        "KIV-Beat ..."); JUCE's shared timer and message threads are not among them. */
+    static int processorThreads()
+    {
+        int threads = 0;
+
+        for (const auto& task : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*",
+                                                               juce::File::findDirectories))
+        {
+            const auto name = task.getFile().getChildFile ("comm").loadFileAsString().trim();
+            threads += name == "Pool" || name.startsWith ("KIV-Beat") ? 1 : 0;
+        }
+
+        return threads;
     }
 };

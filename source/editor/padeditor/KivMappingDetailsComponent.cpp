@@ -71,7 +71,8 @@ KivMappingDetailsComponent::KivMappingDetailsComponent (IKivSampler& s, Params& 
     for (auto* knob : { &cutoff, &resonance, &drive })
         knob->setAlpha (128.0f / 255.0f);
 
-    addAndMakeVisible (fileNameLine);
+    fileNameLine = std::make_unique<KivWaveFileNameComponent> (params, sampler);
+    addAndMakeVisible (*fileNameLine);
 
     for (auto* button : { &showInBrowser, &shuffle })
     {
@@ -173,10 +174,7 @@ void KivMappingDetailsComponent::updateFileName()
         shownPath = sampler.getMapping (pad, mapping).path;
     }
 
-    fileNameLine.setName (shownPath.isEmpty() ? juce::String ("file name")
-                                              : shownPath.fromLastOccurrenceOf ("\\", false, false)
-                                                         .fromLastOccurrenceOf ("/", false, false));
-    fileNameLine.repaint();
+    fileNameLine->setSample (shownPath, mapping, pad);
 }
 
 void KivMappingDetailsComponent::updateFilterDimming()
@@ -211,13 +209,7 @@ void KivMappingDetailsComponent::buttonClicked (juce::Button* button)
     }
     else if (button == &shuffle)
     {
-        const auto next = KivNeighbourSampleFile::find (shownPath, KivBoundedRandom::nextPositiveOffset());
-
-        if (next.isNotEmpty() && juce::File (next).existsAsFile())
-        {
-            params.undoManager.beginNewTransaction();
-            params.assignSampleToMapping (pad, mapping, next);
-        }
+        fileNameLine->stepToRandomSampleFile();
     }
     else if (const auto index = pageButtons.indexOf (static_cast<KivTextButton*> (button)); index >= 0)
     {
@@ -288,7 +280,7 @@ void KivMappingDetailsComponent::resized()
     drive.setBounds (resonance.getRight(), pan.getY(), kw, kh);
     highPass.setBounds (ampRelease.getX(), pan.getY(), kw, kh);
 
-    fileNameLine.setBounds (2, h - 28, 300, 26);
+    fileNameLine->setBounds (2, h - 28, 300, 26);
     showInBrowser.setBounds (304, h - 26, 20, 22);
     shuffle.setBounds (326, h - 26, 20, 22);
     openButton.setBounds (350, h - 28, 50, 26);

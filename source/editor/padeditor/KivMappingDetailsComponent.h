@@ -3,6 +3,7 @@
 #include "editor/shell/KivComboBoxComponent.h"
 #include "editor/shell/KivIconButtonComponent.h"
 #include "editor/shell/KivKnobComponent.h"
+#include "editor/padeditor/KivWaveFileNameComponent.h"
 #include "editor/shell/KivRoom.h"
 #include "editor/shell/KivTextButton.h"
 
@@ -56,8 +57,8 @@ public:
     KivComboBoxComponent filterType;
     KivKnobComponent cutoff { "CUTOFF" }, resonance { "RESO" }, drive { "DRIVE" }, highPass { "HP" };
 
-    /** The sample's file name line with its stepping arrows (a named room until it lands). */
-    KivRoom fileNameLine { "file name" };
+    /** The sample's file name line with its stepping arrows. */
+    std::unique_ptr<KivWaveFileNameComponent> fileNameLine;
     KivIconButtonComponent showInBrowser, shuffle;
     KivTextButton openButton { "OPEN", true };
     juce::OwnedArray<KivTextButton> pageButtons;

@@ -21,14 +21,14 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     juce::ignoreUnused (processor);
     setOpaque (true);
 
-    overview = makeRoom ("overview");
+    overview = std::make_unique<KivWaveformOverviewComponent> (sampler, *this);
     addAndMakeVisible (*overview);
-    waveform = makeRoom ("waveform");
+    waveform = std::make_unique<KivWaveformComponent> (sampler, params, *overview);
     addAndMakeVisible (*waveform);
 
     mappingDetails = std::make_unique<KivMappingDetailsComponent> (sampler, params, fileSelector, *this, *this);
     addAndMakeVisible (*mappingDetails);
-    sampleSettings = makeRoom ("sample settings");
+    sampleSettings = std::make_unique<KivSampleSettings> (params, sampler, *this);
     addAndMakeVisible (*sampleSettings);
 
     mappingEditor = std::make_unique<KivMappingEditorComponent> (sampler, params, *this);
@@ -40,11 +40,15 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     envOverlay = makeRoom ("envelope page");
     lfoOverlay = makeRoom ("LFO page");
     adsrOverlay = makeRoom ("amp envelope overlay");
-    fadeOverlay = makeRoom ("fade overlay");
+    // Until the envelope overlay lands its room lies over the whole waveform on the sample page:
+    // clicks, drags and the wheel must reach the waveform through it.
+    adsrOverlay->setInterceptsMouseClicks (false, false);
+    fadeOverlay = std::make_unique<KivFadeInOutOverlay> (sampler, params, *overview);
     matrixOverlay = makeRoom ("matrix page");
     eqOverlay = std::make_unique<KivEqOverlay> (sampler, params);
     recordOverlay = makeRoom ("record page");
-    markersOverlay = makeRoom ("start/end markers");
+    markersOverlay = std::make_unique<KivStartEndMarkersOverlay> (sampler, params, *overview);
+    markersOverlay->wheelTarget = waveform.get();
 
     closeButton = std::make_unique<KivTextVerticalButton> ("CLOSE");
     closeButton->onClick = [this] { closePage(); };
@@ -106,12 +110,12 @@ void KivPadEditorComponent::mappingSelected (int mapping)
 }
 
 // Marker listeners moved to the pair, the overview set to it, repaint.
-void KivPadEditorComponent::pointWaveform (int, int) { waveform->repaint(); }
+void KivPadEditorComponent::pointWaveform (int pad, int mapping) { waveform->showMapping (pad, mapping); }
 
 void KivPadEditorComponent::pointMappingDetails (int pad, int mapping) { mappingDetails->setPadAndMapping (pad, mapping); }
 
 // Pair stored, sample length recomputed, attachments re-created, stretch controls, beat count.
-void KivPadEditorComponent::pointSampleSettings (int, int) { sampleSettings->repaint(); }
+void KivPadEditorComponent::pointSampleSettings (int pad, int mapping) { sampleSettings->setPadAndMapping (pad, mapping); }
 
 // Pair stored, add mode off, detection jobs stopped (waiting at most 200 ms), threshold 0.
 void KivPadEditorComponent::pointSlicePage (int, int) {}
@@ -129,7 +133,7 @@ void KivPadEditorComponent::pointEnvelopePage (int, int) {}
 void KivPadEditorComponent::pointAmpEnvelopeOverlay (int, int) {}
 
 // "fadein" and "fadeout" listeners moved to the pair, repaint.
-void KivPadEditorComponent::pointFadeOverlay (int, int) {}
+void KivPadEditorComponent::pointFadeOverlay (int pad, int mapping) { fadeOverlay->showMapping (pad, mapping); }
 
 // Six rows bound to their slot's four parameters.
 void KivPadEditorComponent::pointMatrixPage (int, int) {}
@@ -141,7 +145,7 @@ void KivPadEditorComponent::pointEqPage (int pad, int mapping) { eqOverlay->setP
 void KivPadEditorComponent::pointRecordPage (int, int) {}
 
 // Listeners moved to the pair, repaint, value texts refreshed.
-void KivPadEditorComponent::pointMarkers (int, int) {}
+void KivPadEditorComponent::pointMarkers (int pad, int mapping) { markersOverlay->showMapping (pad, mapping); }
 
 void KivPadEditorComponent::pointPadSelection (int pad, int mapping)
 {
@@ -185,13 +189,18 @@ void KivPadEditorComponent::showPage (int page)
 
     // Pages 0 to 4 set the waveform's marker and slice display here (page 6 and up leave it).
     if (page < matrixPage || page > eqPage)
+    {
+        const auto shown = (page < samplePage || page > eqPage) ? (int) samplePage : page;
+        waveform->setDisplayFlags (shown == samplePage, shown == slicePage);
         waveform->repaint();
+    }
 
     closeButton->toFront (false);
 }
 
 void KivPadEditorComponent::repaintViews()
 {
+    waveform->rebuildPathOnNextPaint();
     waveform->repaint();
     overview->repaint();
     sliceOverlay->repaint();
@@ -212,12 +221,12 @@ void KivPadEditorComponent::actionListenerCallback (const juce::String& message)
     waveform->repaint();
     mappingEditor->refreshMappingButtons();
     mappingDetails->updateFileName();
-    // The markers' value texts are refreshed here once the markers exist.
+    markersOverlay->updateTextEditors();
     refreshSampleSettings();
 }
 
 // Sample length recomputed, attachments re-created, stretch controls, beat count.
-void KivPadEditorComponent::refreshSampleSettings() { sampleSettings->repaint(); }
+void KivPadEditorComponent::refreshSampleSettings() { sampleSettings->refresh(); }
 
 //==============================================================================
 void KivPadEditorComponent::pressClose()
@@ -255,13 +264,13 @@ void KivPadEditorComponent::resized()
     closeButton->setBounds (w - 31, 1, 30, 105);
     waveform->setBounds (1, h / 2 - b - 74, w - 2, 294);
     overview->setBounds (1, waveform->getBottom(), w - 2, b);
-    // The overview is told the waveform's height here once it exists.
+    overview->waveformHeight = (float) waveform->getHeight();
     mappingEditor->setBounds (1, overview->getBottom(), (int) ((float) w * 0.62f) - 1, 165);
     sampleSettings->setBounds (mappingEditor->getRight(), mappingEditor->getY(),
                                w - mappingEditor->getRight() - 1, mappingEditor->getHeight());
     mappingDetails->setBounds (1, 1, w - 2, waveform->getY() - 1);
 
-    for (auto* overlay : { modEnvOverlay.get(), adsrOverlay.get(), fadeOverlay.get(), markersOverlay.get() })
+    for (auto* overlay : std::initializer_list<juce::Component*> { modEnvOverlay.get(), adsrOverlay.get(), fadeOverlay.get(), markersOverlay.get() })
         overlay->setBounds (waveform->getBounds());
 
     const juce::Rectangle<int> tall (waveform->getX(), waveform->getY(), waveform->getWidth(),

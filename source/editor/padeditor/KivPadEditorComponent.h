@@ -5,6 +5,11 @@
 #include "editor/padeditor/IKivRepaintCallback.h"
 #include "editor/padeditor/KivMappingDetailsComponent.h"
 #include "editor/padeditor/KivMappingEditorComponent.h"
+#include "editor/padeditor/KivFadeInOutOverlay.h"
+#include "editor/padeditor/KivSampleSettings.h"
+#include "editor/padeditor/KivStartEndMarkersOverlay.h"
+#include "editor/padeditor/KivWaveformComponent.h"
+#include "editor/padeditor/KivWaveformOverviewComponent.h"
 #include "editor/shell/KivRoom.h"
 #include "editor/shell/KivTextVerticalButton.h"
 
@@ -61,19 +66,19 @@ private:
 public:
     std::unique_ptr<KivTextVerticalButton> closeButton;
     std::unique_ptr<KivMappingEditorComponent> mappingEditor;
-    std::unique_ptr<KivRoom> waveform;
-    std::unique_ptr<KivRoom> overview;
+    std::unique_ptr<KivWaveformComponent> waveform;
+    std::unique_ptr<KivWaveformOverviewComponent> overview;
     std::unique_ptr<KivMappingDetailsComponent> mappingDetails;
-    std::unique_ptr<KivRoom> sampleSettings;
+    std::unique_ptr<KivSampleSettings> sampleSettings;
     std::unique_ptr<KivRoom> sliceOverlay;
     std::unique_ptr<KivRoom> modEnvOverlay;
     std::unique_ptr<KivRoom> envOverlay;
     std::unique_ptr<KivRoom> lfoOverlay;
     std::unique_ptr<KivRoom> adsrOverlay;
-    std::unique_ptr<KivRoom> fadeOverlay;
+    std::unique_ptr<KivFadeInOutOverlay> fadeOverlay;
     std::unique_ptr<KivRoom> matrixOverlay;
     std::unique_ptr<KivRoom> recordOverlay;
-    std::unique_ptr<KivRoom> markersOverlay;
+    std::unique_ptr<KivStartEndMarkersOverlay> markersOverlay;
     std::unique_ptr<KivEqOverlay> eqOverlay;
 
 private:

@@ -23,6 +23,9 @@ public:
     virtual void setColourOfSelectedPads (juce::uint32 argb) = 0;
     virtual void clearSelection() = 0;
 
+    /** Makes the pad current and opens the make-chromatic dialog starting from it. */
+    virtual void openMakeChromaticDialog (int pad) = 0;
+
     /** Clears the pad and every selected pad (one undo step is begun by the caller). */
     virtual void clearPadAndSelection (int pad) = 0;
 };

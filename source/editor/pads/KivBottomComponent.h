@@ -69,6 +69,9 @@ public:
     static juce::String cleanName (const juce::String& text);
 
     IKivPadSelectedCallback* padSelectedCallback = nullptr;
+
+    /** The pad editor page, set by the content once the grid has built the page (and cleared
+        before the grid goes); null while there is no page, when nothing is told. */
     IKivRepaintCallback* repaintCallback = nullptr;
 
 private:

@@ -85,6 +85,8 @@ KivDrumPadComponent::KivDrumPadComponent (IKivPadSelectedMultiSelectCallback& g,
     };
     soloIcon.addMouseListener (&soloWatcher, false);
 
+    colourTable = new KivColourTable (*this, processor, colourDialog);
+
     sampler.addActionListener (this);
     drawPathAsync (false);
 }
@@ -201,6 +203,7 @@ void KivDrumPadComponent::resized()
     editIcon.setBounds (w - 34, 6, 26, 26);
     const auto b = h - 40;
     lockIcon.setBounds ((w - b) / 2, 30, b, b);
+    colourDialog.setBounds (getLocalBounds());
     copyIcon.setVisible (! sixtyFour);
     pasteIcon.setVisible (! sixtyFour);
 
@@ -265,6 +268,15 @@ void KivDrumPadComponent::colourChanged (juce::uint32 argb)
 juce::PopupMenu KivDrumPadComponent::createPadMenu()
 {
     juce::PopupMenu menu;
+
+    // The swatches re-read their settings when the menu shows them.
+    colourTable->setVisible (true);
+    juce::PopupMenu::Item swatches;
+    swatches.itemID = 100;
+    swatches.isEnabled = true;
+    swatches.customComponent = colourTable;
+    menu.addItem (swatches);
+
     menu.addItem (1, "Color...");
     menu.addItem (2, "Make chromatic...");
     menu.addItem (3, isLocked() ? "Unlock Pad" : "Lock Pad");
@@ -290,9 +302,19 @@ juce::PopupMenu KivDrumPadComponent::createPadMenu()
 void KivDrumPadComponent::padMenuResult (int result)
 {
     const auto index = getPadIndex();
+    colourTable->setVisible (false);
 
     switch (result)
     {
+        case 1:
+            // The selector takes the pad's colour quietly: opening the dialog alone must not
+            // recolour the other selected pads. Every move the user makes then recolours them.
+            colourDialog.setBounds (getLocalBounds());
+            colourDialog.open (juce::Colour (pad.colour), nullptr, juce::dontSendNotification);
+            break;
+        case 2:
+            grid.openMakeChromaticDialog (index);
+            break;
         case 3:
         {
             grid.padSelected (index);
@@ -431,7 +453,7 @@ void KivDrumPadComponent::dropDescription (const juce::String& description, bool
 
         {
             const juce::ScopedLock lock (sampler.getLock());
-            used = pad.numMappings.load();
+            used = juce::jlimit (1, KivKitShape::mappingsPerPad, pad.numMappings.load());
             if (auto* first = pad.getMapping (0))
                 firstHasSample = first->loadedSample.load() != nullptr;
         }
@@ -447,8 +469,19 @@ void KivDrumPadComponent::dropDescription (const juce::String& description, bool
             }
             else
             {
+                // The new mapping is the one after those counted above; the sample goes there
+                // only when the add was taken. Reading the count again after addMapping would
+                // name the last old mapping whenever the add was not taken, and overwrite it.
+                // No load can change the count in between: the count and the add run in this one
+                // message-thread call, and every change of a pad's mapping count (drops, pad and
+                // kit loads, the host's state under the message manager lock, undo) runs on the
+                // message thread; the loader's worker threads only fill samples.
                 sampler.addMapping (index);
-                params.assignSampleToMapping (index, pad.numMappings.load() - 1, description);
+
+                if (pad.numMappings.load() == used + 1)
+                    params.assignSampleToMapping (index, used, description);
+                else
+                    KivPadMessages::show ("Mapping not added", "The pad's new mapping could not be made; nothing was replaced.");
             }
         }
         else
@@ -501,7 +534,7 @@ void KivDrumPadComponent::mouseDown (const juce::MouseEvent& e)
         createPadMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this)
                                                                    .withTargetScreenArea ({ where.x, where.y, 1, 1 }),
                                        [self] (int result) {
-                                           if (self != nullptr && result != 0)
+                                           if (self != nullptr)
                                                self->padMenuResult (result);
                                        });
         return;

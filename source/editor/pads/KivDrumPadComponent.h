@@ -3,6 +3,9 @@
 #include "editor/pads/IKivPadSelectedCallback.h"
 #include "editor/pads/KivPadThumbnail.h"
 #include "editor/pads/SaveSinglePad.h"
+#include "editor/shell/IColourChangedCallback.h"
+#include "editor/shell/KivColourDialog.h"
+#include "editor/shell/KivColourTable.h"
 #include "editor/shell/KivIconButtonComponent.h"
 #include "editor/shell/ParamAttachments.h"
 #include "editor/shell/SampleNoteOnNotifier.h"
@@ -27,6 +30,7 @@ class KivDrumPadComponent : public juce::Component,
                             public juce::ActionListener,
                             public ISampleNoteOnNotifierCallback,
                             public juce::DragAndDropTarget,
+                            public IColourChangedCallback,
                             public juce::TooltipClient
 {
 public:
@@ -71,8 +75,13 @@ public:
     void copyToClipboard();
     bool pasteFromClipboard();
 
-    /** Recolours the pad (and the selected pads, when this one is selected). */
-    void colourChanged (juce::uint32 argb);
+    /** Recolours the pad (and the selected pads, when this one is selected): from a swatch of
+        the menu's colour table and from every move in the colour dialog. */
+    void colourChanged (juce::uint32 argb) override;
+
+    /** The colour selector over the view ("Color..."), and the menu's row of swatches. */
+    KivColourDialog& getColourDialog() noexcept { return colourDialog; }
+    KivColourTable& getColourTable() noexcept { return *colourTable; }
 
     int getPadIndex() const;
     juce::String getNameText() const { return nameText; }
@@ -122,6 +131,8 @@ private:
     SampleNoteOnNotifier flash { 480, 100, *this };
     ParamAttachments attachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> muteAttachment, soloAttachment, lockAttachment;
+    KivColourDialog colourDialog { *this, *this };
+    juce::ReferenceCountedObjectPtr<KivColourTable> colourTable;   // the open menu holds it too
     SaveSinglePad padFile;
     KivPadThumbnail thumbnail;
     juce::File exportedFile;   // written once per drag gesture

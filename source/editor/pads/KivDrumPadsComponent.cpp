@@ -26,8 +26,9 @@ namespace
 }
 
 KivDrumPadsComponent::KivDrumPadsComponent (IKivSampler& s, Params& p, IKivProcessor& pr, IKivLoadPresetBrowser& presets,
-                                            IKivSelectFileOrPad& browser)
-    : sampler (s), params (p), processor (pr), presetLoader (presets), sampleBrowser (browser)
+                                            IKivSelectFileOrPad& browser, KivPadMultiSelectionNotifier& padSelection)
+    : sampler (s), params (p), processor (pr), presetLoader (presets), sampleBrowser (browser),
+      selectionNotifier (padSelection)
 {
     setOpaque (true);
     padEditor = std::make_unique<KivPadEditorComponent> (sampler, params, processor, *this, sampleBrowser, selectionNotifier);
@@ -38,8 +39,14 @@ KivDrumPadsComponent::KivDrumPadsComponent (IKivSampler& s, Params& p, IKivProce
     for (int i = 0; i < 64; ++i)
         padViews.add (new KivDrumPadComponent (*this, sampler, params, processor, sampler.getPad (i), octave));
 
+    chromaticDialog = std::make_unique<KivMakeChromaticDialog> (sampler, params, *this);
+    // The dialog writes the new colours and names straight into the model pads; the views and
+    // the pad-list rows redraw on this message.
+    chromaticDialog->onApplied = [this] { sampler.sendActionMessage (KivConstants::Message::colourChanged); };
+
     startTimer (40);
     sampler.addActionListener (this);
+    selectionNotifier.addActionListener (this);
 
     for (int i = 0; i < 64; ++i)
     {
@@ -63,10 +70,12 @@ KivDrumPadsComponent::~KivDrumPadsComponent()
 
     stopTimer();
     sampler.removeActionListener (this);
+    selectionNotifier.removeActionListener (this);
 
     for (auto& id : listenedIds)
         params.removeParameterListener (id, this);
 
+    chromaticDialog.reset();
     padEditor.reset();
 
     for (int i = padViews.size(); --i >= 0;)
@@ -109,6 +118,7 @@ void KivDrumPadsComponent::resized()
 
     padEditor->toFront (false);
     padEditor->setBounds (getLocalBounds());
+    chromaticDialog->resized();
 }
 
 void KivDrumPadsComponent::padSelected (int pad)
@@ -123,6 +133,7 @@ void KivDrumPadsComponent::padSelected (int pad)
 
     currentPad = pad;
     selectionNotifier.setCurrent (pad, selectionNotifier.getCurrentPad() == pad ? selectionNotifier.getCurrentMapping() : 0);
+    selectionNotifier.sendActionMessage (KivPadMultiSelectionNotifier::selectionChanged);
     sampler.getViewState().selectedPad = pad;
 
     if (bottomPanel != nullptr)
@@ -209,6 +220,12 @@ void KivDrumPadsComponent::clearSelection()
         selectionNotifier.clear();
 
     selectionChanged();
+}
+
+void KivDrumPadsComponent::openMakeChromaticDialog (int pad)
+{
+    padSelected (pad);
+    chromaticDialog->open (juce::jlimit (0, KivKitShape::numPads - 1, pad));
 }
 
 void KivDrumPadsComponent::clearPadAndSelection (int pad)
@@ -355,9 +372,15 @@ void KivDrumPadsComponent::textDropped (const juce::String& text, int x, int y)
     repaint();
 }
 
+// From the sampler and from the multi-selection notifier (the pad list changes the selection
+// there directly).
 void KivDrumPadsComponent::actionListenerCallback (const juce::String& message)
 {
-    if (message == KivConstants::Message::numberOfPadsChanged)
+    if (message == KivPadMultiSelectionNotifier::selectionChanged)
+    {
+        selectionChanged();
+    }
+    else if (message == KivConstants::Message::numberOfPadsChanged)
     {
         padSelected (0);
         resized();
@@ -412,6 +435,7 @@ void KivDrumPadsComponent::timerCallback()
     if (isPadEditorShown())
     {
         padEditor->mappingEditor->updateFlashes();
+        padEditor->waveform->updatePlayCursor();
         return;
     }
 

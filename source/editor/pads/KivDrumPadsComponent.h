@@ -4,6 +4,7 @@
 #include "editor/pads/KivDrumPadComponent.h"
 #include "editor/pads/KivPadMultiSelectionNotifier.h"
 #include "editor/padeditor/KivPadEditorComponent.h"
+#include "editor/shell/KivMakeChromaticDialog.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,7 +25,9 @@ class Params;
 
     Threads: everything runs on the message thread;     the engine marks a played pad with the pad's atomic note-on flag, which the timer reads and
     clears on the message thread before it starts the flash. Parameter listeners may be called
-    from the host's thread: they only raise an atomic flag for the timer too. */
+    from the host's thread: they only raise an atomic flag for the timer too. The multi-selection
+    lives in the editor's notifier (the pad list changes it too); the grid follows its
+    "selection changed" and announces every change of the current pad through it. */
 class KivDrumPadsComponent : public juce::Component,
                              public IKivPadSelectedMultiSelectCallback,
                              public juce::DragAndDropTarget,
@@ -36,7 +39,7 @@ class KivDrumPadsComponent : public juce::Component,
 {
 public:
     KivDrumPadsComponent (IKivSampler& sampler, Params& params, IKivProcessor& processor, IKivLoadPresetBrowser& presets,
-                          IKivSelectFileOrPad& sampleBrowser);
+                          IKivSelectFileOrPad& sampleBrowser, KivPadMultiSelectionNotifier& padSelection);
     ~KivDrumPadsComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -50,6 +53,7 @@ public:
     void selectPadRange (int pad) override;
     void setColourOfSelectedPads (juce::uint32 argb) override;
     void clearSelection() override;
+    void openMakeChromaticDialog (int pad) override;
     void clearPadAndSelection (int pad) override;
 
     bool isInterestedInDragSource (const SourceDetails&) override;
@@ -75,6 +79,7 @@ public:
     const juce::Array<int>& getSelection() const noexcept { return selectionNotifier.getSelection(); }
     KivPadMultiSelectionNotifier& getSelectionNotifier() noexcept { return selectionNotifier; }
     KivDrumPadComponent& getPadView (int pad) { return *padViews.getUnchecked (pad); }
+    KivMakeChromaticDialog& getMakeChromaticDialog() noexcept { return *chromaticDialog; }
 
     /** One step of the 40 ms timer (tests run it without waiting). */
     void step() { timerCallback(); }
@@ -98,8 +103,9 @@ private:
     IKivProcessor& processor;
     IKivLoadPresetBrowser& presetLoader;
     IKivSelectFileOrPad& sampleBrowser;
-    KivPadMultiSelectionNotifier selectionNotifier { params };
+    KivPadMultiSelectionNotifier& selectionNotifier;   // the content's; outlives the grid
     juce::OwnedArray<KivDrumPadComponent> padViews;
+    std::unique_ptr<KivMakeChromaticDialog> chromaticDialog;
     juce::StringArray listenedIds;
     int currentPad = 0;
     std::atomic<bool> audibleChanged { false };

@@ -1,7 +1,7 @@
 #include "editor/pads/KivPadListComponent.h"
 
 KivPadListComponent::KivPadListComponent (IKivSampler& s, juce::Component& v, IKivSelectPadCallback& callback,
-                                          Params& params, IKivPadListSelection& selection)
+                                          Params& params, KivPadMultiSelectionNotifier& selection)
     : sampler (s), viewport (v), selectPadCallback (callback)
 {
     for (int i = 0; i < 64; ++i)

@@ -8,7 +8,7 @@ class KivPadListComponent : public juce::Component
 {
 public:
     KivPadListComponent (IKivSampler& sampler, juce::Component& viewport, IKivSelectPadCallback& selectPad,
-                         Params& params, IKivPadListSelection& selection);
+                         Params& params, KivPadMultiSelectionNotifier& selection);
     ~KivPadListComponent() override;
 
     void paint (juce::Graphics&) override;

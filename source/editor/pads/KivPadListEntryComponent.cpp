@@ -1,5 +1,6 @@
 #include "editor/pads/KivPadListEntryComponent.h"
 
+#include "editor/pads/KivPadMultiSelectionNotifier.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/ParamAttachments.h"
 #include "interfaces/IKivSampler.h"
@@ -17,7 +18,7 @@ const juce::String KivPadListEntryComponent::soloIcon {
     R"svg(<path fill="#000000" fill-rule="evenodd" d="M2 2h20v20H2z M17 6H7v7.2h7.5v2.3H7V18h10v-7.2H9.5V8.5H17z"/></svg>)svg" };
 
 KivPadListEntryComponent::KivPadListEntryComponent (IKivSampler& s, int p, IKivSelectPadCallback& callback,
-                                                    IKivPadListSelection& sel, Params& prm)
+                                                    KivPadMultiSelectionNotifier& sel, Params& prm)
     : mute (muteIcon, juce::Colour (0xff484848), juce::Colour (0xff666666), false),
       solo (soloIcon, juce::Colour (0xff484848), juce::Colour (0xff666666), false),
       sampler (s), pad (p), selectPadCallback (callback), selection (sel), params (prm)
@@ -62,6 +63,7 @@ KivPadListEntryComponent::KivPadListEntryComponent (IKivSampler& s, int p, IKivS
 
     updateOpacity();
     sampler.addActionListener (this);
+    selection.addActionListener (this);
     setOpaque (true);
 }
 
@@ -75,6 +77,7 @@ KivPadListEntryComponent::~KivPadListEntryComponent()
     output->removeMouseListener (this);
     output.reset();
     sampler.removeActionListener (this);
+    selection.removeActionListener (this);
     flash.reset();
 }
 
@@ -127,7 +130,7 @@ void KivPadListEntryComponent::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isCtrlDown())
     {
-        if (selection.isSelectionEmpty())
+        if (selection.getSelection().isEmpty())
             selection.setSelected (pad, true);
         else if (selection.isSelected (pad))
             selection.setSelected (pad, false);
@@ -141,7 +144,7 @@ void KivPadListEntryComponent::mouseDown (const juce::MouseEvent& e)
     else
     {
         selectPadCallback.openPad (pad);
-        selection.clearSelection();
+        selection.clear();   // sends "selection changed"
     }
 }
 

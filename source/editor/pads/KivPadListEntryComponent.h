@@ -9,12 +9,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 class IKivSampler;
+class KivPadMultiSelectionNotifier;
 class Params;
 
 /** One row of the pad list: the pad's colour and number, its name, volume and pan, mute and
     solo, its output bus and a marker while it is selected; it flashes when the pad plays and is
     drawn at half opacity while none of its used mappings has a sample. Its controls stay bound to
-    its own pad. Message thread only: the audio thread only raises the pad's list flag, which the
+    its own pad. It listens to the multi-selection's "selection changed" and to the sampler's
+    messages. Message thread only: the audio thread only raises the pad's list flag, which the
     list's timer turns into the flash (checkPlayed). */
 class KivPadListEntryComponent : public juce::Component,
                                  private juce::ActionListener,
@@ -22,7 +24,7 @@ class KivPadListEntryComponent : public juce::Component,
 {
 public:
     KivPadListEntryComponent (IKivSampler& sampler, int pad, IKivSelectPadCallback& selectPad,
-                              IKivPadListSelection& selection, Params& params);
+                              KivPadMultiSelectionNotifier& selection, Params& params);
     ~KivPadListEntryComponent() override;
 
     void mouseDown (const juce::MouseEvent&) override;
@@ -56,7 +58,7 @@ private:
     IKivSampler& sampler;
     const int pad;
     IKivSelectPadCallback& selectPadCallback;
-    IKivPadListSelection& selection;
+    KivPadMultiSelectionNotifier& selection;
     Params& params;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> volumeAttachment, panAttachment;

@@ -4,10 +4,10 @@
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 
-KivPadListViewComponent::KivPadListViewComponent (IKivSampler& s, Params& params)
+KivPadListViewComponent::KivPadListViewComponent (IKivSampler& s, Params& params, KivPadMultiSelectionNotifier& padSelection)
     : sampler (s)
 {
-    list = std::make_unique<KivPadListComponent> (sampler, viewport, *this, params, *this);
+    list = std::make_unique<KivPadListComponent> (sampler, viewport, *this, params, padSelection);
     viewport.setViewedComponent (list.get(), false);
     viewport.setScrollBarsShown (true, false);
     viewport.setScrollBarThickness (16);
@@ -68,77 +68,10 @@ void KivPadListViewComponent::selectPad (int pad)
     padGrid->padSelected (pad);
 }
 
-bool KivPadListViewComponent::isSelected (int pad) const
-{
-    return padGrid != nullptr && padGrid->getSelection().contains (pad);
-}
-
-bool KivPadListViewComponent::isSelectionEmpty() const
-{
-    return padGrid == nullptr || padGrid->getSelection().isEmpty();
-}
-
-int KivPadListViewComponent::getCurrentPad() const
-{
-    return padGrid != nullptr ? padGrid->getCurrentPad() : -1;
-}
-
-void KivPadListViewComponent::setSelected (int pad, bool selected)
-{
-    if (padGrid != nullptr)
-        padGrid->setPadInSelection (pad, selected);
-
-    timerCallback();
-}
-
-void KivPadListViewComponent::selectRange (int pad)
-{
-    if (padGrid != nullptr)
-        padGrid->selectPadRange (pad);
-
-    timerCallback();
-}
-
-void KivPadListViewComponent::clearSelection()
-{
-    if (padGrid != nullptr)
-        padGrid->clearSelection();
-
-    sampler.sendActionMessage (KivConstants::Message::selectionChanged);
-    timerCallback();
-}
-
-juce::uint64 KivPadListViewComponent::selectionMask() const
-{
-    juce::uint64 mask = 0;
-
-    if (padGrid != nullptr)
-        for (auto pad : padGrid->getSelection())
-            if (juce::isPositiveAndBelow (pad, 64))
-                mask |= (juce::uint64) 1 << pad;
-
-    return mask;
-}
-
 // Flags of pads played while the page is hidden are cleared too, so opening the page shows no
 // stale flashes.
 void KivPadListViewComponent::timerCallback()
 {
     for (int pad = 0; pad < 64; ++pad)
         list->getRowOfPad (pad).checkPlayed();
-
-    if (! isShowing())
-        return;
-
-    const auto mask = selectionMask();
-    const auto current = getCurrentPad();
-
-    if (mask != drawnSelection || current != drawnCurrent)
-    {
-        drawnSelection = mask;
-        drawnCurrent = current;
-
-        for (int pad = 0; pad < 64; ++pad)
-            list->getRowOfPad (pad).repaint();
-    }
 }

@@ -5,21 +5,21 @@
 #include "editor/shell/KivViewport.h"
 
 class KivDrumPadsComponent;
+class KivPadMultiSelectionNotifier;
 
 /** The "MIX" page of the left column: the pad list in a viewport that shows 16 rows, pad 1 at
     the bottom. Rows reach the pad grid through it: a plain click opens the pad editor, a press on
-    a row's control makes its pad current, CTRL and SHIFT change the grid's multi-selection.
+    a row's control makes its pad current, CTRL and SHIFT change the multi-selection, which the
+    rows change and follow directly through the editor's multi-selection notifier.
 
     Message thread only. The audio thread only raises each pad's list flag; the view's 40 ms timer
-    turns raised flags into flashes of the rows that show, and repaints the rows when the current
-    pad or the multi-selection changed. */
+    turns raised flags into flashes of the rows that show. */
 class KivPadListViewComponent : public juce::Component,
                                 public IKivSelectPadCallback,
-                                public IKivPadListSelection,
                                 private juce::Timer
 {
 public:
-    KivPadListViewComponent (IKivSampler& sampler, Params& params);
+    KivPadListViewComponent (IKivSampler& sampler, Params& params, KivPadMultiSelectionNotifier& padSelection);
     ~KivPadListViewComponent() override;
 
     void paint (juce::Graphics&) override;
@@ -42,22 +42,13 @@ public:
     void step() { timerCallback(); }
 
 private:
-    bool isSelected (int pad) const override;
-    bool isSelectionEmpty() const override;
-    int getCurrentPad() const override;
-    void setSelected (int pad, bool selected) override;
-    void selectRange (int pad) override;
-    void clearSelection() override;
     void timerCallback() override;
-    juce::uint64 selectionMask() const;
 
     IKivSampler& sampler;
     KivDrumPadsComponent* padGrid = nullptr;
     KivViewport viewport;
     std::unique_ptr<KivPadListComponent> list;
     int lastPad = -1;
-    juce::uint64 drawnSelection = 0;
-    int drawnCurrent = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPadListViewComponent)
 };

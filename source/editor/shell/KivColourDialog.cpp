@@ -21,9 +21,9 @@ KivColourDialog::~KivColourDialog()
     stopTimer();
 }
 
-void KivColourDialog::open (juce::Colour colour, IColourChangedCallback* swatch)
+void KivColourDialog::open (juce::Colour colour, IColourChangedCallback* swatch, juce::NotificationType notification)
 {
-    selector.setCurrentColour (colour);
+    selector.setCurrentColour (colour, notification);
     extraCallback = swatch;
     setAlwaysOnTop (true);
     setVisible (true);

@@ -18,9 +18,11 @@ public:
     KivColourDialog (IColourChangedCallback& owner, juce::Component& parent);
     ~KivColourDialog() override;
 
-    /** Sets the selector (it reports the change when the colour differs), then shows the dialog
-        on top in its parent. `swatch` also receives the changes until the dialog closes. */
-    void open (juce::Colour colour, IColourChangedCallback* swatch = nullptr);
+    /** Sets the selector (with `sendNotification` it reports the change when the colour
+        differs), then shows the dialog on top in its parent. `swatch` also receives the changes
+        until the dialog closes. */
+    void open (juce::Colour colour, IColourChangedCallback* swatch = nullptr,
+               juce::NotificationType notification = juce::sendNotification);
     void close();
 
     bool isArmed() const noexcept { return armed; }

@@ -172,6 +172,9 @@ void KivMakeChromaticDialog::apply()
     }
 
     close();
+
+    if (onApplied != nullptr)
+        onApplied();
 }
 
 void KivMakeChromaticDialog::paint (juce::Graphics& g)

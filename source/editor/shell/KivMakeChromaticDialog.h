@@ -28,6 +28,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Called after APPLY changed the pads (their colours are written straight into the model). */
+    std::function<void()> onApplied;
+
     static constexpr int maxOffset = 24;
 
 private:

@@ -47,8 +47,9 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     versionLabel->setColour (juce::Label::textColourId, juce::Colour (0xe6646464));
     addAndMakeVisible (*versionLabel);
 
+    padSelection = std::make_unique<KivPadMultiSelectionNotifier> (processor.getParams());
     bottomPanel = std::make_unique<KivBottomComponent> (processor.getParams(), processor.getSampler(), processor);
-    padList = std::make_unique<KivPadListViewComponent> (processor.getSampler(), processor.getParams());
+    padList = std::make_unique<KivPadListViewComponent> (processor.getSampler(), processor.getParams(), *padSelection);
     automationPanel = std::make_unique<KivAutomationViewComponent> (processor.getParams());
     automationPanel->setName ("CTRL");
 
@@ -57,9 +58,10 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     sampleBrowser->setTab (processor.getSampler().getViewState().browserTab);
 
     padGrid = std::make_unique<KivDrumPadsComponent> (processor.getSampler(), processor.getParams(), processor, processor,
-                                                      *sampleBrowser);
+                                                      *sampleBrowser, *padSelection);
     padGrid->bottomPanel = bottomPanel.get();
     bottomPanel->padSelectedCallback = padGrid.get();
+    bottomPanel->repaintCallback = padGrid->padEditor.get();
     padList->setPadGrid (padGrid.get());
     restoreViewState();
 
@@ -100,6 +102,7 @@ KivSubComponent::~KivSubComponent()
     topBar.reset();
     padList->setPadGrid (nullptr);
     bottomPanel->padSelectedCallback = nullptr;
+    bottomPanel->repaintCallback = nullptr;
     padGrid.reset();
     sampleBrowser.reset();
     automationPanel.reset();
@@ -108,6 +111,7 @@ KivSubComponent::~KivSubComponent()
     versionLabel.reset();
     toolbar.reset();
     optionsMenu.reset();
+    padSelection.reset();
 }
 
 void KivSubComponent::showSettings()

@@ -85,6 +85,9 @@ private:
     KivSharedLookAndFeel lookAndFeel;
 
 public:
+    /** The multi-selection the pad grid, the pad list and the pad editor share: made before them,
+        deleted after them (they listen to it). */
+    std::unique_ptr<KivPadMultiSelectionNotifier> padSelection;
     std::unique_ptr<KivPopupMenu> optionsMenu;
     std::unique_ptr<ToolbarComponent> toolbar;
     std::unique_ptr<juce::Label> versionLabel;

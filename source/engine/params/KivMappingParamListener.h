@@ -12,7 +12,7 @@ class IKivSampler;
 class KivMapping;
 class Params;
 
-/*  Keeps one mapping of the kit in step with its 88 mapping parameters: every change of
+/*  Keeps one mapping of the kit in step with its mapping parameters: every change of
     "tunemap0503" and its siblings is copied into the field of the same name of mapping 3 of
     pad 5, converted where the field is an integer or a flag. Two kinds of change have a
     follow-up:
@@ -47,7 +47,7 @@ public:
         value. An identifier that names no parameter is ignored. */
     void addParameterId (const juce::String& id);
 
-    /** All 88 parameters of this mapping. */
+    /** All parameters of this mapping. */
     void addOwnParameterIds();
 
     /** Applies a value as the parameter of that identifier would, follow-up included; value is

@@ -41,7 +41,7 @@ public:
         value. An identifier that names no parameter is ignored. */
     void addParameterId (const juce::String& id);
 
-    /** The mapping listeners on their 88 parameters each, then this one on the pad's 32. */
+    /** The mapping listeners on their parameters (one per mapping row) each, then this one on the pad's 32. */
     void addOwnParameterIds();
 
     /** Applies a value as the parameter of that identifier would; value is in the parameter's

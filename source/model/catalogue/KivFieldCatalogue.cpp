@@ -252,7 +252,6 @@ const std::vector<PadRow>& padRows()
 const std::vector<MappingRow>& mappingRows()
 {
     static const auto rows = buildMappingRows();
-    jassert (rows.size() == 88);
     return rows;
 }
 

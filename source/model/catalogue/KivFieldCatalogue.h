@@ -98,7 +98,7 @@ namespace KivFieldCatalogue
     /** The 32 pad rows, in the order of the host's pad parameter group. */
     const std::vector<PadRow>& padRows();
 
-    /** The 88 mapping rows in the order of a mapping's parameter group: the 64 named ones, then
+    /** The mapping rows (88 today) in the order of a mapping's parameter group: the 64 named ones, then
         per matrix slot its intensity, inverse flag, source and destination. */
     const std::vector<MappingRow>& mappingRows();
 

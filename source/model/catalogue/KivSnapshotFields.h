@@ -15,6 +15,6 @@ namespace KivSnapshotFields
         solo and lock are not written. */
     void writePadParameters (Params& params, const KivPad& source, int pad);
 
-    /** All 88 parameters of one mapping of the snapshot into mapping `mapping` of pad `pad`. */
+    /** All parameters of one mapping of the snapshot into mapping `mapping` of pad `pad`. */
     void writeMappingParameters (Params& params, const KivMapping& source, int pad, int mapping);
 }

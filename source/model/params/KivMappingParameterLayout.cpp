@@ -30,6 +30,21 @@ namespace
     }
 }
 
+int KivMappingParameterLayout::parametersPerMapping()
+{
+    return (int) Catalogue::mappingRows().size();
+}
+
+int KivMappingParameterLayout::numMappingParameters()
+{
+    return KivKitShape::numPads * KivKitShape::mappingsPerPad * parametersPerMapping();
+}
+
+int KivMappingParameterLayout::numParameters()
+{
+    return numMappingParameters() + 2;
+}
+
 KivMappingParameterLayout::KivMappingParameterLayout (KivParameterFactory& factoryToUse,
                                                       ITreeStateWrapper& treeStateToUse,
                                                       const std::atomic<float>& hostTempoToRead)
@@ -82,7 +97,6 @@ std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::c
                                                                        "Mappings " + juce::String (pad) + " " + twoDigits (mapping + 1),
                                                                        " | ");
     const auto& rows = Catalogue::mappingRows();
-    jassert ((int) rows.size() == parametersPerMapping);
 
     for (size_t i = 0; i < rows.size(); ++i)
     {

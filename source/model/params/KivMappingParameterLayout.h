@@ -6,9 +6,10 @@
 
 #include <atomic>
 
-/** Builds the parameters of the second tree from the mapping rows of the field catalogue, which no host sees: 88 for each of the 8 mappings
-    of each of the 64 pads (one group per mapping), then the two preset-step switches
-    ("presetdown", then "presetup"); 45058 in all, every one non-automatable.
+/** Builds the parameters of the second tree from the mapping rows of the field catalogue, which no host sees: one per row for each of
+    the 8 mappings of each of the 64 pads (one group per mapping), then the two preset-step switches
+    ("presetdown", then "presetup"); every one non-automatable. The count follows the catalogue,
+    so a new mapping setting is a row there and nothing here.
 
     Two text forms depend on other state: the LFO rate shows a tempo division while the
     mapping's "lfosync" is on (at the host tempo read from `hostTempo`), and a matrix intensity
@@ -18,9 +19,10 @@
 class KivMappingParameterLayout
 {
 public:
-    static constexpr int parametersPerMapping = 88;
-    static constexpr int numMappingParameters = KivKitShape::numPads * KivKitShape::mappingsPerPad * parametersPerMapping;
-    static constexpr int numParameters = numMappingParameters + 2;
+    /** One per mapping row of the field catalogue. */
+    static int parametersPerMapping();
+    static int numMappingParameters();
+    static int numParameters();
 
     KivMappingParameterLayout (KivParameterFactory& factory,
                                ITreeStateWrapper& treeState,

@@ -43,7 +43,7 @@ Params::Params (juce::AudioProcessor& processorToUse)
     : processor (processorToUse)
 {
     createdParameters.ensureStorageAllocated (KivHostParameterLayout::numParameters
-                                              + KivMappingParameterLayout::numParameters);
+                                              + KivMappingParameterLayout::numParameters());
 
     hostTree = std::make_unique<juce::AudioProcessorValueTreeState> (processor, &undoManager,
                                                                      juce::Identifier ("KIV-Beat"),

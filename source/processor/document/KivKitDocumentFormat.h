@@ -89,7 +89,7 @@ namespace KivKitDocumentFormat
     /** The 32 pad parameter stems in the order a pad element carries them. */
     const juce::StringArray& padParameterStems();
 
-    /** The 88 mapping parameter stems in the order a mapping element carries them; the
+    /** The mapping parameter stems in the order a mapping element carries them; the
         modulation matrix comes last, its destinations before its intensities, which the reader
         of old documents relies on. */
     const juce::StringArray& mappingParameterStems();

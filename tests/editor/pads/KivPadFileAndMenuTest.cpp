@@ -214,7 +214,7 @@ TEST (KivPadMenu, ItemsAndTheirActions)
         if (! it.getItem().isSeparator)
             items.add ({ it.getItem().itemID, it.getItem().text });
 
-    const Item expected[] = { { 1, "Color..." }, { 2, "Make chromatic..." }, { 3, "Lock Pad" }, { 4, "Select all Pads" },
+    const Item expected[] = { { 100, "" }, { 1, "Color..." }, { 2, "Make chromatic..." }, { 3, "Lock Pad" }, { 4, "Select all Pads" },
                               { 5, "Save Pad" }, { 6, "Load Pad" }, { 7, "Clear Pad" },
                               { 8, "Auto increment MIDI notes for all pads above" }, { 600, "" } };
     ASSERT_EQ (items.size(), (int) std::size (expected));
@@ -231,7 +231,7 @@ TEST (KivPadMenu, ItemsAndTheirActions)
     EXPECT_TRUE (view.lockIcon.isVisible());
     const auto lockedMenu = view.createPadMenu();
     juce::PopupMenu::MenuItemIterator it (lockedMenu);
-    it.next(); it.next(); it.next();
+    it.next(); it.next(); it.next(); it.next();
     EXPECT_EQ (it.getItem().text, "Unlock Pad");
     view.padMenuResult (3);
     EXPECT_FALSE (view.isLocked());

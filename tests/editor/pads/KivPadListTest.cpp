@@ -208,3 +208,45 @@ TEST (KivPadList, RowNumberIsDarkOnLightPadColours)
     for (const auto& c : cases)
         EXPECT_EQ (KivPadListEntryComponent::numberColour (juce::Colour (c.colour)).getARGB(), c.expected) << std::hex << c.colour;
 }
+
+// The rows change the editor's one multi-selection and follow it: the grid marks what a row
+// selected, a row marks the pad the grid made current.
+TEST (KivPadList, RowsAndGridShareOneSelection)
+{
+    KivEditorTestRig rig;
+    rig.openEditor();
+    auto& view = showList (rig);
+    auto& list = view.getList();
+    auto& grid = *rig.content().padGrid;
+    auto& selection = *rig.content().padSelection;
+    ASSERT_EQ (&grid.getSelectionNotifier(), &selection);
+
+    grid.padSelected (2);
+    rig.input().pressAt (onRow (rig, list.getRowOfPad (6)), juce::ModifierKeys::ctrlModifier);
+    rig.input().releaseAt (onRow (rig, list.getRowOfPad (6)));
+    EXPECT_EQ (selection.getSelection(), juce::Array<int> ({ 6 }));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return grid.getPadView (6).selected && grid.getPadView (2).selected; }))
+        << "the grid marks the row's pick and the current pad";
+
+    // CTRL on the current pad's row while other pads are selected adds nothing.
+    rig.input().pressAt (onRow (rig, list.getRowOfPad (2)), juce::ModifierKeys::ctrlModifier);
+    rig.input().releaseAt (onRow (rig, list.getRowOfPad (2)));
+    EXPECT_EQ (selection.getSelection(), juce::Array<int> ({ 6 }));
+
+    // The marker column (W - 50, 30 wide) lights for the selected and the current pad only.
+    auto marker = [&] (int pad) {
+        auto& row = list.getRowOfPad (pad);
+        return KivEditorTestRig::snapshot (row).getPixelAt (row.getWidth() - 35, 4).getARGB();
+    };
+    grid.padSelected (9);
+    EXPECT_NE (marker (9), marker (10));
+    EXPECT_EQ (marker (6), marker (9));
+    EXPECT_EQ (marker (2), marker (10)) << "2 is no longer current";
+
+    // A plain click empties the selection for the grid too.
+    rig.input().pressAt (onRow (rig, list.getRowOfPad (11)));
+    rig.input().releaseAt (onRow (rig, list.getRowOfPad (11)));
+    EXPECT_TRUE (selection.getSelection().isEmpty());
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! grid.getPadView (6).selected; }));
+    hideList (rig);
+}

@@ -1,3 +1,4 @@
+#include "model/catalogue/KivFieldCatalogue.h"
 #include "engine/params/KivMappingParamListener.h"
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
@@ -201,7 +202,7 @@ namespace
         auto listener = makeListener (63, 7);
         listener->addOwnParameterIds();
 
-        EXPECT_EQ (listener->getParameterIds().size(), 88);
+        EXPECT_EQ (listener->getParameterIds().size(), (int) KivFieldCatalogue::mappingRows().size());
         EXPECT_FALSE (listener->getParameterIds().contains (makeMappingParameterId ("path", 63, 7)));
 
         for (size_t i = 0; i < std::size (floats); ++i)

@@ -1,3 +1,4 @@
+#include "model/catalogue/KivFieldCatalogue.h"
 #include "engine/params/KivPadParamListener.h"
 #include "model/params/AudioProcessorDummy.h"
 #include "model/params/KivParamIds.h"
@@ -111,7 +112,7 @@ namespace
         EXPECT_FLOAT_EQ (pad (63).volume, 0.5f);
         EXPECT_EQ (pad (63).midikey, 36 + 63);   // the parameter's default for the last pad
         EXPECT_EQ (listener.getParameterIds().size(), 32);
-        EXPECT_EQ (listener.getMappingListener (7).getParameterIds().size(), 88);
+        EXPECT_EQ (listener.getMappingListener (7).getParameterIds().size(), (int) KivFieldCatalogue::mappingRows().size());
     }
 
     // Every one of the 32 parameters must land somewhere: after registration no field may still

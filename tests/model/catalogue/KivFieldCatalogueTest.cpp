@@ -18,9 +18,9 @@ namespace
         EXPECT_TRUE (Catalogue::ordersArePermutations (problem)) << problem;
 
         EXPECT_EQ (Catalogue::padRows().size(), 32u);
-        EXPECT_EQ ((int) Catalogue::mappingRows().size(), KivMappingParameterLayout::parametersPerMapping);
+        EXPECT_EQ ((int) Catalogue::mappingRows().size(), KivMappingParameterLayout::parametersPerMapping());
         EXPECT_EQ (Catalogue::padApplyOrder().size(), 25u);
-        EXPECT_EQ (Catalogue::mappingStemOrder().size(), 89u);
+        EXPECT_EQ (Catalogue::mappingStemOrder().size(), Catalogue::mappingRows().size() + 1) << "every row and the path";
         EXPECT_EQ (KivConstants::mappingStems()[KivConstants::mappingPathStemIndex], KivConstants::MappingStem::path);
     }
 

@@ -1,3 +1,4 @@
+#include "model/catalogue/KivFieldCatalogue.h"
 #include "engine/dsp/EqSetting.h"
 #include "model/KivConstants.h"
 #include "model/samples/KivSamplePath.h"
@@ -430,7 +431,7 @@ namespace
         const auto& mappingStems = KivKitDocumentFormat::mappingParameterStems();
 
         EXPECT_EQ (padStems.size(), 32);
-        EXPECT_EQ (mappingStems.size(), 88);
+        EXPECT_EQ (mappingStems.size(), (int) KivFieldCatalogue::mappingRows().size());
 
         // Each list has exactly as many entries as there are parameters, and holds every one.
         for (const auto& stem : KivConstants::mappingStems())

@@ -1,0 +1,184 @@
+#include "editor/padeditor/KivWaveFileNameComponent.h"
+
+#include "editor/browsers/KivFileNameFont.h"
+#include "editor/shell/KivFonts.h"
+#include "editor/shell/platform/KivBoundedRandom.h"
+#include "interfaces/IKivSampler.h"
+#include "model/KivConstants.h"
+#include "model/KivMapping.h"
+#include "model/params/Params.h"
+
+namespace
+{
+    bool isSampleFileName (const juce::String& name)
+    {
+        static const auto patterns = juce::StringArray::fromTokens (KivConstants::FilePattern::samples, ";", {});
+
+        for (const auto& pattern : patterns)
+            if (name.matchesWildcard (pattern, true))
+                return true;
+
+        return false;
+    }
+
+    struct NaturalPathOrder
+    {
+        static int compareElements (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().compareNatural (b.getFullPathName(), false);
+        }
+    };
+}
+
+KivWaveFileNameComponent::KivWaveFileNameComponent (Params& p, IKivSampler& s)
+    : params (p), sampler (s)
+{
+    for (auto* arrow : { &previous, &next })
+    {
+        arrow->addListener (this);
+        addAndMakeVisible (arrow);
+    }
+}
+
+KivWaveFileNameComponent::~KivWaveFileNameComponent()
+{
+    previous.removeListener (this);
+    next.removeListener (this);
+}
+
+bool KivWaveFileNameComponent::namesExistingFile (const juce::String& candidate)
+{
+    return candidate.isNotEmpty() && juce::File::isAbsolutePath (candidate) && juce::File (candidate).existsAsFile();
+}
+
+juce::String KivWaveFileNameComponent::getNeighbourSampleFile (const juce::String& samplePath, int offset)
+{
+    if (! namesExistingFile (samplePath))
+        return {};
+
+    const juce::File sample (samplePath);
+
+    // Listed with "*" and filtered without case: Linux matches a list of patterns with case, and
+    // "KICK.WAV" belongs among "*.wav" files.
+    juce::Array<juce::File> files;
+    int visited = 0;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (sample.getParentDirectory(), false, "*", juce::File::findFiles))
+    {
+        if (++visited > maxFolderEntries)
+            break;
+
+        if (isSampleFileName (entry.getFile().getFileName()))
+            files.add (entry.getFile());
+    }
+
+    if (files.isEmpty())
+        return {};
+
+    if (files.size() >= 2)
+    {
+        NaturalPathOrder order;
+        files.sort (order, true);
+    }
+
+    int current = -1;
+
+    for (int i = 0; i < files.size(); ++i)
+        if (files.getReference (i).getFullPathName().equalsIgnoreCase (sample.getFullPathName()))
+            current = i;
+
+    const auto n = files.size();
+    auto i = (int) (((juce::int64) offset + current) % n);
+
+    if (i < 0)
+        i = n - 1;
+
+    return files.getReference (i).getFullPathName();
+}
+
+void KivWaveFileNameComponent::stepSampleFile (int offset)
+{
+    auto from = path;
+
+    if (! namesExistingFile (from))
+    {
+        const juce::ScopedLock lock (sampler.getLock());
+        const auto& first = sampler.getMapping (pad, 0);
+
+        if (first.loadedSample.load() != nullptr)
+            from = juce::File::isAbsolutePath (first.path) ? juce::File (first.path).getFullPathName() : juce::String();
+    }
+
+    if (! namesExistingFile (from))
+        return;
+
+    const auto neighbour = getNeighbourSampleFile (from, offset);
+    path = neighbour;
+    repaint();
+
+    if (namesExistingFile (neighbour))
+    {
+        params.undoManager.beginNewTransaction(); // one step, one undo
+        params.assignSampleToMapping (pad, mapping, neighbour);
+    }
+}
+
+void KivWaveFileNameComponent::stepToRandomSampleFile()
+{
+    stepSampleFile (KivBoundedRandom::nextPositiveOffset());
+}
+
+void KivWaveFileNameComponent::setSample (const juce::String& fullPath, int newMapping, int newPad)
+{
+    path = fullPath;
+    mapping = newMapping;
+    pad = newPad;
+    repaint();
+}
+
+juce::String KivWaveFileNameComponent::getShownName() const
+{
+    // Paths stored on Windows keep their backslashes; the name is what follows the last one.
+    return path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
+}
+
+void KivWaveFileNameComponent::buttonClicked (juce::Button* button)
+{
+    // A momentary arrow notifies at press (on) and release (off): one step per press.
+    if (! button->getToggleState())
+        return;
+
+    stepSampleFile (button == &previous ? -1 : 1);
+}
+
+void KivWaveFileNameComponent::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    g.setColour (juce::Colour (0xff363636));
+    g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
+
+    const auto name = getShownName();
+
+    if (name.isNotEmpty())
+    {
+        const auto font = KivFileNameFont::forName (name, makeFont (15.0f, 1, KivConstants::Editor::typefaceName));
+        juce::AttributedString text;
+        text.setJustification (juce::Justification::centred);
+        text.append (name, font, juce::Colour (0xffbbbbbb));
+
+        juce::TextLayout layout;
+        layout.createLayout (text, juce::jmax (1.0f, w - 2.0f * h));
+        layout.draw (g, { h, 0.0f, juce::jmax (1.0f, w - 2.0f * h), h });
+    }
+
+    g.setColour (juce::Colour (0xff363636));
+    g.fillRoundedRectangle (2.0f, 0.0f, (float) previous.getWidth(), h, 4.0f);
+    g.fillRoundedRectangle ((float) next.getX() - 2.0f, 0.0f, (float) next.getWidth(), h, 4.0f);
+}
+
+void KivWaveFileNameComponent::resized()
+{
+    const auto h = getHeight();
+    previous.setBounds (0, 0, h, h);
+    next.setBounds (getWidth() - h, 0, h, h);
+}
