@@ -84,6 +84,10 @@ public:
         nothing. Message thread, or the audio thread while the host renders offline. */
     void selectProgram (int index) override;
 
+    /** True from a rising edge of "presetup"/"presetdown" until its step has run on the timer.
+        Message thread; tests wait on it before they check that nothing stepped a second time. */
+    bool isPresetStepPending() const { return isTimerRunning(); }
+
     /** Rebuilds activeVoices from the voice groups' lists, group 0 first. Audio thread; the
         list's storage is reserved for every voice of the kit, so this never allocates. */
     void collectActiveVoices() noexcept;

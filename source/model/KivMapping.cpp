@@ -220,16 +220,19 @@ void KivMapping::setLoadedSample (LoadedSample* sample) noexcept
         last = lastFrame;
     }
 
+    // What a voice reads with the sample is written first and the pointer last: the audio thread
+    // loads the pointer (acquire) before the length, rate and gain, so a voice that finds the new
+    // sample also finds its length, never the old one.
     sampleRate = (int) sample->sampleRate;
     path = sample->path;
-    loadedSample = sample;
     length = newLength;
+    normalizeGain = KivSampleReader::normalizeGainFor (sample->peak);
+    loadedSample.store (sample, std::memory_order_release);
     KivLatencyInputs::changed();
     visibleStart = juce::jlimit (0, lastFrame, first);
     // A window that ends at the first frame shows nothing: such a window opens on the whole sample.
     visibleEnd = (last >= 1 && last <= lastFrame) ? last : lastFrame;
     displayScale = KivSampleReader::displayScaleFor (sample->peak);
-    normalizeGain = KivSampleReader::normalizeGainFor (sample->peak);
     sampleChanged = true;
 }
 

@@ -172,6 +172,10 @@ public:
     Engine& getEngine() { return *engine; }
     KivProgramChanges& getProgramChanges() { return *programChanges; }
 
+    /** True while pads of a loaded kit wait to be read, one per message-loop turn (tests and
+        pictures wait until the kit is whole). */
+    bool hasPadsToRead() const;
+
 private:
     void timerCallback() override;
     juce::StringArray getControllerParameterIds() const;

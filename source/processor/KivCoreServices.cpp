@@ -17,6 +17,7 @@
 #include "processor/document/KivKitDocumentReader.h"
 #include "processor/document/KivKitDocumentWriter.h"
 #include "processor/document/KivPresetFileWriter.h"
+#include "processor/document/KivPresetLoader.h"
 #include "processor/KivOutsideXml.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
@@ -344,13 +345,17 @@ KivKitDocumentReader KivCore::makeKitReader (bool alertMissingSamples)
 
 std::vector<KivUserMessages::Message> KivCore::takeUserMessages() { return userMessages.takeAll(); }
 
+bool KivCore::hasPadsToRead() const { return presetLoader->hasPadsToRead(); }
+
+// May run on a loading worker. The alert is posted to the message queue before the message
+// becomes readable, so whoever reads it (a panel, a test) knows the alert is already queued.
 void KivCore::reportProblem (const juce::String& title, const juce::String& text)
 {
-    userMessages.post (title, text);
-    sampler->sendActionMessage (KivConstants::Message::userMessage);
-
     if (frontEnd != nullptr)
         frontEnd->showUserMessageAlert (title, text);
+
+    userMessages.post (title, text);
+    sampler->sendActionMessage (KivConstants::Message::userMessage);
 }
 
 void KivCore::setStateInformation (const void* data, int sizeInBytes)

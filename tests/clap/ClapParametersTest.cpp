@@ -187,14 +187,28 @@ TEST_F (ClapParametersTest, ChangesThePluginMakesItselfReachTheHostAsEvents)
             }));
         }
 
-        // Once told, the host is not told again.
-        host.pumpRounds (5);
-        ASSERT_EQ (instance->process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+        ASSERT_EQ (out.ofType (CLAP_EVENT_PARAM_VALUE).size(), 1u);
+        EXPECT_DOUBLE_EQ (instance->parameterValue (padVolume.id), padVolume.max_value);
+
+        // Once told, the host is not told again: the controller moves back down and that change
+        // takes the same way to the host; when it has arrived, the first one came no second time.
+        ClapTestInputEvents moveBack;
+        moveBack.midi (10, 0xb0, 7, 0);
+        ASSERT_EQ (instance->process (256, moveBack, out), CLAP_PROCESS_CONTINUE);
+
+        if (! offline)
+            ASSERT_TRUE (host.pumpUntil ([&]
+            {
+                EXPECT_EQ (instance->process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+                return out.ofType (CLAP_EVENT_PARAM_VALUE).size() > 1;
+            }));
 
         const auto values = out.ofType (CLAP_EVENT_PARAM_VALUE);
-        ASSERT_EQ (values.size(), 1u);
+        ASSERT_EQ (values.size(), 2u);
         EXPECT_EQ (values[0].paramValue.param_id, padVolume.id);
         EXPECT_DOUBLE_EQ (values[0].paramValue.value, padVolume.max_value);
-        EXPECT_DOUBLE_EQ (instance->parameterValue (padVolume.id), padVolume.max_value);
+        EXPECT_EQ (values[1].paramValue.param_id, padVolume.id);
+        EXPECT_DOUBLE_EQ (values[1].paramValue.value, padVolume.min_value);
+        EXPECT_DOUBLE_EQ (instance->parameterValue (padVolume.id), padVolume.min_value);
     }
 }

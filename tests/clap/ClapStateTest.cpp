@@ -31,6 +31,12 @@ namespace
 
 TEST_F (ClapStateTest, SavedStateLoadsBackAndSavesToTheSameBytes)
 {
+    // The volume is moved first, so the state differs from a fresh instance's.
+    const auto volume = instance->parameterInfo (0);
+    ClapTestInputEvents in;
+    in.paramValue (0, volume.id, volume.min_value);
+    instance->extension<clap_plugin_params> (CLAP_EXT_PARAMS)->flush (&instance->get(), in.list(), nullptr);
+
     std::vector<char> saved;
     ASSERT_TRUE (instance->saveState (saved));
     ASSERT_GT (saved.size(), 8u);
@@ -44,6 +50,7 @@ TEST_F (ClapStateTest, SavedStateLoadsBackAndSavesToTheSameBytes)
     std::vector<char> again;
     otherHost.pumpUntil ([&] { return other.saveState (again) && again == saved; });
     EXPECT_EQ (again, saved);
+    EXPECT_DOUBLE_EQ (other.parameterValue (volume.id), volume.min_value);
 }
 
 TEST_F (ClapStateTest, StateIsWrittenWhateverAmountTheStreamTakesAtOnce)
@@ -70,6 +77,12 @@ TEST_F (ClapStateTest, StateIsReadWhateverAmountTheStreamGivesAtOnce)
 {
     // The whole state handed over one byte per read, as some hosts do: each read appends to what
     // was read so far (never copying all of it again), and the state loads as it was saved.
+    // The volume is moved first, so the state differs from a fresh instance's.
+    const auto volume = instance->parameterInfo (0);
+    ClapTestInputEvents in;
+    in.paramValue (0, volume.id, volume.min_value);
+    instance->extension<clap_plugin_params> (CLAP_EXT_PARAMS)->flush (&instance->get(), in.list(), nullptr);
+
     std::vector<char> saved;
     ASSERT_TRUE (instance->saveState (saved));
 
@@ -100,11 +113,12 @@ TEST_F (ClapStateTest, StateIsReadWhateverAmountTheStreamGivesAtOnce)
     const auto* state = other.extension<clap_plugin_state> (CLAP_EXT_STATE);
     ASSERT_TRUE (state->load (&other.get(), &trickle.table));
     EXPECT_EQ (trickle.reads, saved.size() + 1);
-    otherHost.pumpFor (std::chrono::milliseconds (200));
 
+    // What the restore started on the plug-in's threads and loop settles while the host runs.
     std::vector<char> again;
-    ASSERT_TRUE (other.saveState (again));
+    otherHost.pumpUntil ([&] { return other.saveState (again) && again == saved; });
     EXPECT_EQ (again, saved);
+    EXPECT_DOUBLE_EQ (other.parameterValue (volume.id), volume.min_value);
 }
 
 TEST_F (ClapStateTest, StreamsThatFailOrEndEarlyLoadNothing)

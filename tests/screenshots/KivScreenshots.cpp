@@ -90,23 +90,99 @@ namespace
         core.setPresetName ({});
     }
 
+    // The kit has finished what it was doing: no pad of a kit waits to be read, no sample loads,
+    // no job (loads, pad outlines) is queued or running, and what they posted has been delivered.
+    // Checked again after the delivery, since a delivered message may start new work.
+    bool settleLoads (KivCore& core)
+    {
+        auto idle = [&core] {
+            return ! core.hasPadsToRead() && ! core.getSampler().isLoading()
+                && core.getSampler().getThreadPool().getNumJobs() == 0;
+        };
+
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) KivTestWait::defaultTimeoutMs;
+
+        while (juce::Time::getMillisecondCounter() < end)
+        {
+            if (! KivEditorTestRig::waitUntil (idle) || ! KivEditorTestRig::waitForPostedMessages())
+                break;
+
+            if (idle())
+                return true;
+        }
+
+        std::fprintf (stderr, "the kit's loads never settled\n");
+        return false;
+    }
+
+    // Every showing pad with a sample has its outline (computed by the pool's jobs).
+    bool outlinesDrawn (KivSubComponent& content)
+    {
+        auto& grid = *content.padGrid;
+
+        for (int pad = 0; pad < 64; ++pad)
+            if (auto& view = grid.getPadView (pad); view.isShowing() && view.hasSample() && view.getThumbnail().getNumOutlines() == 0)
+                return false;
+
+        return true;
+    }
+
+    // What the editor shows from its timers matches the processor: the preset name, the latency
+    // read-out and the page choice for the number of pads.
+    bool editorShowsCurrentState (KivEditorTestRig& rig)
+    {
+        auto& content = rig.content();
+        auto& core = *rig.core;
+        const auto visible = core.getSampler().getNumberOfVisiblePads();
+        const auto pages = visible == 64 ? 1 : (visible == 32 ? 2 : 4);
+
+        return content.toolbar->presetBar->getShownName() == core.getPresetName()
+            && content.getShownLatency() == core.getLatencySamples()
+            && content.topBar->padPage.getNumItems() == pages
+            && outlinesDrawn (content);
+    }
+
     bool shoot (KivEditorTestRig& rig, const juce::File& folder, const juce::String& name)
     {
-        KivEditorTestRig::waitUntil ([] { return false; }, 300); // let timers and loads settle
+        auto ready = settleLoads (*rig.core);
+
+        if (! KivEditorTestRig::waitUntil ([&] { return editorShowsCurrentState (rig); }))
+        {
+            std::fprintf (stderr, "%s: the editor never showed the processor's state\n", name.toRawUTF8());
+            ready = false;
+        }
+
         const auto file = folder.getChildFile (name + ".png");
         const auto ok = KivEditorTestRig::writePng (rig.snapshot(), file);
         std::printf ("%s %s (%d x %d)\n", ok ? "wrote" : "FAILED", file.getFullPathName().toRawUTF8(),
                      rig.window().getWidth(), rig.window().getHeight());
-        return ok;
+        return ok && ready;
     }
 
+    // A component without an editor around it (a fixture of its own): what was posted to it so
+    // far has been delivered.
     bool shootComponent (juce::Component& component, const juce::File& folder, const juce::String& name)
     {
-        KivEditorTestRig::waitUntil ([] { return false; }, 300);
+        const auto ready = KivEditorTestRig::waitForPostedMessages();
         const auto file = folder.getChildFile (name + ".png");
         const auto ok = KivEditorTestRig::writePng (KivEditorTestRig::snapshot (component), file);
         std::printf ("%s %s\n", ok ? "wrote" : "FAILED", file.getFullPathName().toRawUTF8());
-        return ok;
+        return ok && ready;
+    }
+
+    // A part of the editor (or a window of its own): the kit's work has settled and every showing
+    // pad has its outline; what the part shows from timers the caller has stepped or waited for.
+    bool shootComponent (KivEditorTestRig& rig, juce::Component& component, const juce::File& folder, const juce::String& name)
+    {
+        auto ready = settleLoads (*rig.core);
+
+        if (! KivEditorTestRig::waitUntil ([&] { return outlinesDrawn (rig.content()); }))
+        {
+            std::fprintf (stderr, "%s: pad outlines never arrived\n", name.toRawUTF8());
+            ready = false;
+        }
+
+        return shootComponent (component, folder, name) && ready;
     }
 
     // The settings panel, the make-chromatic dialog over the pad grid (a run from pad 4 to 20
@@ -136,7 +212,7 @@ namespace
         KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() > before; });
 
         if (desktop.getNumComponents() > before)
-            ok &= shootComponent (*desktop.getComponent (desktop.getNumComponents() - 1), folder, "pad-menu");
+            ok &= shootComponent (rig, *desktop.getComponent (desktop.getNumComponents() - 1), folder, "pad-menu");
         else
             ok = false;
 
@@ -157,7 +233,7 @@ namespace
         table->setBounds (10, 5, 300, 40);
         host.addAndMakeVisible (*table);
         dialog.open (juce::Colour (0xff0a9396));
-        ok &= shootComponent (host, folder, "colour-table-and-dialog");
+        ok &= shootComponent (rig, host, folder, "colour-table-and-dialog");
         dialog.close();
         return ok;
     }
@@ -173,7 +249,7 @@ namespace
         auto ok = false;
 
         if (desktop.getNumComponents() > before)
-            ok = shootComponent (*desktop.getComponent (desktop.getNumComponents() - 1), folder, "options-menu");
+            ok = shootComponent (rig, *desktop.getComponent (desktop.getNumComponents() - 1), folder, "options-menu");
 
         juce::PopupMenu::dismissAllActiveMenus();
         KivEditorTestRig::deliverPending();
@@ -189,9 +265,11 @@ namespace
         auto& params = rig.core->getParams();
         auto ok = true;
 
+        // The count reaches the grid as a posted message; it takes the grid back to pad 1.
         auto setPads = [&] (float normalised) {
             params.getParameter (KivConstants::GlobalStem::numberOfPadsMode)->setValueNotifyingHost (normalised);
-            KivEditorTestRig::waitUntil ([] { return false; }, 300); // the grid returns to pad 1
+            ok &= KivEditorTestRig::waitForPostedMessages();
+            ok &= grid.getCurrentPad() == 0;
         };
 
         setPads (0.5f);
@@ -200,11 +278,11 @@ namespace
         grid.padSelected (2);
         grid.setPadInSelection (6, true);
         grid.setPadInSelection (7, true);
-        ok &= shootComponent (grid, folder, "pads-32");
+        ok &= shootComponent (rig, grid, folder, "pads-32");
 
         setPads (0.0f);
         grid.padSelected (2);
-        ok &= shootComponent (grid, folder, "pads-16");
+        ok &= shootComponent (rig, grid, folder, "pads-16");
 
         // Pad 4 locked, pad 5 under a CTRL drag (cyan frame and "+"), pad 2 muted.
         params.setParameterValue (makePadParameterId (KivConstants::PadStem::lockEnabled, 3), 1.0f);
@@ -212,7 +290,7 @@ namespace
         grid.getPadView (4).dragHighlight = true;
         grid.getPadView (4).ctrlHeld = true;
         grid.getPadView (4).repaint();
-        ok &= shootComponent (grid, folder, "pads-16-lock-drop");
+        ok &= shootComponent (rig, grid, folder, "pads-16-lock-drop");
         grid.getPadView (4).dragHighlight = false;
         params.setParameterValue (makePadParameterId (KivConstants::PadStem::lockEnabled, 3), 0.0f);
         params.setParameterValue (makePadParameterId (KivConstants::PadStem::padMute, 1), 0.0f);
@@ -221,7 +299,7 @@ namespace
         params.setParameterValue (makePadParameterId (KivConstants::PadStem::padSolo, 0), 1.0f);
         grid.padSelected (2);
         grid.step();
-        ok &= shootComponent (grid, folder, "pads-64-solo");
+        ok &= shootComponent (rig, grid, folder, "pads-64-solo");
 
         params.setParameterValue (makePadParameterId (KivConstants::PadStem::padSolo, 0), 0.0f);
         setPads (0.0f);
@@ -244,14 +322,14 @@ namespace
         params.setMappingParameter (KivConstants::MappingStem::delay, 1, 0, -0.2f);
         rig.content().padGrid->padSelected (1);
         panel.midiSelect.setToggleState (true, juce::dontSendNotification);
-        ok &= shootComponent (panel, folder, "bottom-main");
+        ok &= shootComponent (rig, panel, folder, "bottom-main");
 
         for (auto [button, name] : { std::pair<juce::Button*, const char*> { &panel.loFiButton, "bottom-lofi" },
                                      { &panel.saturationButton, "bottom-saturation" },
                                      { &panel.compressorButton, "bottom-compressor" } })
         {
             rig.click (*button);
-            ok &= shootComponent (panel, folder, name);
+            ok &= shootComponent (rig, panel, folder, name);
         }
 
         rig.click (panel.mainButton);
@@ -262,7 +340,7 @@ namespace
         auto& browser = *rig.content().sampleBrowser;
         const auto tab = browser.getTab();
         browser.setTab (3);
-        ok &= shootComponent (browser, folder, "browser-automation");
+        ok &= shootComponent (rig, browser, folder, "browser-automation");
 
         // The pad list where the browser column shows it: pad 2 current, 4 and 5 selected,
         // pad 3 flashing, pad 1 muted and panned.
@@ -276,7 +354,7 @@ namespace
         params.setPadParameter (KivConstants::PadStem::pan, 0, -0.6f);
         rig.core->getSampler().getPad (2).noteOnFlagList.store (true);
         mix.step();
-        ok &= shootComponent (browser, folder, "browser-pad-list");
+        ok &= shootComponent (rig, browser, folder, "browser-pad-list");
         browser.setTab (tab);
         content.padGrid->clearSelection();
         params.setPadParameter (KivConstants::PadStem::padMute, 0, 0.0f);
@@ -305,18 +383,18 @@ namespace
         navigation.changeDirectory (music, {});
         KivEditorTestRig::waitUntil ([&] { return navigation.getPendingScans() == 0 && ! navigation.fileList.rows.isEmpty(); });
         navigation.fileList.selectRow (3);
-        auto ok = shootComponent (browser, folder, "browser-samples");
+        auto ok = shootComponent (rig, browser, folder, "browser-samples");
 
         navigation.editFavoriteColour (drums);
-        ok &= shootComponent (browser, folder, "browser-colour-dialog");
+        ok &= shootComponent (rig, browser, folder, "browser-colour-dialog");
         navigation.colourDialog.close();
 
         browser.setTab (0);
-        ok &= shootComponent (browser, folder, "browser-kits");
+        ok &= shootComponent (rig, browser, folder, "browser-kits");
         browser.setTab (1);
 
         rig.core->loadFile (music.getChildFile ("moved/kick.wav").getFullPathName(), 7, 0, false);
-        KivEditorTestRig::waitUntil ([&] { return rig.content().missingSamplesPanel->isShowing(); }, 5000);
+        ok &= KivEditorTestRig::waitUntil ([&] { return rig.content().missingSamplesPanel->isShowing(); });
         ok &= shoot (rig, folder, "editor-missing-samples");
         rig.content().missingSamplesPanel->close();
         return ok;

@@ -12,6 +12,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -84,6 +85,17 @@ public:
     static void deliverPending()
     {
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    }
+
+    /** Posts a marker to the message queue and runs the loop until the marker has run. The queue
+        is first in, first out, so every message posted before this call (from any thread) has been
+        delivered by then: the barrier for "whatever that event started has arrived". Timers are
+        not messages in that sense: a check of a timer's work needs its own condition. */
+    static bool waitForPostedMessages()
+    {
+        auto markerRan = std::make_shared<std::atomic<bool>> (false);
+        juce::MessageManager::callAsync ([markerRan] { markerRan->store (true); });
+        return waitUntil ([markerRan] { return markerRan->load(); });
     }
 
     std::unique_ptr<KivCore> core;

@@ -64,6 +64,9 @@ public:
     /** One timer step (tests run it without waiting). */
     void step() { timerCallback(); }
 
+    /** A played note waits for the timer (tests wait until the timer took it). */
+    bool hasPendingNote() const noexcept { return notePending.load (std::memory_order_acquire); }
+
     /** A name as it is stored: control characters (line breaks, tabs, ...) become spaces, so a
         name stays one line in every view and in saved kits. */
     static juce::String cleanName (const juce::String& text);

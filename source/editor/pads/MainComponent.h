@@ -42,6 +42,9 @@ public:
     /** Takes a played note if one arrived (the timer's work; tests run it without waiting). */
     void step() { timerCallback(); }
 
+    /** A played note waits for the timer (tests wait until the timer took it). */
+    bool hasPendingNote() const noexcept { return notePending.load (std::memory_order_acquire); }
+
     int currentPad = 0;
 
     KivIncDecComponent fadeOut;

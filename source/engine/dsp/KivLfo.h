@@ -130,6 +130,38 @@ struct KivLfo
         return p;
     }
 
+    /** count steps of advance with the same arguments, leaving the state count calls leave. Once
+        any delay has faded in, a shape without randomness only moves its phase. */
+    void advanceSteps (int count, int waveform, float rateHz, float delay) noexcept
+    {
+        const bool steady = ! (delay != 0.0f && fadeLevel < 1.0f) && waveform != sampleAndHold && waveform != noise;
+
+        if (! steady)
+        {
+            for (int i = 0; i < count; ++i)
+                advance (waveform, rateHz, delay);
+
+            return;
+        }
+
+        if (count <= 0)
+            return;
+
+        fadeLevel = 1.0f;
+        const float increment = std::min (std::max (0.0f, rateHz) * inverseRate, 1.0f);
+        float p = phase;
+
+        for (int i = 0; i < count; ++i)
+        {
+            p += increment;
+
+            while (p >= 1.0f)
+                p -= 1.0f;
+        }
+
+        phase = p;
+    }
+
 private:
     /** sin (2 pi p) by two parabolic passes; p may run slightly past 1 before it is wrapped. */
     static float parabolicSine (float p) noexcept

@@ -59,6 +59,62 @@ public:
         return next (left, right, settingsOf (pad), pitchRatio);
     }
 
+    // Whether a run with these settings can play plainly (playPlain): no rate reduction, no bit
+    // crusher, and a plain read of the sample (see KivVoiceSampleReader::readsPlain).
+    bool playsPlain (const Settings& settings, KivVoiceSampleReader::PlainSource& source) const noexcept
+    {
+        return ! settings.reduceRate && ! settings.crush && reader.readsPlain (settings.mapping, settings.jitter, source);
+    }
+
+    bool isLooping (const Settings& settings) const noexcept { return reader.isLooping (settings.mapping); }
+
+    // The frames next would give over a run that playsPlain allows, at a pitch that holds for the
+    // run, with `looping` as isLooping gives it. For each frame it calls
+    // frame (left, right, readPosition), which returns false to end the run after that frame.
+    // Returns the number of frames played; ended is set when the sample ended first (next would
+    // have returned false). The reader and resampler run as locals, so their state stays in
+    // registers rather than in memory the output stores might alias.
+    template <bool looping, typename Frame>
+    int playPlain (int n, const KivVoiceSampleReader::PlainSource& source, float pitchRatio, bool& ended,
+                   Frame&& frame) noexcept
+    {
+        auto cursor = reader;
+        auto resampler = toOutput;
+        const float step = pitchRatio * sampleRateRatio;
+
+        auto fromSample = [&] (float& l, float& r, float& inputStep) noexcept
+        {
+            if (cursor.template readPlain<looping> (l, r, source))
+                return false;
+
+            inputStep = step;
+            return true;
+        };
+
+        int played = 0;
+        ended = false;
+
+        while (played < n)
+        {
+            float left, right;
+
+            if (! resampler.interpolate (left, right, fromSample))
+            {
+                ended = true;
+                break;
+            }
+
+            ++played;
+
+            if (! frame (left, right, cursor.getPosition()))
+                break;
+        }
+
+        reader = cursor;
+        toOutput = resampler;
+        return played;
+    }
+
     // Frame the reader will read next, the layer's "read position".
     int getReadPosition() const noexcept { return reader.getPosition(); }
 

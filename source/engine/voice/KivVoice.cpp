@@ -373,6 +373,25 @@ void KivVoice::renderRun (float* left, float* right, int n, const float* fades) 
     const bool inverted = pad->phase.load (std::memory_order_relaxed);
     const float panLeft = pan.left, panRight = pan.right;
 
+    // Without a queued note every fade gain is 1, and a product with 1 is exact: the gain is then
+    // the same for the whole run.
+    const bool fading = fadeLevel > 0.0f || fades[0] != 1.0f || fades[end] != 1.0f;
+
+    if (! fading)
+    {
+        float gain = volume * volume * 1.0f * master;
+        if (inverted)
+            gain = -gain;
+
+        for (int i = 0; i <= end; ++i)
+        {
+            left[i] += KivDenormals::flush (sumLeft[(size_t) i] * panLeft * gain);
+            right[i] += KivDenormals::flush (sumRight[(size_t) i] * panRight * gain);
+        }
+
+        return;
+    }
+
     for (int i = 0; i <= end; ++i)
     {
         float gain = volume * volume * fades[i] * master;

@@ -3,6 +3,7 @@
 #include "model/KivMapping.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // A voice layer's read head over its mapping's loaded sample: one frame per call, forward or
@@ -59,7 +60,11 @@ public:
         if (source == nullptr)
             return {};
 
-        return { source->length.load (std::memory_order_relaxed), source->loadedSample.load (std::memory_order_acquire),
+        // The pointer first: the mapping publishes a sample's length before the sample, so the
+        // length read after it belongs to it (or to a later sample; every index is bounded by the
+        // frames present as well).
+        const auto* sample = source->loadedSample.load (std::memory_order_acquire);
+        return { source->length.load (std::memory_order_relaxed), sample,
                  source->sampleChanged.load (std::memory_order_relaxed),
                  source->loopenabled.load (std::memory_order_relaxed) > 0.5f,
                  source->loopfade.load (std::memory_order_relaxed) };
@@ -80,7 +85,7 @@ public:
         if (length <= 0 || sample == nullptr || settings.changed)
             return true;
 
-        const bool looping = loopStart < loopEnd && settings.loopEnabled && ! isRegionPreview;
+        const bool looping = isLooping (settings);
 
         const bool pastEnd = reverse ? endPosition >= position : position >= endPosition;
 
@@ -111,33 +116,17 @@ public:
 
         if (looping && loopFade > minimumLoopFade)
         {
-            // The zone lies before the loop edge the read moves toward; across it the partner frame
-            // beyond a loop edge fades in, so the jump (or the turn) lands on matching audio.
-            const bool movingUp = isMovingUp();
-            const float zone = loopFade * (float) (loopEnd - loopStart) * (pingPong ? 0.5f : 1.0f);
-            float offset = -1.0f;
+            // Floats hold every frame index below 2^24 exactly; beyond it the zone's offsets and
+            // the partner frame would round to even frames, so there the blend is worked out on
+            // frames counted from the loop start.
+            float h = 0.0f;
+            int partner = 0;
+            const int base = std::max (position, loopEnd) < exactFloatFrames ? 0 : loopStart;
+            const bool inZone = crossfadeAt (loopFade, base, h, partner);
 
-            if (movingUp)
+            if (inZone)
             {
-                const float zoneStart = (float) loopEnd - zone;
-                if ((float) position >= zoneStart && position < loopEnd)
-                    offset = (float) position - zoneStart;
-            }
-            else
-            {
-                const float zoneEnd = (float) loopStart + zone;
-                if ((float) position <= zoneEnd && position > loopStart)
-                    offset = zoneEnd - (float) position;
-            }
-
-            if (offset >= 0.0f)
-            {
-                const float h = offset / zone;
-                const float distance = zone - (float) (int) offset;
-                const bool beyondStart = movingUp != pingPong;
-                const float partner = beyondStart ? (float) loopStart - distance : (float) loopEnd + distance;
-                const int partnerIndex = clampIndex ((int) partner);
-
+                const int partnerIndex = clampIndex (partner);
                 ownGain = 1.0f - h;
                 partnerLeft = h * leftData[partnerIndex];
                 partnerRight = h * rightData[partnerIndex];
@@ -169,6 +158,73 @@ public:
 
     int getPosition() const noexcept { return position; }
 
+    // The sample's frames as a plain run reads them, fixed for the run.
+    struct PlainSource
+    {
+        const float* left = nullptr;
+        const float* right = nullptr;
+        int length = 0;
+        int frames = 0;
+    };
+
+    // Whether the run can read plainly: there is a sample to read (read would not return at
+    // once), no jitter and no loop crossfade. Then source holds what readPlain reads.
+    bool readsPlain (const Settings& settings, float jitter, PlainSource& source) const noexcept
+    {
+        if (mapping == nullptr || settings.length <= 0 || settings.sample == nullptr || settings.changed)
+            return false;
+
+        if (jitter > minimumJitter || (isLooping (settings) && settings.loopFade > minimumLoopFade))
+            return false;
+
+        const int frames = std::min (settings.length, settings.sample->getLength());
+
+        if (frames <= 0)
+            return false;
+
+        source.left = settings.sample->left.begin();
+        source.right = settings.sample->right.size() >= frames ? settings.sample->right.begin() : source.left;
+        source.length = settings.length;
+        source.frames = frames;
+        return true;
+    }
+
+    bool isLooping (const Settings& settings) const noexcept
+    {
+        return loopStart < loopEnd && settings.loopEnabled && ! isRegionPreview;
+    }
+
+    // read for a run that readsPlain allows, with `looping` as isLooping gives it: the same frames
+    // and the same moves, without the checks that hold for the whole run.
+    template <bool looping>
+    bool readPlain (float& left, float& right, const PlainSource& source) noexcept
+    {
+        if constexpr (looping)
+        {
+            turnAtLoopEdges();
+        }
+        else
+        {
+            const bool pastEnd = reverse ? endPosition >= position : position >= endPosition;
+
+            if (pastEnd || position >= source.length || position < 0)
+            {
+                left = right = 0.0f;
+                mapping->playPosition.store (0, std::memory_order_relaxed);
+                return true;
+            }
+        }
+
+        const int index = std::clamp (position, 0, source.frames - 1);
+
+        // The + 0.0f is the absent crossfade partner that read adds: it turns a -0 into +0 alike.
+        left = source.left[index] + 0.0f;
+        right = source.right[index] + 0.0f;
+
+        position += reverse ? -direction : direction;
+        return false;
+    }
+
 private:
     static constexpr float twoToMinus31 = 4.656612873077393e-10f;
     static constexpr float minimumJitter = 1.0e-4f;
@@ -179,6 +235,44 @@ private:
     static int32_t multiplySeed (int32_t seed, uint32_t factor) noexcept
     {
         return (int32_t) ((uint32_t) seed * factor);
+    }
+
+    static constexpr int exactFloatFrames = 1 << 24;
+
+    // Whether the read position lies in the crossfade zone before the loop edge the read moves
+    // toward; if so, the partner frame's weight h and the partner frame beyond a loop edge, so
+    // the jump (or the turn) lands on matching audio. The float arithmetic runs on frames counted
+    // from base, which keeps them small enough to be exact.
+    bool crossfadeAt (float loopFade, int base, float& h, int& partner) const noexcept
+    {
+        const bool movingUp = isMovingUp();
+        const int from = loopStart - base, to = loopEnd - base, at = position - base;
+        const float zone = loopFade * (float) (to - from) * (pingPong ? 0.5f : 1.0f);
+        float offset = -1.0f;
+
+        if (movingUp)
+        {
+            const float zoneStart = (float) to - zone;
+            if ((float) at >= zoneStart && at < to)
+                offset = (float) at - zoneStart;
+        }
+        else
+        {
+            const float zoneEnd = (float) from + zone;
+            if ((float) at <= zoneEnd && at > from)
+                offset = zoneEnd - (float) at;
+        }
+
+        if (! (offset >= 0.0f))
+            return false;
+
+        h = offset / zone;
+        const float distance = zone - (float) (int) offset;
+        const bool beyondStart = movingUp != pingPong;
+        // Rounded down: relative frames can be negative where absolute ones are not (below frame 0
+        // the two roundings differ, but the partner is then clamped to frame 0 either way).
+        partner = base + (int) std::floor (beyondStart ? (float) from - distance : (float) to + distance);
+        return true;
     }
 
     bool isMovingUp() const noexcept

@@ -278,6 +278,12 @@ VoiceSampleProvider::Routing VoiceSampleProvider::routingOf (const KivMapping& s
     return { load (source.outputmode), load (source.channelswitch) > 0.5f, load (source.mono) };
 }
 
+bool VoiceSampleProvider::isStraight (const Routing& routing) noexcept
+{
+    // What routeChannels leaves as it is.
+    return routing.outputMode != 1 && routing.outputMode != 2 && ! routing.swap && routing.width == 1.0f;
+}
+
 void VoiceSampleProvider::routeChannels (float& left, float& right, const Routing& routing) noexcept
 {
     switch (routing.outputMode)
@@ -394,6 +400,26 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
     int shownPosition = -1;
     int i = 0;
 
+    KivVoiceSampleReader::PlainSource plainSource;
+    const bool plain = ! modulated && ! filterOn && ! highpassOn && ! eqInUse && window == nullptr
+                       && isStraight (routing) && stream.playsPlain (streamSettings, plainSource);
+
+    if (plain)
+    {
+        const PlainRun run { plainSource, steadyPitchRatio, steadyPan, steadyGain, normalizeGain, showsCursor };
+        const bool looping = stream.isLooping (streamSettings);
+
+        if (looping)
+            i = normalize ? renderPlainRun<true, true> (sumLeft, sumRight, n, gate, run, shownPosition)
+                          : renderPlainRun<true, false> (sumLeft, sumRight, n, gate, run, shownPosition);
+        else
+            i = normalize ? renderPlainRun<false, true> (sumLeft, sumRight, n, gate, run, shownPosition)
+                          : renderPlainRun<false, false> (sumLeft, sumRight, n, gate, run, shownPosition);
+
+        // The general loop below then has nothing left to do.
+        n = i;
+    }
+
     for (; i < n; ++i)
     {
         if (ampEnvelope.isOff())
@@ -472,6 +498,84 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
 
     // So are the live modulation values (unless the amplitude envelope has cleared them since).
     matrix.publishDisplay();
+    return i;
+}
+
+template <bool looping, bool normalize>
+int VoiceSampleProvider::renderPlainRun (float* sumLeft, float* sumRight, int n, bool gate, const PlainRun& run,
+                                         int& shownPosition) noexcept
+{
+    // The loop of renderRun with every stage off, step for step: a sample that finds the
+    // amplitude envelope off ends the run; the start delay counts first (the envelope stands
+    // still meanwhile); the LFO steps on every later sample, up to and including the one on
+    // which the sample ends. The LFO's steps are taken after the loop: nothing in the run reads
+    // it. The products keep renderRun's order, so the sums are bit for bit the same.
+    if (ampEnvelope.isOff())
+        return 0;
+
+    int i = std::clamp (delayLength - delayCounter, 0, n);
+    delayCounter += i;
+
+    if (i == n)
+        return n;
+
+    const float panLeft = run.pan.left, panRight = run.pan.right;
+    const float fade = velocityGain;
+    const float gain = run.gain;
+    const float normalizeGain = run.normalizeGain;
+    bool stopped = false;
+    int lastPosition = -1;
+    // A local copy, so the compiler need not assume the output stores change it.
+    auto envelope = ampEnvelope;
+    // A held note in its sustain stage stays there at the sustain level for the whole run: each
+    // step would only store that level again.
+    const bool sustained = gate && envelope.stage == KivAdsrEnvelope::sustainStage;
+    const float sustainLevel = envelope.sustain;
+
+    auto frame = [&] (float left, float right, int readPosition) noexcept
+    {
+        if (normalize)
+        {
+            left *= normalizeGain;
+            right *= normalizeGain;
+        }
+
+        const float amplitude = sustained ? sustainLevel : envelope.nextValue (gate);
+
+        sumLeft[i] += KivDenormals::flush (left * (panLeft * amplitude * fade * gain));
+        sumRight[i] += KivDenormals::flush (right * (panRight * amplitude * fade * gain));
+        lastPosition = readPosition;
+        ++i;
+
+        if (! sustained && envelope.isOff())
+        {
+            stopped = true;
+            return false;
+        }
+
+        return true;
+    };
+
+    const int first = i;
+    bool ended = false;
+    const int played = stream.playPlain<looping> (n - first, run.source, run.pitchRatio, ended, frame);
+
+    if (sustained && played > 0)
+        envelope.value = sustainLevel;
+
+    ampEnvelope = envelope;
+
+    if (played > 0)
+        filter.releaseComb();
+
+    if (stopped)
+        matrix.clearLiveModulation();
+
+    // The sample on which the stream ended took its LFO step as well.
+    lfo.advanceSteps (played + (ended ? 1 : 0), lfoWaveform, std::max (minimumLfoRate, lfoRateHz), lfoDelay);
+
+    // The reader has cleared the cursor where the sample ended.
+    shownPosition = run.showsCursor && ! ended ? lastPosition : -1;
     return i;
 }
 

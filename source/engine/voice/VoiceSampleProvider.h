@@ -101,6 +101,7 @@ private:
     };
 
     static Routing routingOf (const KivMapping& source) noexcept;
+    static bool isStraight (const Routing& routing) noexcept;
     static void routeChannels (float& left, float& right, const Routing& routing) noexcept;
 
     struct TruncationKey
@@ -124,6 +125,24 @@ private:
     {
         int start = 0, end = 0, inLength = 0, outLength = 0;
     };
+
+    // What a plain run (no matrix slot, filter, high-pass, EQ band, fade, routing, lo-fi or loop
+    // crossfade) works with, fixed for the run.
+    struct PlainRun
+    {
+        KivVoiceSampleReader::PlainSource source;
+        float pitchRatio;
+        KivPanLaw::Gains pan;
+        float gain;
+        float normalizeGain;
+        bool showsCursor;
+    };
+
+    // renderRun's loop for a plain run: the same samples, with no per-sample test of a setting.
+    // shownPosition: the play cursor to show, -1 for none.
+    template <bool looping, bool normalize>
+    int renderPlainRun (float* sumLeft, float* sumRight, int n, bool gate, const PlainRun& run,
+                        int& shownPosition) noexcept;
 
     // The fade window of the run, or nullptr when no fade applies.
     const FadeWindow* fadeWindowForRun() noexcept;

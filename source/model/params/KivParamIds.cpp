@@ -1,5 +1,8 @@
 #include "model/params/KivParamIds.h"
 
+#include <cstring>
+#include <initializer_list>
+
 namespace
 {
     const char* const padInfix = "pad";
@@ -9,6 +12,43 @@ namespace
     juce::String numberText (int number)
     {
         return juce::String (number).paddedLeft ('0', 2);
+    }
+
+    /*  stem + infix + each number as numberText writes it. Both value-tree states build tens of
+        thousands of identifiers when a processor is made; written into one buffer and turned into
+        a String once, an identifier costs one allocation instead of one per piece. Numbers outside
+        0..99 and very long stems take the piece-by-piece way. */
+    juce::String joinIdentifier (const juce::String& stem, const char* infix, std::initializer_list<int> numbers)
+    {
+        char buffer[160];
+        const auto stemBytes = stem.getNumBytesAsUTF8();
+        const auto infixBytes = std::strlen (infix);
+        bool twoDigits = stemBytes + infixBytes + 2 * numbers.size() <= sizeof (buffer);
+
+        for (int n : numbers)
+            twoDigits = twoDigits && n >= 0 && n <= 99;
+
+        if (! twoDigits)
+        {
+            auto id = stem + infix;
+            for (int n : numbers)
+                id += numberText (n);
+            return id;
+        }
+
+        char* end = buffer;
+        std::memcpy (end, stem.toRawUTF8(), stemBytes);
+        end += stemBytes;
+        std::memcpy (end, infix, infixBytes);
+        end += infixBytes;
+
+        for (int n : numbers)
+        {
+            *end++ = (char) ('0' + n / 10);
+            *end++ = (char) ('0' + n % 10);
+        }
+
+        return juce::String (juce::CharPointer_UTF8 (buffer), juce::CharPointer_UTF8 (end));
     }
 
     /*  Reads the code points [position, position + length) of text as a number:
@@ -62,17 +102,17 @@ namespace
 
 juce::String makePadParameterId (const juce::String& stem, int pad)
 {
-    return stem + padInfix + numberText (pad);
+    return joinIdentifier (stem, padInfix, { pad });
 }
 
 juce::String makeMappingParameterId (const juce::String& stem, int pad, int mapping)
 {
-    return stem + mappingInfix + numberText (pad) + numberText (mapping);
+    return joinIdentifier (stem, mappingInfix, { pad, mapping });
 }
 
 juce::String makeVoiceGroupParameterId (const juce::String& stem, int group)
 {
-    return stem + voiceGroupInfix + numberText (group);
+    return joinIdentifier (stem, voiceGroupInfix, { group });
 }
 
 bool parsePadParameterId (const juce::String& id, int& pad)

@@ -235,8 +235,10 @@ TEST (KivBottomPanel, MidiSelectFollowsHostNotesToTheLastMatchingPad)
     for (int pad = 0; pad < 64; ++pad)
         params.setPadParameter (PadStem::midiKey, pad, (float) (pad == 3 || pad == 10 || pad == 40 ? 36 : 90));
 
+    // The note reaches the panel on the audio thread; the panel's timer takes it.
     playHostNote (*rig.core, 36);
-    KivEditorTestRig::waitUntil ([] { return false; }, 200);
+    ASSERT_TRUE (panel.hasPendingNote());
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! panel.hasPendingNote(); }));
     EXPECT_EQ (panel.getCurrentPad(), 0) << "MIDI SELECT off: notes select nothing";
 
     rig.click (panel.midiSelect);
@@ -265,8 +267,10 @@ TEST (KivBottomPanel, LearnTakesTheNextHostNoteAsThePadsMidiKey)
     EXPECT_TRUE (log.waitFor (Message::midiNoteChanged));
 
     playHostNote (*rig.core, 50);
-    KivEditorTestRig::waitUntil ([] { return false; }, 200);
+    ASSERT_TRUE (main.hasPendingNote());
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! main.hasPendingNote(); }));
     EXPECT_EQ (padValue (*rig.core, PadStem::midiKey, 6), 38.0f) << "LEARN off: notes change nothing";
+    EXPECT_EQ (main.midiKey.getSelectedId(), 39);
 }
 
 TEST (KivBottomPanel, LatencyReadOutFollowsTheUsedMappingsDelays)

@@ -260,6 +260,8 @@ TEST (KivPadThumbnails, AppearFromThePoolAndNeverOutliveTheEditor)
         rig.closeEditor();
     }
 
+    // A job leaves the pool's list only when it has returned, so whatever the last one posted
+    // is queued by now; it is delivered (and must find no view) before the marker runs.
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return core.getSampler().getThreadPool().getNumJobs() == 0; }));
-    KivEditorTestRig::waitUntil ([] { return false; }, 100);
+    EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
 }

@@ -108,10 +108,18 @@ TEST_F (ColourTable, ARightPressEditsTheSwatchLiveAndAnOutsidePressClosesTheDial
     EXPECT_FALSE (host.dialog.isVisible());
     EXPECT_EQ (host.dialog.getParentComponent(), nullptr);
 
-    // Closed: later selector changes reach nobody.
+    // Closed: later selector changes reach nobody. The selector tells all its listeners in one
+    // asynchronous call, so once a listener of the test heard the change, the dialog had it too.
+    struct Heard : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } heard;
+    host.dialog.selector.addChangeListener (&heard);
     const auto count = host.pad.colours.size();
     host.dialog.selector.setCurrentColour (juce::Colour (0xff000000));
-    KivEditorTestRig::waitUntil ([] { return false; }, 50);
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return heard.count > 0; }));
+    host.dialog.selector.removeChangeListener (&heard);
     EXPECT_EQ (host.pad.colours.size(), count);
 }
 

@@ -144,7 +144,7 @@ TEST_F (OptionsMenu, CopyingSamplesReportsFailuresAndCopiesIntoAChosenFolder)
     auto messages = core().takeUserMessages();
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages.front().title, KivPopupMenu::copyFailedTitle);
-    closeAlerts();
+    EXPECT_EQ (closeAlerts(), 1) << "the failure shows one alert";
 
     const auto source = makeFolder ("source");
     const auto target = makeFolder ("target");

@@ -4,6 +4,8 @@
 #include "editor/shell/KivFileUtilities.h"
 #include "support/KivEditorTestRig.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace KivShellTestSupport
@@ -26,11 +28,16 @@ namespace KivShellTestSupport
     }
 
     /** A reported problem opens a modal alert (as it would for the user); it would hold back the
-        input of every later step and test. */
-    inline void closeAlerts()
+        input of every later step and test. The alert is posted to the message queue before the
+        problem's message can be read, so once everything posted so far has run, the alert of every
+        problem seen so far is up. Returns how many modal components it closed. */
+    inline int closeAlerts()
     {
-        KivEditorTestRig::waitUntil ([] { return false; }, 50);
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        const auto open = modal.getNumModalComponents();
+        modal.cancelAllModalComponents();
         KivEditorTestRig::deliverPending();
+        return open;
     }
 }

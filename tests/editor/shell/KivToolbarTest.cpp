@@ -1,5 +1,6 @@
 #include "editor/shell/KivFileUtilities.h"
 #include "editor/shell/platform/KivFileChooser.h"
+#include "engine/Engine.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
@@ -21,7 +22,7 @@ namespace
                 messages.push_back (m);
             return ! messages.empty();
         });
-        closeAlerts();
+        EXPECT_GT (closeAlerts(), 0) << "a reported problem shows an alert";
         return messages;
     }
 
@@ -181,13 +182,22 @@ TEST_F (Toolbar, TheArrowsStepThroughTheListingOnePresetPerClickAndNeverOpenTheM
     for (const auto& step : steps)
     {
         auto& arrow = step.right ? bar().rightArrow : bar().leftArrow;
+        // The step runs on the engine's timer while the button is held, as it does for a player;
+        // only then could a release that stepped again be told apart from the press.
         rig.input().press (arrow);
         EXPECT_TRUE (arrow.getToggleState());
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! core().getEngine().isPresetStepPending(); }));
         rig.input().release (arrow);
         EXPECT_FALSE (arrow.getToggleState());
 
-        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return bar().getShownName() == step.expected; })) << step.expected;
-        KivEditorTestRig::waitUntil ([] { return false; }, 100); // a second step would land in here
+        // The release reached the parameter before release() returned: a second step would now
+        // wait for the engine's timer or be loading; the bar shows the processor's name once its
+        // own timer ran after that.
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] {
+            return ! core().getEngine().isPresetStepPending() && ! core().getSampler().isLoading()
+                && ! core().hasPadsToRead() && bar().getShownName() == core().getPresetName();
+        }));
+        EXPECT_EQ (juce::File (core().getPresetPath()).getFileNameWithoutExtension(), step.expected);
         EXPECT_EQ (bar().getShownName(), step.expected);
         EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
     }

@@ -91,11 +91,19 @@ TEST (KivTopBar, MidiMenuButtonOpensOneMenuPerPress)
     auto& desktop = juce::Desktop::getInstance();
     const auto before = desktop.getNumComponents();
 
+    // The button's own handler, counted: the release must reach it (and be turned away there).
+    int notified = 0;
+    auto handler = bar.midiMenu.onClick;
+    bar.midiMenu.onClick = [&] { ++notified; handler(); };
+
     rig.input().press (bar.midiMenu);
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() == before + 1; }));
     rig.input().release (bar.midiMenu);
-    KivEditorTestRig::waitUntil ([] { return false; }, 300);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return notified == 2 && ! bar.midiMenu.getToggleState(); }))
+        << notified << " notifications";
+    ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
     EXPECT_EQ (desktop.getNumComponents(), before + 1) << "the release opens no second menu";
+    bar.midiMenu.onClick = handler;
 
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() == before; }));

@@ -223,3 +223,48 @@ TEST (KivLfo, HugeRatesKeepThePhaseInRange)
         EXPECT_LT (lfo.phase, 1.0f);
     }
 }
+
+// A plain layer takes its LFO's steps for a run at once; the state must be the one the steps
+// one by one leave, bit for bit, for every shape, through a delay and its fade-in, and at rates
+// whose steps do not add up exactly.
+TEST (KivLfo, StepsTakenTogetherLeaveTheStateOfSingleSteps)
+{
+    struct Case
+    {
+        int waveform;
+        float rateHz;
+        float delay;
+    };
+
+    const Case cases[] {
+        { KivLfo::triangle, 3.7f, 0.0f },  { KivLfo::sine, 123.456f, 0.0f },    { KivLfo::square, 0.1f, 0.3f },
+        { KivLfo::saw, 499.9f, 0.01f },    { KivLfo::sampleAndHold, 77.0f, 0.0f }, { KivLfo::noise, 5.0f, 0.02f },
+        { KivLfo::saw, 1.0e9f, 0.0f },     { KivLfo::triangle, -2.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "waveform " << c.waveform << " rate " << c.rateHz << " delay " << c.delay);
+        auto single = makeLfo (7);
+        auto together = makeLfo (7);
+        single.setPhase (0.3f);
+        together.setPhase (0.3f);
+
+        // Uneven counts, some inside the delay, some across the fade-in.
+        for (int count : { 0, 1, 5, 17, 128, 3, 60, 1000, 2 })
+        {
+            for (int i = 0; i < count; ++i)
+                single.advance (c.waveform, c.rateHz, c.delay);
+
+            together.advanceSteps (count, c.waveform, c.rateHz, c.delay);
+
+            ASSERT_EQ (single.phase, together.phase) << "after " << count;
+            ASSERT_EQ (single.fadeLevel, together.fadeLevel);
+            ASSERT_EQ (single.delayCounter, together.delayCounter);
+            ASSERT_EQ (single.seed, together.seed);
+            ASSERT_EQ (single.heldValue, together.heldValue);
+        }
+
+        EXPECT_EQ (single.nextValue (c.waveform, c.rateHz, c.delay), together.nextValue (c.waveform, c.rateHz, c.delay));
+    }
+}

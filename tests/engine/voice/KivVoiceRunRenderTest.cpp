@@ -121,6 +121,28 @@ TEST_P (KivVoiceRunRender, RunsGiveTheSamplesOfTheSampleBySampleRender)
 
 INSTANTIATE_TEST_SUITE_P (Stages, KivVoiceRunRender, ::testing::Values (
     RunCase { "DefaultPad", [] (VoiceRig& r) { r.load (hit (9000)); } },
+    RunCase { "PlainPitchedLoop", [] (VoiceRig& r)
+              {
+                  r.load (hit (5000, 48000.0f));
+                  auto& m = r.mapping();
+                  m.loopenabled = 1.0f; m.loopstart = 0.2f; m.loopend = 0.7f;
+                  m.tune = 0.5f - 7.0f / 96.0f; m.amprelease = 0.2f; m.ampsustain = 0.4f; m.ampdecay = 0.3f;
+                  r.pad.pitch = 0.55f;
+              } },
+    RunCase { "PlainReversedPingPongNormalisedAfterADelay", [] (VoiceRig& r)
+              {
+                  r.load (hit (7000, 22050.0f));
+                  auto& m = r.mapping();
+                  m.reversenabled = 1.0f; m.loopenabled = 1.0f; m.loopmode = 1.0f; m.loopstart = 0.1f; m.loopend = 0.3f; m.end = 0.35f;
+                  m.normalizesample = 1.0f; m.delay = 0.04f; m.ampattack = 0.3f; m.ampshape = 0.8f;
+                  m.lfodelay = 0.01f; m.lforate = 0.9f;
+              } },
+    RunCase { "PlainShortSampleEndsWithinARun", [] (VoiceRig& r)
+              {
+                  r.load (hit (333));
+                  r.mapping().start = 0.1f; r.mapping().end = 0.8f; r.mapping().pan = 0.2f; r.mapping().volume = 0.4f;
+                  r.mapping()._phase = 1.0f;
+              } },
     RunCase { "PitchedLoopWithCrossfade", [] (VoiceRig& r)
               {
                   r.load (hit (6000));

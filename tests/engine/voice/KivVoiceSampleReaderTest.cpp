@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace
@@ -298,5 +299,64 @@ TEST_F (KivVoiceSampleReaderTest, ReadKeepsMovingPastTwoToTheTwentyFourFrames)
         }
 
         EXPECT_EQ (values, c.expected);
+    }
+}
+
+// The loop crossfade of a loop beyond 2^24 frames blends as the same loop near the start of a
+// sample: float offsets there would round odd frames to even ones. The long sample
+// holds (frame - 2^24 - 1000) around the loop, the short ramp holds the frame itself, so the
+// same geometry shifted gives the same values.
+TEST_F (KivVoiceSampleReaderTest, LoopCrossfadeBeyondTwoToTheTwentyFourFramesBlendsAsNearTheStart)
+{
+    constexpr int shift = (1 << 24) + 1001;
+    LoadedSample longSample;
+    longSample.sampleRate = 44100.0f;
+    longSample.left.resize (shift + 300);
+    for (int frame = shift; frame < shift + 300; ++frame)
+        longSample.left.set (frame, (float) (frame - shift));
+
+    KivMapping longMapping;
+    VoiceTestSamples::attach (longMapping, longSample);
+
+    struct Case
+    {
+        const char* name;
+        float fade;
+        KivVoiceSampleReader::Region region;
+    };
+
+    // Odd loop edges and zones with fractions, so that rounded float offsets would show; fades
+    // that make zones exact in binary, so the two geometries round alike.
+    const Case cases[] {
+        { "ordinary", 0.125f, { 171, 299, 101, 201, false, false, false } },
+        { "reversed", 0.375f, { 151, 0, 101, 201, true, false, false } },
+        { "ping-pong", 0.125f, { 193, 299, 101, 211, false, true, false } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        mapping.loopenabled = longMapping.loopenabled = 1.0f;
+        mapping.loopfade = longMapping.loopfade = c.fade;
+
+        auto shifted = c.region;
+        for (int* frame : { &shifted.position, &shifted.endPosition, &shifted.loopStart, &shifted.loopEnd })
+            *frame += shift;
+
+        KivVoiceSampleReader nearStart (1), beyond (1);
+        nearStart.start (mapping, c.region);
+        beyond.start (longMapping, shifted);
+
+        int blended = 0;
+        for (int i = 0; i < 150; ++i)
+        {
+            float expected = 0.0f, actual = 0.0f, r = 0.0f;
+            ASSERT_FALSE (nearStart.read (expected, r, 0.0f));
+            ASSERT_FALSE (beyond.read (actual, r, 0.0f));
+            ASSERT_NEAR (actual, expected, 1.0e-3f) << "read " << i;
+            blended += expected != std::floor (expected) ? 1 : 0;
+        }
+
+        EXPECT_GT (blended, 5) << "the reads cross the zone";
     }
 }

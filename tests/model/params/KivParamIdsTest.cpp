@@ -20,6 +20,14 @@ TEST (KivParamIds, BuildersPadNumbersToTwoCharacters)
     EXPECT_EQ (makeMappingParameterId ("path", 0, 0), "pathmap0000");
     EXPECT_EQ (makeVoiceGroupParameterId ("robin", 7), "robinvoicegroupparam07");
     EXPECT_EQ (makeVoiceGroupParameterId ("voices", 63), "voicesvoicegroupparam63");
+
+    // One number out of two digits, a stem beyond ASCII and a very long stem keep the same form.
+    EXPECT_EQ (makeMappingParameterId ("path", 5, 123), "pathmap05123");
+    EXPECT_EQ (makeMappingParameterId ("path", -3, 4), "pathmap-304");
+    const auto accented = juce::String (juce::CharPointer_UTF8 ("gr\xc3\xb6\xc3\x9fe"));
+    EXPECT_EQ (makePadParameterId (accented, 9), accented + "pad09");
+    const auto longStem = juce::String::repeatedString ("x", 300);
+    EXPECT_EQ (makeMappingParameterId (longStem, 1, 2), longStem + "map0102");
 }
 
 struct PadParseCase

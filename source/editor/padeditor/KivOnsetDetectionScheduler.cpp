@@ -1,0 +1,55 @@
+#include "editor/padeditor/KivOnsetDetectionScheduler.h"
+
+#include "model/KivThreadPoolStopper.h"
+
+KivOnsetDetectionScheduler::KivOnsetDetectionScheduler (Analyse a, Deliver d)
+    : analyse (std::move (a)), deliver (std::move (d))
+{
+}
+
+KivOnsetDetectionScheduler::~KivOnsetDetectionScheduler()
+{
+    stopTimer();
+    newest->fetch_add (1); // any result still on its way is stale now
+    stopThreadPool (pool, 200);
+}
+
+void KivOnsetDetectionScheduler::knobsChanged (float newThreshold, float newSize)
+{
+    threshold = newThreshold;
+    size = newSize;
+    startTimer (delayMs);
+}
+
+void KivOnsetDetectionScheduler::cancelAll()
+{
+    stopTimer();
+    newest->fetch_add (1);
+    pool.removeAllJobs (true, 200);
+}
+
+void KivOnsetDetectionScheduler::timerCallback()
+{
+    stopTimer();
+    const int number = newest->fetch_add (1) + 1;
+    auto latest = newest;
+
+    pool.addJob ([number, latest, thr = threshold, sz = size, run = analyse, give = deliver]
+    {
+        auto cancelled = [number, latest]
+        {
+            auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+            return latest->load() != number || (job != nullptr && job->shouldExit());
+        };
+
+        auto held = run (thr, sz, cancelled);
+        if (! held || cancelled())
+            return;
+
+        juce::MessageManager::callAsync ([number, latest, give, result = std::move (*held)]() mutable
+        {
+            if (latest->load() == number)
+                give (std::move (result));
+        });
+    });
+}

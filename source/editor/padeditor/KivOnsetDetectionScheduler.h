@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Runs the slice page's onset detection off the message thread: 300 ms after the last change of
+// the THRESH or SIZE knob a job goes to the page's own pool; a newer change makes a running job
+// stop at its next hop, and only the newest job's result reaches the message thread.
+//
+// Created, fed and destroyed on the message thread. The analysis runs on a pool thread and gets
+// a cancel check; the result is handed over with callAsync and dropped when it is stale or the
+// scheduler is gone.
+class KivOnsetDetectionScheduler : private juce::Timer
+{
+public:
+    using Analyse = std::function<std::optional<std::vector<float>> (float threshold, float size,
+                                                                     const std::function<bool()>& cancelled)>;
+    using Deliver = std::function<void (std::vector<float> held)>;
+
+    static constexpr int delayMs = 300;
+
+    KivOnsetDetectionScheduler (Analyse analyse, Deliver deliver);
+    ~KivOnsetDetectionScheduler() override;
+
+    // A knob moved: (re)starts the delay; the values are read when the job is posted.
+    void knobsChanged (float threshold, float size);
+
+    // The page was re-pointed: running and pending work is dropped.
+    void cancelAll();
+
+private:
+    void timerCallback() override;
+
+    Analyse analyse;
+    Deliver deliver;
+    float threshold = 0.0f, size = 0.5f;
+    juce::ThreadPool pool;
+    // The number of the newest job; a job whose number is older stops and delivers nothing.
+    std::shared_ptr<std::atomic<int>> newest = std::make_shared<std::atomic<int>> (0);
+};

@@ -1,0 +1,50 @@
+// The slice page's detection runs on a pool: it starts after the knobs rest, a newer change stops
+// the running job at its next step, and only the newest result reaches the message thread.
+#include "editor/padeditor/KivOnsetDetectionScheduler.h"
+#include "support/KivSampleViewsFixture.h"
+
+#include <gtest/gtest.h>
+
+TEST (KivOnsetDetectionScheduler, OnlyTheNewestRunDeliversAndAnOvertakenRunStops)
+{
+    std::atomic<int> started { 0 }, stopped { 0 };
+    std::vector<std::vector<float>> delivered;
+
+    KivOnsetDetectionScheduler scheduler (
+        [&] (float threshold, float, const std::function<bool()>& cancelled) -> std::optional<std::vector<float>>
+        {
+            const int run = ++started;
+            // The first run works "hop by hop" until it is overtaken.
+            while (run == 1)
+            {
+                if (cancelled())
+                {
+                    ++stopped;
+                    return std::nullopt;
+                }
+                juce::Thread::sleep (1);
+            }
+            return std::vector<float> { threshold };
+        },
+        [&] (std::vector<float> held) { delivered.push_back (std::move (held)); });
+
+    // Several changes in a row post one job, with the last values.
+    scheduler.knobsChanged (0.1f, 0.5f);
+    scheduler.knobsChanged (0.2f, 0.5f);
+    ASSERT_TRUE (KivSampleViewsFixture::waitUntil ([&] { return started == 1; }));
+    EXPECT_TRUE (delivered.empty());
+
+    // A newer change: the running job stops without a result; the newer one delivers.
+    scheduler.knobsChanged (0.7f, 0.5f);
+    ASSERT_TRUE (KivSampleViewsFixture::waitUntil ([&] { return ! delivered.empty() && stopped == 1; }));
+    EXPECT_EQ (started.load(), 2);
+    ASSERT_EQ (delivered.size(), 1u);
+    EXPECT_EQ (delivered[0], std::vector<float> { 0.7f });
+
+    // A pending run dropped by re-pointing is never posted and delivers nothing.
+    scheduler.knobsChanged (0.9f, 0.5f);
+    scheduler.cancelAll();
+    KivSampleViewsFixture::deliverPending();
+    EXPECT_EQ (started.load(), 2);
+    EXPECT_EQ (delivered.size(), 1u);
+}
