@@ -77,6 +77,8 @@ void KivMapping::reset()
     auditionEnd = 1.0f;
     sampleChanged = false;
 
+    const KivEqEditSequence::Edit edit (&eqEdits);
+
     for (auto& band : eqBands)
         band.reset();
 }
@@ -107,9 +109,29 @@ void KivMapping::copyEqBands (const EqSetting* bands, int count)
         return;
 
     const auto bandsToCopy = juce::jmin (count, eqBands.size());
+    const KivEqEditSequence::Edit edit (&eqEdits);
 
     for (int i = 0; i < bandsToCopy; ++i)
         eqBands.getReference (i).copySettingsFrom (bands[i]);
+}
+
+bool KivMapping::readEqBands (EqSetting* target, int count, const EqSetting& fallback) const noexcept
+{
+    constexpr int maxAttempts = 8;
+
+    for (int attempt = 1;; ++attempt)
+    {
+        const auto before = eqEdits.beginRead();
+
+        for (int i = 0; i < count; ++i)
+            target[i].copySettingsFrom (i < eqBands.size() ? eqBands.getReference (i) : fallback);
+
+        if (eqEdits.isStable (before))
+            return true;
+
+        if (attempt == maxAttempts)
+            return false;
+    }
 }
 
 KivMapping::ModulationRanges KivMapping::computeModulationRanges() const noexcept

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/EqSetting.h"
 #include "model/KivEnvelope.h"
+#include "model/KivEqEditSequence.h"
 #include "model/KivKitShape.h"
 #include "model/samples/LoadedSample.h"
 
@@ -40,6 +41,13 @@ public:
     // Copies band settings into the bands this mapping already holds, band by band; the number
     // of bands never changes.
     void copyEqBands (const EqSetting* bands, int count);
+
+    // Audio thread: copies the band settings (EqSetting::copySettingsFrom) into `target`, whole
+    // edits only: a copy that overlapped an edit of the message thread is taken again, a few
+    // times at most (an edit is a handful of stores). Bands beyond the mapping's get `fallback`.
+    // Returns false when every attempt overlapped an edit; every field then still holds a value
+    // some setter stored (clamped), only not all from the same edit.
+    bool readEqBands (EqSetting* target, int count, const EqSetting& fallback) const noexcept;
 
     // Points the mapping at a sample (null for none): its rate, length, name (as the path),
     // normalisation gain and display scale follow the sample; the view window stays when the
@@ -165,6 +173,9 @@ public:
     std::atomic<LoadedSample*> loadedSample { nullptr };
     juce::Array<float> slicePoints;
     juce::Array<EqSetting> eqBands;
+    // Every message-thread write of eqBands runs inside a KivEqEditSequence::Edit on this, so
+    // that readEqBands never hands a voice half an edit.
+    KivEqEditSequence eqEdits;
     std::atomic<bool> missing { false };
     KivEnvelope envelope;
 

@@ -22,6 +22,7 @@
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "KivEqScreenshots.h"
 #include "support/KivModPagesBench.h"
 #include "support/KivSampleViewsFixture.h"
 #include "support/KivWidgetGallery.h"
@@ -644,6 +645,8 @@ int main (int argc, char** argv)
             ok &= shootSampleBrowser (rig, output, home.getChildFile ("Music"));
             ok &= shootDialogs (rig, output);
             ok &= shootOptionsMenu (rig, output);
+
+            ok &= KivEqScreenshots::shoot (rig.core->getSampler(), rig.core->getParams(), output);
 
             rig.core->setLatencySamples (512);
             ok &= shoot (rig, output, "editor-latency");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/dsp/EqSetting.h"
+#include "model/KivEqEditSequence.h"
 
 /*  One EQ band of a mapping as the EQ editor sees it: the editor's names for the band's fields,
     setters and edit hooks, mapped onto the engine's EqSetting, which stays the only copy of the
@@ -11,7 +12,9 @@
     Message thread only. Every value the voices read is written through EqSetting's setters,
     which raise the band's update flag: a voice copies the mapping's bands when a note starts
     and recomputes its filters from that flag, so an edit reaches the next note and never
-    rewrites a sounding one. */
+    rewrites a sounding one. Each write runs inside an edit of the mapping's KivEqEditSequence,
+    so the voice's copy (on the audio thread) never holds half of it; a caller that makes one
+    change out of several writes wraps them in one KivEqEditSequence::Edit of its own. */
 class KivEqBand
 {
 public:
@@ -27,7 +30,9 @@ public:
         tilt = EqSetting::tilt
     };
 
-    explicit KivEqBand (EqSetting& bandToEdit) noexcept : band (bandToEdit) {}
+    /** edits: the sequence of the mapping that owns the band; null for a band of no mapping. */
+    explicit KivEqBand (EqSetting& bandToEdit, KivEqEditSequence* edits = nullptr) noexcept
+        : band (bandToEdit), sequence (edits) {}
 
     EqSetting& getSetting() const noexcept { return band; }
 
@@ -54,17 +59,17 @@ public:
     float effectiveGain() const noexcept         { return band.gain * band.gainScale; }
 
     //==============================================================================
-    void setOn (bool exists) noexcept            { band.setEnabled (exists); }
-    void setEnabled (bool processes) noexcept    { band.setOn (processes); }
-    void setMode (int newMode) noexcept          { band.setChannelMode (newMode); }
-    void setGain (float newGainDb) noexcept      { band.setGain (newGainDb); }
-    void setFrequency (float newHz) noexcept     { band.setFrequency (newHz); }
-    void setQ (float newQ) noexcept              { band.setQ (newQ); }
-    void setDbOctave (int newSlope) noexcept     { band.setSlope (newSlope); }
-    void setDynamicOn (bool shouldBeOn) noexcept { band.setDynamicEnabled (shouldBeOn); }
-    void setType (int newType) noexcept          { band.setType (newType); }
-    void setListen (bool shouldListen) noexcept  { band.setCutBypass (shouldListen); }
-    void reset() noexcept                        { band.reset(); }
+    void setOn (bool exists) noexcept            { const KivEqEditSequence::Edit edit (sequence); band.setEnabled (exists); }
+    void setEnabled (bool processes) noexcept    { const KivEqEditSequence::Edit edit (sequence); band.setOn (processes); }
+    void setMode (int newMode) noexcept          { const KivEqEditSequence::Edit edit (sequence); band.setChannelMode (newMode); }
+    void setGain (float newGainDb) noexcept      { const KivEqEditSequence::Edit edit (sequence); band.setGain (newGainDb); }
+    void setFrequency (float newHz) noexcept     { const KivEqEditSequence::Edit edit (sequence); band.setFrequency (newHz); }
+    void setQ (float newQ) noexcept              { const KivEqEditSequence::Edit edit (sequence); band.setQ (newQ); }
+    void setDbOctave (int newSlope) noexcept     { const KivEqEditSequence::Edit edit (sequence); band.setSlope (newSlope); }
+    void setDynamicOn (bool shouldBeOn) noexcept { const KivEqEditSequence::Edit edit (sequence); band.setDynamicEnabled (shouldBeOn); }
+    void setType (int newType) noexcept          { const KivEqEditSequence::Edit edit (sequence); band.setType (newType); }
+    void setListen (bool shouldListen) noexcept  { const KivEqEditSequence::Edit edit (sequence); band.setCutBypass (shouldListen); }
+    void reset() noexcept                        { const KivEqEditSequence::Edit edit (sequence); band.reset(); }
 
     /** The display range of the graphic EQ; only band 0's is used and saved. */
     void setVisibleDecibelRange (float rangeDb) noexcept { band.displayRange = rangeDb; }
@@ -82,4 +87,5 @@ public:
 
 private:
     EqSetting& band;
+    KivEqEditSequence* sequence;
 };

@@ -46,7 +46,7 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     adsrOverlay->setInterceptsMouseClicks (false, false);
     fadeOverlay = std::make_unique<KivFadeInOutOverlay> (sampler, params, *overview);
     matrixOverlay = std::make_unique<KivMatrixOverlay> (sampler, params);
-    eqOverlay = makeRoom ("EQ page");
+    eqOverlay = std::make_unique<KivEqOverlay> (sampler, params);
     recordOverlay = std::make_unique<KivRecordOverlay> (sampler, processor, params);
     recordOverlay->startTimer (100);
     markersOverlay = std::make_unique<KivStartEndMarkersOverlay> (sampler, params, *overview);
@@ -140,7 +140,8 @@ void KivPadEditorComponent::pointFadeOverlay (int pad, int mapping) { fadeOverla
 // Six rows bound to their slot's four parameters.
 void KivPadEditorComponent::pointMatrixPage (int pad, int mapping) { matrixOverlay->setPadAndMapping (pad, mapping); }
 
-void KivPadEditorComponent::pointEqPage (int, int) {}
+// The graph rebuilt on the pair's bands.
+void KivPadEditorComponent::pointEqPage (int pad, int mapping) { eqOverlay->setPadAndMapping (pad, mapping); }
 
 // Mapping stored; the recorder re-initialised only when the pad changed.
 void KivPadEditorComponent::pointRecordPage (int pad, int mapping) { recordOverlay->setPadAndMapping (pad, mapping); }

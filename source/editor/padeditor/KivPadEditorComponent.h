@@ -2,6 +2,7 @@
 
 #include "editor/eqmod/KivAdsrOverlay.h"
 #include "editor/eqmod/KivEnvOverlay.h"
+#include "editor/eqmod/KivEqOverlay.h"
 #include "editor/eqmod/KivLfoOverlay.h"
 #include "editor/eqmod/KivMatrixOverlay.h"
 #include "editor/eqmod/KivModEnvOverlay.h"
@@ -84,7 +85,7 @@ public:
     std::unique_ptr<KivMatrixOverlay> matrixOverlay;
     std::unique_ptr<KivRecordOverlay> recordOverlay;
     std::unique_ptr<KivStartEndMarkersOverlay> markersOverlay;
-    std::unique_ptr<KivRoom> eqOverlay;
+    std::unique_ptr<KivEqOverlay> eqOverlay;
 
 private:
     // The steps of a mapping switch, in the order they run (see mappingSelected).

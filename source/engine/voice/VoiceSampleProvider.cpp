@@ -89,12 +89,11 @@ void VoiceSampleProvider::copyEqBands (const KivMapping& source) noexcept
     const EqSetting newBand;
     eqInUse = false;
 
-    for (int i = 0; i < bands.size(); ++i)
-    {
-        auto& band = bands.getReference (i);
-        band.copySettingsFrom (i < source.eqBands.size() ? source.eqBands.getReference (i) : newBand);
+    // Whole edits only: the EQ editor may be moving a band on the message thread right now.
+    source.readEqBands (bands.begin(), bands.size(), newBand);
+
+    for (const auto& band : bands)
         eqInUse = eqInUse || (band.enabled && band.on);
-    }
 
     eq->reset();
 }

@@ -315,6 +315,8 @@ void Params::resetPad (IKivSampler& sampler, int pad, bool respectLock)
         target.slicePoints.clear();
         target.envelope.reset();
 
+        const KivEqEditSequence::Edit edit (&target.eqEdits);
+
         for (auto& band : target.eqBands)
             band.reset();
     }
