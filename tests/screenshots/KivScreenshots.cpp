@@ -118,10 +118,14 @@ namespace
         return false;
     }
 
-    // Every showing pad with a sample has its outline (computed by the pool's jobs).
+    // Every showing pad with a sample has its outline (computed by the pool's jobs). The pad
+    // editor page lies over the whole grid: pads under it are not redrawn and not in the picture.
     bool outlinesDrawn (KivSubComponent& content)
     {
         auto& grid = *content.padGrid;
+
+        if (grid.isPadEditorShown())
+            return true;
 
         for (int pad = 0; pad < 64; ++pad)
             if (auto& view = grid.getPadView (pad); view.isShowing() && view.hasSample() && view.getThumbnail().getNumOutlines() == 0)
