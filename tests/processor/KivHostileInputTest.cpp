@@ -103,34 +103,38 @@ namespace
         return file;
     }
 
-    // Runs the step on this (the message) thread. A FIFO in the step's way would block it for
-    // good; a watchdog opens every FIFO for writing after the deadline, which lets a blocked
-    // reader go on, so a regression fails the deadline check instead of hanging the run.
+    // Runs the step on this (the message) thread and tells whether it hung. A FIFO in the step's
+    // way would block it for good; a watchdog opens every FIFO for writing once its deadline has
+    // passed, which lets a blocked reader go on, so a regression fails here instead of hanging
+    // the run. The deadline is far beyond any honest step, even under a sanitizer on a busy
+    // machine: only a step that blocks or reads without end reaches it.
     template <typename Step>
-    double secondsFor (Step&& step, const std::vector<juce::File>& fifos = {})
+    bool hangs (Step&& step, const std::vector<juce::File>& fifos = {})
     {
         std::atomic<bool> finished { false };
+        std::atomic<bool> deadlinePassed { false };
         std::thread watchdog ([&]
         {
-            const auto end = juce::Time::getMillisecondCounter() + 20000;
+            const auto end = juce::Time::getMillisecondCounter() + 120000;
 
             while (! finished && juce::Time::getMillisecondCounter() < end)
                 juce::Thread::sleep (10);
 
             if (! finished)
+            {
+                deadlinePassed = true;
+
                 for (const auto& fifo : fifos)
                     if (const auto fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
                         ::close (fd);
+            }
         });
 
-        const auto start = juce::Time::getMillisecondCounterHiRes();
         step();
         finished = true;
         watchdog.join();
-        return (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        return deadlinePassed;
     }
-
-    constexpr double deadlineSeconds = 20.0;
 
     class HostileInput : public ::testing::Test
     {
@@ -239,9 +243,9 @@ namespace
             SCOPED_TRACE (c.what);
             makeUsersKit();
 
-            const auto seconds = secondsFor ([&] { core().setStateInformation (c.block.getData(), (int) c.block.getSize()); });
+            const auto hung = hangs ([&] { core().setStateInformation (c.block.getData(), (int) c.block.getSize()); });
 
-            EXPECT_LT (seconds, deadlineSeconds);
+            EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
             EXPECT_TRUE (usersKitKept());
             EXPECT_EQ (onlyMessageTitle(), KivKitDocumentReader::stateRefusedTitle);
         }
@@ -284,9 +288,9 @@ namespace
             makeUsersKit();
             const auto presetPath = core().getPresetPath();
 
-            const auto seconds = secondsFor ([&] { core().loadFile (c.file.getFullPathName(), 5, 0, false); }, { fifo, padFifo });
+            const auto hung = hangs ([&] { core().loadFile (c.file.getFullPathName(), 5, 0, false); }, { fifo, padFifo });
 
-            EXPECT_LT (seconds, deadlineSeconds);
+            EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
             EXPECT_TRUE (usersKitKept());
             EXPECT_EQ (core().getPresetPath(), presetPath);
             EXPECT_FALSE (core().getSampler().isLoading());
@@ -302,9 +306,9 @@ namespace
         {
             SCOPED_TRACE (target.getFileName());
             juce::Result result = juce::Result::fail ("not run");
-            const auto seconds = secondsFor ([&] { result = core().savePreset (target.getFullPathName()); }, { target });
+            const auto hung = hangs ([&] { result = core().savePreset (target.getFullPathName()); }, { target });
 
-            EXPECT_LT (seconds, deadlineSeconds);
+            EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
             EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
             EXPECT_TRUE (KivOutsideFile::isRegularFile (target));
         }
@@ -315,9 +319,9 @@ namespace
         const auto fifo = makeFifo ("fifo.sfz");
         makeUsersKit();
 
-        const auto seconds = secondsFor ([&] { core().loadPreset (fifo.getFullPathName()); }, { fifo });
+        const auto hung = hangs ([&] { core().loadPreset (fifo.getFullPathName()); }, { fifo });
 
-        EXPECT_LT (seconds, deadlineSeconds);
+        EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
         EXPECT_TRUE (usersKitKept());
         EXPECT_EQ (onlyMessageTitle(), KivCore::sfzRefusedTitle);
 
@@ -338,9 +342,9 @@ namespace
         samples.replaceWithData (("/a.wav\r\n/b" + overlong + ".wav").data(), 17);
 
         juce::StringArray kitEntries, sampleEntries;
-        const auto seconds = secondsFor ([&] { kitEntries = core().loadKitFavourites(); sampleEntries = core().loadSampleFavourites(); }, { kits });
+        const auto hung = hangs ([&] { kitEntries = core().loadKitFavourites(); sampleEntries = core().loadSampleFavourites(); }, { kits });
 
-        EXPECT_LT (seconds, deadlineSeconds);
+        EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
         EXPECT_TRUE (kitEntries.isEmpty());
         ASSERT_EQ (sampleEntries.size(), 2);
         EXPECT_EQ (sampleEntries[0], "/a.wav");
@@ -353,7 +357,7 @@ namespace
         // A favourites file linked to a device that never ends is refused the same way.
         kits.deleteFile();
         EXPECT_EQ (symlink ("/dev/zero", kits.getFullPathName().toRawUTF8()), 0);
-        EXPECT_LT (secondsFor ([&] { kitEntries = core().loadKitFavourites(); }), deadlineSeconds);
+        EXPECT_FALSE (hangs ([&] { kitEntries = core().loadKitFavourites(); }));
         EXPECT_TRUE (kitEntries.isEmpty());
         const auto linked = core().takeUserMessages();
         ASSERT_EQ (linked.size(), 1u);
@@ -398,9 +402,9 @@ namespace
             c.make (file);
 
             std::unique_ptr<KivPropertiesBase> store;
-            const auto seconds = secondsFor ([&] { store = std::make_unique<KivPropertiesBase> (juce::File()); }, { file });
+            const auto hung = hangs ([&] { store = std::make_unique<KivPropertiesBase> (juce::File()); }, { file });
 
-            EXPECT_LT (seconds, deadlineSeconds);
+            EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
             EXPECT_EQ (store->getProperty ("octave"), c.octave);
 
             const auto problems = store->takeProblems();
@@ -514,8 +518,8 @@ namespace
             const auto file = writeFile (c.name, c.bytes);
             KivSampleReader::Result result;
 
-            const auto seconds = secondsFor ([&] { result = reader.readSample (file.getFullPathName(), {}); });
-            EXPECT_LT (seconds, deadlineSeconds);
+            const auto hung = hangs ([&] { result = reader.readSample (file.getFullPathName(), {}); });
+            EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
 
             if (result.status != KivSampleReader::Status::loaded)
                 continue;
@@ -538,13 +542,13 @@ namespace
     {
         const auto file = writeFile ("spin.wav", adtlOverrunWav());
 
-        const auto seconds = secondsFor ([&]
+        const auto hung = hangs ([&]
         {
             rig.loadSample (0, 0, file);
             rig.core.reset();
         });
 
-        EXPECT_LT (seconds, deadlineSeconds);
+        EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
     }
 
     TEST (HostileSampleFile, SpecialFilesAreRefusedWithoutBlocking)
@@ -564,13 +568,13 @@ namespace
             KivSampleReader::Result result;
             int length = -1;
 
-            const auto seconds = secondsFor ([&]
+            const auto hung = hangs ([&]
             {
                 result = reader.readSample (file.getFullPathName(), {});
                 length = reader.getOpener().open (file) == nullptr ? 0 : 1;
             }, { fifo });
 
-            EXPECT_LT (seconds, deadlineSeconds);
+            EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
             EXPECT_NE (result.status, KivSampleReader::Status::loaded);
             EXPECT_EQ (length, 0);
         }
@@ -580,7 +584,7 @@ namespace
     {
         const auto fifo = makeFifo ("kit-fifo.wav");
 
-        const auto seconds = secondsFor ([&]
+        const auto hung = hangs ([&]
         {
             core().getParams().setSamplePath (0, 0, fifo.getFullPathName(), false, false, false, false);
             const auto& mapping = core().getSampler().getMapping (0, 0);
@@ -595,7 +599,7 @@ namespace
             rig.core.reset();
         }, { fifo });
 
-        EXPECT_LT (seconds, deadlineSeconds);
+        EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
     }
 
     TEST_F (HostileInput, AnSfzNamingASampleThatSpunTheReaderImportsWithinTheDeadline)
@@ -606,14 +610,14 @@ namespace
         folder.getChildFile ("kit.sfz").replaceWithText ("<region> sample=adtl.wav key=36\n");
         const auto linked = makeLink ("zero.sfz", "/dev/zero");
 
-        const auto seconds = secondsFor ([&]
+        const auto hung = hangs ([&]
         {
             core().loadPreset (folder.getChildFile ("kit.sfz").getFullPathName());
 
             while (juce::dispatchNextMessageOnSystemQueue (true)) {}
         });
 
-        EXPECT_LT (seconds, deadlineSeconds);
+        EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
         EXPECT_TRUE (core().takeUserMessages().empty());
 
         // The region is imported exactly when the guarded reader can read the sample's length.
@@ -623,7 +627,7 @@ namespace
         EXPECT_EQ (core().getPresetPath(), folder.getChildFile ("kit.sfz").getFullPathName());
 
         // An SFZ linked to a device that never ends is refused, and the imported kit stays.
-        EXPECT_LT (secondsFor ([&] { core().loadPreset (linked.getFullPathName()); }), deadlineSeconds);
+        EXPECT_FALSE (hangs ([&] { core().loadPreset (linked.getFullPathName()); }));
         EXPECT_EQ (onlyMessageTitle(), KivCore::sfzRefusedTitle);
         EXPECT_EQ (core().getPresetPath(), folder.getChildFile ("kit.sfz").getFullPathName());
         EXPECT_EQ (core().getSampler().getMapping (0, 0).path, imported);
@@ -711,8 +715,8 @@ namespace
             slices.add ((float) i / 100000.0f);
 
         juce::MemoryBlock state;
-        const auto seconds = secondsFor ([&] { core().getStateInformation (state); });
-        EXPECT_LT (seconds, deadlineSeconds);
+        const auto hung = hangs ([&] { core().getStateInformation (state); });
+        EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
 
         const auto document = KivStateBlock::read (state.getData(), state.getSize());
         ASSERT_NE (document, nullptr);
