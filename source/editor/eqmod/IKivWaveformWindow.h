@@ -40,4 +40,7 @@ public:
         strip below it: the modulation pages keep their controls below both. */
     virtual float getWaveformHeight() const = 0;
     virtual int getOverviewHeight() const = 0;
+
+    /** Where the controls of a page that reaches below the overview start. */
+    int controlsTop() const { return (int) getWaveformHeight() + getOverviewHeight(); }
 };

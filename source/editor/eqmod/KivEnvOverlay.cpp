@@ -79,14 +79,9 @@ void KivEnvOverlay::setPadAndMapping (int pad, int mapping)
     repaint();
 }
 
-int KivEnvOverlay::lowerTop() const
-{
-    return (int) window.getWaveformHeight() + window.getOverviewHeight();
-}
-
 bool KivEnvOverlay::hitTest (int, int y)
 {
-    return y > lowerTop();
+    return y > window.controlsTop();
 }
 
 void KivEnvOverlay::resized()
@@ -97,7 +92,7 @@ void KivEnvOverlay::resized()
     envelope1->setBounds (0, 0, w, waveformHeight);
     envelope2->setBounds (0, 0, w, waveformHeight);
 
-    const int y = lowerTop() + 34;
+    const int y = window.controlsTop() + 34;
 
     const auto row = [y] (auto& knobs, int x)
     {
@@ -117,7 +112,7 @@ void KivEnvOverlay::paint (juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
-    const int top = lowerTop();
+    const int top = window.controlsTop();
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, (float) top,
                                              juce::Colour (0xff212121), 0.0f, (float) h, false));

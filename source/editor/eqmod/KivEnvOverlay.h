@@ -37,7 +37,6 @@ public:
     IKivWaveformWindow& window;
 
 private:
-    int lowerTop() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivEnvOverlay)
 };

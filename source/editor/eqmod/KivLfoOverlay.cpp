@@ -45,19 +45,14 @@ void KivLfoOverlay::lfoChanged()
     repaint();
 }
 
-int KivLfoOverlay::lowerTop() const
-{
-    return (int) window.getWaveformHeight() + window.getOverviewHeight();
-}
-
 bool KivLfoOverlay::hitTest (int, int y)
 {
-    return y > lowerTop();
+    return y > window.controlsTop();
 }
 
 void KivLfoOverlay::resized()
 {
-    const int top = lowerTop();
+    const int top = window.controlsTop();
     controls.setBounds (14, top, getWidth(), getHeight() - top);
 }
 
@@ -140,7 +135,7 @@ void KivLfoOverlay::paint (juce::Graphics& g)
 {
     const int w = getWidth();
     const int h = getHeight();
-    const int top = lowerTop();
+    const int top = window.controlsTop();
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, (float) top,
                                              juce::Colour (0xff212121), 0.0f, (float) h, false));

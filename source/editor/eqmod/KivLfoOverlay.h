@@ -40,7 +40,6 @@ public:
     LfoComponent controls;
 
 private:
-    int lowerTop() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivLfoOverlay)
 };
