@@ -28,9 +28,17 @@ void KivOnsetDetectionScheduler::cancelAll()
     pool.removeAllJobs (true, 200);
 }
 
+void KivOnsetDetectionScheduler::cancelPending()
+{
+    stopTimer();
+}
+
 void KivOnsetDetectionScheduler::timerCallback()
 {
     stopTimer();
+    if (onPosted)
+        onPosted();
+
     const int number = newest->fetch_add (1) + 1;
     auto latest = newest;
 

@@ -33,6 +33,13 @@ public:
     // The page was re-pointed: running and pending work is dropped.
     void cancelAll();
 
+    // A detection that has not started yet is dropped; a running one goes on.
+    void cancelPending();
+
+    // Called on the message thread just before a job is posted (the page empties its view: the
+    // result it shows belongs to knob values that are gone).
+    std::function<void()> onPosted;
+
 private:
     void timerCallback() override;
 
