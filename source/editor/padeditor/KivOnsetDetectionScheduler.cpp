@@ -41,9 +41,13 @@ void KivOnsetDetectionScheduler::timerCallback()
 
     const int number = newest->fetch_add (1) + 1;
     auto latest = newest;
+    ++posted;
 
-    pool.addJob ([number, latest, thr = threshold, sz = size, run = analyse, give = deliver]
+    pool.addJob ([number, latest, done = finished, thr = threshold, sz = size, run = analyse, give = deliver]
     {
+        // Counted when the job body is left, whichever way.
+        struct Count { std::shared_ptr<std::atomic<int>> n; ~Count() { n->fetch_add (1); } } count { done };
+
         auto cancelled = [number, latest]
         {
             auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();

@@ -49,6 +49,8 @@ public:
     static juce::String sizeText (double value);
     static double sizeValue (const juce::String& text);
 
+    const KivOnsetDetectionScheduler& getDetection() const noexcept { return detection; }
+
     int getPad() const noexcept { return pad.load(); }
     int getMappingIndex() const noexcept { return mapping.load(); }
 

@@ -425,3 +425,122 @@ TEST (KivSlicePage, SizeShowsTheFrameLength)
         EXPECT_DOUBLE_EQ (KivSliceOverlay::sizeValue (c.text), c.value);
     }
 }
+
+namespace
+{
+    // Sets THRESH and waits until the detection it starts has ended and handed over what it had.
+    void detectWith (SliceRig& r, double threshold)
+    {
+        auto& page = r.slices();
+        const int before = page.getDetection().getPostedRuns();
+        page.thresholdKnob.setValue (threshold, juce::sendNotificationSync);
+        const auto& detection = page.getDetection();
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return detection.getPostedRuns() > before && detection.isIdle(); }, 120000));
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+    }
+} // namespace
+
+TEST (KivSlicePage, BadSamplesSliceAndApplyWithoutCrashOrHangingNote)
+{
+    struct Case
+    {
+        const char* name;
+        int frames;          // -1: a missing file
+        int pointsAfterGrid; // "1/4" on the sample
+        int detectedMarkers; // THRESH 1
+    };
+
+    // 2 min of silence stands for a very long loop: 240 beats at 120 bpm, far more than 64 pads.
+    const Case cases[] = {
+        { "missing", -1, 0, 0 },
+        { "one frame", 1, 1, 2 },
+        { "silent", 2 * 44100, 5, 2 },
+        { "very long", 120 * 44100, 241, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        SliceRig r;
+        auto& page = r.slices();
+        const auto file = c.frames < 0 ? juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("gone.wav")
+                                       : r.write ("bad", std::vector<float> ((size_t) c.frames, 0.0f), 16);
+        if (c.frames < 0)
+        {
+            r.params().setSamplePath (0, 0, file.getFullPathName(), false, true, false, false);
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return r.mapping().missing.load(); }));
+            r.page().mappingSelected (0);
+        }
+        else
+        {
+            r.load (file);
+        }
+
+        // A click on the view plays the whole range (nothing without a sample) and ends its note.
+        const auto point = r.at (r.view(), { 300, 150 });
+        r.rig.input().moveTo (point);
+        r.rig.input().pressAt (point);
+        EXPECT_EQ (r.keys().isNoteOn (1, r.noteOf (0)), c.frames > 0);
+        r.rig.input().releaseAt (point);
+        EXPECT_FALSE (r.keys().isNoteOn (1, r.noteOf (0)));
+
+        r.press (page.quarterButton);
+        EXPECT_EQ (r.mapping().slicePoints.size(), c.pointsAfterGrid);
+
+        // Applied from pad 61: only pads 61 .. 64 can take slices.
+        page.startPadBox.setSelectedItemIndex (60, juce::sendNotificationSync);
+        r.press (page.applyButton);
+        if (c.pointsAfterGrid > 4)
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return r.holdsFile (63, file); }));
+        else
+            EXPECT_EQ (r.mapping (63).path, juce::String());
+        EXPECT_EQ (r.mapping (59).path, juce::String()) << "no pad below the start pad";
+
+        // THRESH at its top finds no onset in silence; only the range ends are marked.
+        if (c.frames < 100 * 44100)
+        {
+            detectWith (r, 1.0);
+            EXPECT_EQ (r.view().detectionMarkers.size(), c.detectedMarkers);
+        }
+        else
+        {
+            // A detection running over the long loop is stopped by a pad switch: nothing arrives.
+            const auto& detection = page.getDetection();
+            const int before = detection.getPostedRuns();
+            page.thresholdKnob.setValue (0.7, juce::sendNotificationSync);
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return detection.getPostedRuns() > before; }));
+            r.page().mappingSelected (0);
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return detection.isIdle(); }));
+            ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+            EXPECT_TRUE (r.view().detectionMarkers.isEmpty());
+        }
+
+        // THRESH at 0 leaves the view empty.
+        detectWith (r, 0.01);
+        detectWith (r, 0.0);
+        EXPECT_TRUE (r.view().detectionMarkers.isEmpty());
+    }
+}
+
+TEST (KivSlicePage, ThresholdsAtTheEndsGiveMostOnsetsAtTheTopAndNoneAtZero)
+{
+    SliceRig r;
+    const int frames = 2 * 44100;
+    r.load (r.write ("clicks", clickTrack (frames)));
+
+    int previous = -1;
+    for (double threshold : { 1.0, 0.5, 0.05 })
+    {
+        SCOPED_TRACE (threshold);
+        detectWith (r, threshold);
+        const int count = r.view().detectionMarkers.size();
+        EXPECT_GE (count, 2);
+        if (previous >= 0)
+            EXPECT_LE (count, previous) << "a lower THRESH finds no more onsets";
+        previous = count;
+    }
+
+    detectWith (r, 0.0);
+    EXPECT_TRUE (r.view().detectionMarkers.isEmpty());
+    EXPECT_TRUE (r.view().detectionCurve.empty());
+}
