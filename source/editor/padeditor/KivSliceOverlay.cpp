@@ -218,28 +218,11 @@ void KivSliceOverlay::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     const juce::ScopedLock lock (sampler.getLock());
     const auto& m = sampler.getMapping (pad.load(), mapping.load());
     const int length = m.length.load();
-    if (sampler.isLoading() || length <= 0 || wheel.deltaY == 0.0f)
+    if (sampler.isLoading() || length <= 0 || window.getVisibleEnd() <= window.getVisibleStart() || wheel.deltaY == 0.0f)
         return;
 
-    const double c = window.xToSample ((int) e.position.x);
-    const double f = wheel.deltaY > 0.0f ? 0.9 : 1.1;
-    auto start = (int) (c - f * (c - window.getVisibleStart()));
-    auto end = (int) (c + f * (window.getVisibleEnd() - c));
-
-    if (start < 0)
-    {
-        end -= start;
-        start = 0;
-    }
-
-    if (end > length)
-    {
-        start = juce::jmax (0, start + length - end);
-        end = length;
-    }
-
-    window.setVisibleRange (start, end);
-    window.updateVisibleRange();
+    // A tenth per step: the slice page zooms faster than the waveform view.
+    window.zoomAround ((int) e.position.x, wheel.deltaY > 0.0f ? 0.9 : 1.1, length);
 }
 
 bool KivSliceOverlay::hitTest (int x, int y)

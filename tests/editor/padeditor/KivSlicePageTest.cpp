@@ -544,3 +544,26 @@ TEST (KivSlicePage, ThresholdsAtTheEndsGiveMostOnsetsAtTheTopAndNoneAtZero)
     EXPECT_TRUE (r.view().detectionMarkers.isEmpty());
     EXPECT_TRUE (r.view().detectionCurve.empty());
 }
+
+TEST (KivSlicePage, TheWheelZoomsByATenthAndTheOverviewStripStaysReachable)
+{
+    SliceRig r;
+    r.load (r.write ("loop", toneInThirdBeat()));
+    auto& page = r.slices();
+    auto& overview = *r.page().overview;
+    ASSERT_EQ (overview.getVisibleEnd() - overview.getVisibleStart(), loopFrames - 1);
+
+    // One step in, over the middle of the view: the window shrinks to nine tenths around it.
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 1.0f;
+    const auto middle = r.at (r.view(), { r.view().getWidth() / 2, 150 });
+    r.rig.window().getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, middle,
+                                                juce::Time::currentTimeMillis(), wheel);
+    EXPECT_NEAR (overview.getVisibleEnd() - overview.getVisibleStart(), 0.9 * (loopFrames - 1), 2.0);
+
+    // The page passes the overview strip through; its panel and buttons are its own.
+    const int stripY = (int) overview.getWaveformHeight() + overview.getHeight() / 2;
+    EXPECT_FALSE (page.hitTest (100, stripY));
+    EXPECT_TRUE (page.hitTest (100, page.addSliceButton.getBottom() + 2));
+    EXPECT_TRUE (page.hitTest (page.applyButton.getX() + 2, page.applyButton.getY() + 2));
+}
