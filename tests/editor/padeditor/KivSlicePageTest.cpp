@@ -179,6 +179,27 @@ TEST (KivSlicePage, BeatGridsPutAPointOnEveryDivisionOfTheTruncatedRange)
     EXPECT_TRUE (r.mapping().slicePoints.isEmpty());
 }
 
+TEST (KivSlicePage, AFixedStretchGridsOnTheHostTempoAndAnAbsurdTempoGivesOnlyTheEnds)
+{
+    SliceRig r;
+    // Set before the sample loads: each of these settings reads the sample anew.
+    r.params().setMappingParameter (MappingStem::stretchFixEnabled, 0, 0, 1.0f);
+    r.params().setMappingParameter (MappingStem::stretchFixFactor, 0, 0, 1.0f);
+    r.load (r.write ("loop", toneInThirdBeat()));
+    ASSERT_FALSE (r.sampler().isLoading());
+
+    // A host tempo that gives a step below one sample would never finish a float walk.
+    struct Tempo { float host; int points; };
+    const Tempo tempos[] = { { 240.0f, 17 }, { 60.0f, 5 }, { 1.0e30f, 2 }, { 0.0f, 2 } };
+    for (const auto& t : tempos)
+    {
+        SCOPED_TRACE (t.host);
+        r.params().hostTempo = t.host;
+        r.press (r.slices().quarterButton);
+        EXPECT_EQ (r.mapping().slicePoints.size(), t.points);
+    }
+}
+
 TEST (KivSlicePage, ApplyingFromAStartPadGivesEachPadOneSliceOfTheSameSample)
 {
     SliceRig r;
