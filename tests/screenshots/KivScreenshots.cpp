@@ -614,6 +614,46 @@ namespace
 
         return ok;
     }
+
+    // The slice page over a two-second drum loop: an eighth-note grid of slices, the slice under
+    // the mouse lit, and the onsets a detection found drawn with its curve.
+    bool shootSlicePage (const juce::File& folder, const juce::File& music)
+    {
+        constexpr int length = 88200;
+        std::vector<float> loop ((size_t) length);
+        for (int i = 0; i < length; ++i)
+        {
+            const int hit = i % 11025;
+            const int which = (i / 11025) % 4;
+            const float pitch = which == 0 ? 0.006f : (which == 2 ? 0.02f : 0.05f);
+            loop[(size_t) i] = 0.8f * std::exp (-(float) hit / (which == 0 ? 3000.0f : 900.0f)) * std::sin ((float) hit * pitch * 6.2832f);
+        }
+
+        const auto file = music.getChildFile ("Loop 120.wav");
+        writeWavFile (file, 0, length, loop.data(), loop.data(), 44100.0f);
+
+        KivEditorTestRig rig;
+        rig.core->loadFile (file.getFullPathName(), 0, 0, false);
+        KivEditorTestRig::waitUntil ([&] { return rig.core->getSampler().getMapping (0, 0).length.load() == length; });
+
+        rig.openEditor();
+        rig.window().setSize (1400, 1002);
+        rig.pressKey (juce::KeyPress ('e'));
+        auto& page = *rig.content().padGrid->padEditor;
+        if (! page.mappingDetails->pressPageButton (KivPadEditorComponent::slicePage))
+            return false;
+
+        auto& slices = *page.sliceOverlay;
+        rig.click (slices.eighthButton);
+        const auto& detection = slices.getDetection();
+        const int posted = detection.getPostedRuns();
+        slices.thresholdKnob.setValue (0.6, juce::sendNotificationSync);
+        KivEditorTestRig::waitUntil ([&] { return detection.getPostedRuns() > posted && detection.isIdle(); });
+        KivEditorTestRig::waitForPostedMessages();
+
+        rig.input().moveTo (rig.window().getLocalPoint (&slices.view, juce::Point<int> (page.overview->sampleToX (30000), 200)).toFloat());
+        return shoot (rig, folder, "editor-slice-page");
+    }
 }
 
 int main (int argc, char** argv)
@@ -750,6 +790,7 @@ int main (int argc, char** argv)
         }
         ok &= shootSampleViews (output);
         ok &= shootTruncation (output);
+        ok &= shootSlicePage (output, home.getChildFile ("Music"));
         ok &= shootModulationPages (output, home.getChildFile ("Music"));
     }
 
