@@ -47,6 +47,7 @@ void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate)
     // are kept, in slot order, so each destination sums its terms in the same order.
     numActiveSlots = 0;
     usedSources = 0;
+    usedDestinations = 0;
 
     for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
@@ -67,8 +68,19 @@ void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate)
         usedSources |= 1u << source;
 
         if (slot.source != noSource || slot.inverse)
+        {
             activeSlots[numActiveSlots++] = slot;
+            usedDestinations |= 1u << destination;
+        }
     }
+
+    writtenGroups = 0;
+    for (int j = 0; j < paddedDestinations / 4; ++j)
+        if ((usedDestinations >> (4 * j)) & 0xfu)
+            writtenGroups |= 1u << j;
+
+    // Display values left by the previous note keep decaying in their groups.
+    displayGroups |= writtenGroups;
 
     anySlotActive = numActiveSlots > 0;
 
@@ -140,8 +152,17 @@ void KivModulationMatrix::updateDisplay() noexcept
     using LaneBits = int32_t __attribute__ ((vector_size (16)));
     constexpr int32_t magnitudeBits = 0x7fffffff;
 
-    for (int j = 0; j < paddedDestinations; j += 4)
+    // A group that no slot writes and whose display values are all 0 would stay all 0 (0 is not
+    // above 0, and 0 decays to 0): only the others are worked on.
+    const uint32_t groups = displayGroups;
+    uint32_t stillShown = 0;
+
+    for (int group = 0; group < paddedDestinations / 4; ++group)
     {
+        if ((groups & (1u << group)) == 0)
+            continue;
+
+        const int j = 4 * group;
         Lanes value, shownBefore;
         std::memcpy (&value, values + j, sizeof (Lanes));
         std::memcpy (&shownBefore, display + j, sizeof (Lanes));
@@ -151,8 +172,13 @@ void KivModulationMatrix::updateDisplay() noexcept
         const Lanes shown = valueMagnitude > shownMagnitude ? value : shownBefore * displayDecay;
         const Lanes kept = (Lanes) ((LaneBits) shown & magnitudeBits) < displayFloor ? Lanes {} : shown;
         std::memcpy (display + j, &kept, sizeof (Lanes));
+
+        const auto nonZero = (LaneBits) kept != LaneBits {};
+        if ((nonZero[0] | nonZero[1] | nonZero[2] | nonZero[3]) != 0)
+            stillShown |= 1u << group;
     }
 
+    displayGroups = stillShown | writtenGroups;
     displayPending = true;
 }
 

@@ -93,6 +93,10 @@ public:
     bool usesEnvelope1() const noexcept { return usesSource (env1Source); }
     bool usesEnvelope2() const noexcept { return usesSource (env2Source); }
 
+    /** Whether a slot copied at the last note start writes to the destination: the others stay 0
+        on every pass. */
+    bool modulates (int destination) const noexcept { return (usedDestinations & (1u << destination)) != 0; }
+
     /** The value of a destination from the last pass (semitones for tune, else a 0..1 offset). */
     float getValue (int destination) const noexcept { return values[destination]; }
 
@@ -134,4 +138,11 @@ private:
     bool displayPending = false;
     // Bit s set: some slot reads source s.
     uint32_t usedSources = 0;
+    // Bit d set: some active slot writes destination d.
+    uint32_t usedDestinations = 0;
+    // Bit j set: the display pass works on destinations 4j .. 4j + 3, because a slot writes one
+    // of them or one of their display values is not 0. The other groups hold 0 and would stay 0.
+    uint32_t displayGroups = 0;
+    // Bit j set: an active slot writes one of destinations 4j .. 4j + 3.
+    uint32_t writtenGroups = 0;
 };

@@ -144,6 +144,49 @@ private:
     int renderPlainRun (float* sumLeft, float* sumRight, int n, bool gate, const PlainRun& run,
                         int& shownPosition) noexcept;
 
+    // What a staged run (any other run whose matrix reads no spline envelope) works with, fixed
+    // for the run.
+    struct StagedRun
+    {
+        KivSampleStream::Settings stream;
+        bool normalize;
+        float normalizeGain;
+        float cutoff;
+        float resonance;
+        float drive;
+        float highpassCutoff;
+        Routing routing;
+        float panSetting;
+        float volumeSetting;
+        bool inverted;
+        const FadeWindow* window;
+        bool modulated;
+        bool eqSettled;
+        float fineTune, padPitch, tune;
+        float pitchRatio;
+        KivPanLaw::Gains pan;
+        float gain;
+        float lfoRate;
+        bool showsCursor;
+    };
+
+    // The longest stretch a staged run works on at once (its frames live on the stack).
+    static constexpr int stagedChunk = 128;
+
+    // renderRun's loop taken stage by stage: per chunk of the run the amplitude envelope first,
+    // then the modulation and the sample frame by frame, then each stage that is on over the
+    // whole chunk, then the sums. The same operations in the same order per frame, so the same
+    // samples.
+    int renderStagedRun (float* sumLeft, float* sumRight, int n, bool gate, const StagedRun& run,
+                         int& shownPosition) noexcept;
+    // One chunk (n <= stagedChunk) after the start delay; finished is set when the layer finished
+    // in it. Returns the frames rendered.
+    int renderStagedChunk (float* sumLeft, float* sumRight, int n, bool gate, const StagedRun& run,
+                           int& shownPosition, bool& finished) noexcept;
+
+    const KivPanLaw::Gains& panFor (float panSetting, float panModulation) noexcept;
+    static float gainFor (float volumeSetting, bool inverted, float volumeModulation) noexcept;
+
     // The fade window of the run, or nullptr when no fade applies.
     const FadeWindow* fadeWindowForRun() noexcept;
     static float fadeGain (const FadeWindow* window, int readPosition) noexcept;
