@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -142,7 +143,13 @@ void KivModulationMatrix::computeModulation (float velocity, float lfo, float en
     updateDisplay();
 }
 
-void KivModulationMatrix::updateDisplay() noexcept
+void KivModulationMatrix::repeatLastPass (int count) noexcept
+{
+    if (count > 0)
+        updateDisplay (count);
+}
+
+void KivModulationMatrix::updateDisplay (int count) noexcept
 {
     // Peaks show at once and fall back slowly, so short modulation stays visible. Four
     // destinations at a time in vector lanes: lane by lane the same operations as one at a time
@@ -153,29 +160,31 @@ void KivModulationMatrix::updateDisplay() noexcept
     constexpr int32_t magnitudeBits = 0x7fffffff;
 
     // A group that no slot writes and whose display values are all 0 would stay all 0 (0 is not
-    // above 0, and 0 decays to 0): only the others are worked on.
-    const uint32_t groups = displayGroups;
+    // above 0, and 0 decays to 0): only the others are worked on. Each group's passes depend on
+    // that group alone, so a group takes its count passes in one go.
     uint32_t stillShown = 0;
 
-    for (int group = 0; group < paddedDestinations / 4; ++group)
+    for (uint32_t groups = displayGroups; groups != 0; groups &= groups - 1)
     {
-        if ((groups & (1u << group)) == 0)
-            continue;
-
-        const int j = 4 * group;
-        Lanes value, shownBefore;
+        const int j = 4 * __builtin_ctz (groups);
+        Lanes value, shown;
         std::memcpy (&value, values + j, sizeof (Lanes));
-        std::memcpy (&shownBefore, display + j, sizeof (Lanes));
-
+        std::memcpy (&shown, display + j, sizeof (Lanes));
         const auto valueMagnitude = (Lanes) ((LaneBits) value & magnitudeBits);
-        const auto shownMagnitude = (Lanes) ((LaneBits) shownBefore & magnitudeBits);
-        const Lanes shown = valueMagnitude > shownMagnitude ? value : shownBefore * displayDecay;
-        const Lanes kept = (Lanes) ((LaneBits) shown & magnitudeBits) < displayFloor ? Lanes {} : shown;
-        std::memcpy (display + j, &kept, sizeof (Lanes));
 
-        const auto nonZero = (LaneBits) kept != LaneBits {};
-        if ((nonZero[0] | nonZero[1] | nonZero[2] | nonZero[3]) != 0)
-            stillShown |= 1u << group;
+        for (int pass = 0; pass < count; ++pass)
+        {
+            const auto shownMagnitude = (Lanes) ((LaneBits) shown & magnitudeBits);
+            const Lanes next = valueMagnitude > shownMagnitude ? value : shown * displayDecay;
+            shown = (Lanes) ((LaneBits) next & magnitudeBits) < displayFloor ? Lanes {} : next;
+        }
+
+        std::memcpy (display + j, &shown, sizeof (Lanes));
+
+        uint64_t halves[2];
+        std::memcpy (halves, &shown, sizeof (halves));
+        if ((halves[0] | halves[1]) != 0)
+            stillShown |= 1u << (j / 4);
     }
 
     displayGroups = stillShown | writtenGroups;

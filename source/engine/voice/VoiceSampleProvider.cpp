@@ -661,13 +661,18 @@ int VoiceSampleProvider::renderStagedChunk (float* sumLeft, float* sumRight, int
     };
 
     KivVoiceSampleReader::PlainSource source;
+    const bool steady = modulated && matrix.isSteadyWithinRun();
 
-    if ((! modulated || ! matrix.modulates (Destination::tune)) && stream.playsPlainWithCrusher (run.stream, source))
+    if ((! modulated || steady || ! matrix.modulates (Destination::tune)) && stream.playsPlainWithCrusher (run.stream, source))
     {
-        // No slot moves the pitch, so the sample does not depend on the modulation: the sample's
-        // frames come first, in a loop of their own, then the modulation steps of the frames
-        // played and of the frame on which the sample ended. Before the first pass of the run the
-        // tune value is 0 as after any, so the pitch is the one each frame would work out.
+        // The pitch holds for the chunk, so the sample does not depend on the modulation: the
+        // sample's frames come first, in a loop of their own, then the modulation steps of the
+        // frames played and of the frame on which the sample ended. When no slot moves the
+        // pitch, the tune value before the chunk's first pass is 0 as after any; a steady matrix
+        // takes that first pass (there is always one) before the pitch is worked out.
+        if (steady)
+            stepModulation (gate);
+
         const float pitch = modulated ? computePitchRatio (run.fineTune, run.padPitch, run.tune) : run.pitchRatio;
         size_t at = 0;
 
@@ -692,13 +697,27 @@ int VoiceSampleProvider::renderStagedChunk (float* sumLeft, float* sumRight, int
 
         const int steps = played + (ended ? 1 : 0);
 
-        for (int k = 0; k < steps; ++k)
+        if (steady)
         {
-            if (modulated)
-                stepModulation (gate);
+            // The later passes give the first one's values again: only the display values move,
+            // and the LFO, which no slot reads, steps on at the rate those values give.
+            const float rate = std::max (minimumLfoRate, lfoRateHz + modulation (Destination::lfoRate) * 60.0f);
+            lfo.advanceSteps (steps - 1, lfoWaveform, rate, lfoDelay);
+            matrix.repeatLastPass (steps - 1);
 
-            if (k < played)
+            for (int k = 0; k < played; ++k)
                 keepModulation ((size_t) k);
+        }
+        else
+        {
+            for (int k = 0; k < steps; ++k)
+            {
+                if (modulated)
+                    stepModulation (gate);
+
+                if (k < played)
+                    keepModulation ((size_t) k);
+            }
         }
     }
     else
@@ -771,16 +790,31 @@ int VoiceSampleProvider::renderStagedChunk (float* sumLeft, float* sumRight, int
         for (int k = 0; k < played; ++k)
             routeChannels (left[(size_t) k], right[(size_t) k], run.routing);
 
-    for (int k = 0; k < played; ++k)
+    const auto addFrame = [&] (int k, const KivPanLaw::Gains& pan, float gain) noexcept
     {
         const auto at = (size_t) k;
-        const KivPanLaw::Gains pan = modulated ? panFor (run.panSetting, panModulation[at]) : run.pan;
         const float fade = fadeGain (run.window, position[at]) * velocityGain;
-        const float gain = modulated ? gainFor (run.volumeSetting, run.inverted, volumeModulation[at]) : run.gain;
         const float level = amplitude[at];
 
         sumLeft[k] += KivDenormals::flush (left[at] * (pan.left * level * fade * gain));
         sumRight[k] += KivDenormals::flush (right[at] * (pan.right * level * fade * gain));
+    };
+
+    if (modulated && ! steady)
+    {
+        for (int k = 0; k < played; ++k)
+            addFrame (k, panFor (run.panSetting, panModulation[(size_t) k]),
+                      gainFor (run.volumeSetting, run.inverted, volumeModulation[(size_t) k]));
+    }
+    else if (played > 0)
+    {
+        // The pan and the level hold for the chunk (every frame's modulation values are those of
+        // the first).
+        const KivPanLaw::Gains pan = modulated ? panFor (run.panSetting, panModulation[0]) : run.pan;
+        const float gain = modulated ? gainFor (run.volumeSetting, run.inverted, volumeModulation[0]) : run.gain;
+
+        for (int k = 0; k < played; ++k)
+            addFrame (k, pan, gain);
     }
 
     // The reader has cleared the cursor where the sample ended.

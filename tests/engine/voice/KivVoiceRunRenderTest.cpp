@@ -232,6 +232,21 @@ INSTANTIATE_TEST_SUITE_P (Stages, KivVoiceRunRender, ::testing::Values (
                   shortOne.highpasscutoff = 0.2f; shortOne.normalizesample = 1.0f; shortOne.channelswitch = 1.0f;
                   slot (shortOne, 0, 3, 1, 0.5f);
               } },
+    RunCase { "SteadyMatrixMovesPitchLfoRateCutoffAndPanOfACrushedSampleThatEnds", [] (VoiceRig& r)
+              {
+                  // Sources that hold within a run: the matrix's passes repeat the first one.
+                  r.load (hit (2500));
+                  r.performance[KivPerformanceBlock::pitchBendIndex] = 0.3f;
+                  r.performance[0] = 0.6f;
+                  auto& m = r.mapping();
+                  m.filtertype = 1; m.filtercutoff = 0.5f; m.lforate = 0.3f;
+                  slot (m, 0, 1, 3, 0.4f);
+                  slot (m, 1, 2, 9, 0.5f);
+                  slot (m, 2, 14, 4, 0.3f);
+                  slot (m, 3, 12, 2, 0.2f);
+                  slot (m, 4, 11, 1, 0.25f);
+                  r.pad.bitenabled = 1.0f; r.pad.bit = 0.6f;
+              } },
     RunCase { "ShortAndLongMappingsWithADelay", [] (VoiceRig& r)
               {
                   // The short mapping ends long before the other: its finishing steps go on.
