@@ -4,6 +4,7 @@
 #include "engine/dsp/KivFastMath.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace
@@ -123,11 +124,23 @@ void KivLayerFilter::processSvfRun (float* left, float* right, int n, float cuto
                                     const float* cutoffModulation, const float* resonance, float drive) noexcept
 {
     // process, frame after frame, with the state in locals, which the output stores cannot
-    // touch; the same operations in the same order.
+    // touch, and the two channels in two lanes of a vector: lane by lane the operations of
+    // svfStep in the same order (the other two lanes carry zeros along).
+    using Lanes = float __attribute__ ((vector_size (16)));
+    using LaneBits = int32_t __attribute__ ((vector_size (16)));
+    constexpr int32_t magnitudeBits = 0x7fffffff;
+
+    const auto flush = [] (Lanes v) noexcept
+    {
+        const auto magnitude = (Lanes) ((LaneBits) v & magnitudeBits);
+        return (Lanes) ((LaneBits) v & ~(LaneBits) (magnitude < KivDenormals::floatLimit));
+    };
+
     float smoothed = smoothedCutoff;
     float lastCutoff = tunedCutoff, lastResonance = tunedResonance;
     float gain = g, damping = k;
-    float l1 = s1[0], l2 = s2[0], r1 = s1[1], r2 = s2[1];
+    Lanes state1 { s1[0], s1[1], 0.0f, 0.0f };
+    Lanes state2 { s2[0], s2[1], 0.0f, 0.0f };
     const float glide = glideCoefficient;
 
     for (int i = 0; i < n; ++i)
@@ -147,10 +160,27 @@ void KivLayerFilter::processSvfRun (float* left, float* right, int n, float cuto
             damping = dampingFor (lastResonance);
         }
 
-        const float x = left[i] * drive;
-        const float y = right[i] * drive;
-        left[i] = svfStep (x, l1, l2, gain, damping, mode) / drive;
-        right[i] = svfStep (y, r1, r2, gain, damping, mode) / drive;
+        const Lanes x { left[i] * drive, right[i] * drive, 0.0f, 0.0f };
+        const Lanes s1Before = state1, s2Before = state2;
+
+        // The first integrator's state saturates through tanh (s) / s, as in svfStep.
+        const Lanes saturation = KivFastMath::tanhOverXOf (s1Before);
+        const Lanes b = saturation * (s1Before + gain * (x - s2Before))
+                        / (saturation * (1.0f + gain * (gain + damping - 2.0f)) + 2.0f * gain);
+
+        state1 = flush (2.0f * b - s1Before);
+        state2 = flush (s2Before + 2.0f * gain * b);
+
+        Lanes y;
+        if constexpr (mode == highPass)
+            y = (b - s1Before) / gain;
+        else if constexpr (mode == bandPass)
+            y = (1.0f + damping) * b;
+        else
+            y = s2Before + gain * b;
+
+        left[i] = y[0] / drive;
+        right[i] = y[1] / drive;
     }
 
     smoothedCutoff = smoothed;
@@ -158,10 +188,10 @@ void KivLayerFilter::processSvfRun (float* left, float* right, int n, float cuto
     tunedResonance = lastResonance;
     g = gain;
     k = damping;
-    s1[0] = l1;
-    s2[0] = l2;
-    s1[1] = r1;
-    s2[1] = r2;
+    s1[0] = state1[0];
+    s1[1] = state1[1];
+    s2[0] = state2[0];
+    s2[1] = state2[1];
 }
 
 void KivLayerFilter::processRun (float* left, float* right, int n, int mode, float cutoffTarget,
