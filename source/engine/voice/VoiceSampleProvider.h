@@ -32,7 +32,11 @@ class KivPad;
 // is a run of one); the EQ bands and the matrix slots are copied at the start. The play cursor
 // and the live modulation values are shown once per run. Stages that are off (no filter type,
 // no high-pass, no band in use, no matrix slot, no fades, full stereo width) are skipped without
-// changing the result. Nothing allocates except the comb filter of the filter slot.
+// changing the result. A run renders in one of three loops, all giving the frames of the
+// frame-by-frame loop bit for bit: the plain loop (every stage off), the staged loop (each stage
+// over the whole run in turn) and the frame-by-frame loop itself, kept for runs whose matrix reads
+// the spline envelope (it follows the play position frame by frame). Nothing allocates except the
+// comb filter of the filter slot.
 class VoiceSampleProvider
 {
 public:
