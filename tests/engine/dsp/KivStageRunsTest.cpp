@@ -1,9 +1,10 @@
-// The layer stages that render a run in one go (filter slot, high-pass, EQ) must give, bit for
-// bit, the frames they give one frame at a time: the voice's golden renders were made frame by
-// frame. Each case runs two copies of a stage, one over runs of uneven lengths, one per frame,
-// on a signal with loud peaks (the filter's saturation) and stretches of near-silence (the
-// flushes to zero), and compares every output bit.
+// The stages that render a run in one go (the layer's filter slot, high-pass and EQ, the pad's
+// saturation) must give, bit for bit, the frames they give one frame at a time: the voice's
+// golden renders were made frame by frame. Each case runs two copies of a stage, one over runs of
+// uneven lengths, one per frame, on a signal with loud peaks (the filter's saturation) and
+// stretches of near-silence (the flushes to zero), and compares every output bit.
 #include "engine/dsp/EqFilterSimple.h"
+#include "engine/dsp/KivFeedbackSaturation.h"
 #include "engine/dsp/KivLayerFilter.h"
 #include "engine/dsp/KivLayerHighPass.h"
 #include "engine/dsp/KivParametricEq.h"
@@ -199,5 +200,18 @@ TEST (KivStageRuns, EqRunsGiveTheFramesOfTheFramePath)
             [&] (float& l, float& r, int) { frameEq.processSample (l, r); });
 
         EXPECT_EQ (at, -1);
+    }
+}
+
+TEST (KivStageRuns, SaturationRunsGiveTheFramesOfTheFramePath)
+{
+    for (const float amount : { 0.002f, 0.3f, 1.0f })
+    {
+        SCOPED_TRACE (amount);
+        KivFeedbackSaturation runStage, frameStage;
+
+        EXPECT_EQ (firstDifference ([&] (float* l, float* r, int n, int) { runStage.processRun (l, r, n, amount); },
+                                    [&] (float& l, float& r, int) { frameStage.processSample (l, r, amount); }),
+                   -1);
     }
 }
