@@ -1,5 +1,5 @@
 # Run by CTest (see KivTestSuites.cmake): lists the binary's suites and adds one test per suite,
-# or per part of a suite named in KIV_SUITES_SHARDS, with the cost KIV_SUITES_COSTS gives it.
+# or per part of a suite named in KIV_SUITES_SHARDS, with the cost KIV_SUITES_COSTS gives it (else KIV_SUITES_COST).
 
 string(REPLACE "|" ";" kiv_labels "${KIV_SUITES_LABELS}")
 string(REPLACE "|" ";" kiv_environment "${KIV_SUITES_ENVIRONMENT}")
@@ -72,7 +72,7 @@ endfunction()
 
 foreach(kiv_suite IN LISTS kiv_suites)
     set(kiv_parts 1)
-    set(kiv_cost 0)
+    set(kiv_cost "${KIV_SUITES_COST}")
 
     foreach(kiv_entry IN LISTS kiv_costs)
         if(kiv_entry MATCHES "^(.+)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL kiv_suite)
