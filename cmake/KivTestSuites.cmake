@@ -12,17 +12,23 @@
 #
 #   kiv_add_test_suites(<target> PREFIX <prefix> LABELS <label>...
 #                       [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value>...]
-#                       [SHARDS <Suite>=<count>...] [SUITE_LABELS <regex>=<label>...])
+#                       [SHARDS <Suite>=<count>...] [COST <seconds>] [COSTS <Suite>=<seconds>...]
+#                       [SUITE_LABELS <regex>=<label>...])
 #
 # SUITE_LABELS gives the suites whose name matches the regular expression that label instead of
 # LABELS (the editor suites of the module and CLAP tests are labelled "editor").
 # SHARDS splits a long suite into that many entries (GoogleTest's own sharding), so one slow
 # suite does not hold up the end of a parallel run; each part builds the suite's fixture once.
+# COSTS gives a suite's rough run time (seconds, in the sanitizer build, all its parts together):
+# CTest starts the costliest entries first. A clean clone has no timings of earlier runs, and
+# CTest would otherwise start entries in the order they are listed, the module and CLAP suites
+# last, so on two cores the longest suite ran alone at the end while the other core sat idle.
+# COST is the cost of every other suite of the binary (0 when not given).
 
 set(KIV_TEST_SUITES_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/KivTestSuitesAtTestTime.cmake")
 
 function(kiv_add_test_suites target)
-    cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT" "LABELS;ENVIRONMENT;SHARDS;SUITE_LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "PREFIX;TIMEOUT;COST" "LABELS;ENVIRONMENT;SHARDS;COSTS;SUITE_LABELS" ${ARGN})
 
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 1200)
@@ -32,6 +38,11 @@ function(kiv_add_test_suites target)
     string(REPLACE ";" "|" environment "${ARG_ENVIRONMENT}")
     string(REPLACE ";" "|" labels "${ARG_LABELS}")
     string(REPLACE ";" "|" shards "${ARG_SHARDS}")
+    string(REPLACE ";" "|" costs "${ARG_COSTS}")
+
+    if(NOT ARG_COST)
+        set(ARG_COST 0)
+    endif()
     string(REPLACE ";" "|" suite_labels "${ARG_SUITE_LABELS}")
 
     file(GENERATE OUTPUT "${include_file}" CONTENT
@@ -41,6 +52,8 @@ set(KIV_SUITES_LABELS [==[${labels}]==])
 set(KIV_SUITES_TIMEOUT [==[${ARG_TIMEOUT}]==])
 set(KIV_SUITES_ENVIRONMENT [==[${environment}]==])
 set(KIV_SUITES_SHARDS [==[${shards}]==])
+set(KIV_SUITES_COST [==[${ARG_COST}]==])
+set(KIV_SUITES_COSTS [==[${costs}]==])
 set(KIV_SUITES_SUITE_LABELS [==[${suite_labels}]==])
 set(KIV_SUITES_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
 include([==[${KIV_TEST_SUITES_SCRIPT}]==])

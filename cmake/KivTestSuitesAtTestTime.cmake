@@ -1,9 +1,10 @@
 # Run by CTest (see KivTestSuites.cmake): lists the binary's suites and adds one test per suite,
-# or per part of a suite named in KIV_SUITES_SHARDS.
+# or per part of a suite named in KIV_SUITES_SHARDS, with the cost KIV_SUITES_COSTS gives it (else KIV_SUITES_COST).
 
 string(REPLACE "|" ";" kiv_labels "${KIV_SUITES_LABELS}")
 string(REPLACE "|" ";" kiv_environment "${KIV_SUITES_ENVIRONMENT}")
 string(REPLACE "|" ";" kiv_shards "${KIV_SUITES_SHARDS}")
+string(REPLACE "|" ";" kiv_costs "${KIV_SUITES_COSTS}")
 string(REPLACE "|" ";" kiv_suite_labels "${KIV_SUITES_SUITE_LABELS}")
 
 if(NOT EXISTS "${KIV_SUITES_BINARY}")
@@ -45,7 +46,7 @@ foreach(kiv_line IN LISTS kiv_lines)
     endif()
 endforeach()
 
-function(kiv_add_suite_test name suite)
+function(kiv_add_suite_test name suite cost)
     set(environment ${kiv_environment} ${ARGN})
     set(labels ${kiv_labels})
 
@@ -65,11 +66,19 @@ function(kiv_add_suite_test name suite)
         WORKING_DIRECTORY "${KIV_SUITES_WORKING_DIRECTORY}"
         ENVIRONMENT "${environment}"
         # A filter that matched no case would pass silently.
-        FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran")
+        FAIL_REGULAR_EXPRESSION "\\[==========\\] 0 tests from 0 test suites ran"
+        COST "${cost}")
 endfunction()
 
 foreach(kiv_suite IN LISTS kiv_suites)
     set(kiv_parts 1)
+    set(kiv_cost "${KIV_SUITES_COST}")
+
+    foreach(kiv_entry IN LISTS kiv_costs)
+        if(kiv_entry MATCHES "^(.+)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL kiv_suite)
+            set(kiv_cost "${CMAKE_MATCH_2}")
+        endif()
+    endforeach()
 
     foreach(kiv_shard IN LISTS kiv_shards)
         if(kiv_shard MATCHES "^(.+)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL kiv_suite)
@@ -79,13 +88,14 @@ foreach(kiv_suite IN LISTS kiv_suites)
 
     if(kiv_parts GREATER 1)
         math(EXPR kiv_last "${kiv_parts} - 1")
+        math(EXPR kiv_part_cost "${kiv_cost} / ${kiv_parts}")
 
         foreach(kiv_index RANGE ${kiv_last})
             math(EXPR kiv_number "${kiv_index} + 1")
-            kiv_add_suite_test("${KIV_SUITES_PREFIX}${kiv_suite}#${kiv_number}" "${kiv_suite}"
+            kiv_add_suite_test("${KIV_SUITES_PREFIX}${kiv_suite}#${kiv_number}" "${kiv_suite}" "${kiv_part_cost}"
                                "GTEST_TOTAL_SHARDS=${kiv_parts}" "GTEST_SHARD_INDEX=${kiv_index}")
         endforeach()
     else()
-        kiv_add_suite_test("${KIV_SUITES_PREFIX}${kiv_suite}" "${kiv_suite}")
+        kiv_add_suite_test("${KIV_SUITES_PREFIX}${kiv_suite}" "${kiv_suite}" "${kiv_cost}")
     endif()
 endforeach()

@@ -27,10 +27,11 @@ sanitize="$root/build/sanitize"
 cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZERS=ON \
     -DKIV_BUILD_MODULES=ON -DKIV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$sanitize" --target kivbeat_tests kivbeat_clap_tests kivbeat_host_tests --parallel "$jobs"
-# Entries are "<label>/<Suite>" (cmake/KivTestSuites.cmake); the CLAP editor suite is labelled
-# "editor", so this selects by name: every unit and CLAP suite, and two module suites.
+# Entries are "<label>/<Suite>", or "<label>/<Suite>#<part>" for a suite run in parts
+# (cmake/KivTestSuites.cmake); the CLAP editor suite is labelled "editor", so this selects by
+# name: every unit and CLAP suite, and two module suites.
 ctest --test-dir "$sanitize" --output-on-failure --no-tests=error --parallel "$jobs" \
-    -R "^(unit/|clap/|module/HostEditorTest$|module/ValidatorPattern$)" "$@"
+    -R "^(unit/|clap/|module/HostEditorTest(#[0-9]+)?$|module/ValidatorPattern(#[0-9]+)?$)" "$@"
 
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_THREAD_SANITIZER=ON \

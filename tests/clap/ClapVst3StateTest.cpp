@@ -11,15 +11,22 @@ namespace
     std::unique_ptr<juce::AudioPluginInstance> loadVst3()
     {
         juce::VST3PluginFormat format;
-        juce::OwnedArray<juce::PluginDescription> found;
-        const auto bundle = juce::File (KIV_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
-        format.findAllTypesForFile (found, bundle.getFullPathName());
 
-        if (found.isEmpty())
+        // Scanned once, as a host keeps its plug-in list: a scan builds a whole processor only to
+        // read its buses. Tests run on the message thread only.
+        static const auto description = [&]() -> std::unique_ptr<juce::PluginDescription>
+        {
+            juce::OwnedArray<juce::PluginDescription> found;
+            const auto bundle = juce::File (KIV_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+            format.findAllTypesForFile (found, bundle.getFullPathName());
+            return found.isEmpty() ? nullptr : std::make_unique<juce::PluginDescription> (*found[0]);
+        }();
+
+        if (description == nullptr)
             return nullptr;
 
         juce::String error;
-        return format.createInstanceFromDescription (*found[0], 48000.0, 512, error);
+        return format.createInstanceFromDescription (*description, 48000.0, 512, error);
     }
 
     // JUCE's VST3 hosting keeps the plug-in's component state, base64 encoded, in an XML wrapper.

@@ -1,5 +1,7 @@
 #include "host/KivHostFixture.h"
 
+#include <map>
+
 void KivHostFixture::SetUp()
 {
     plugin = createInstance();
@@ -37,20 +39,40 @@ std::unique_ptr<juce::AudioPluginInstance> KivHostFixture::createVst2Instance()
     return instantiate (vst2, vst2Module());
 }
 
-std::unique_ptr<juce::AudioPluginInstance> KivHostFixture::instantiate (juce::AudioPluginFormat& format,
-                                                                         const juce::File& module)
+const juce::PluginDescription* KivHostFixture::describe (juce::AudioPluginFormat& format, const juce::File& module)
 {
+    // A host scans a module once and keeps what it found in its plug-in list; it does not scan
+    // again for every instance it makes. Scanning a VST3 builds a whole processor (47 000
+    // parameters) only to read its buses, seconds under the sanitizer: one scan a process, as a
+    // host does. The message thread only (every test runs there), so no lock.
+    static std::map<juce::String, juce::PluginDescription> scanned;
+    const auto key = format.getName() + ":" + module.getFullPathName();
+
+    if (const auto known = scanned.find (key); known != scanned.end())
+        return &known->second;
+
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, module.getFullPathName());
 
     if (found.isEmpty())
+        return nullptr;
+
+    return &scanned.emplace (key, *found[0]).first->second;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> KivHostFixture::instantiate (juce::AudioPluginFormat& format,
+                                                                         const juce::File& module)
+{
+    const auto* description = describe (format, module);
+
+    if (description == nullptr)
     {
         ADD_FAILURE() << "no plug-in found in " << module.getFullPathName();
         return nullptr;
     }
 
     juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], defaultSampleRate, defaultBlockSize, error);
+    auto instance = format.createInstanceFromDescription (*description, defaultSampleRate, defaultBlockSize, error);
 
     if (instance == nullptr)
         ADD_FAILURE() << "the module did not load: " << error;

@@ -34,6 +34,10 @@ protected:
     void prepare (juce::AudioPluginInstance& instance, double sampleRate = defaultSampleRate,
                   int blockSize = defaultBlockSize);
 
+    /** What scanning the module found (its first plug-in), scanned once a process and then kept,
+        as a host keeps its plug-in list; nothing when the module holds no plug-in. */
+    static const juce::PluginDescription* describe (juce::AudioPluginFormat& format, const juce::File& module);
+
     static std::unique_ptr<juce::AudioPluginInstance> instantiate (juce::AudioPluginFormat& format,
                                                                    const juce::File& module);
     std::unique_ptr<juce::AudioPluginInstance> plugin;
