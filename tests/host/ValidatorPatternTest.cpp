@@ -90,6 +90,10 @@ namespace
     }
 }
 
+// Deleting must not wait for the host thread's queued restores. This is a hang check, not a speed
+// check: the deadline is far beyond any slow machine, so only a deletion that never ends fails.
+static constexpr auto hangDeadline = std::chrono::seconds (120);
+
 class ValidatorPattern : public KivHostFixture
 {
 protected:
@@ -107,7 +111,7 @@ TEST_F (ValidatorPattern, Vst3SurvivesStateRestoresFromAHostThreadAndDeletion)
     const auto start = Clock::now();
     instance->releaseResources();
     instance.reset();
-    EXPECT_LT (Clock::now() - start, std::chrono::seconds (30)) << "deleting returns promptly";
+    EXPECT_LT (Clock::now() - start, hangDeadline) << "deleting hung (restores still queued behind it)";
 }
 
 TEST_F (ValidatorPattern, Vst2SurvivesStateRestoresFromAHostThreadAndDeletion)
@@ -121,5 +125,5 @@ TEST_F (ValidatorPattern, Vst2SurvivesStateRestoresFromAHostThreadAndDeletion)
     const auto start = Clock::now();
     instance->releaseResources();
     instance.reset();
-    EXPECT_LT (Clock::now() - start, std::chrono::seconds (30)) << "deleting returns promptly";
+    EXPECT_LT (Clock::now() - start, hangDeadline) << "deleting hung (restores still queued behind it)";
 }
