@@ -24,7 +24,7 @@ const juce::String KivBottomComponent::randomIcon {
 
 KivBottomComponent::KivBottomComponent (Params& p, IKivSampler& s, IKivProcessor& proc)
     : params (p), processor (proc),
-      mainPage (p, s, proc), loFiPage (p, s, proc), saturationPage (p, s), compressorPage (p, s, proc),
+      mainPage (p, s, proc), loFiPage (p), saturationPage (p), compressorPage (p),
       randomSample (randomIcon, juce::Colour (0xff858585), juce::Colour (0xffbbbbbb), true),
       sampler (s)
 {
