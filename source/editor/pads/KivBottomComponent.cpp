@@ -1,8 +1,8 @@
 #include "editor/pads/KivBottomComponent.h"
 
 #include "editor/padeditor/IKivRepaintCallback.h"
-#include "editor/pads/KivNeighbourSample.h"
 #include "editor/shell/KivFonts.h"
+#include "editor/shell/KivNeighbourSampleFile.h"
 #include "editor/shell/ParamAttachments.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "interfaces/IKivProcessor.h"
@@ -281,7 +281,7 @@ void KivBottomComponent::randomNeighbourSamples()
     }
 
     for (int m = 0; m < 4; ++m)
-        newPaths.add (getNeighbourSampleFile (oldPaths[m], KivBoundedRandom::nextPositiveOffset()));
+        newPaths.add (KivNeighbourSampleFile::findOrKeep (oldPaths[m], KivBoundedRandom::nextPositiveOffset()));
 
     for (int m = 0; m < 4; ++m)
         if (newPaths[m] != oldPaths[m])
