@@ -2,12 +2,12 @@
 
 #include "model/params/KivParamIds.h"
 
-KivEffectPage::KivEffectPage (Params& p) : params (p) {}
+KivEffectPage::KivEffectPage (Params& p) : bindings (p) {}
 
 KivEffectPage::~KivEffectPage()
 {
-    // A page that forgot detachAll would leave attachments on deleted controls.
-    jassert (bindings.empty() && switches.empty());
+    // A page that forgot detachAll left callbacks and attachments on deleted controls.
+    jassert (switches.empty());
 }
 
 std::unique_ptr<KivKnobComponent> KivEffectPage::makeKnob (const juce::String& caption, juce::uint32 arcColour)
@@ -27,7 +27,10 @@ void KivEffectPage::addRows (std::initializer_list<Row> rows)
     for (const auto& row : rows)
     {
         addAndMakeVisible (row.control);
-        bindings.push_back ({ row, {}, {} });
+        places.push_back ({ &row.control, row.bounds });
+
+        if (row.stem.isNotEmpty())
+            bindings.add (row.control, row.stem);
     }
 }
 
@@ -62,36 +65,13 @@ void KivEffectPage::detachAll()
         s.button.onStateChange = nullptr;
 
     switches.clear();
-
-    // Last bound, first unbound.
-    while (! bindings.empty())
-        bindings.pop_back();
+    bindings.release();
 }
 
 void KivEffectPage::attach (int pad)
 {
     currentPad = pad;
-    ParamAttachments attachments (params);
-
-    // Each old attachment goes before its replacement binds the same control.
-    for (auto& b : bindings)
-    {
-        if (b.row.stem.isEmpty())
-            continue;
-
-        const auto id = makePadParameterId (b.row.stem, pad);
-
-        if (auto* slider = dynamic_cast<juce::Slider*> (&b.row.control))
-        {
-            b.sliderAttachment.reset();
-            b.sliderAttachment = attachments.createSliderAttachment (id, *slider);
-        }
-        else if (auto* button = dynamic_cast<juce::Button*> (&b.row.control))
-        {
-            b.buttonAttachment.reset();
-            b.buttonAttachment = attachments.createButtonAttachment (id, *button);
-        }
-    }
+    bindings.bind ([pad] (const juce::String& stem) { return makePadParameterId (stem, pad); });
 
     for (const auto& s : switches)
         applySwitch (s);
@@ -102,8 +82,8 @@ void KivEffectPage::attach (int pad)
 
 void KivEffectPage::resized()
 {
-    for (const auto& b : bindings)
-        b.row.control.setBounds (b.row.bounds);
+    for (const auto& p : places)
+        p.control->setBounds (p.bounds);
 }
 
 // Down from under each switch, then right to the first control it switches, in 0xffbbbbbb.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/shell/KivControlBindings.h"
 #include "editor/shell/KivKnobComponent.h"
 #include "editor/shell/KivTextButton.h"
-#include "editor/shell/ParamAttachments.h"
 
 #include <functional>
 #include <vector>
@@ -63,11 +63,10 @@ protected:
     static std::unique_ptr<KivTextButton> makeSwitch();
 
 private:
-    struct Binding
+    struct Place
     {
-        Row row;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> sliderAttachment;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> buttonAttachment;
+        juce::Component* control;
+        juce::Rectangle<int> bounds;
     };
 
     struct Switch
@@ -78,8 +77,8 @@ private:
 
     static void applySwitch (const Switch& s);
 
-    Params& params;
-    std::vector<Binding> bindings;
+    KivControlBindings bindings;
+    std::vector<Place> places;
     std::vector<Switch> switches;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivEffectPage)
