@@ -4,6 +4,7 @@
 #include "editor/eqmod/KivVerticalTitle.h"
 #include "editor/padeditor/IKivMappingSelectedCallback.h"
 #include "editor/padeditor/IKivRepaintCallback.h"
+#include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/ParamAttachments.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
@@ -232,9 +233,7 @@ void KivMappingDetailsComponent::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, 0.0f,
-                                             juce::Colour (0xff212121), 0.0f, (float) h, false));
-    g.fillAll();
+    fillPanelBackground (g, getLocalBounds());
 
     // Group titles in a 20 px column at the left of their controls.
     const auto titleFont = makeFont (14.0f, 1, KivConstants::Editor::typefaceName);

@@ -1,6 +1,7 @@
 #include "editor/padeditor/KivSampleSettings.h"
 
 #include "editor/padeditor/IKivRepaintCallback.h"
+#include "editor/shell/KivDrawingUtilities.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivMapping.h"
@@ -229,8 +230,7 @@ void KivSampleSettings::buttonClicked (juce::Button* button)
 void KivSampleSettings::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, 0.0f, juce::Colour (0xff212121), 0.0f, h, false));
-    g.fillAll();
+    fillPanelBackground (g, getLocalBounds());
 
     const auto cx = (float) (stretch.getX() + stretch.getWidth() / 2);
     const auto my = (float) (formant.getY() + formant.getHeight() / 2);

@@ -1,6 +1,7 @@
 #include "editor/pads/KivBottomComponent.h"
 
 #include "editor/padeditor/IKivRepaintCallback.h"
+#include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/KivNeighbourSampleFile.h"
 #include "editor/shell/ParamAttachments.h"
@@ -127,10 +128,9 @@ void KivBottomComponent::resized()
 
 void KivBottomComponent::paint (juce::Graphics& g)
 {
-    const auto W = getWidth(), H = getHeight();
+    const auto W = getWidth();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, 0.0f, juce::Colour (0xff212121), 0.0f, (float) H, false));
-    g.fillAll();
+    fillPanelBackground (g, getLocalBounds());
     g.setColour (juce::Colour (0x33131212));
     g.fillRect (0, 0, W, 70);
 
