@@ -7,6 +7,7 @@
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/browsers/KivPresetMetadataWriter.h"
 #include "editor/padeditor/KivPadEditorComponent.h"
+#include "editor/padeditor/KivRecordOverlay.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivColourDialog.h"
 #include "editor/shell/KivColourTable.h"
@@ -488,6 +489,90 @@ namespace
         return ok;
     }
 
+    // The record page after a take: REC pressed, two drum-like hits fed through the host's input
+    // while blocks render, REC released, the markers moved in and the knob turned down a little.
+    bool shootRecordedTake (KivEditorTestRig& rig, KivRecordOverlay& record, const juce::File& folder)
+    {
+        constexpr double rate = 44100.0;
+        constexpr int block = 512;
+        rig.core->setRateAndBufferSizeDetails (rate, block);
+        rig.core->prepareToPlay (rate, block);
+        record.meter.threshold = 0.05f;
+        record.recButton.setToggleState (true, juce::sendNotificationSync);
+
+        juce::AudioBuffer<float> buffer (juce::jmax (2, rig.core->getTotalNumInputChannels(), rig.core->getTotalNumOutputChannels()), block);
+        juce::MidiBuffer midi;
+        for (int b = 0, n = 0; b < 120; ++b)
+        {
+            buffer.clear();
+            for (int i = 0; i < block; ++i, ++n)
+            {
+                const auto hit = n % 30000;
+                const auto decay = std::exp (-(double) hit / 5000.0);
+                for (int c = 0; c < 2; ++c)
+                    buffer.setSample (c, i, (float) (0.6 * decay * std::sin (juce::MathConstants<double>::twoPi * hit * (c == 0 ? 0.003 : 0.0045))));
+            }
+            rig.core->processBlock (buffer, midi);
+        }
+
+        record.timerCallback();
+        record.recButton.setToggleState (false, juce::sendNotificationSync);
+        record.fakeSampler.recordMapping.start = 0.04f;
+        record.fakeSampler.recordMapping.end = 0.85f;
+        record.volume.setValue (0.42, juce::sendNotificationSync);
+        record.recordView.rebuildPathOnNextPaint();
+        record.repaint();
+        return shoot (rig, folder, "editor-record-page-take");
+    }
+
+    // The right-click sample menu with its truncation items: on the whole file with the markers
+    // at a quarter and three quarters, then truncated to them (the overview shows the middle
+    // half, "Undo Truncate Sample..." appears and the save item names the truncated sample).
+    bool shootTruncation (const juce::File& folder)
+    {
+        using namespace KivConstants;
+        KivSampleViewsFixture f;
+        const auto beat = [] (int c, int i)
+        {
+            const auto hit = i % 30000;
+            const auto decay = std::exp (-(double) hit / (c == 0 ? 4000.0 : 6000.0));
+            return (float) (0.9 * decay * std::sin (juce::MathConstants<double>::twoPi * hit * (c == 0 ? 0.004 : 0.006)));
+        };
+        f.loadSample (120000, beat);
+        f.setParameter (MappingStem::start, 0.25f);
+        f.setParameter (MappingStem::end, 0.75f);
+        f.show();
+        f.deliverPending();
+
+        const auto shootSampleMenu = [&] (const juce::String& name)
+        {
+            auto& desktop = juce::Desktop::getInstance();
+            const auto before = desktop.getNumComponents();
+            f.waveform.createSampleMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&f.waveform)
+                                                                                   .withMinimumWidth (300), [] (int) {});
+            KivEditorTestRig::waitUntil ([&] { return desktop.getNumComponents() > before; });
+            const auto shot = desktop.getNumComponents() > before
+                              && shootComponent (*desktop.getComponent (desktop.getNumComponents() - 1), folder, name);
+            juce::PopupMenu::dismissAllActiveMenus();
+            KivEditorTestRig::deliverPending();
+            return shot;
+        };
+
+        auto ok = shootComponent (f, folder, "sample-views-markers-quarter");
+        ok &= shootSampleMenu ("sample-menu");
+
+        // What "Truncate Sample" sets; the fixture's sample is in memory, so it is shown again
+        // instead of being read back from a file.
+        f.setParameter (MappingStem::truncateStart, 0.25f);
+        f.setParameter (MappingStem::truncateEnd, 0.75f);
+        f.loadSample (120000, beat);
+        f.overview.setMapping (0, 0);
+        f.deliverPending();
+        ok &= shootComponent (f, folder, "sample-views-truncated");
+        ok &= shootSampleMenu ("sample-menu-truncated");
+        return ok;
+    }
+
     // The sample views as the pad editor page lays them out, with a beat-like stereo sample:
     // markers, loop, fades, the overview box, the sample settings and the file name line; then
     // zoomed in to single samples, and the settings with FIX and the granular algorithm.
@@ -526,7 +611,48 @@ namespace
         f.input->click (f.settings.captionToggle);
         f.settings.stretchMode.setSelectedId (1, juce::sendNotificationSync);
         ok &= shootComponent (f.settings, folder, "sample-settings-beats");
+
         return ok;
+    }
+
+    // The slice page over a two-second drum loop: an eighth-note grid of slices, the slice under
+    // the mouse lit, and the onsets a detection found drawn with its curve.
+    bool shootSlicePage (const juce::File& folder, const juce::File& music)
+    {
+        constexpr int length = 88200;
+        std::vector<float> loop ((size_t) length);
+        for (int i = 0; i < length; ++i)
+        {
+            const int hit = i % 11025;
+            const int which = (i / 11025) % 4;
+            const float pitch = which == 0 ? 0.006f : (which == 2 ? 0.02f : 0.05f);
+            loop[(size_t) i] = 0.8f * std::exp (-(float) hit / (which == 0 ? 3000.0f : 900.0f)) * std::sin ((float) hit * pitch * 6.2832f);
+        }
+
+        const auto file = music.getChildFile ("Loop 120.wav");
+        writeWavFile (file, 0, length, loop.data(), loop.data(), 44100.0f);
+
+        KivEditorTestRig rig;
+        rig.core->loadFile (file.getFullPathName(), 0, 0, false);
+        KivEditorTestRig::waitUntil ([&] { return rig.core->getSampler().getMapping (0, 0).length.load() == length; });
+
+        rig.openEditor();
+        rig.window().setSize (1400, 1002);
+        rig.pressKey (juce::KeyPress ('e'));
+        auto& page = *rig.content().padGrid->padEditor;
+        if (! page.mappingDetails->pressPageButton (KivPadEditorComponent::slicePage))
+            return false;
+
+        auto& slices = *page.sliceOverlay;
+        rig.click (slices.eighthButton);
+        const auto& detection = slices.getDetection();
+        const int posted = detection.getPostedRuns();
+        slices.thresholdKnob.setValue (0.6, juce::sendNotificationSync);
+        KivEditorTestRig::waitUntil ([&] { return detection.getPostedRuns() > posted && detection.isIdle(); });
+        KivEditorTestRig::waitForPostedMessages();
+
+        rig.input().moveTo (rig.window().getLocalPoint (&slices.view, juce::Point<int> (page.overview->sampleToX (30000), 200)).toFloat());
+        return shoot (rig, folder, "editor-slice-page");
     }
 }
 
@@ -611,6 +737,7 @@ int main (int argc, char** argv)
                 page.recordOverlay->meter.upperLevel = 0.6f;
                 page.recordOverlay->meter.lowerLevel = 0.5f;
                 ok &= shoot (rig, output, "editor-record-page");
+                ok &= shootRecordedTake (rig, *page.recordOverlay, output);
                 page.showPage (KivPadEditorComponent::samplePage);
             }
             rig.pressKey (juce::KeyPress ('e'));
@@ -662,6 +789,8 @@ int main (int argc, char** argv)
             std::printf ("wrote %s\n", file.getFullPathName().toRawUTF8());
         }
         ok &= shootSampleViews (output);
+        ok &= shootTruncation (output);
+        ok &= shootSlicePage (output, home.getChildFile ("Music"));
         ok &= shootModulationPages (output, home.getChildFile ("Music"));
     }
 

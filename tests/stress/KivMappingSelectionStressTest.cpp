@@ -1,5 +1,5 @@
-// The pad editor's multi-selection of mappings copies edits of the current mapping on whatever
-// thread makes them. Here a host thread automates the current mapping (and another pad's) while
+// The pad editor's multi-selection of mappings takes edits of the current mapping from whatever
+// thread makes them and copies them on the message thread. Here a host thread automates the current mapping (and another pad's) while
 // the message thread changes the selection, the current mapping and the pad, for a bounded time.
 // Built once more with ThreadSanitizer by the test command, where any data race is a report.
 
@@ -52,6 +52,10 @@ TEST (KivMappingSelectionStress, HostAutomationWhileTheSelectionChangesCopiesWit
 
         if (i % 1013 == 0)
             notifier.setPad (i % 2 == 0 ? 3 : 4);
+
+        // The copies are the message thread's (its timer's step), racing the host's changes.
+        if (i % 31 == 0)
+            notifier.copyPendingEdits();
     }
 
     stop.store (true);
@@ -64,6 +68,8 @@ TEST (KivMappingSelectionStress, HostAutomationWhileTheSelectionChangesCopiesWit
     notifier.toggleMapping (2);
     notifier.toggleMapping (5);
     automated->setValueNotifyingHost (0.37f);
+    EXPECT_TRUE (notifier.hasPendingEdits());
+    notifier.copyPendingEdits();
 
     for (int mapping : { 2, 5 })
         EXPECT_NEAR (params.getParameterValue (makeMappingParameterId (KivConstants::MappingStem::volume, 3, mapping)), 0.37f, 1.0e-4f);

@@ -43,4 +43,29 @@ public:
 
     /** Where the controls of a page that reaches below the overview start. */
     int controlsTop() const { return (int) getWaveformHeight() + getOverviewHeight(); }
+
+    /** Scales the window around the sample under x by the factor (below 1 zooms in), shifted back
+        inside a sample of `length` frames, then limited and stored by updateVisibleRange. The
+        views' mouse wheels differ only in their factors. */
+    void zoomAround (int x, double factor, int length)
+    {
+        const double c = xToSample (x);
+        auto start = (int) (c - factor * (c - getVisibleStart()));
+        auto end = (int) (c + factor * (getVisibleEnd() - c));
+
+        if (start < 0)
+        {
+            end -= start;
+            start = 0;
+        }
+
+        if (end > length)
+        {
+            start = juce::jmax (0, start + length - end);
+            end = length;
+        }
+
+        setVisibleRange (start, end);
+        updateVisibleRange();
+    }
 };

@@ -36,6 +36,8 @@ KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) :
     // automation), so adding and removing 704 listeners per switch would change lists another
     // thread may be walking. Parameters of other pads than the current one end at the first test
     // of parameterChanged.
+    pendingCopies = std::make_unique<KivDeferredCopies> ((int) stemCount, [this] (int stem, int source) { copyStem (stem, source); });
+
     for (int pad = 0; pad < numPads; ++pad)
         listenToPad (pad, true);
 }
@@ -105,14 +107,12 @@ juce::Array<int> KivMappingMultiSelectionNotifier::getSelection() const
     return result;
 }
 
-// Any thread. A copy reaches this listener again, but as a parameter of another mapping than the
-// current one, so it ends at the comparison below; and a copy that would not change its target
-// by at least 0.0001 is not made.
-void KivMappingMultiSelectionNotifier::parameterChanged (const juce::String& parameterId, float newValue)
+// Any thread. Only notes that the current mapping's parameter changed; the copies are made on the
+// message thread (see KivDeferredCopies for why never here). A copy reaches this listener again,
+// but as a parameter of another mapping than the current one, so it ends at the comparison below.
+void KivMappingMultiSelectionNotifier::parameterChanged (const juce::String& parameterId, float)
 {
-    const auto bits = selectedBits.load();
-
-    if (bits == 0)
+    if (selectedBits.load() == 0)
         return;
 
     const auto current = packedCurrent.load();
@@ -125,23 +125,45 @@ void KivMappingMultiSelectionNotifier::parameterChanged (const juce::String& par
 
     for (size_t stem = 0; stem < stemCount; ++stem)
     {
-        if (parameterAt (stem, pad, mapping) != entry->parameter)
+        if (parameterAt (stem, pad, mapping) == entry->parameter)
+        {
+            pendingCopies->mark ((int) stem, current);
+            return;
+        }
+    }
+}
+
+// Message thread. The source is the pad and mapping that were current when the change came; when
+// another is current now the selection it was made for is gone, and nothing is copied.
+void KivMappingMultiSelectionNotifier::copyStem (int stemIndex, int source)
+{
+    const auto bits = selectedBits.load();
+
+    if (bits == 0 || source != packedCurrent.load())
+        return;
+
+    const auto stem = (size_t) stemIndex;
+    const auto pad = source / mappingsPerPad;
+    const auto mapping = source % mappingsPerPad;
+    auto* from = parameterAt (stem, pad, mapping);
+
+    if (from == nullptr)
+        return;
+
+    const auto value = from->convertFrom0to1 (from->getValue());
+
+    for (int target = 0; target < mappingsPerPad; ++target)
+    {
+        if (target == mapping || (bits & ((juce::uint32) 1 << target)) == 0)
             continue;
 
-        for (int target = 0; target < mappingsPerPad; ++target)
+        if (auto* parameter = parameterAt (stem, pad, target))
         {
-            if (target == mapping || (bits & ((juce::uint32) 1 << target)) == 0)
-                continue;
+            const auto normalised = parameter->convertTo0to1 (value);
 
-            if (auto* parameter = parameterAt (stem, pad, target))
-            {
-                const auto normalised = parameter->convertTo0to1 (newValue);
-
-                if (std::abs (parameter->getValue() - normalised) >= 0.0001f)
-                    parameter->setValueNotifyingHost (normalised);
-            }
+            // A copy that would not change its target by at least 0.0001 is not made.
+            if (std::abs (parameter->getValue() - normalised) >= 0.0001f)
+                parameter->setValueNotifyingHost (normalised);
         }
-
-        return;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/shell/KivDeferredCopies.h"
+
 #include <atomic>
 #include <vector>
 
@@ -16,7 +18,8 @@ class Params;
     editor, the host's thread for automation, the audio thread for controller values in offline
     mode), so everything it reads is either an atomic (the selection as eight bits, the pad and
     mapping packed in one integer) or the parameter table, which is filled in the constructor and
-    never changes afterwards. It takes no lock and allocates nothing. */
+    never changes afterwards. It takes no lock and allocates nothing, and only marks the change:
+    the copies are made on the message thread (KivDeferredCopies says why). */
 class KivMappingMultiSelectionNotifier : public juce::AudioProcessorValueTreeState::Listener
 {
 public:
@@ -43,6 +46,10 @@ public:
     /** The selected mappings in index order (message thread; for tests and painting). */
     juce::Array<int> getSelection() const;
 
+    /** Message thread: makes the copies still waiting for the timer now. */
+    void copyPendingEdits() { pendingCopies->copyPending(); }
+    bool hasPendingEdits() const noexcept { return pendingCopies->hasPending(); }
+
     /** How many parameters this notifier listens to (every mapping parameter, once). */
     int getNumListenedParameters() const noexcept { return numListened; }
 
@@ -52,6 +59,7 @@ private:
 
     juce::RangedAudioParameter* parameterAt (size_t stem, int pad, int mapping) const noexcept;
     void listenToPad (int pad, bool add);
+    void copyStem (int stem, int source);
 
     Params& params;
     // parameters[stem * 512 + pad * 8 + mapping]; filled once in the constructor.
@@ -61,6 +69,8 @@ private:
 
     std::atomic<juce::uint32> selectedBits { 0 };
     std::atomic<int> packedCurrent { 0 };   // pad * 8 + mapping
+    // One slot per stem; the source is the packed pad and mapping current at the change.
+    std::unique_ptr<KivDeferredCopies> pendingCopies;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivMappingMultiSelectionNotifier)
 };

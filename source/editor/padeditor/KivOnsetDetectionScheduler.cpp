@@ -28,14 +28,26 @@ void KivOnsetDetectionScheduler::cancelAll()
     pool.removeAllJobs (true, 200);
 }
 
+void KivOnsetDetectionScheduler::cancelPending()
+{
+    stopTimer();
+}
+
 void KivOnsetDetectionScheduler::timerCallback()
 {
     stopTimer();
+    if (onPosted)
+        onPosted();
+
     const int number = newest->fetch_add (1) + 1;
     auto latest = newest;
+    ++posted;
 
-    pool.addJob ([number, latest, thr = threshold, sz = size, run = analyse, give = deliver]
+    pool.addJob ([number, latest, done = finished, thr = threshold, sz = size, run = analyse, give = deliver]
     {
+        // Counted when the job body is left, whichever way.
+        struct Count { std::shared_ptr<std::atomic<int>> n; ~Count() { n->fetch_add (1); } } count { done };
+
         auto cancelled = [number, latest]
         {
             auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();

@@ -33,13 +33,30 @@ public:
     // The page was re-pointed: running and pending work is dropped.
     void cancelAll();
 
+    // A detection that has not started yet is dropped; a running one goes on.
+    void cancelPending();
+
+    // Called on the message thread just before a job is posted (the page empties its view: the
+    // result it shows belongs to knob values that are gone).
+    std::function<void()> onPosted;
+
+    // Jobs that have ended, with a result or without (stopped, nothing to analyse); any thread.
+    int getFinishedRuns() const noexcept { return finished->load(); }
+    // Jobs posted so far; message thread.
+    int getPostedRuns() const noexcept { return posted; }
+
+    // True when every posted job has ended and no detection waits for its delay.
+    bool isIdle() const noexcept { return ! isTimerRunning() && getFinishedRuns() == posted; }
+
 private:
     void timerCallback() override;
 
     Analyse analyse;
     Deliver deliver;
     float threshold = 0.0f, size = 0.5f;
+    int posted = 0;
     juce::ThreadPool pool;
     // The number of the newest job; a job whose number is older stops and delivers nothing.
     std::shared_ptr<std::atomic<int>> newest = std::make_shared<std::atomic<int>> (0);
+    std::shared_ptr<std::atomic<int>> finished = std::make_shared<std::atomic<int>> (0);
 };

@@ -6,16 +6,6 @@
 #include "model/KivConstants.h"
 #include "model/params/Params.h"
 
-namespace
-{
-    // Rooms that share the waveform's bounds with a framed room draw nothing, so the names of
-    // stacked rooms stay readable in pictures.
-    std::unique_ptr<KivRoom> makeRoom (const char* name, bool drawFrame = true)
-    {
-        return std::make_unique<KivRoom> (name, drawFrame);
-    }
-}
-
 KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IKivProcessor& processor, juce::Component& p,
                                               IKivSelectFileOrPad& fileSelector, KivPadMultiSelectionNotifier& selection)
     : sampler (s), padSelection (selection), parent (p)
@@ -36,7 +26,7 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     addAndMakeVisible (*mappingEditor);
 
     // The overlay pages exist from the start but become children only when their page shows.
-    sliceOverlay = makeRoom ("slice page");
+    sliceOverlay = std::make_unique<KivSliceOverlay> (sampler, processor, params, *overview);
     modEnvOverlay = std::make_unique<KivModEnvOverlay> (sampler, params, *overview);
     envOverlay = std::make_unique<KivEnvOverlay> (sampler, params, *overview);
     lfoOverlay = std::make_unique<KivLfoOverlay> (sampler, params, *overview);
@@ -120,7 +110,7 @@ void KivPadEditorComponent::pointMappingDetails (int pad, int mapping) { mapping
 void KivPadEditorComponent::pointSampleSettings (int pad, int mapping) { sampleSettings->setPadAndMapping (pad, mapping); }
 
 // Pair stored, add mode off, detection jobs stopped (waiting at most 200 ms), threshold 0.
-void KivPadEditorComponent::pointSlicePage (int, int) {}
+void KivPadEditorComponent::pointSlicePage (int pad, int mapping) { sliceOverlay->setPadAndMapping (pad, mapping); }
 
 // Pair stored, point views rebuilt.
 void KivPadEditorComponent::pointModEnvPage (int pad, int mapping) { modEnvOverlay->setPadAndMapping (pad, mapping); }

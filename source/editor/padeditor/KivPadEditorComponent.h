@@ -13,10 +13,10 @@
 #include "editor/padeditor/KivFadeInOutOverlay.h"
 #include "editor/padeditor/KivRecordOverlay.h"
 #include "editor/padeditor/KivSampleSettings.h"
+#include "editor/padeditor/KivSliceOverlay.h"
 #include "editor/padeditor/KivStartEndMarkersOverlay.h"
 #include "editor/padeditor/KivWaveformComponent.h"
 #include "editor/padeditor/KivWaveformOverviewComponent.h"
-#include "editor/shell/KivRoom.h"
 #include "editor/shell/KivTextVerticalButton.h"
 
 class IKivProcessor;
@@ -76,7 +76,7 @@ public:
     std::unique_ptr<KivWaveformOverviewComponent> overview;
     std::unique_ptr<KivMappingDetailsComponent> mappingDetails;
     std::unique_ptr<KivSampleSettings> sampleSettings;
-    std::unique_ptr<KivRoom> sliceOverlay;
+    std::unique_ptr<KivSliceOverlay> sliceOverlay;
     std::unique_ptr<KivModEnvOverlay> modEnvOverlay;
     std::unique_ptr<KivEnvOverlay> envOverlay;
     std::unique_ptr<KivLfoOverlay> lfoOverlay;

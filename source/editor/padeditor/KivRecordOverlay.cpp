@@ -13,6 +13,8 @@
 namespace
 {
     constexpr float buttonAlpha = 0.8f;
+    // The size of the pad editor's other knobs.
+    constexpr int volumeWidth = 76, volumeHeight = 94;
 }
 
 KivRecordOverlay::KivRecordOverlay (IKivSampler& s, IKivProcessor& p, Params& pr)
@@ -59,6 +61,7 @@ KivRecordOverlay::KivRecordOverlay (IKivSampler& s, IKivProcessor& p, Params& pr
     volume.updateText();
     volume.setAlpha (buttonAlpha);
     volume.onValueChange = [this] { recorder.setGain (KivInputRecorder::gainForKnob ((float) volume.getValue())); };
+    addAndMakeVisible (volume);
 
     meter.setAlpha (0.4f);
     addAndMakeVisible (meter);
@@ -95,7 +98,10 @@ void KivRecordOverlay::resized()
         x += 114;
     }
 
-    meter.setBounds (x, 14, w - 484, 46);
+    // The input gain sits at the end of the row, next to the meter it moves; the meter gives up
+    // the knob's width and one gap for it.
+    volume.setBounds (w - 14 - volumeWidth, 14, volumeWidth, volumeHeight);
+    meter.setBounds (x, 14, juce::jmax (0, volume.getX() - 14 - x), 46);
 }
 
 //==============================================================================
@@ -149,6 +155,9 @@ void KivRecordOverlay::recSwitched (bool on)
         m.reset();
         // No beat lines over a recording.
         m.bpm = 1.0e-6f;
+        // Half height: the take's level is not known yet, and a full-scale input then still
+        // stays clear of the buttons along the top.
+        recordOverview.setAmplitudeZoom (0.5f);
         recorder.startTake (meter.threshold);
         return;
     }

@@ -561,25 +561,7 @@ void KivWaveformComponent::mouseWheelMove (const juce::MouseEvent& e, const juce
     if (sampler.isLoading() || length <= 0 || ! overview.hasWindow() || wheel.deltaY == 0.0f)
         return;
 
-    const double c = overview.xToSample ((int) e.position.x);
-    const auto factor = wheel.deltaY > 0.0f ? 0.95 : 1.05;
-    auto newStart = (int) (c - factor * (c - overview.getVisibleStart()));
-    auto newEnd = (int) (c + factor * (overview.getVisibleEnd() - c));
-
-    if (newStart < 0)
-    {
-        newEnd += -newStart;
-        newStart = 0;
-    }
-
-    if (newEnd > length)
-    {
-        newStart = juce::jmax (0, newStart + length - newEnd);
-        newEnd = length;
-    }
-
-    overview.setVisibleRange (newStart, newEnd);
-    overview.updateVisibleRange();
+    overview.zoomAround ((int) e.position.x, wheel.deltaY > 0.0f ? 0.95 : 1.05, length);
     rebuildPathOnNextPaint();
     repaint();
 }

@@ -62,6 +62,9 @@ public:
     float getWaveformHeight() const override { return waveformHeight; }
     int getOverviewHeight() const override { return getHeight(); }
     float getAmplitudeZoom() const noexcept { return amplitudeZoom; }
+    /** Vertical scale of the waveform views, limited to [minZoom, maxZoom]; kept until the next
+        mapping switch or rebuild takes the mapping's own. The caller repaints the views. */
+    void setAmplitudeZoom (float zoom) noexcept { amplitudeZoom = juce::jlimit (minZoom, maxZoom, zoom); }
     IKivRepaintCallback& getRepaintCallback() noexcept { return repaintCallback; }
     IKivSampler& getSampler() noexcept { return sampler; }
 

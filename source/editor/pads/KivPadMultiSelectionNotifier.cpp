@@ -6,12 +6,24 @@
 
 KivPadMultiSelectionNotifier::KivPadMultiSelectionNotifier (Params& p) : params (p)
 {
-    forEachListenedId ([this] (const juce::String& id) { params.addParameterListener (id, this); });
+    // Every listened parameter gets a slot and its place, so the callback finds whether it belongs
+    // to the current pad (and mapping) without parsing or building a string.
+    forEachListenedId ([this] (const juce::String& id, int pad, int mapping)
+    {
+        slotOf.emplace (id, (int) places.size());
+        places.push_back ({ id, pad, mapping });
+    });
+
+    pendingCopies = std::make_unique<KivDeferredCopies> ((int) places.size(), [this] (int slot, int source) { copySlot (slot, source); });
+
+    for (const auto& place : places)
+        params.addParameterListener (place.id, this);
 }
 
 KivPadMultiSelectionNotifier::~KivPadMultiSelectionNotifier()
 {
-    forEachListenedId ([this] (const juce::String& id) { params.removeParameterListener (id, this); });
+    for (const auto& place : places)
+        params.removeParameterListener (place.id, this);
 }
 
 template <typename Visit>
@@ -22,8 +34,10 @@ void KivPadMultiSelectionNotifier::forEachListenedId (Visit&& visit)
         int pad = 0, mapping = 0;
         const auto& id = parameter->paramID;
 
-        if (parsePadParameterId (id, pad) || parseMappingParameterId (id, pad, mapping))
-            visit (id);
+        if (parsePadParameterId (id, pad))
+            visit (id, pad, -1);
+        else if (parseMappingParameterId (id, pad, mapping))
+            visit (id, pad, mapping);
     }
 }
 
@@ -80,46 +94,55 @@ void KivPadMultiSelectionNotifier::setCurrent (int pad, int mapping)
     publish();
 }
 
-// Any thread. Setting a selected pad's parameter calls here again for that pad, which is not
-// the current pad, so nothing more is copied.
-void KivPadMultiSelectionNotifier::parameterChanged (const juce::String& id, float value)
+// Any thread. Only notes that a parameter of the current pad (or of its current mapping) changed;
+// the copies are made on the message thread (see KivDeferredCopies for why never here). Setting a
+// selected pad's parameter calls here again for that pad, which is not the current pad, so it
+// ends at the first comparison.
+void KivPadMultiSelectionNotifier::parameterChanged (const juce::String& id, float)
 {
-    const auto mask = selectedMask.load();
+    if (selectedMask.load() == 0)
+        return;
 
-    if (mask == 0)
+    const auto found = slotOf.find (id);
+
+    if (found == slotOf.end())
         return;
 
     const auto current = packedCurrent.load();
-    const auto currentPadNow = current / KivKitShape::mappingsPerPad;
-    const auto currentMappingNow = current % KivKitShape::mappingsPerPad;
-    int pad = 0, mapping = 0;
-    juce::String stem;
-    bool isMapping = false;
+    const auto& place = places[(size_t) found->second];
 
-    if (parsePadParameterId (id, pad))
-    {
-        if (pad != currentPadNow)
-            return;
-        stem = id.dropLastCharacters (5);
-    }
-    else if (parseMappingParameterId (id, pad, mapping))
-    {
-        if (pad != currentPadNow || mapping != currentMappingNow)
-            return;
-        stem = id.dropLastCharacters (7);
-        isMapping = true;
-    }
-    else
-    {
+    if (place.pad != current / KivKitShape::mappingsPerPad
+        || (place.mapping >= 0 && place.mapping != current % KivKitShape::mappingsPerPad))
         return;
-    }
+
+    pendingCopies->mark (found->second, current);
+}
+
+// Message thread. A change made while another pad or mapping was current belongs to a selection
+// that is gone: nothing is copied.
+void KivPadMultiSelectionNotifier::copySlot (int slot, int source)
+{
+    const auto mask = selectedMask.load();
+
+    if (mask == 0 || source != packedCurrent.load())
+        return;
+
+    const auto& place = places[(size_t) slot];
+    const auto* entry = params.getIndex().find (place.id);
+
+    if (entry == nullptr)
+        return;
+
+    const auto value = entry->parameter->convertFrom0to1 (entry->parameter->getValue());
+    const auto isMapping = place.mapping >= 0;
+    const auto stem = place.id.dropLastCharacters (isMapping ? 7 : 5);
 
     for (int target = 0; target < KivKitShape::numPads; ++target)
     {
-        if ((mask & ((juce::uint64) 1 << target)) == 0 || target == pad)
+        if ((mask & ((juce::uint64) 1 << target)) == 0 || target == place.pad)
             continue;
 
-        const auto targetId = isMapping ? makeMappingParameterId (stem, target, currentMappingNow)
+        const auto targetId = isMapping ? makeMappingParameterId (stem, target, place.mapping)
                                         : makePadParameterId (stem, target);
 
         if (auto* parameter = params.getParameter (targetId))

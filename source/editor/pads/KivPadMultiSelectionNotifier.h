@@ -2,7 +2,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/shell/KivDeferredCopies.h"
+
 #include <atomic>
+#include <unordered_map>
+#include <vector>
 
 class Params;
 
@@ -14,7 +18,9 @@ class Params;
     parameterChanged runs on whatever thread changed a parameter (the host's automation thread,
     or the audio thread for controller values in offline mode), so it never reads the message
     thread's array: the set of selected pads is published as a 64-bit mask and the current pad
-    and mapping as one packed integer, each an atomic read without a lock or an allocation. */
+    and mapping as one packed integer, each an atomic read without a lock or an allocation. It
+    only marks the change; the copies are made on the message thread (KivDeferredCopies says
+    why). */
 class KivPadMultiSelectionNotifier : public juce::AudioProcessorValueTreeState::Listener,
                                      public juce::ActionBroadcaster
 {
@@ -41,12 +47,17 @@ public:
     const juce::Array<int>& getSelection() const noexcept { return selection; }
     bool isSelected (int pad) const noexcept { return selection.contains (pad); }
 
+    /** Message thread: makes the copies still waiting for the timer now. */
+    void copyPendingEdits() { pendingCopies->copyPending(); }
+    bool hasPendingEdits() const noexcept { return pendingCopies->hasPending(); }
+
     static inline const juce::String selectionChanged { "selection changed" };
 
 private:
     template <typename Visit>
     void forEachListenedId (Visit&& visit);
     void publish();
+    void copySlot (int slot, int source);
     void announce() { sendActionMessage (selectionChanged); }
 
     Params& params;
@@ -56,6 +67,13 @@ private:
 
     std::atomic<juce::uint64> selectedMask { 0 };
     std::atomic<int> packedCurrent { 0 };   // pad * 8 + mapping
+
+    // Every listened parameter's identifier, pad and mapping (-1 for a pad parameter), by slot;
+    // filled in the constructor and read-only afterwards, so any thread may look up.
+    struct Place { juce::String id; int pad; int mapping; };
+    std::vector<Place> places;
+    std::unordered_map<juce::String, int> slotOf;
+    std::unique_ptr<KivDeferredCopies> pendingCopies;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPadMultiSelectionNotifier)
 };

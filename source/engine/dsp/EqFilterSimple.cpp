@@ -96,9 +96,13 @@ EqFilterSimple<StageType>::EqFilterSimple (EqSetting& bandToFilter)
     for (auto* smoother : { &frequencySmoother, &gainSmoother, &qSmoother })
         smoother->setSampleRate (sampleRate);
 
+    // A new stage already runs at this filter's starting rate; only its tuning changes. Every
+    // voice layer makes forty stages, so the tuning is paid once per stage, not twice.
     for (auto& stage : stages)
     {
-        stage.setSampleRate (sampleRate);
+        if (stage.getSampleRate() != sampleRate)
+            stage.setSampleRate (sampleRate);
+
         stage.setFilter (1000.0f, 0.707f, StateVariableFilter::lowPass);
     }
 }
@@ -123,8 +127,12 @@ void EqFilterSimple<StageType>::setSampleRate (float newSampleRate) noexcept
     for (auto* smoother : { &frequencySmoother, &gainSmoother, &qSmoother })
         smoother->setSampleRate (newSampleRate);
 
+    // A stage is always tuned from its own settings (applyGainFrequencyQ sets its gains and its
+    // filter together), so at an unchanged rate a re-tune would give the coefficients it has:
+    // the voices' start at their construction rate skips it.
     for (auto& stage : stages)
-        stage.setSampleRate (newSampleRate);
+        if (stage.getSampleRate() != newSampleRate)
+            stage.setSampleRate (newSampleRate);
 
     fadeStep = fadeInPerSecond / newSampleRate;
     band.dirty = true;

@@ -75,6 +75,24 @@ public:
         }
     }
 
+    // processStereo over a run of frames in place. Once the band is settled, faded in and its
+    // result kept, each stage filters the whole run before the next (each stage's state is its
+    // own, so the frames are the same).
+    template <bool prepared = false>
+    void processStereoRun (float* left, float* right, int n) noexcept
+    {
+        if (prepared && fade >= 1.0f && resultIsKept())
+        {
+            for (int s = 0; s < numActiveStages; ++s)
+                stages[(std::size_t) s].processStereoRun (left, right, n);
+
+            return;
+        }
+
+        for (int i = 0; i < n; ++i)
+            processStereo<prepared> (left[i], right[i]);
+    }
+
     // Smoothers jump to the band's values (no glide), the next update re-tunes the stages, and the
     // stage states are cleared.
     void reload() noexcept;

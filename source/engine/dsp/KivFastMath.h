@@ -60,13 +60,20 @@ inline double tanPade (double x) noexcept
 
 // tanh(s) / s by the Pade approximant of tanh; 1 at s = 0. It is close to tanh(s) / s for |s| up to
 // about 4; beyond that it tends to 1/28 rather than to 1/|s|, so x * tanhOverX (x) is not bounded.
-inline float tanhOverX (float s) noexcept
+// T is float or a vector of floats (lane by lane the same operations as for one float).
+template <typename T>
+inline T tanhOverXOf (T s) noexcept
 {
-    const float s2 = s * s;
-    const float s4 = s2 * s2;
-    const float s6 = s4 * s2;
+    const T s2 = s * s;
+    const T s4 = s2 * s2;
+    const T s6 = s4 * s2;
     return (135135.0f + 17325.0f * s2 + 378.0f * s4 + s6)
            / (135135.0f + 62370.0f * s2 + 3150.0f * s4 + 28.0f * s6);
+}
+
+inline float tanhOverX (float s) noexcept
+{
+    return tanhOverXOf (s);
 }
 
 // tanh(x) by the same Pade approximant.

@@ -31,20 +31,40 @@ void KivFeedbackSaturation::processSample (float& left, float& right, float amou
     right = processChannel (1, right, amount);
 }
 
-float KivFeedbackSaturation::processChannel (int channel, float input, float amount) noexcept
+void KivFeedbackSaturation::processRun (float* left, float* right, int n, float amount) noexcept
+{
+    const Drive d = driveFor (amount);
+    float previousLeft = previousOutput[0], previousRight = previousOutput[1];
+
+    for (int i = 0; i < n; ++i)
+    {
+        left[i] = solve (left[i], previousLeft, d);
+        right[i] = solve (right[i], previousRight, d);
+    }
+
+    previousOutput[0] = previousLeft;
+    previousOutput[1] = previousRight;
+}
+
+KivFeedbackSaturation::Drive KivFeedbackSaturation::driveFor (float amount) noexcept
 {
     const float drive = amount * amount * 10.5f + 0.5f;
-    const float x = input * drive;
+    return { drive, 0.2f * amount, amount, std::max (1.0f / drive, 1.0f) };
+}
+
+inline float KivFeedbackSaturation::solve (float input, float& previous, const Drive& d) noexcept
+{
+    const float x = input * d.drive;
 
     if (std::abs (x) < silence)
     {
         // Also restarts the next solve from 0, which keeps silence exactly silent.
-        previousOutput[channel] = 0.0f;
+        previous = 0.0f;
         return 0.0f;
     }
 
-    const float feedback = x > 0.0f ? 0.2f * amount : amount;
-    float y = previousOutput[channel];
+    const float feedback = x > 0.0f ? d.positiveFeedback : d.negativeFeedback;
+    float y = previous;
 
     for (int update = 0; update < maximumUpdates; ++update)
     {
@@ -57,8 +77,13 @@ float KivFeedbackSaturation::processChannel (int channel, float input, float amo
         y += residual / (-1.0f - feedback * shapeSlope (v));
     }
 
-    previousOutput[channel] = y;
-    return y * std::max (1.0f / drive, 1.0f);
+    previous = y;
+    return y * d.outputGain;
+}
+
+float KivFeedbackSaturation::processChannel (int channel, float input, float amount) noexcept
+{
+    return solve (input, previousOutput[channel], driveFor (amount));
 }
 
 void KivFeedbackSaturation::reset() noexcept

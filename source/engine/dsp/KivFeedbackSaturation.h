@@ -14,9 +14,20 @@ public:
     /** Saturates one stereo frame in place with the pad's "saturation" value 0..1. */
     void processSample (float& left, float& right, float amount) noexcept;
 
+    /** processSample over a run of n frames in place, with the settings' products worked out
+        once and the solver's starting points in locals: the same operations per frame. */
+    void processRun (float* left, float* right, int n, float amount) noexcept;
+
     void reset() noexcept;
 
 private:
+    struct Drive
+    {
+        float drive, positiveFeedback, negativeFeedback, outputGain;
+    };
+
+    static Drive driveFor (float amount) noexcept;
+    static float solve (float input, float& previous, const Drive& d) noexcept;
     float processChannel (int channel, float input, float amount) noexcept;
 
     float previousOutput[2] {};

@@ -33,12 +33,26 @@ public:
     void process (float& left, float& right, int mode, float cutoffTarget, float cutoffModulation,
                   float resonance, float drive);
 
+    // Filters a run of n frames in place: the frames process gives one after the other, with
+    // cutoffModulation[i] and resonance[i] for frame i. The state lives in locals for the run.
+    void processRun (float* left, float* right, int n, int mode, float cutoffTarget, const float* cutoffModulation,
+                     const float* resonance, float drive);
+
     // The layer rendered a sample with its filter off.
     void releaseComb() noexcept { combFilter.reset(); }
 
 private:
     float processChannel (int channel, float x, int mode) noexcept;
     void tune (float cutoff, float resonance) noexcept;
+
+    template <int mode>
+    void processSvfRun (float* left, float* right, int n, float cutoffTarget, const float* cutoffModulation,
+                        const float* resonance, float drive) noexcept;
+
+    // The two-pole step of one channel; shared by the frame and run paths, so both compute alike.
+    static float svfStep (float x, float& state1, float& state2, float gain, float damping, int mode) noexcept;
+    float gainFor (float cutoff) const noexcept;
+    static float dampingFor (float resonance) noexcept;
 
     float hostRate = 44100.0f;
     float glideCoefficient = 1000.0f;

@@ -13,8 +13,14 @@ public:
     // Filters one frame; cutoff is the mapping's "highpasscutoff" 0..1 (above 0 when in use).
     void process (float& left, float& right, float cutoff) noexcept;
 
+    // Filters a run of n frames in place, as process does frame after frame.
+    void processRun (float* left, float* right, int n, float cutoff) noexcept;
+
 private:
     float processChannel (int channel, float x) noexcept;
+    void tune (float cutoff) noexcept;
+    // One channel's step; shared by the frame and run paths, so both compute alike.
+    static float step (float x, float& state1, float& state2, float gain) noexcept;
 
     static constexpr float damping = 4.0f;
 

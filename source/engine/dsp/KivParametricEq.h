@@ -34,45 +34,32 @@ public:
             if (! (band.enabled && band.on))
                 continue;
 
-            auto* filter = filters[i].get();
+            processBand<prepared> (*filters[i], band.channelMode, left, right);
+        }
+    }
 
-            switch (band.channelMode)
+    // processSample over a run of n frames in place, band after band over the whole run (each
+    // band's state is its own, so the frames are the same as frame after frame).
+    template <bool prepared = false>
+    void processRun (float* left, float* right, int n) noexcept
+    {
+        for (size_t b = 0; b < filters.size(); ++b)
+        {
+            const auto& band = bands.getReference ((int) b);
+
+            if (! (band.enabled && band.on))
+                continue;
+
+            auto* filter = filters[b].get();
+
+            if (band.channelMode == EqSetting::stereo)
             {
-                case EqSetting::stereo:
-                    filter->template processStereo<prepared> (left, right);
-                    break;
-
-                case EqSetting::left:
-                    filter->template processMono<prepared> (left);
-                    break;
-
-                case EqSetting::right:
-                    filter->template processMono<prepared> (right);
-                    break;
-
-                case EqSetting::mid:
-                {
-                    float mid = left + right;
-                    const float side = left - right;
-                    filter->template processMono<prepared> (mid);
-                    left = (mid + side) * 0.5f;
-                    right = (mid - side) * 0.5f;
-                    break;
-                }
-
-                case EqSetting::side:
-                {
-                    const float mid = left + right;
-                    float side = left - right;
-                    filter->template processMono<prepared> (side);
-                    left = (side + mid) * 0.5f;
-                    right = (mid - side) * 0.5f;
-                    break;
-                }
-
-                default:
-                    break; // an unknown mode from a damaged document leaves the signal as it is
+                filter->template processStereoRun<prepared> (left, right, n);
+                continue;
             }
+
+            for (int i = 0; i < n; ++i)
+                processBand<prepared> (*filter, band.channelMode, left[i], right[i]);
         }
     }
 
@@ -102,6 +89,48 @@ public:
     BandFilterType& getFilter (int index) const noexcept { return *filters[(std::size_t) index]; }
 
 private:
+    template <bool prepared>
+    static void processBand (BandFilterType& filter, int channelMode, float& left, float& right) noexcept
+    {
+        switch (channelMode)
+        {
+            case EqSetting::stereo:
+                filter.template processStereo<prepared> (left, right);
+                break;
+
+            case EqSetting::left:
+                filter.template processMono<prepared> (left);
+                break;
+
+            case EqSetting::right:
+                filter.template processMono<prepared> (right);
+                break;
+
+            case EqSetting::mid:
+            {
+                float mid = left + right;
+                const float side = left - right;
+                filter.template processMono<prepared> (mid);
+                left = (mid + side) * 0.5f;
+                right = (mid - side) * 0.5f;
+                break;
+            }
+
+            case EqSetting::side:
+            {
+                const float mid = left + right;
+                float side = left - right;
+                filter.template processMono<prepared> (side);
+                left = (side + mid) * 0.5f;
+                right = (mid - side) * 0.5f;
+                break;
+            }
+
+            default:
+                break; // an unknown mode from a damaged document leaves the signal as it is
+        }
+    }
+
     juce::Array<EqSetting>& bands;
     // Filter i filters band i.
     std::vector<std::unique_ptr<BandFilterType>> filters;

@@ -56,6 +56,33 @@ public:
         x[1] = (float) output[1];
     }
 
+    // processStereo over a run of frames in place, with the state in locals for the run.
+    void processStereoRun (float* left, float* right, int n) noexcept
+    {
+        using Pair = double __attribute__ ((vector_size (16)));
+
+        Pair ic1, ic2;
+        std::memcpy (&ic1, ic1eq, sizeof (Pair));
+        std::memcpy (&ic2, ic2eq, sizeof (Pair));
+        const double c1 = a1, c2 = a2, c3 = a3, n0 = m0, n1 = m1, n2 = m2;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const Pair input { left[i], right[i] };
+            const Pair e = input - ic2;
+            const Pair bp = c1 * ic1 + c2 * e;
+            const Pair lp = ic2 + c2 * ic1 + c3 * e;
+            ic1 = 2.0 * bp - ic1;
+            ic2 = 2.0 * lp - ic2;
+            const Pair output = n0 * input + n1 * bp + n2 * lp;
+            left[i] = (float) output[0];
+            right[i] = (float) output[1];
+        }
+
+        std::memcpy (ic1eq, &ic1, sizeof (Pair));
+        std::memcpy (ic2eq, &ic2, sizeof (Pair));
+    }
+
     void processChannel (float& x, int channel) noexcept
     {
         const double input = x;

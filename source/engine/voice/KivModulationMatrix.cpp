@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -47,6 +48,7 @@ void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate)
     // are kept, in slot order, so each destination sums its terms in the same order.
     numActiveSlots = 0;
     usedSources = 0;
+    usedDestinations = 0;
 
     for (int i = 0; i < KivKitShape::numMatrixSlots; ++i)
     {
@@ -67,8 +69,19 @@ void KivModulationMatrix::startNote (KivMapping& newMapping, float newAlternate)
         usedSources |= 1u << source;
 
         if (slot.source != noSource || slot.inverse)
+        {
             activeSlots[numActiveSlots++] = slot;
+            usedDestinations |= 1u << destination;
+        }
     }
+
+    writtenGroups = 0;
+    for (int j = 0; j < paddedDestinations / 4; ++j)
+        if ((usedDestinations >> (4 * j)) & 0xfu)
+            writtenGroups |= 1u << j;
+
+    // Display values left by the previous note keep decaying in their groups.
+    displayGroups |= writtenGroups;
 
     anySlotActive = numActiveSlots > 0;
 
@@ -130,7 +143,13 @@ void KivModulationMatrix::computeModulation (float velocity, float lfo, float en
     updateDisplay();
 }
 
-void KivModulationMatrix::updateDisplay() noexcept
+void KivModulationMatrix::repeatLastPass (int count) noexcept
+{
+    if (count > 0)
+        updateDisplay (count);
+}
+
+void KivModulationMatrix::updateDisplay (int count) noexcept
 {
     // Peaks show at once and fall back slowly, so short modulation stays visible. Four
     // destinations at a time in vector lanes: lane by lane the same operations as one at a time
@@ -140,19 +159,35 @@ void KivModulationMatrix::updateDisplay() noexcept
     using LaneBits = int32_t __attribute__ ((vector_size (16)));
     constexpr int32_t magnitudeBits = 0x7fffffff;
 
-    for (int j = 0; j < paddedDestinations; j += 4)
-    {
-        Lanes value, shownBefore;
-        std::memcpy (&value, values + j, sizeof (Lanes));
-        std::memcpy (&shownBefore, display + j, sizeof (Lanes));
+    // A group that no slot writes and whose display values are all 0 would stay all 0 (0 is not
+    // above 0, and 0 decays to 0): only the others are worked on. Each group's passes depend on
+    // that group alone, so a group takes its count passes in one go.
+    uint32_t stillShown = 0;
 
+    for (uint32_t groups = displayGroups; groups != 0; groups &= groups - 1)
+    {
+        const int j = 4 * __builtin_ctz (groups);
+        Lanes value, shown;
+        std::memcpy (&value, values + j, sizeof (Lanes));
+        std::memcpy (&shown, display + j, sizeof (Lanes));
         const auto valueMagnitude = (Lanes) ((LaneBits) value & magnitudeBits);
-        const auto shownMagnitude = (Lanes) ((LaneBits) shownBefore & magnitudeBits);
-        const Lanes shown = valueMagnitude > shownMagnitude ? value : shownBefore * displayDecay;
-        const Lanes kept = (Lanes) ((LaneBits) shown & magnitudeBits) < displayFloor ? Lanes {} : shown;
-        std::memcpy (display + j, &kept, sizeof (Lanes));
+
+        for (int pass = 0; pass < count; ++pass)
+        {
+            const auto shownMagnitude = (Lanes) ((LaneBits) shown & magnitudeBits);
+            const Lanes next = valueMagnitude > shownMagnitude ? value : shown * displayDecay;
+            shown = (Lanes) ((LaneBits) next & magnitudeBits) < displayFloor ? Lanes {} : next;
+        }
+
+        std::memcpy (display + j, &shown, sizeof (Lanes));
+
+        uint64_t halves[2];
+        std::memcpy (halves, &shown, sizeof (halves));
+        if ((halves[0] | halves[1]) != 0)
+            stillShown |= 1u << (j / 4);
     }
 
+    displayGroups = stillShown | writtenGroups;
     displayPending = true;
 }
 

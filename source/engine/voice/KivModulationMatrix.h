@@ -93,6 +93,19 @@ public:
     bool usesEnvelope1() const noexcept { return usesSource (env1Source); }
     bool usesEnvelope2() const noexcept { return usesSource (env2Source); }
 
+    /** True when no slot copied at the last note start reads a source that moves from pass to
+        pass (LFO, spline envelope, the two envelopes, noise): then, while the performance
+        values hold (within a run of samples), every pass gives the values of the first. */
+    bool isSteadyWithinRun() const noexcept { return (usedSources & movingSources) == 0; }
+
+    /** count more passes that give the values of the last one (isSteadyWithinRun, within a run):
+        only the display values move, as those passes would move them. */
+    void repeatLastPass (int count) noexcept;
+
+    /** Whether a slot copied at the last note start writes to the destination: the others stay 0
+        on every pass. */
+    bool modulates (int destination) const noexcept { return (usedDestinations & (1u << destination)) != 0; }
+
     /** The value of a destination from the last pass (semitones for tune, else a 0..1 offset). */
     float getValue (int destination) const noexcept { return values[destination]; }
 
@@ -111,7 +124,13 @@ private:
 
     float sourceValue (int source, float amount, float velocity, float lfo, float env1, float env2, float spline) noexcept;
     float performanceValue (int index) const noexcept;
-    void updateDisplay() noexcept;
+    void updateDisplay() noexcept { updateDisplay (1); }
+    // count display passes over the same values.
+    void updateDisplay (int count) noexcept;
+
+    static constexpr uint32_t movingSources = (1u << lfoUnipolar) | (1u << lfoBipolar) | (1u << splineUnipolar)
+                                              | (1u << splineBipolar) | (1u << env1Source) | (1u << env2Source)
+                                              | (1u << noiseBipolar);
 
     bool usesSource (int source) const noexcept { return (usedSources & (1u << source)) != 0; }
 
@@ -134,4 +153,11 @@ private:
     bool displayPending = false;
     // Bit s set: some slot reads source s.
     uint32_t usedSources = 0;
+    // Bit d set: some active slot writes destination d.
+    uint32_t usedDestinations = 0;
+    // Bit j set: the display pass works on destinations 4j .. 4j + 3, because a slot writes one
+    // of them or one of their display values is not 0. The other groups hold 0 and would stay 0.
+    uint32_t displayGroups = 0;
+    // Bit j set: an active slot writes one of destinations 4j .. 4j + 3.
+    uint32_t writtenGroups = 0;
 };

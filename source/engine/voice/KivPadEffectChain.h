@@ -61,8 +61,7 @@ public:
 
         const float saturationAmount = pad.saturation.load (std::memory_order_relaxed);
         if (saturationAmount > minimumAmount)
-            for (int i = 0; i < n; ++i)
-                saturation.processSample (left[i], right[i], saturationAmount);
+            saturation.processRun (left, right, n, saturationAmount);
 
         const float hissAmount = pad.hiss.load (std::memory_order_relaxed);
         if (hissAmount > minimumAmount)

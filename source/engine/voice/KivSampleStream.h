@@ -66,6 +66,13 @@ public:
         return ! settings.reduceRate && ! settings.crush && reader.readsPlain (settings.mapping, settings.jitter, source);
     }
 
+    // Whether playPlain may play a run with these settings with `crushed` set to settings.crush:
+    // as playsPlain, but the bit crusher may be on.
+    bool playsPlainWithCrusher (const Settings& settings, KivVoiceSampleReader::PlainSource& source) const noexcept
+    {
+        return ! settings.reduceRate && reader.readsPlain (settings.mapping, settings.jitter, source);
+    }
+
     bool isLooping (const Settings& settings) const noexcept { return reader.isLooping (settings.mapping); }
 
     // The frames next would give over a run that playsPlain allows, at a pitch that holds for the
@@ -74,9 +81,11 @@ public:
     // Returns the number of frames played; ended is set when the sample ended first (next would
     // have returned false). The reader and resampler run as locals, so their state stays in
     // registers rather than in memory the output stores might alias.
-    template <bool looping, typename Frame>
+    // With `crushed`, each frame read is bit-crushed with settings' bits and companding first, as
+    // next does with the crusher on.
+    template <bool looping, bool crushed = false, typename Frame>
     int playPlain (int n, const KivVoiceSampleReader::PlainSource& source, float pitchRatio, bool& ended,
-                   Frame&& frame) noexcept
+                   Frame&& frame, const Settings* settings = nullptr) noexcept
     {
         auto cursor = reader;
         auto resampler = toOutput;
@@ -86,6 +95,9 @@ public:
         {
             if (cursor.template readPlain<looping> (l, r, source))
                 return false;
+
+            if constexpr (crushed)
+                bitCrusher.applyLoFi (l, r, settings->bits, settings->companding);
 
             inputStep = step;
             return true;

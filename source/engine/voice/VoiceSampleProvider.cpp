@@ -340,6 +340,22 @@ float VoiceSampleProvider::fadeGain (const FadeWindow* window, int readPosition)
     return in * out;
 }
 
+const KivPanLaw::Gains& VoiceSampleProvider::panFor (float panSetting, float panModulation) noexcept
+{
+    return panGains.get ({ panSetting, panModulation },
+                         [] (const std::array<float, 2>& key)
+                         {
+                             return KivPanLaw::gainsFor (std::clamp (key[0] + 0.5f * key[1], 0.0f, 1.0f));
+                         });
+}
+
+float VoiceSampleProvider::gainFor (float volumeSetting, bool inverted, float volumeModulation) noexcept
+{
+    const float level = std::max (0.0f, volumeSetting + volumeModulation);
+    const float gain = (2.0f * level) * (2.0f * level);
+    return inverted ? -gain : gain;
+}
+
 bool VoiceSampleProvider::render (float& sumLeft, float& sumRight, bool gate)
 {
     return renderRun (&sumLeft, &sumRight, 1, gate) == 0;
@@ -372,28 +388,12 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
     const bool eqSettled = eqInUse && eq->prepareRun();
     const float lfoRate = std::max (minimumLfoRate, lfoRateHz);
 
-    const auto panFor = [this, panSetting] (float panModulation) noexcept -> const KivPanLaw::Gains&
-    {
-        return panGains.get ({ panSetting, panModulation },
-                             [] (const std::array<float, 2>& key)
-                             {
-                                 return KivPanLaw::gainsFor (std::clamp (key[0] + 0.5f * key[1], 0.0f, 1.0f));
-                             });
-    };
-
-    const auto gainFor = [volumeSetting, inverted] (float volumeModulation) noexcept
-    {
-        const float level = std::max (0.0f, volumeSetting + volumeModulation);
-        const float gain = (2.0f * level) * (2.0f * level);
-        return inverted ? -gain : gain;
-    };
-
     // Without a matrix slot nothing moves the pitch, the pan or the level within a run (every
     // destination reads 0), so they are worked out once here instead of per sample: the same
     // functions of the same keys, so the same values.
     const float steadyPitchRatio = modulated ? 0.0f : computePitchRatio (fineTune, padPitch, tune);
-    const KivPanLaw::Gains steadyPan = modulated ? KivPanLaw::Gains {} : panFor (0.0f);
-    const float steadyGain = modulated ? 0.0f : gainFor (0.0f);
+    const KivPanLaw::Gains steadyPan = modulated ? KivPanLaw::Gains {} : panFor (panSetting, 0.0f);
+    const float steadyGain = modulated ? 0.0f : gainFor (volumeSetting, inverted, 0.0f);
 
     // The play cursor is shown once per run, at the last position the run played.
     const bool showsCursor = mapping->playingVoiceId == layerId;
@@ -417,6 +417,17 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
                           : renderPlainRun<false, false> (sumLeft, sumRight, n, gate, run, shownPosition);
 
         // The general loop below then has nothing left to do.
+        n = i;
+    }
+    else if (! (modulated && matrix.usesSplineEnvelope()))
+    {
+        // The spline envelope reads the play position of the frame before, so a run that
+        // modulates with it stays frame by frame, below.
+        const StagedRun run { streamSettings, normalize, normalizeGain, cutoffSetting, resonanceSetting, drive,
+                              highpassCutoff, routing, panSetting, volumeSetting, inverted, window, modulated,
+                              eqSettled, fineTune, padPitch, tune, steadyPitchRatio, steadyPan, steadyGain,
+                              lfoRate, showsCursor };
+        i = renderStagedRun (sumLeft, sumRight, n, gate, run, shownPosition);
         n = i;
     }
 
@@ -473,12 +484,12 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
 
         routeChannels (left, right, routing);
 
-        const KivPanLaw::Gains pan = modulated ? panFor (modulation (Destination::pan)) : steadyPan;
+        const KivPanLaw::Gains pan = modulated ? panFor (panSetting, modulation (Destination::pan)) : steadyPan;
 
         const int readPosition = stream.getReadPosition();
         const float fade = fadeGain (window, readPosition) * velocityGain;
 
-        const float gain = modulated ? gainFor (modulation (Destination::volume)) : steadyGain;
+        const float gain = modulated ? gainFor (volumeSetting, inverted, modulation (Destination::volume)) : steadyGain;
 
         const float amplitude = ampEnvelope.nextValue (gate);
         if (ampEnvelope.isOff())
@@ -577,6 +588,243 @@ int VoiceSampleProvider::renderPlainRun (float* sumLeft, float* sumRight, int n,
     // The reader has cleared the cursor where the sample ended.
     shownPosition = run.showsCursor && ! ended ? lastPosition : -1;
     return i;
+}
+
+int VoiceSampleProvider::renderStagedRun (float* sumLeft, float* sumRight, int n, bool gate, const StagedRun& run,
+                                          int& shownPosition) noexcept
+{
+    // As renderRun's loop: a sample that finds the amplitude envelope off ends the run, and the
+    // start delay counts first.
+    if (ampEnvelope.isOff())
+        return 0;
+
+    int i = std::clamp (delayLength - delayCounter, 0, n);
+    delayCounter += i;
+
+    while (i < n)
+    {
+        bool finished = false;
+        i += renderStagedChunk (sumLeft + i, sumRight + i, std::min (n - i, stagedChunk), gate, run, shownPosition,
+                                finished);
+
+        if (finished)
+            break;
+    }
+
+    return i;
+}
+
+int VoiceSampleProvider::renderStagedChunk (float* sumLeft, float* sumRight, int n, bool gate, const StagedRun& run,
+                                            int& shownPosition, bool& finished) noexcept
+{
+    // The amplitude envelope depends on nothing else in the loop: its values come first, on a
+    // copy, up to and including the frame on which it turns off (the last frame rendered).
+    std::array<float, stagedChunk> amplitude;
+    auto envelope = ampEnvelope;
+    int count = 0;
+    bool envelopeEnds = false;
+
+    while (count < n)
+    {
+        amplitude[(size_t) count++] = envelope.nextValue (gate);
+
+        if (envelope.isOff())
+        {
+            envelopeEnds = true;
+            break;
+        }
+    }
+
+    // The modulation pass and the sample, frame by frame (the pitch follows the modulation). A
+    // frame on which the sample ends has taken its modulation step and renders nothing.
+    std::array<float, stagedChunk> left, right, cutoffModulation, resonance, panModulation, volumeModulation;
+    std::array<int, stagedChunk> position;
+    const bool modulated = run.modulated;
+    const bool filtered = filterOn;
+    int played = 0;
+    bool ended = false;
+
+    const auto keepModulation = [&] (size_t k) noexcept
+    {
+        if (modulated)
+        {
+            cutoffModulation[k] = matrix.getValue (Destination::cutoff);
+            resonance[k] = std::clamp (run.resonance + matrix.getValue (Destination::resonance), 0.0f, 1.0f);
+            panModulation[k] = matrix.getValue (Destination::pan);
+            volumeModulation[k] = matrix.getValue (Destination::volume);
+        }
+        else if (filtered)
+        {
+            cutoffModulation[k] = 0.0f;
+            resonance[k] = std::clamp (run.resonance + 0.0f, 0.0f, 1.0f);
+        }
+    };
+
+    KivVoiceSampleReader::PlainSource source;
+    const bool steady = modulated && matrix.isSteadyWithinRun();
+
+    if ((! modulated || steady || ! matrix.modulates (Destination::tune)) && stream.playsPlainWithCrusher (run.stream, source))
+    {
+        // The pitch holds for the chunk, so the sample does not depend on the modulation: the
+        // sample's frames come first, in a loop of their own, then the modulation steps of the
+        // frames played and of the frame on which the sample ended. When no slot moves the
+        // pitch, the tune value before the chunk's first pass is 0 as after any; a steady matrix
+        // takes that first pass (there is always one) before the pitch is worked out.
+        if (steady)
+            stepModulation (gate);
+
+        const float pitch = modulated ? computePitchRatio (run.fineTune, run.padPitch, run.tune) : run.pitchRatio;
+        size_t at = 0;
+
+        auto frame = [&] (float l, float r, int readPosition) noexcept
+        {
+            left[at] = l;
+            right[at] = r;
+            position[at] = readPosition;
+            ++at;
+            return true;
+        };
+
+        const bool looping = stream.isLooping (run.stream);
+        const auto* settings = &run.stream;
+
+        if (run.stream.crush)
+            played = looping ? stream.playPlain<true, true> (count, source, pitch, ended, frame, settings)
+                             : stream.playPlain<false, true> (count, source, pitch, ended, frame, settings);
+        else
+            played = looping ? stream.playPlain<true, false> (count, source, pitch, ended, frame)
+                             : stream.playPlain<false, false> (count, source, pitch, ended, frame);
+
+        const int steps = played + (ended ? 1 : 0);
+
+        if (steady)
+        {
+            // The later passes give the first one's values again: only the display values move,
+            // and the LFO, which no slot reads, steps on at the rate those values give.
+            const float rate = std::max (minimumLfoRate, lfoRateHz + modulation (Destination::lfoRate) * 60.0f);
+            lfo.advanceSteps (steps - 1, lfoWaveform, rate, lfoDelay);
+            matrix.repeatLastPass (steps - 1);
+
+            for (int k = 0; k < played; ++k)
+                keepModulation ((size_t) k);
+        }
+        else
+        {
+            for (int k = 0; k < steps; ++k)
+            {
+                if (modulated)
+                    stepModulation (gate);
+
+                if (k < played)
+                    keepModulation ((size_t) k);
+            }
+        }
+    }
+    else
+    {
+        for (; played < count; ++played)
+        {
+            const auto k = (size_t) played;
+
+            if (modulated)
+                stepModulation (gate);
+
+            const float pitch = modulated ? computePitchRatio (run.fineTune, run.padPitch, run.tune) : run.pitchRatio;
+
+            if (! stream.next (left[k], right[k], run.stream, pitch))
+            {
+                ended = true;
+                break;
+            }
+
+            position[k] = stream.getReadPosition();
+            keepModulation (k);
+        }
+    }
+
+    // Without a matrix slot nothing in the run reads the LFO; it takes its steps (the frame on
+    // which the sample ended included) together.
+    if (! modulated)
+        lfo.advanceSteps (played + (ended ? 1 : 0), lfoWaveform, run.lfoRate, lfoDelay);
+
+    if (ended)
+    {
+        // The envelope stepped only on the frames rendered (it cannot have turned off on them:
+        // it does so only on the last frame it was asked for).
+        envelope = ampEnvelope;
+        for (int k = 0; k < played; ++k)
+            envelope.nextValue (gate);
+
+        envelopeEnds = false;
+    }
+
+    ampEnvelope = envelope;
+
+    if (envelopeEnds)
+        matrix.clearLiveModulation();
+
+    if (run.normalize)
+    {
+        for (int k = 0; k < played; ++k)
+        {
+            left[(size_t) k] *= run.normalizeGain;
+            right[(size_t) k] *= run.normalizeGain;
+        }
+    }
+
+    if (filtered)
+        filter.processRun (left.data(), right.data(), played, filterMode, run.cutoff, cutoffModulation.data(),
+                           resonance.data(), run.drive);
+    else if (played > 0)
+        filter.releaseComb();
+
+    if (highpassOn)
+        highPass.processRun (left.data(), right.data(), played, run.highpassCutoff);
+
+    if (run.eqSettled)
+        eq->template processRun<true> (left.data(), right.data(), played);
+    else if (eqInUse)
+        eq->processRun (left.data(), right.data(), played);
+
+    if (! isStraight (run.routing))
+        for (int k = 0; k < played; ++k)
+            routeChannels (left[(size_t) k], right[(size_t) k], run.routing);
+
+    const auto addFrame = [&] (int k, const KivPanLaw::Gains& pan, float gain) noexcept
+    {
+        const auto at = (size_t) k;
+        const float fade = fadeGain (run.window, position[at]) * velocityGain;
+        const float level = amplitude[at];
+
+        sumLeft[k] += KivDenormals::flush (left[at] * (pan.left * level * fade * gain));
+        sumRight[k] += KivDenormals::flush (right[at] * (pan.right * level * fade * gain));
+    };
+
+    if (modulated && ! steady)
+    {
+        for (int k = 0; k < played; ++k)
+            addFrame (k, panFor (run.panSetting, panModulation[(size_t) k]),
+                      gainFor (run.volumeSetting, run.inverted, volumeModulation[(size_t) k]));
+    }
+    else if (played > 0)
+    {
+        // The pan and the level hold for the chunk (every frame's modulation values are those of
+        // the first).
+        const KivPanLaw::Gains pan = modulated ? panFor (run.panSetting, panModulation[0]) : run.pan;
+        const float gain = modulated ? gainFor (run.volumeSetting, run.inverted, volumeModulation[0]) : run.gain;
+
+        for (int k = 0; k < played; ++k)
+            addFrame (k, pan, gain);
+    }
+
+    // The reader has cleared the cursor where the sample ended.
+    if (ended)
+        shownPosition = -1;
+    else if (run.showsCursor && played > 0)
+        shownPosition = position[(size_t) played - 1];
+
+    finished = ended || envelopeEnds;
+    return played;
 }
 
 void VoiceSampleProvider::stepFinished (int count, bool gate)

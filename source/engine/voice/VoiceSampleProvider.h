@@ -32,7 +32,11 @@ class KivPad;
 // is a run of one); the EQ bands and the matrix slots are copied at the start. The play cursor
 // and the live modulation values are shown once per run. Stages that are off (no filter type,
 // no high-pass, no band in use, no matrix slot, no fades, full stereo width) are skipped without
-// changing the result. Nothing allocates except the comb filter of the filter slot.
+// changing the result. A run renders in one of three loops, all giving the frames of the
+// frame-by-frame loop bit for bit: the plain loop (every stage off), the staged loop (each stage
+// over the whole run in turn) and the frame-by-frame loop itself, kept for runs whose matrix reads
+// the spline envelope (it follows the play position frame by frame). Nothing allocates except the
+// comb filter of the filter slot.
 class VoiceSampleProvider
 {
 public:
@@ -143,6 +147,49 @@ private:
     template <bool looping, bool normalize>
     int renderPlainRun (float* sumLeft, float* sumRight, int n, bool gate, const PlainRun& run,
                         int& shownPosition) noexcept;
+
+    // What a staged run (any other run whose matrix reads no spline envelope) works with, fixed
+    // for the run.
+    struct StagedRun
+    {
+        KivSampleStream::Settings stream;
+        bool normalize;
+        float normalizeGain;
+        float cutoff;
+        float resonance;
+        float drive;
+        float highpassCutoff;
+        Routing routing;
+        float panSetting;
+        float volumeSetting;
+        bool inverted;
+        const FadeWindow* window;
+        bool modulated;
+        bool eqSettled;
+        float fineTune, padPitch, tune;
+        float pitchRatio;
+        KivPanLaw::Gains pan;
+        float gain;
+        float lfoRate;
+        bool showsCursor;
+    };
+
+    // The longest stretch a staged run works on at once (its frames live on the stack).
+    static constexpr int stagedChunk = 128;
+
+    // renderRun's loop taken stage by stage: per chunk of the run the amplitude envelope first,
+    // then the modulation and the sample frame by frame, then each stage that is on over the
+    // whole chunk, then the sums. The same operations in the same order per frame, so the same
+    // samples.
+    int renderStagedRun (float* sumLeft, float* sumRight, int n, bool gate, const StagedRun& run,
+                         int& shownPosition) noexcept;
+    // One chunk (n <= stagedChunk) after the start delay; finished is set when the layer finished
+    // in it. Returns the frames rendered.
+    int renderStagedChunk (float* sumLeft, float* sumRight, int n, bool gate, const StagedRun& run,
+                           int& shownPosition, bool& finished) noexcept;
+
+    const KivPanLaw::Gains& panFor (float panSetting, float panModulation) noexcept;
+    static float gainFor (float volumeSetting, bool inverted, float volumeModulation) noexcept;
 
     // The fade window of the run, or nullptr when no fade applies.
     const FadeWindow* fadeWindowForRun() noexcept;

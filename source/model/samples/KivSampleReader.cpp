@@ -6,9 +6,23 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace
 {
 constexpr int framesPerReadChunk = 1 << 16;
+
+// The file's modification time in nanoseconds. JUCE's own time has whole seconds here, and a
+// recording saved twice within one second under one name must still count as a changed file.
+juce::int64 modificationStampOf (const juce::File& file)
+{
+    struct stat info {};
+
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return 0;
+
+    return (juce::int64) info.st_mtim.tv_sec * 1000000000 + (juce::int64) info.st_mtim.tv_nsec;
+}
 constexpr int firstGranularMode = 2;
 
 enum class Step { done, failed, stopped, overBudget };
@@ -119,7 +133,10 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
     if (file.isDirectory() || ! file.exists())
         return {};
 
-    auto sample = std::make_unique<LoadedSample> (entryFor (path, processing));
+    // Stamped before the read: a file rewritten during it then differs from the stamp at the next
+    // look and is read again rather than kept with half-old audio.
+    const auto stamped = entryFor (path, processing);
+    auto sample = std::make_unique<LoadedSample> (stamped);
     auto step = Step::failed;
 
     if (auto reader = opener.open (file))
@@ -143,7 +160,7 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
             break;
     }
 
-    auto failed = std::make_unique<LoadedSample> (entryFor (path, processing));
+    auto failed = std::make_unique<LoadedSample> (stamped);
     failed->errorText = step == Step::overBudget ? overBudgetTextFor (path) : errorTextFor (path);
     return { Status::unreadable, std::move (failed) };
 }
@@ -159,6 +176,19 @@ LoadedSample KivSampleReader::entryFor (const juce::String& path,
     entry.grainSize = processing.grainSize;
     entry.offlinePitch = processing.offlinePitch;
     entry.preserveFormant = processing.preserveFormant;
+
+    // Worker threads only (loading jobs): the audio thread never asks, it only plays entries.
+    if (juce::File::isAbsolutePath (path))
+    {
+        const juce::File file (path);
+
+        if (file.existsAsFile())
+        {
+            entry.fileSize = file.getSize();
+            entry.fileModified = modificationStampOf (file);
+        }
+    }
+
     return entry;
 }
 

@@ -56,7 +56,8 @@ public:
         maxSampleMagnitude is clamped to it. */
     static void sanitise (float* values, int numValues) noexcept;
 
-    /** An empty entry for a path and a processing: what readSample fills, and what a container
+    /** An empty entry for a path and a processing, stamped with the file's size and modification
+        time (worker threads: it looks at the file): what readSample fills, and what a container
         compares its entries with (LoadedSample::matches) before it asks for a read.
     */
     static LoadedSample entryFor (const juce::String& path, const KivSampleProcessing& processing);

@@ -2,7 +2,8 @@
 
 bool LoadedSample::matches (const LoadedSample& wanted) const noexcept
 {
-    if (path != wanted.path || stretched != wanted.stretched)
+    if (path != wanted.path || stretched != wanted.stretched
+        || fileSize != wanted.fileSize || fileModified != wanted.fileModified)
         return false;
 
     if (! stretched)

@@ -19,6 +19,13 @@ struct LoadedSample
     juce::String path;
     juce::String errorText;
 
+    // What the file looked like when it was read (size in bytes, modification time in ns; both
+    // 0 for no file). Writing over a file the kit already uses (a saved truncation or recording
+    // under the same name) changes them, so the new audio is read instead of the old entry
+    // being shared.
+    juce::int64 fileSize = 0;
+    juce::int64 fileModified = 0;
+
     // Frames of the sample: the size of the left channel.
     int getLength() const noexcept { return left.size(); }
 

@@ -179,6 +179,7 @@ TEST (KivMappingTabs, TheMultiSelectionCopiesTheCurrentMappingsEditsButNotItsSam
     // One control of the current mapping changes the same control of the others.
     auto& tune = f.page().mappingDetails->tune;
     tune.setValue (tune.getMaximum(), juce::sendNotificationSync);
+    tabs.getMultiSelection().copyPendingEdits();   // the message thread's copies, without waiting for their timer
     const auto tuned = f.value (KivConstants::MappingStem::tune, 0);
     EXPECT_FLOAT_EQ (f.value (KivConstants::MappingStem::tune, 2), tuned);
     EXPECT_FLOAT_EQ (f.value (KivConstants::MappingStem::tune, 5), tuned);
@@ -186,6 +187,8 @@ TEST (KivMappingTabs, TheMultiSelectionCopiesTheCurrentMappingsEditsButNotItsSam
 
     // A change of a selected mapping that is not the current one is not copied.
     f.params().setParameterValue (makeMappingParameterId (KivConstants::MappingStem::pan, f.pad, 2), 0.1f);
+    EXPECT_FALSE (tabs.getMultiSelection().hasPendingEdits());
+    tabs.getMultiSelection().copyPendingEdits();
     EXPECT_NE (f.value (KivConstants::MappingStem::pan, 5), 0.1f);
 
     // The sample path is not a parameter and stays where it was.

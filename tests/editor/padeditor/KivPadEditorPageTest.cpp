@@ -240,6 +240,7 @@ TEST (KivPadEditorPage, SwitchingPadsRebindsTheStripAndLeavesNoListenerBehind)
     notifier.toggleMapping (1);
     grid.padSelected (7);
     params.setParameterValue (makeMappingParameterId (KivConstants::MappingStem::tune, 6, 0), 0.9f);
+    notifier.copyPendingEdits();
     EXPECT_NE (params.getParameterValue (makeMappingParameterId (KivConstants::MappingStem::tune, 6, 1)), 0.9f);
 }
 

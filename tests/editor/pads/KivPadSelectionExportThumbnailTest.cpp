@@ -55,10 +55,22 @@ TEST (KivPadMultiSelection, CopiesChangesOfTheCurrentPadAndMappingOnly)
     notifier.setCurrent (5, 0);
     notifier.setSelected (2, true);
     notifier.setSelected (5, true);
+    // Copies wait for the message thread; copyPendingEdits is its timer's step, taken at once.
     params.setPadParameter ("volume", 5, 0.3f);
+    EXPECT_TRUE (notifier.hasPendingEdits());
+    notifier.copyPendingEdits();
     EXPECT_NEAR (value (params, makePadParameterId ("volume", 2)), 0.3f, 1e-4f);
     params.setPadParameter ("volume", 2, 0.9f);   // not the current pad: nothing copied
+    EXPECT_FALSE (notifier.hasPendingEdits());
+    notifier.copyPendingEdits();
     EXPECT_NEAR (value (params, makePadParameterId ("volume", 5)), 0.3f, 1e-4f);
+
+    // A change made for a selection that is gone before the copy reaches nobody.
+    params.setPadParameter ("volume", 5, 0.6f);
+    notifier.setCurrent (6, 0);
+    notifier.copyPendingEdits();
+    EXPECT_NEAR (value (params, makePadParameterId ("volume", 2)), 0.9f, 1e-4f);
+    notifier.setCurrent (5, 0);
 
     // Mappings: only the current mapping of the current pad, onto the same mapping of the others.
     notifier.clear();
@@ -67,9 +79,11 @@ TEST (KivPadMultiSelection, CopiesChangesOfTheCurrentPadAndMappingOnly)
     notifier.setSelected (9, true);
     const auto before = value (params, makeMappingParameterId ("tune", 7, 1));
     params.setMappingParameter ("tune", 5, 2, 0.8f);
+    notifier.copyPendingEdits();
     EXPECT_NEAR (params.getParameterValue (makeMappingParameterId ("tune", 7, 2)), 0.8f, 1e-4f);
     EXPECT_NEAR (params.getParameterValue (makeMappingParameterId ("tune", 9, 2)), 0.8f, 1e-4f);
     params.setMappingParameter ("tune", 5, 1, 0.1f);
+    notifier.copyPendingEdits();
     EXPECT_EQ (value (params, makeMappingParameterId ("tune", 7, 1)), before);
 
     // Range from the current pad; duplicates are kept and removed one at a time.
@@ -110,6 +124,8 @@ TEST (KivPadMultiSelection, HostAutomationWhileTheSelectionChanges)
         notifier.setSelected (10 + i % 20, (i / 20) % 2 == 0);
         if (i % 97 == 0)
             notifier.clear();
+        if (i % 13 == 0)
+            notifier.copyPendingEdits();   // the message thread's copies, racing the host's changes
     }
 
     stop = true;
@@ -126,6 +142,8 @@ TEST (KivDrumPads, SelectionEditsReachTheSelectedPadsInTheEditor)
     grid.padSelected (1);
     grid.setPadInSelection (4, true);
     params.setPadParameter ("pitch", 1, 0.25f);
+    // The copy is the message thread's; the rig's loop delivers it within a timer period.
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! grid.getSelectionNotifier().hasPendingEdits(); }));
     EXPECT_NEAR (params.getParameterValue (makePadParameterId ("pitch", 4)), params.getParameterValue (makePadParameterId ("pitch", 1)), 1e-4f);
 }
 

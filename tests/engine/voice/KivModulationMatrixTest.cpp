@@ -265,3 +265,61 @@ TEST_F (KivModulationMatrixTest, KnowsWhetherAnySlotIsInUse)
     matrix.startNote (mapping, 1.0f);
     EXPECT_FALSE (matrix.hasActiveSlots());
 }
+
+// A steady matrix's later passes in a run are taken as repeats of the first: the values and the
+// shown peaks (held, decaying, fallen to 0, left over from the note before) must be those of
+// passes taken one by one.
+TEST_F (KivModulationMatrixTest, RepeatedPassesShowWhatPassesOneByOneShow)
+{
+    setSlot (0, 1, volume, 1.0f, false);                      // velocity: steady
+    setSlot (1, 2, KivModulationMatrix::pan, 1.0f, true);     // pitch bend, inverted
+    setSlot (2, 12, KivModulationMatrix::cutoff, 0.004f, false); // below the display floor
+    setSlot (3, 14, KivModulationMatrix::loopEnd, 1.0f, false);  // a performance value
+    matrix.setSampleRate (44100.0f);
+
+    // A previous note leaves a peak on a destination that no slot of the next note writes.
+    const std::array<float, 2> previousPeaks { 0.9f, 0.0f };
+
+    for (int count : { 1, 2, 7, 127, 3000 })
+    {
+        for (float peak : previousPeaks)
+        {
+            SCOPED_TRACE (::testing::Message() << count << " passes after a peak of " << peak);
+            KivModulationMatrix oneByOne { performance.data(), 1 }, repeated { performance.data(), 1 };
+            KivMapping other;
+
+            for (auto* m : { &oneByOne, &repeated })
+            {
+                m->setSampleRate (44100.0f);
+                other.matrixsource[0] = 12;
+                other.matrixdestination[0] = KivModulationMatrix::lfoRate;
+                other.matrixintensity[0] = peak;
+                m->startNote (other, 1.0f);
+                m->applyModulation (0.5f, 0.0f, 0.0f, 0.0f, 0.0f);
+                m->startNote (mapping, 1.0f);
+                ASSERT_TRUE (m->isSteadyWithinRun());
+            }
+
+            for (int i = 0; i < count; ++i)
+                oneByOne.computeModulation (0.3f, 0.0f, 0.0f, 0.0f, 0.0f);
+            oneByOne.publishDisplay();
+            std::array<float, KivModulationMatrix::numDestinations> expected;
+            for (int d = 0; d < KivModulationMatrix::numDestinations; ++d)
+                expected[(size_t) d] = mapping.liveModulation[d].load();
+
+            repeated.computeModulation (0.3f, 0.0f, 0.0f, 0.0f, 0.0f);
+            repeated.repeatLastPass (count - 1);
+            repeated.publishDisplay();
+
+            for (int d = 0; d < KivModulationMatrix::numDestinations; ++d)
+            {
+                EXPECT_EQ (mapping.liveModulation[d].load(), expected[(size_t) d]) << "destination " << d;
+                EXPECT_EQ (repeated.getValue (d), oneByOne.getValue (d)) << "destination " << d;
+            }
+        }
+    }
+
+    setSlot (4, 3, KivModulationMatrix::tune, 1.0f, false);
+    matrix.startNote (mapping, 1.0f);
+    EXPECT_FALSE (matrix.isSteadyWithinRun()) << "the LFO moves from pass to pass";
+}

@@ -198,6 +198,55 @@ INSTANTIATE_TEST_SUITE_P (Stages, KivVoiceRunRender, ::testing::Values (
                   r.pad.hardclip = 0.4f; r.pad.saturation = 0.5f; r.pad.hiss = 0.3f; r.pad.compressorenabled = 1.0f;
                   r.pad.compressorknee = 0.5f; r.pad.volume = 0.6f; r.pad.pan = 0.7f; r.pad.phase = true;
               } },
+    RunCase { "FullChainCrushedAndModulatedEndsOnItsEnvelope", [] (VoiceRig& r)
+              {
+                  // Every layer stage at once with a steady pitch (the sample read apart from the
+                  // modulation), released so that the envelope ends inside a run.
+                  r.load (hit (16000));
+                  auto& m = r.mapping();
+                  m.filtertype = 1; m.filtercutoff = 0.6f; m.filterresonance = 0.4f; m.highpasscutoff = 0.1f;
+                  m.lfowaveform = 1; m.lforate = 0.5f; m.ampattack = 0.05f; m.amprelease = 0.05f;
+                  m.fadein = 0.1f; m.mono = 0.7f;
+                  slot (m, 0, 1, 1, 0.3f);
+                  slot (m, 1, 2, 2, 0.3f);
+                  slot (m, 2, 4, 4, 0.5f);
+                  for (int b = 0; b < 3; ++b)
+                  {
+                      auto& band = m.eqBands.getReference (b);
+                      band.setEnabled (true); band.setOn (true); band.setFrequency (200.0f * (float) (b + 1)); band.setGain (3.0f);
+                  }
+                  r.pad.bitenabled = 1.0f; r.pad.bit = 0.5f; r.pad.companding = 0.2f;
+                  r.pad.saturation = 0.3f; r.pad.compressorenabled = 1.0f;
+              } },
+    RunCase { "ModulatedLoopWithoutCrusherAndShortSampleEndingInARun", [] (VoiceRig& r)
+              {
+                  r.pad.numMappings = 2;
+                  r.load (hit (6000), 0);
+                  r.load (hit (1500, 22050.0f), 1);
+                  auto& loop = r.mapping (0);
+                  loop.loopenabled = 1.0f; loop.loopstart = 0.2f; loop.loopend = 0.6f; loop.filtertype = 3;
+                  loop.filtercutoff = 0.5f; loop.env1decay = 0.3f;
+                  slot (loop, 0, 7, 4, 0.6f);
+                  slot (loop, 1, 8, 5, 0.2f);
+                  auto& shortOne = r.mapping (1);
+                  shortOne.highpasscutoff = 0.2f; shortOne.normalizesample = 1.0f; shortOne.channelswitch = 1.0f;
+                  slot (shortOne, 0, 3, 1, 0.5f);
+              } },
+    RunCase { "SteadyMatrixMovesPitchLfoRateCutoffAndPanOfACrushedSampleThatEnds", [] (VoiceRig& r)
+              {
+                  // Sources that hold within a run: the matrix's passes repeat the first one.
+                  r.load (hit (2500));
+                  r.performance[KivPerformanceBlock::pitchBendIndex] = 0.3f;
+                  r.performance[0] = 0.6f;
+                  auto& m = r.mapping();
+                  m.filtertype = 1; m.filtercutoff = 0.5f; m.lforate = 0.3f;
+                  slot (m, 0, 1, 3, 0.4f);
+                  slot (m, 1, 2, 9, 0.5f);
+                  slot (m, 2, 14, 4, 0.3f);
+                  slot (m, 3, 12, 2, 0.2f);
+                  slot (m, 4, 11, 1, 0.25f);
+                  r.pad.bitenabled = 1.0f; r.pad.bit = 0.6f;
+              } },
     RunCase { "ShortAndLongMappingsWithADelay", [] (VoiceRig& r)
               {
                   // The short mapping ends long before the other: its finishing steps go on.

@@ -322,41 +322,51 @@ TEST (KivVoice, ReleaseTailIntoSilenceHasNoSubnormals)
     EXPECT_LT (rendered, 30 * 44100);      // and it ended
 }
 
+namespace
+{
+    // Every stage of a voice in use but the comb filter: two looping, crossfaded, filtered and
+    // modulated mappings with an EQ band, every lo-fi stage and every pad effect.
+    void useEveryStage (VoiceRig& rig)
+    {
+        rig.pad.numMappings = 2;
+        for (int m = 0; m < 2; ++m)
+        {
+            rig.load (VoiceTestSamples::sine (4000, 300.0f + 100.0f * (float) m), m);
+            auto& mapping = rig.mapping (m);
+            mapping.loopenabled = 1.0f;
+            mapping.loopfade = 0.2f;
+            mapping.fadein = 0.1f;
+            mapping.filtertype = 1 + m;
+            mapping.highpasscutoff = 0.1f;
+            mapping.lfosync = 1.0f;
+            mapping.lfotrigger = 1.0f;
+            mapping.matrixsource[0] = 4;
+            mapping.matrixdestination[0] = 4;
+            mapping.matrixintensity[0] = 0.7f;
+            mapping.matrixsource[1] = 5;
+            mapping.matrixdestination[1] = 1;
+            mapping.matrixintensity[1] = 0.6f;
+            auto& band = mapping.eqBands.getReference (1);
+            band.setEnabled (true);
+            band.setOn (true);
+            band.setGain (6.0f);
+        }
+        rig.pad.samplerateenabled = 1.0f;
+        rig.pad.bitenabled = 1.0f;
+        rig.pad.jitter = 0.3f;
+        rig.pad.hardclip = 0.3f;
+        rig.pad.saturation = 0.3f;
+        rig.pad.hiss = 0.3f;
+        rig.pad.compressorenabled = 1.0f;
+    }
+}
+
 // Everything a voice does on the audio thread, from the note start through the release, with
 // every stage in use but the comb filter, without a heap operation.
 TEST (KivVoice, StartAndRenderMakeNoHeapOperations)
 {
     VoiceRig rig;
-    rig.pad.numMappings = 2;
-    for (int m = 0; m < 2; ++m)
-    {
-        rig.load (VoiceTestSamples::sine (4000, 300.0f + 100.0f * (float) m), m);
-        auto& mapping = rig.mapping (m);
-        mapping.loopenabled = 1.0f;
-        mapping.loopfade = 0.2f;
-        mapping.fadein = 0.1f;
-        mapping.filtertype = 1 + m;
-        mapping.highpasscutoff = 0.1f;
-        mapping.lfosync = 1.0f;
-        mapping.lfotrigger = 1.0f;
-        mapping.matrixsource[0] = 4;
-        mapping.matrixdestination[0] = 4;
-        mapping.matrixintensity[0] = 0.7f;
-        mapping.matrixsource[1] = 5;
-        mapping.matrixdestination[1] = 1;
-        mapping.matrixintensity[1] = 0.6f;
-        auto& band = mapping.eqBands.getReference (1);
-        band.setEnabled (true);
-        band.setOn (true);
-        band.setGain (6.0f);
-    }
-    rig.pad.samplerateenabled = 1.0f;
-    rig.pad.bitenabled = 1.0f;
-    rig.pad.jitter = 0.3f;
-    rig.pad.hardclip = 0.3f;
-    rig.pad.saturation = 0.3f;
-    rig.pad.hiss = 0.3f;
-    rig.pad.compressorenabled = 1.0f;
+    useEveryStage (rig);
     rig.makeVoice();
 
     AllocationProbe probe;
@@ -368,6 +378,54 @@ TEST (KivVoice, StartAndRenderMakeNoHeapOperations)
     rig.skip (3000);
 
     EXPECT_EQ (probe.operations(), 0);
+}
+
+// The same in runs of samples, as the engine renders between events: the layers' staged runs,
+// with the sample read frame by frame (jitter, rate reduction, loop crossfade) and read in the
+// plain loop with the bit crusher inline.
+TEST (KivVoice, RunsMakeNoHeapOperations)
+{
+    for (const bool plainRead : { false, true })
+    {
+        VoiceRig rig;
+        useEveryStage (rig);
+
+        if (plainRead)
+        {
+            rig.pad.samplerateenabled = 0.0f;
+            rig.pad.jitter = 0.0f;
+            rig.mapping (0).loopfade = 0.0f;
+            rig.mapping (1).loopfade = 0.0f;
+        }
+
+        rig.makeVoice();
+        std::vector<float> left (KivVoice::maxRunLength), right (KivVoice::maxRunLength);
+        rig.pad.outputLeft = left.data();
+        rig.pad.outputRight = right.data();
+        double energy = 0.0;
+
+        AllocationProbe probe;
+        auto render = [&] (int samples)
+        {
+            for (int done = 0; done < samples; done += KivVoice::maxRunLength)
+            {
+                std::fill (left.begin(), left.end(), 0.0f);
+                rig.voice->renderIntoPad (0, KivVoice::maxRunLength);
+                for (float v : left)
+                    energy += (double) v * v;
+            }
+        };
+
+        rig.voice->queueNote (&rig.pad, 60, 100, false);
+        render (3072);
+        rig.voice->queueNote (&rig.pad, 60, 90, false);
+        render (3072);
+        rig.voice->current.gate = false;
+        render (3072);
+
+        EXPECT_EQ (probe.operations(), 0) << (plainRead ? "plain read" : "frame by frame");
+        EXPECT_GT (energy, 0.0) << "the voice sounds";
+    }
 }
 
 // The comb filter's delay lines are made on the first sample in comb mode, and only then.

@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, LoadedSampleReuse, ::testing::Values (
     ReuseCase { "OtherPath", [] (LoadedSample& s) { s.path = "/samples/snare.wav"; }, false, false },
     ReuseCase { "PathCaseMatters", [] (LoadedSample& s) { s.path = "/samples/KICK.wav"; }, false, false },
     ReuseCase { "StretchSwitched", [] (LoadedSample& s) { s.stretched = true; }, false, false },
+    ReuseCase { "FileRewrittenLater", [] (LoadedSample& s) { s.fileModified += 1; }, false, false },
+    ReuseCase { "FileOfOtherSize", [] (LoadedSample& s) { s.fileSize += 1; }, false, false },
     ReuseCase { "UnstretchedIgnoresFactor", [] (LoadedSample& s) { s.stretchFactor = 2.0f; }, false, true },
     ReuseCase { "UnstretchedIgnoresPitch", [] (LoadedSample& s) { s.offlinePitch = -5.0f; }, false, true },
     ReuseCase { "UnstretchedIgnoresFormant", [] (LoadedSample& s) { s.preserveFormant = true; }, false, true },

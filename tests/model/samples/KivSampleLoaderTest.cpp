@@ -160,6 +160,54 @@ TEST_F (KivSampleLoaderTest, ReusesAnEntryOnlyForTheSameFileAndProcessing)
     }
 }
 
+TEST_F (KivSampleLoaderTest, AFileWrittenOverAfterItWasLoadedIsReadAgain)
+{
+    // A saved truncation or recording may replace a file the kit already plays: the next load of
+    // that path must bring the new audio, while a mapping still on the old entry keeps it.
+    struct Case
+    {
+        const char* name;
+        int newFrames;
+        bool setLaterTime;
+    };
+
+    const Case cases[] {
+        { "same length, later modification time", 1000, true },
+        { "other length", 600, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        container.clear();
+        const auto path = writeWav ("take.wav", makeBuffer (1, 1000, [] (int, int) { return 0.25f; }));
+        const juce::File file (path);
+        const auto firstTime = file.getLastModificationTime();
+        KivMapping before, after;
+        ASSERT_TRUE (read (before, path));
+
+        ASSERT_TRUE (file.deleteFile());
+        writeWav ("take.wav", makeBuffer (1, c.newFrames, [] (int, int) { return -0.5f; }));
+        // Set explicitly: two writes within one clock tick would otherwise show the same time,
+        // and only the time tells a file of the same length apart.
+        if (c.setLaterTime)
+            ASSERT_TRUE (file.setLastModificationTime (firstTime + juce::RelativeTime::seconds (2.0)));
+        ASSERT_TRUE (read (after, path));
+
+        const auto* fresh = after.loadedSample.load();
+        ASSERT_NE (fresh, nullptr);
+        EXPECT_NE (fresh, before.loadedSample.load());
+        EXPECT_EQ (after.length.load(), c.newFrames);
+        EXPECT_FLOAT_EQ (fresh->left[0], -0.5f);
+        EXPECT_FLOAT_EQ (before.loadedSample.load()->left[0], 0.25f) << "the old entry is left to whoever plays it";
+
+        KivMapping again;
+        ASSERT_TRUE (read (again, path));
+        EXPECT_EQ (again.loadedSample.load(), fresh) << "the file as it is now is shared again";
+        EXPECT_EQ (container.samples.size(), 2);
+    }
+}
+
 TEST_F (KivSampleLoaderTest, AStretchedSampleIsAboutTheFactorLonger)
 {
     const auto path = writeRamp ("stretch.wav", 22050);
