@@ -2,6 +2,7 @@
 
 #include "editor/eqmod/IKivWaveformWindow.h"
 #include "editor/eqmod/KivVerticalTitle.h"
+#include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/ParamAttachments.h"
 #include "model/KivConstants.h"
 #include "model/params/KivParamIds.h"
@@ -114,9 +115,7 @@ void KivEnvOverlay::paint (juce::Graphics& g)
     const int h = getHeight();
     const int top = window.controlsTop();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, (float) top,
-                                             juce::Colour (0xff212121), 0.0f, (float) h, false));
-    g.fillRect (0, top, w, h - top);
+    fillPanelBackground (g, { 0, top, w, h - top });
 
     drawVerticalTitle (g, "ENV 1", juce::Rectangle<int> (0, top, w / 2, h - top).toFloat());
     drawVerticalTitle (g, "ENV 2", juce::Rectangle<int> (w / 2, top, w / 2, h - top).toFloat());

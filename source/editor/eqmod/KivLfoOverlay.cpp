@@ -3,6 +3,7 @@
 #include "editor/eqmod/IKivWaveformWindow.h"
 #include "editor/eqmod/KivOverlayTimeScale.h"
 #include "editor/eqmod/KivVerticalTitle.h"
+#include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "engine/dsp/KivRandom.h"
 #include "interfaces/IKivSampler.h"
@@ -137,9 +138,7 @@ void KivLfoOverlay::paint (juce::Graphics& g)
     const int h = getHeight();
     const int top = window.controlsTop();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, (float) top,
-                                             juce::Colour (0xff212121), 0.0f, (float) h, false));
-    g.fillRect (0, top, w, h - top);
+    fillPanelBackground (g, { 0, top, w, h - top });
 
     const juce::ScopedLock lock (sampler.getLock());
 

@@ -1,5 +1,6 @@
 #include "editor/eqmod/KivMatrixOverlay.h"
 
+#include "editor/shell/KivDrawingUtilities.h"
 #include "model/KivConstants.h"
 #include "model/params/KivParamIds.h"
 
@@ -30,9 +31,7 @@ void KivMatrixOverlay::setPadAndMapping (int pad, int mapping)
 
 void KivMatrixOverlay::paint (juce::Graphics& g)
 {
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, 0.0f,
-                                             juce::Colour (0xff212121), 0.0f, (float) getHeight(), false));
-    g.fillAll();
+    fillPanelBackground (g, getLocalBounds());
 }
 
 void KivMatrixOverlay::resized()

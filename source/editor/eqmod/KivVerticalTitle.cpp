@@ -17,11 +17,20 @@ void drawVerticalTitle (juce::Graphics& g, const juce::String& title, const juce
         g.fillRect (std::trunc (x + 44.0f), y, 1.0f, height);
     }
 
-    g.setFont (makeFont (24.0f, 0, "RobotoBlack").withHorizontalScale (1.5f));
-    g.setColour (juce::Colour (0xffbbbbbb));
+    drawTextUpwards (g, title, area.withWidth (44.0f), makeFont (24.0f, 0, "RobotoBlack").withHorizontalScale (1.5f),
+                     juce::Colour (0xffbbbbbb), true);
+}
+
+void drawTextUpwards (juce::Graphics& g, const juce::String& text, const juce::Rectangle<float>& column,
+                      const juce::Font& font, juce::Colour colour, bool useEllipses)
+{
+    const auto x = column.getX();
+    const auto bottom = column.getBottom();
 
     juce::Graphics::ScopedSaveState state (g);
-    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, x, y + height));
-    g.drawText (title, juce::Rectangle<int> ((int) x, (int) (y + height), (int) height, 44),
-                juce::Justification::centred, true);
+    g.setFont (font);
+    g.setColour (colour);
+    g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi, x, bottom));
+    g.drawText (text, juce::Rectangle<int> ((int) x, (int) bottom, (int) column.getHeight(), (int) column.getWidth()),
+                juce::Justification::centred, useEllipses);
 }

@@ -1,10 +1,11 @@
 #include "editor/padeditor/KivMappingDetailsComponent.h"
 
 #include "editor/browsers/IKivSelectFileOrPad.h"
+#include "editor/eqmod/KivVerticalTitle.h"
 #include "editor/padeditor/IKivMappingSelectedCallback.h"
 #include "editor/padeditor/IKivRepaintCallback.h"
+#include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/KivFonts.h"
-#include "editor/shell/KivNeighbourSampleFile.h"
 #include "editor/shell/ParamAttachments.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "editor/shell/platform/KivDesktopOpener.h"
@@ -25,17 +26,6 @@ namespace
                                      "20 9.5V4h-5.5zm.33 9.41l-1.41 1.41 3.13 3.13L14.5 20H20v-5.5l-2.04 2.04-3.13-3.13z\"/></svg>" };
 
     const char* const pageNames[8] = { "SAMPLE", "EQ", "LFO", "ENVs", "MOD ENV", "MATRIX", "SLICE", "REC" };
-
-    // A title that reads upwards in a narrow column at the left of a group of controls.
-    void drawVerticalTitle (juce::Graphics& g, const juce::String& title, juce::Rectangle<int> area)
-    {
-        juce::Graphics::ScopedSaveState state (g);
-        g.setColour (juce::Colour (0xff858585));
-        g.setFont (makeFont (14.0f, 1, KivConstants::Editor::typefaceName));
-        g.addTransform (juce::AffineTransform::rotation (-juce::MathConstants<float>::halfPi)
-                            .translated ((float) area.getX(), (float) area.getBottom()));
-        g.drawText (title, juce::Rectangle<int> (0, 0, area.getHeight(), 20), juce::Justification::centred, false);
-    }
 }
 
 KivMappingDetailsComponent::KivMappingDetailsComponent (IKivSampler& s, Params& p, IKivSelectFileOrPad& selector,
@@ -243,12 +233,13 @@ void KivMappingDetailsComponent::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, 0.0f,
-                                             juce::Colour (0xff212121), 0.0f, (float) h, false));
-    g.fillAll();
+    fillPanelBackground (g, getLocalBounds());
 
-    drawVerticalTitle (g, "MAPPING", { 0, 0, 20, h - 28 });
-    drawVerticalTitle (g, "FILTER    AMP", { ampShape.getX() - 70, 0, 20, h - 28 });
+    // Group titles in a 20 px column at the left of their controls.
+    const auto titleFont = makeFont (14.0f, 1, KivConstants::Editor::typefaceName);
+    const juce::Colour titleColour (0xff858585);
+    drawTextUpwards (g, "MAPPING", { 0.0f, 0.0f, 20.0f, (float) (h - 28) }, titleFont, titleColour, false);
+    drawTextUpwards (g, "FILTER    AMP", { (float) (ampShape.getX() - 70), 0.0f, 20.0f, (float) (h - 28) }, titleFont, titleColour, false);
 
     g.setColour (juce::Colour (0xffbbbbbb));
     const auto y = (float) ampShape.getY() + (float) ampShape.getHeight() * 0.5f;

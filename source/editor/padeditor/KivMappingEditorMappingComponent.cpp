@@ -5,6 +5,7 @@
 #include "editor/pads/KivDropFiles.h"
 #include "editor/pads/KivPadIcons.h"
 #include "editor/pads/KivRegionList.h"
+#include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/ParamAttachments.h"
 #include "interfaces/IKivSampler.h"
@@ -411,9 +412,7 @@ void KivMappingEditorMappingComponent::paint (juce::Graphics& g)
 {
     const auto w = getWidth();
     const auto h = getHeight();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, 0.0f,
-                                             juce::Colour (0xff212121), 0.0f, (float) h, false));
-    g.fillAll();
+    fillPanelBackground (g, getLocalBounds());
 
     const juce::ScopedLock lock (sampler.getLock());
 

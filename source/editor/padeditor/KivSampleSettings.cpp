@@ -1,6 +1,7 @@
 #include "editor/padeditor/KivSampleSettings.h"
 
 #include "editor/padeditor/IKivRepaintCallback.h"
+#include "editor/shell/KivDrawingUtilities.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivMapping.h"
@@ -15,7 +16,7 @@ namespace
 }
 
 KivSampleSettings::KivSampleSettings (Params& p, IKivSampler& s, IKivRepaintCallback& callback)
-    : params (p), sampler (s), repaintCallback (callback), attachments (p)
+    : params (p), sampler (s), repaintCallback (callback), bindings (p)
 {
     pitchCaption = createCaptionLabel ("pitch", "PITCH");
     grainCaption = createCaptionLabel ("grain", "GRAIN");
@@ -56,26 +57,59 @@ KivSampleSettings::KivSampleSettings (Params& p, IKivSampler& s, IKivRepaintCall
     for (auto* button : { (juce::Button*) &stretch, (juce::Button*) &fix, (juce::Button*) &formant, (juce::Button*) &loop })
         button->addListener (this);
 
-    juce::Component* children[] = { &stretch, &stretchMode, &fix, &tempoCaption, &captionToggle, &bpmBox, &ratioBox,
-                                    &beatsBox, &formant, pitchCaption.get(), &pitchBox, grainCaption.get(), &grainBox,
-                                    &reverse, &normalize, modeCaption.get(), &roundRobin, &loop, &loopMode,
-                                    fadeCaption.get(), &loopFade, velocityStartCaption.get(), &velocityStart,
-                                    velocityEndCaption.get(), &velocityEnd };
+    struct Row
+    {
+        juce::Component& control;
+        juce::String stem; // of the mapping's parameter (the round-robin mode's is the pad's); none for a caption
+        juce::Rectangle<int> bounds;
+    };
 
-    for (auto* child : children)
-        addAndMakeVisible (child);
+    // One row a control, in the order they are added and bound. Controls that share a place are
+    // shown one at a time; the invisible caption switch lies over the tempo caption.
+    const Row rows[] = {
+        { stretch, MappingStem::stretchEnabled, { 8, 8, 76, 26 } },
+        { stretchMode, MappingStem::stretchMode, { 88, 8, 76, 26 } },
+        { fix, MappingStem::stretchFixEnabled, { 168, 8, 32, 26 } },
+        { tempoCaption, {}, { 204, 8, 50, 26 } },
+        { captionToggle, {}, { 204, 8, 50, 26 } },
+        { bpmBox, MappingStem::bpm, { 258, 8, 120, 26 } },
+        { ratioBox, MappingStem::stretchFixFactor, { 258, 8, 120, 26 } },
+        { beatsBox, {}, { 258, 8, 120, 26 } },
+        { formant, MappingStem::preserveFormant, { 168, 38, 32, 26 } },
+        { *pitchCaption, {}, { 204, 38, 50, 26 } },
+        { pitchBox, MappingStem::offlinePitch, { 258, 38, 120, 26 } },
+        { *grainCaption, {}, { 204, 38, 50, 26 } },
+        { grainBox, MappingStem::stretchGrainSize, { 258, 38, 120, 26 } },
+        { reverse, MappingStem::reverseEnabled, { 8, 68, 76, 26 } },
+        { normalize, MappingStem::normalizeSample, { 88, 68, 110, 26 } },
+        { *modeCaption, {}, { 204, 68, 50, 26 } },
+        { roundRobin, PadStem::robin, { 258, 68, 120, 26 } },
+        { loop, MappingStem::loopEnabled, { 8, 98, 76, 26 } },
+        { loopMode, MappingStem::loopMode, { 88, 98, 110, 26 } },
+        { *fadeCaption, {}, { 204, 98, 50, 26 } },
+        { loopFade, MappingStem::loopFade, { 258, 98, 120, 26 } },
+        { *velocityStartCaption, {}, { 8, 128, 76, 26 } },
+        { velocityStart, MappingStem::velocityStart, { 88, 128, 110, 26 } },
+        { *velocityEndCaption, {}, { 204, 128, 50, 26 } },
+        { velocityEnd, MappingStem::velocityEnd, { 258, 128, 120, 26 } },
+    };
+
+    for (const auto& row : rows)
+    {
+        addAndMakeVisible (row.control);
+        places.push_back ({ &row.control, row.bounds });
+
+        if (row.stem.isNotEmpty())
+            bindings.add (row.control, row.stem);
+    }
 
     beatsBox.setVisible (false);
 }
 
 KivSampleSettings::~KivSampleSettings()
 {
-    // Attachments go before their controls.
-    bpmAttachment.reset(); grainAttachment.reset(); pitchAttachment.reset(); loopFadeAttachment.reset();
-    ratioAttachment.reset(); velocityStartAttachment.reset(); velocityEndAttachment.reset();
-    formantAttachment.reset(); stretchAttachment.reset(); reverseAttachment.reset(); normalizeAttachment.reset();
-    loopAttachment.reset(); fixAttachment.reset();
-    stretchModeAttachment.reset(); roundRobinAttachment.reset(); loopModeAttachment.reset();
+    // The attachments go before their controls.
+    bindings.release();
 }
 
 std::unique_ptr<juce::Label> KivSampleSettings::createCaptionLabel (const juce::String& name, const juce::String& text)
@@ -108,32 +142,9 @@ void KivSampleSettings::refresh()
 
 void KivSampleSettings::attachParameters()
 {
-    auto id = [this] (const juce::String& stem) { return makeMappingParameterId (stem, pad, mapping); };
-
-    // Each old attachment is deleted before its replacement binds the same control.
-    auto slider = [this] (SliderAttachment& a, const juce::String& paramId, juce::Slider& s)
-    { a.reset(); a = attachments.createSliderAttachment (paramId, s); };
-    auto button = [this] (ButtonAttachment& a, const juce::String& paramId, juce::Button& b)
-    { a.reset(); a = attachments.createButtonAttachment (paramId, b); };
-    auto combo = [this] (ComboAttachment& a, const juce::String& paramId, juce::ComboBox& c)
-    { a.reset(); a = attachments.createComboBoxAttachment (paramId, c); };
-
-    slider (bpmAttachment, id (MappingStem::bpm), bpmBox);
-    slider (grainAttachment, id (MappingStem::stretchGrainSize), grainBox);
-    slider (pitchAttachment, id (MappingStem::offlinePitch), pitchBox);
-    button (formantAttachment, id (MappingStem::preserveFormant), formant);
-    button (stretchAttachment, id (MappingStem::stretchEnabled), stretch);
-    combo (stretchModeAttachment, id (MappingStem::stretchMode), stretchMode);
-    button (reverseAttachment, id (MappingStem::reverseEnabled), reverse);
-    button (normalizeAttachment, id (MappingStem::normalizeSample), normalize);
-    combo (roundRobinAttachment, makePadParameterId (PadStem::robin, pad), roundRobin);
-    button (loopAttachment, id (MappingStem::loopEnabled), loop);
-    combo (loopModeAttachment, id (MappingStem::loopMode), loopMode);
-    slider (loopFadeAttachment, id (MappingStem::loopFade), loopFade);
-    slider (ratioAttachment, id (MappingStem::stretchFixFactor), ratioBox);
-    button (fixAttachment, id (MappingStem::stretchFixEnabled), fix);
-    slider (velocityStartAttachment, id (MappingStem::velocityStart), velocityStart);
-    slider (velocityEndAttachment, id (MappingStem::velocityEnd), velocityEnd);
+    bindings.bind ([this] (const juce::String& stem) {
+        return stem == PadStem::robin ? makePadParameterId (stem, pad) : makeMappingParameterId (stem, pad, mapping);
+    });
 }
 
 float KivSampleSettings::getSampleSeconds()
@@ -219,8 +230,7 @@ void KivSampleSettings::buttonClicked (juce::Button* button)
 void KivSampleSettings::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, 0.0f, juce::Colour (0xff212121), 0.0f, h, false));
-    g.fillAll();
+    fillPanelBackground (g, getLocalBounds());
 
     const auto cx = (float) (stretch.getX() + stretch.getWidth() / 2);
     const auto my = (float) (formant.getY() + formant.getHeight() / 2);
@@ -239,29 +249,6 @@ void KivSampleSettings::paint (juce::Graphics& g)
 
 void KivSampleSettings::resized()
 {
-    stretch.setBounds (8, 8, 76, 26);
-    stretchMode.setBounds (88, 8, 76, 26);
-    fix.setBounds (168, 8, 32, 26);
-    tempoCaption.setBounds (204, 8, 50, 26);
-    captionToggle.setBounds (204, 8, 50, 26);
-    bpmBox.setBounds (258, 8, 120, 26);
-    ratioBox.setBounds (258, 8, 120, 26);
-    beatsBox.setBounds (258, 8, 120, 26);
-    formant.setBounds (168, 38, 32, 26);
-    pitchCaption->setBounds (204, 38, 50, 26);
-    pitchBox.setBounds (258, 38, 120, 26);
-    grainCaption->setBounds (204, 38, 50, 26);
-    grainBox.setBounds (258, 38, 120, 26);
-    reverse.setBounds (8, 68, 76, 26);
-    normalize.setBounds (88, 68, 110, 26);
-    modeCaption->setBounds (204, 68, 50, 26);
-    roundRobin.setBounds (258, 68, 120, 26);
-    loop.setBounds (8, 98, 76, 26);
-    loopMode.setBounds (88, 98, 110, 26);
-    fadeCaption->setBounds (204, 98, 50, 26);
-    loopFade.setBounds (258, 98, 120, 26);
-    velocityStartCaption->setBounds (8, 128, 76, 26);
-    velocityStart.setBounds (88, 128, 110, 26);
-    velocityEndCaption->setBounds (204, 128, 50, 26);
-    velocityEnd.setBounds (258, 128, 120, 26);
+    for (const auto& [control, bounds] : places)
+        control->setBounds (bounds);
 }

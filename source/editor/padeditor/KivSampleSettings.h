@@ -1,14 +1,15 @@
 #pragma once
 
 #include "editor/shell/KivComboBoxComponent.h"
+#include "editor/shell/KivControlBindings.h"
 #include "editor/shell/KivIncDecComponent.h"
 #include "editor/shell/KivSliderComponent.h"
 #include "editor/shell/KivTextButton.h"
-#include "editor/shell/ParamAttachments.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 class IKivRepaintCallback;
 class IKivSampler;
@@ -79,17 +80,12 @@ private:
     Params& params;
     IKivSampler& sampler;
     IKivRepaintCallback& repaintCallback;
-    ParamAttachments attachments;
     int pad = 0, mapping = 0;
 
-    using SliderAttachment = std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>;
-    using ButtonAttachment = std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>;
-    using ComboAttachment = std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>;
-    SliderAttachment bpmAttachment, grainAttachment, pitchAttachment, loopFadeAttachment, ratioAttachment,
-        velocityStartAttachment, velocityEndAttachment;
-    ButtonAttachment formantAttachment, stretchAttachment, reverseAttachment, normalizeAttachment,
-        loopAttachment, fixAttachment;
-    ComboAttachment stretchModeAttachment, roundRobinAttachment, loopModeAttachment;
+    // Every control and caption at its place; the bindings after the controls, so that they go
+    // first.
+    std::vector<std::pair<juce::Component*, juce::Rectangle<int>>> places;
+    KivControlBindings bindings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivSampleSettings)
 };

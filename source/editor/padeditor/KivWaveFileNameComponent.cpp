@@ -2,33 +2,12 @@
 
 #include "editor/browsers/KivFileNameFont.h"
 #include "editor/shell/KivFonts.h"
+#include "editor/shell/KivNeighbourSampleFile.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivMapping.h"
 #include "model/params/Params.h"
-
-namespace
-{
-    bool isSampleFileName (const juce::String& name)
-    {
-        static const auto patterns = juce::StringArray::fromTokens (KivConstants::FilePattern::samples, ";", {});
-
-        for (const auto& pattern : patterns)
-            if (name.matchesWildcard (pattern, true))
-                return true;
-
-        return false;
-    }
-
-    struct NaturalPathOrder
-    {
-        static int compareElements (const juce::File& a, const juce::File& b)
-        {
-            return a.getFullPathName().compareNatural (b.getFullPathName(), false);
-        }
-    };
-}
 
 KivWaveFileNameComponent::KivWaveFileNameComponent (Params& p, IKivSampler& s)
     : params (p), sampler (s)
@@ -51,51 +30,6 @@ bool KivWaveFileNameComponent::namesExistingFile (const juce::String& candidate)
     return candidate.isNotEmpty() && juce::File::isAbsolutePath (candidate) && juce::File (candidate).existsAsFile();
 }
 
-juce::String KivWaveFileNameComponent::getNeighbourSampleFile (const juce::String& samplePath, int offset)
-{
-    if (! namesExistingFile (samplePath))
-        return {};
-
-    const juce::File sample (samplePath);
-
-    // Listed with "*" and filtered without case: Linux matches a list of patterns with case, and
-    // "KICK.WAV" belongs among "*.wav" files.
-    juce::Array<juce::File> files;
-    int visited = 0;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (sample.getParentDirectory(), false, "*", juce::File::findFiles))
-    {
-        if (++visited > maxFolderEntries)
-            break;
-
-        if (isSampleFileName (entry.getFile().getFileName()))
-            files.add (entry.getFile());
-    }
-
-    if (files.isEmpty())
-        return {};
-
-    if (files.size() >= 2)
-    {
-        NaturalPathOrder order;
-        files.sort (order, true);
-    }
-
-    int current = -1;
-
-    for (int i = 0; i < files.size(); ++i)
-        if (files.getReference (i).getFullPathName().equalsIgnoreCase (sample.getFullPathName()))
-            current = i;
-
-    const auto n = files.size();
-    auto i = (int) (((juce::int64) offset + current) % n);
-
-    if (i < 0)
-        i = n - 1;
-
-    return files.getReference (i).getFullPathName();
-}
-
 void KivWaveFileNameComponent::stepSampleFile (int offset)
 {
     auto from = path;
@@ -112,7 +46,7 @@ void KivWaveFileNameComponent::stepSampleFile (int offset)
     if (! namesExistingFile (from))
         return;
 
-    const auto neighbour = getNeighbourSampleFile (from, offset);
+    const auto neighbour = KivNeighbourSampleFile::find (from, offset);
     path = neighbour;
     repaint();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/shell/KivArrowButton.h"
+#include "editor/shell/KivNeighbourSampleFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,10 +18,11 @@ public:
     KivWaveFileNameComponent (Params& params, IKivSampler& sampler);
     ~KivWaveFileNameComponent() override;
 
-    /** The sample file `offset` places after `path` among the sample files of its folder (case
-        ignored for matching and order), wrapping around; a file outside that list steps to the
-        first (+) or last (-). Empty when the path names no file or the folder holds none. */
-    static juce::String getNeighbourSampleFile (const juce::String& path, int offset);
+    /** The shared neighbour of a sample in its folder (see KivNeighbourSampleFile::find). */
+    static juce::String getNeighbourSampleFile (const juce::String& path, int offset)
+    {
+        return KivNeighbourSampleFile::find (path, offset);
+    }
 
     /** Replaces the shown mapping's sample by its neighbour at `offset`. */
     void stepSampleFile (int offset);
@@ -38,9 +40,6 @@ public:
 
     KivArrowButton previous { true };
     KivArrowButton next { false };
-
-    /** Listing stops after this many folder entries: a system folder is no sample library. */
-    static constexpr int maxFolderEntries = 50000;
 
 private:
     static bool namesExistingFile (const juce::String& path);

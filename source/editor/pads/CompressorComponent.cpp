@@ -2,8 +2,6 @@
 
 #include "model/KivConstants.h"
 
-using namespace KivEffectPageParts;
-
 namespace
 {
     float position (juce::Slider& knob)
@@ -12,19 +10,26 @@ namespace
     }
 }
 
-CompressorComponent::CompressorComponent (Params& p, IKivSampler& s, IKivProcessor&)
-    : params (p), sampler (s)
+CompressorComponent::CompressorComponent (Params& p)
+    : KivEffectPage (p),
+      attack (makeKnob ("ATTACK", 0xffbb3e03)),
+      release (makeKnob ("RELEASE", 0xffbb3e03)),
+      ratio (makeKnob ("RATIO", 0xffbb3e03)),
+      threshold (makeKnob ("THRESH", 0xffbb3e03)),
+      knee (makeKnob ("KNEE", 0xffbb3e03)),
+      onOff (makeSwitch())
 {
-    attack = makeKnob ("ATTACK", 0xffbb3e03);
-    release = makeKnob ("RELEASE", 0xffbb3e03);
-    ratio = makeKnob ("RATIO", 0xffbb3e03);
-    threshold = makeKnob ("THRESH", 0xffbb3e03);
-    knee = makeKnob ("KNEE", 0xffbb3e03);
-    onOff = makeSwitch();
+    using namespace KivConstants;
 
-    for (auto* c : std::initializer_list<juce::Component*> { attack.get(), release.get(), ratio.get(), threshold.get(),
-                                                             knee.get(), onOff.get(), &display })
-        addAndMakeVisible (c);
+    addRows ({
+        { *attack, PadStem::compressorAttack, { 248, 74, 76, 94 } },
+        { *release, PadStem::compressorRelease, { 330, 74, 76, 94 } },
+        { *ratio, PadStem::compressorRatio, { 148, 74, 76, 94 } },
+        { *threshold, PadStem::compressorThreshold, { 66, 74, 76, 94 } },
+        { *knee, PadStem::compressorKnee, { 430, 74, 76, 94 } },
+        { *onOff, PadStem::compressorEnabled, { 4, 108, 56, 26 } },
+        { display, {}, { 536, 84, 80, 80 } },
+    });
 
     // The knobs show the parameters' own units; the curve works on their 0..1 positions.
     threshold->onValueChange = [this] {
@@ -44,58 +49,23 @@ CompressorComponent::CompressorComponent (Params& p, IKivSampler& s, IKivProcess
     attack->onValueChange = [this] { display.repaint(); repaint(); };
     release->onValueChange = [this] { display.repaint(); repaint(); };
 
-    wireSwitch (*onOff, { attack.get(), release.get(), ratio.get(), threshold.get(), knee.get(), &display }, [this] { repaint(); });
+    // The threshold first: the switch's line leads to it.
+    addSwitch (*onOff, { threshold.get(), attack.get(), release.get(), ratio.get(), knee.get(), &display }, [this] { repaint(); });
 }
 
 CompressorComponent::~CompressorComponent()
 {
-    onOff->onStateChange = nullptr;
-
     for (auto* knob : { attack.get(), release.get(), ratio.get(), threshold.get(), knee.get() })
         knob->onValueChange = nullptr;
 
-    onOffAttachment.reset();
-    kneeAttachment.reset();
-    thresholdAttachment.reset();
-    ratioAttachment.reset();
-    releaseAttachment.reset();
-    attackAttachment.reset();
+    detachAll();
 }
 
-void CompressorComponent::attach (int pad)
+// A knob whose new pad has the value it already showed tells nobody: take the curve from the
+// knobs as they stand now.
+void CompressorComponent::padAttached()
 {
-    currentPad = pad;
-    ParamAttachments a (params);
-    using namespace KivConstants;
-
-    bindPad (a, attackAttachment, *attack, PadStem::compressorAttack, pad);
-    bindPad (a, releaseAttachment, *release, PadStem::compressorRelease, pad);
-    bindPad (a, ratioAttachment, *ratio, PadStem::compressorRatio, pad);
-    bindPad (a, thresholdAttachment, *threshold, PadStem::compressorThreshold, pad);
-    bindPad (a, kneeAttachment, *knee, PadStem::compressorKnee, pad);
-    bindPad (a, onOffAttachment, *onOff, PadStem::compressorEnabled, pad);
-
-    // A knob whose new pad has the value it already showed tells nobody: take the curve from the
-    // knobs as they stand now.
     threshold->onValueChange();
     ratio->onValueChange();
     knee->onValueChange();
-    applySwitch (*onOff, { attack.get(), release.get(), ratio.get(), threshold.get(), knee.get(), &display });
-    repaint();
-}
-
-void CompressorComponent::resized()
-{
-    onOff->setBounds (4, 108, 56, 26);
-    threshold->setBounds (66, 74, 76, 94);
-    ratio->setBounds (148, 74, 76, 94);
-    attack->setBounds (248, 74, 76, 94);
-    release->setBounds (330, 74, 76, 94);
-    knee->setBounds (430, 74, 76, 94);
-    display.setBounds (536, 84, 80, 80);
-}
-
-void CompressorComponent::paint (juce::Graphics& g)
-{
-    drawConnector (g, onOff->getBounds(), threshold->getBounds());
 }

@@ -1,8 +1,9 @@
 #include "editor/pads/KivBottomComponent.h"
 
 #include "editor/padeditor/IKivRepaintCallback.h"
-#include "editor/pads/KivNeighbourSample.h"
+#include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/KivFonts.h"
+#include "editor/shell/KivNeighbourSampleFile.h"
 #include "editor/shell/ParamAttachments.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "interfaces/IKivProcessor.h"
@@ -24,7 +25,7 @@ const juce::String KivBottomComponent::randomIcon {
 
 KivBottomComponent::KivBottomComponent (Params& p, IKivSampler& s, IKivProcessor& proc)
     : params (p), processor (proc),
-      mainPage (p, s, proc), loFiPage (p, s, proc), saturationPage (p, s), compressorPage (p, s, proc),
+      mainPage (p, s, proc), loFiPage (p), saturationPage (p), compressorPage (p),
       randomSample (randomIcon, juce::Colour (0xff858585), juce::Colour (0xffbbbbbb), true),
       sampler (s)
 {
@@ -127,10 +128,9 @@ void KivBottomComponent::resized()
 
 void KivBottomComponent::paint (juce::Graphics& g)
 {
-    const auto W = getWidth(), H = getHeight();
+    const auto W = getWidth();
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, 0.0f, juce::Colour (0xff212121), 0.0f, (float) H, false));
-    g.fillAll();
+    fillPanelBackground (g, getLocalBounds());
     g.setColour (juce::Colour (0x33131212));
     g.fillRect (0, 0, W, 70);
 
@@ -281,7 +281,7 @@ void KivBottomComponent::randomNeighbourSamples()
     }
 
     for (int m = 0; m < 4; ++m)
-        newPaths.add (getNeighbourSampleFile (oldPaths[m], KivBoundedRandom::nextPositiveOffset()));
+        newPaths.add (KivNeighbourSampleFile::findOrKeep (oldPaths[m], KivBoundedRandom::nextPositiveOffset()));
 
     for (int m = 0; m < 4; ++m)
         if (newPaths[m] != oldPaths[m])

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "editor/shell/KivNeighbourSampleFile.h"
 
-/** The sample file `steps` places after the given one (wrapping around) in the name-sorted list
-    of sample files of its folder. Empty for an empty path; the path itself when it is not an
-    absolute path of an existing folder's file or the folder holds no other sample. Message
-    thread (reads the folder). */
-juce::String getNeighbourSampleFile (const juce::String& path, int steps);
+/** The pad panel's name for stepping a mapping's sample: the shared neighbour, or the path
+    itself where there is none. */
+inline juce::String getNeighbourSampleFile (const juce::String& path, int steps)
+{
+    return KivNeighbourSampleFile::findOrKeep (path, steps);
+}

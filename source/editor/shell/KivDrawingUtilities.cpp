@@ -43,3 +43,10 @@ void mirrorWaveformPath (juce::Path& path, float maxY)
     if (! path.isEmpty())
         path.closeSubPath();
 }
+
+void fillPanelBackground (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff292929), 0.0f, (float) area.getY(),
+                                             juce::Colour (0xff212121), 0.0f, (float) area.getBottom(), false));
+    g.fillRect (area);
+}

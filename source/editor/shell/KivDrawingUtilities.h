@@ -11,3 +11,7 @@ void drawLoadingSpinner (float& angle, juce::Graphics& g, float width, float hei
     (the y of the outline's first point), the mirrored half cut at maxY. Any thread: the pad
     thumbnail job calls it on a worker. */
 void mirrorWaveformPath (juce::Path& path, float maxY);
+
+/** The background of the editor's panels and pages: a vertical gradient from 0xff292929 at the
+    top of `area` to 0xff212121 at its bottom, filling the area. Message thread. */
+void fillPanelBackground (juce::Graphics& g, juce::Rectangle<int> area);

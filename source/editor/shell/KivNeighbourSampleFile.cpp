@@ -4,11 +4,24 @@
 
 namespace
 {
-    // A sample folder with more entries than this is a system folder, not a library; the walk
-    // stops so the editor never hangs on it.
-    constexpr int maxEntries = 50000;
+    // Listed with "*" and filtered without case: Linux matches a list of patterns with case, and
+    // "KICK.WAV" belongs among "*.wav" files. Hidden files (macOS "._" forks among them) are no
+    // samples to step to; the browser does not list them either.
+    bool isSampleFileName (const juce::String& name)
+    {
+        static const auto patterns = juce::StringArray::fromTokens (KivConstants::FilePattern::samples, ";", {});
 
-    struct NameOrder
+        if (name.startsWithChar ('.'))
+            return false;
+
+        for (const auto& pattern : patterns)
+            if (name.matchesWildcard (pattern, true))
+                return true;
+
+        return false;
+    }
+
+    struct NaturalNameOrder
     {
         static int compareElements (const juce::File& a, const juce::File& b)
         {
@@ -16,49 +29,67 @@ namespace
         }
     };
 
-    bool isSampleFile (const juce::File& file)
+    bool namesExistingFile (const juce::String& path)
     {
-        static const auto patterns = juce::StringArray::fromTokens (KivConstants::FilePattern::samples, ";", {});
+        return path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+    }
 
-        for (const auto& pattern : patterns)
-            if (file.getFileName().matchesWildcard (pattern, true))
-                return true;
+    // The file itself; else, for a path written in another case, the file it names without case.
+    int indexOf (const juce::Array<juce::File>& files, const juce::File& sample)
+    {
+        const auto exact = files.indexOf (sample);
 
-        return false;
+        if (exact >= 0)
+            return exact;
+
+        for (int i = 0; i < files.size(); ++i)
+            if (files.getReference (i).getFullPathName().equalsIgnoreCase (sample.getFullPathName()))
+                return i;
+
+        return -1;
+    }
+
+    int wrap (juce::int64 index, int size)
+    {
+        const auto i = (int) (index % size);
+        return i < 0 ? i + size : i;
     }
 }
 
 juce::String KivNeighbourSampleFile::find (const juce::String& samplePath, int offset)
 {
-    if (samplePath.isEmpty() || ! juce::File::isAbsolutePath (samplePath))
-        return samplePath.isEmpty() ? juce::String() : samplePath;
-
-    const juce::File sample (samplePath);
-
-    if (sample.isDirectory())
+    if (! namesExistingFile (samplePath))
         return {};
 
+    const juce::File sample (samplePath);
     juce::Array<juce::File> files;
     int visited = 0;
 
     for (const auto& entry : juce::RangedDirectoryIterator (sample.getParentDirectory(), false, "*", juce::File::findFiles))
     {
-        if (++visited > maxEntries)
+        if (++visited > maxFolderEntries)
             break;
 
-        if (isSampleFile (entry.getFile()))
+        if (isSampleFileName (entry.getFile().getFileName()))
             files.add (entry.getFile());
     }
 
-    NameOrder order;
+    if (files.isEmpty())
+        return {};
+
+    NaturalNameOrder order;
     files.sort (order, true);
 
-    const auto current = files.indexOf (sample);
+    const auto current = indexOf (files, sample);
 
-    if (current < 0 || files.size() < 2)
-        return samplePath;
-
-    const auto step = (int) ((juce::int64) offset % files.size());
-    const auto target = (current + step + files.size()) % files.size();
+    // A file outside the list sits between the last and the first.
+    const auto target = current >= 0 ? wrap ((juce::int64) current + offset, files.size())
+                                     : wrap (offset > 0 ? (juce::int64) offset - 1 : (juce::int64) offset, files.size());
     return files.getReference (target).getFullPathName();
+}
+
+juce::String KivNeighbourSampleFile::findOrKeep (const juce::String& samplePath, int offset)
+{
+    const auto found = find (samplePath, offset);
+    return found.isEmpty() ? samplePath : found;
 }

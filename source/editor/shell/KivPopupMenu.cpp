@@ -122,7 +122,7 @@ void KivPopupMenu::randomiseSamples()
         juce::StringArray chosen;
 
         for (int m = 0; m < randomisedMappings; ++m)
-            chosen.add (KivNeighbourSampleFile::find (sampler.getMapping (pad, m).path, KivBoundedRandom::nextPositiveOffset()));
+            chosen.add (KivNeighbourSampleFile::findOrKeep (sampler.getMapping (pad, m).path, KivBoundedRandom::nextPositiveOffset()));
 
         for (int m = 0; m < randomisedMappings; ++m)
             if (chosen[m] != sampler.getMapping (pad, m).path)

@@ -2,6 +2,12 @@
 
 // Hands a parameter's changes to its listeners in the parameter's own units, as the value-tree
 // states do.
+//
+// The list carries a lock of its own: listeners come and go on the message thread while a host
+// thread (or the audio thread, for automation) may be walking it. The walk already runs inside
+// JUCE's own per-parameter listener lock, so taking a second uncontended one here costs the
+// change path little and adds no new wait: a walk takes the two in the same order every time,
+// and adding or removing takes only this one.
 class KivParameterIndex::Forwarder : public juce::AudioProcessorParameter::Listener
 {
 public:
@@ -23,7 +29,8 @@ public:
 
     void parameterGestureChanged (int, bool) override {}
 
-    juce::ListenerList<juce::AudioProcessorValueTreeState::Listener> listeners;
+    juce::ListenerList<juce::AudioProcessorValueTreeState::Listener,
+                       juce::Array<juce::AudioProcessorValueTreeState::Listener*, juce::CriticalSection>> listeners;
 
 private:
     juce::RangedAudioParameter& parameter;

@@ -16,7 +16,8 @@
     theirs: on the thread that changed the parameter, with the value in the parameter's units.
 
     Built once, after both trees exist; never changes afterwards, so lookups need no lock. Adding
-    and removing listeners belongs to the message thread, like the trees' own. */
+    and removing listeners belongs to the message thread, like the trees' own; each parameter's
+    list is locked, so that may happen while another thread calls it. */
 class KivParameterIndex
 {
 public:
