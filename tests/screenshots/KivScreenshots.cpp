@@ -732,13 +732,14 @@ int main (int argc, char** argv)
             }
             {
                 auto& page = *rig.content().padGrid->padEditor;
-                page.showPage (KivPadEditorComponent::recordPage);
+                // Through its page button, as a user opens it, so the button is lit.
+                ok &= page.mappingDetails->pressPageButton (KivPadEditorComponent::recordPage);
                 page.recordOverlay->meter.threshold = 0.3f;
                 page.recordOverlay->meter.upperLevel = 0.6f;
                 page.recordOverlay->meter.lowerLevel = 0.5f;
                 ok &= shoot (rig, output, "editor-record-page");
                 ok &= shootRecordedTake (rig, *page.recordOverlay, output);
-                page.showPage (KivPadEditorComponent::samplePage);
+                page.mappingDetails->pressPageButton (KivPadEditorComponent::samplePage);
             }
             rig.pressKey (juce::KeyPress ('e'));
 
