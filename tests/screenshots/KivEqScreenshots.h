@@ -6,21 +6,14 @@
 #include "interfaces/IKivSampler.h"
 #include "model/KivMapping.h"
 #include "support/KivEditorTestRig.h"
+#include "support/KivEqBandShape.h"
 
 namespace KivEqScreenshots
 {
     inline void setBand (KivMapping& mapping, int index, int type, float hz, float db, float q, int slope = 0, int mode = 0)
     {
         KivEqBand b (mapping.eqBands.getReference (index), &mapping.eqEdits);
-        b.reset();
-        b.setOn (true);
-        b.setEnabled (true);
-        b.setType (type);
-        b.setFrequency (hz);
-        b.setGain (db);
-        b.setQ (q);
-        b.setDbOctave (slope);
-        b.setMode (mode);
+        shapeEqBand (b, type, hz, db, q, slope, mode);
     }
 
     inline bool write (juce::Component& component, const juce::File& folder, const juce::String& name)

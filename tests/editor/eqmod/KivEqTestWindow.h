@@ -8,6 +8,7 @@
 #include "model/params/Params.h"
 #include "support/KivCoreRig.h"
 #include "support/KivEditorTestRig.h"
+#include "support/KivEqBandShape.h"
 #include "support/KivTestInput.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -121,15 +122,7 @@ public:
     void setBand (int index, int type, float hz, float db, float q = 0.70710677f, int slope = 0, int mode = 0)
     {
         KivEqBand b (band (index), &mapping().eqEdits);
-        b.reset();
-        b.setOn (true);
-        b.setEnabled (true);
-        b.setType (type);
-        b.setFrequency (hz);
-        b.setGain (db);
-        b.setQ (q);
-        b.setDbOctave (slope);
-        b.setMode (mode);
+        shapeEqBand (b, type, hz, db, q, slope, mode);
     }
 
     /** Builds the graph anew on the same mapping (what every resize does). */

@@ -1,5 +1,6 @@
 // The band popup alone (typed values, type and slope choices, the icon buttons) and inside the
 // graph (its layout and place).
+#include "support/KivEqBandShape.h"
 #include "KivEqTestWindow.h"
 
 #include <gtest/gtest.h>
@@ -45,13 +46,7 @@ public:
     void show (int type, float hz, float db, float q)
     {
         KivEqBand b (band);
-        b.reset();
-        b.setOn (true);
-        b.setEnabled (true);
-        b.setType (type);
-        b.setFrequency (hz);
-        b.setGain (db);
-        b.setQ (q);
+        shapeEqBand (b, type, hz, db, q);
         popup->band = &band;
         popup->onButton->setToggleState (true, juce::dontSendNotification);
         popup->refreshFromBand();
