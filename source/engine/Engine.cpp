@@ -130,8 +130,13 @@ Engine::~Engine()
 {
     stopTimer();
 
+    // Through each parameter's own entry: no identifier is read (this runs for every parameter
+    // of the kit whenever an instance goes).
+    auto& index = params.getIndex();
+
     for (auto* parameter : params.createdParameters)
-        params.removeParameterListener (parameter->paramID, this);
+        if (const auto* entry = index.find (*parameter))
+            index.removeListener (*entry, this);
 
     params.hostTree->state.removeListener (this);
 
@@ -165,11 +170,25 @@ void Engine::createVoiceGroups()
 
 void Engine::listenToEveryParameter()
 {
+    auto& index = params.getIndex();
+
     for (auto* parameter : params.createdParameters)
     {
-        params.addParameterListener (parameter->paramID, this);
-        parameterChanged (parameter->paramID, parameter->convertFrom0to1 (parameter->getValue()));
+        // Found through the parameter itself, as the destructor finds it again.
+        if (const auto* entry = index.find (*parameter))
+            index.addListener (*entry, this);
+
+        // Only global and voice-group parameters set anything here; the pad and mapping values
+        // reach the model through the pad listeners' bindings.
+        const auto& id = parameter->paramID;
+
+        if (! isPadOrMappingIdentifier (id))
+            parameterChanged (id, parameter->convertFrom0to1 (parameter->getValue()));
     }
+
+    // What every one of those changes would have recorded: the last parameter of the kit.
+    if (! params.createdParameters.isEmpty())
+        midiMap.setLastChangedParameterId (params.createdParameters.getLast()->paramID);
 }
 
 //==============================================================================

@@ -10,21 +10,21 @@ KivParametricEq<BandFilterType>::KivParametricEq (juce::Array<EqSetting>& bandsT
     filters.reserve ((size_t) bandsToFilter.size());
 
     for (auto& band : bandsToFilter)
-        filters.push_back (std::make_unique<BandFilterType> (band));
+        filters.emplace_back (band);
 }
 
 template <typename BandFilterType>
 void KivParametricEq<BandFilterType>::reset() noexcept
 {
     for (auto& filter : filters)
-        filter->reload();
+        filter.reload();
 }
 
 template <typename BandFilterType>
 void KivParametricEq<BandFilterType>::setSampleRate (float newSampleRate) noexcept
 {
     for (auto& filter : filters)
-        filter->setSampleRate (newSampleRate);
+        filter.setSampleRate (newSampleRate);
 }
 
 template class KivParametricEq<EqFilterSimple<StateVariableFilter>>;

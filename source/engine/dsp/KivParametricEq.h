@@ -4,7 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
 #include <vector>
 
 // A voice layer's EQ: one band filter per band of the layer's band list, run in band order on both
@@ -34,7 +33,7 @@ public:
             if (! (band.enabled && band.on))
                 continue;
 
-            processBand<prepared> (*filters[i], band.channelMode, left, right);
+            processBand<prepared> (filters[i], band.channelMode, left, right);
         }
     }
 
@@ -50,7 +49,7 @@ public:
             if (! (band.enabled && band.on))
                 continue;
 
-            auto* filter = filters[b].get();
+            auto* filter = &filters[b];
 
             if (band.channelMode == EqSetting::stereo)
             {
@@ -72,10 +71,10 @@ public:
 
         for (auto& filter : filters)
         {
-            const auto& band = filter->getBand();
+            const auto& band = filter.getBand();
             const bool inUse = band.enabled && band.on;
 
-            if (! filter->preparedForRun() && inUse)
+            if (! filter.preparedForRun() && inUse)
                 settled = false;
         }
 
@@ -86,7 +85,8 @@ public:
     void setSampleRate (float newSampleRate) noexcept;
 
     int getNumFilters() const noexcept { return (int) filters.size(); }
-    BandFilterType& getFilter (int index) const noexcept { return *filters[(std::size_t) index]; }
+    BandFilterType& getFilter (int index) noexcept { return filters[(std::size_t) index]; }
+    const BandFilterType& getFilter (int index) const noexcept { return filters[(std::size_t) index]; }
 
 private:
     template <bool prepared>
@@ -132,6 +132,8 @@ private:
     }
 
     juce::Array<EqSetting>& bands;
-    // Filter i filters band i.
-    std::vector<std::unique_ptr<BandFilterType>> filters;
+    // Filter i filters band i. One array made once: every voice layer of the kit has an EQ, and
+    // with a filter allocated apiece building the engine made tens of thousands of them. Its
+    // storage never moves after construction, as the audio thread walks it.
+    std::vector<BandFilterType> filters;
 };

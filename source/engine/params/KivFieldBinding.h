@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/catalogue/KivFieldCatalogue.h"
+#include "model/params/KivParameterIndex.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -41,6 +42,12 @@ public:
     const juce::String& getParameterId() const noexcept { return id; }
 
     bool registered = false;
+
+    /** The parameter's entry in the store's index, found once when the binding first listens
+        (null until then, or when the identifier names no parameter): registering, taking the
+        value and unregistering then read no identifier. */
+    const KivParameterIndex::Entry* entry = nullptr;
+    bool entryLookedUp = false;
 
 private:
     const juce::String id;

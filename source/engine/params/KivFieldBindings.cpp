@@ -22,8 +22,8 @@ void KivFieldBindings::stopListening()
 {
     for (auto& binding : bindings)
     {
-        if (binding->registered)
-            params.removeParameterListener (binding->getParameterId(), binding.get());
+        if (binding->registered && binding->entry != nullptr)
+            params.getIndex().removeListener (*binding->entry, binding.get());
 
         binding->registered = false;
     }
@@ -40,19 +40,26 @@ KivFieldBinding& KivFieldBindings::add (juce::String id, KivFieldRef field, KivF
 
 void KivFieldBindings::listen (KivFieldBinding& binding)
 {
-    const auto& id = binding.getParameterId();
+    auto& index = params.getIndex();
 
-    if (params.getParameter (id) == nullptr)
+    if (! binding.entryLookedUp)
+    {
+        binding.entry = index.find (binding.getParameterId());
+        binding.entryLookedUp = true;
+    }
+
+    if (binding.entry == nullptr)
         return;
 
     if (! binding.registered)
     {
-        params.addParameterListener (id, &binding);
+        index.addListener (*binding.entry, &binding);
         binding.registered = true;
-        parameterIds.add (id);
+        parameterIds.add (binding.getParameterId());
     }
 
-    binding.apply (params.getParameterRealValue (id));
+    auto& parameter = *binding.entry->parameter;
+    binding.apply (parameter.convertFrom0to1 (parameter.getValue()));
 }
 
 KivFieldBinding* KivFieldBindings::find (const juce::String& id) const noexcept

@@ -8,39 +8,55 @@
 // JUCE's own per-parameter listener lock, so taking a second uncontended one here costs the
 // change path little and adds no new wait: a walk takes the two in the same order every time,
 // and adding or removing takes only this one.
+//
+// Made in one array by the index, then attached to its parameter; only an attached one is on
+// the parameter's list.
 class KivParameterIndex::Forwarder : public juce::AudioProcessorParameter::Listener
 {
 public:
-    explicit Forwarder (juce::RangedAudioParameter& p) : parameter (p)
-    {
-        parameter.addListener (this);
-    }
+    Forwarder() = default;
 
     ~Forwarder() override
     {
-        parameter.removeListener (this);
+        if (parameter != nullptr)
+            parameter->removeListener (this);
+    }
+
+    void attach (juce::RangedAudioParameter& p)
+    {
+        parameter = &p;
+        parameter->addListener (this);
     }
 
     void parameterValueChanged (int, float normalisedValue) override
     {
-        const auto value = parameter.convertFrom0to1 (normalisedValue);
-        listeners.call ([&] (juce::AudioProcessorValueTreeState::Listener& l) { l.parameterChanged (parameter.paramID, value); });
+        const auto value = parameter->convertFrom0to1 (normalisedValue);
+        listeners.call ([&] (KivParameterIndex::Listener& l) { l.parameterChanged (parameter->paramID, value); });
     }
 
     void parameterGestureChanged (int, bool) override {}
 
-    juce::ListenerList<juce::AudioProcessorValueTreeState::Listener,
-                       juce::Array<juce::AudioProcessorValueTreeState::Listener*, juce::CriticalSection>> listeners;
+    juce::ListenerList<KivParameterIndex::Listener, juce::Array<KivParameterIndex::Listener*, juce::CriticalSection>> listeners;
 
 private:
-    juce::RangedAudioParameter& parameter;
+    juce::RangedAudioParameter* parameter = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (Forwarder)
 };
 
 KivParameterIndex::KivParameterIndex (juce::AudioProcessorValueTreeState& first,
                                       juce::AudioProcessorValueTreeState& second)
 {
-    slots.reserve ((size_t) (first.processor.getParameters().size() + second.processor.getParameters().size()));
+    const auto& firstParameters = first.processor.getParameters();
+    const auto& secondParameters = second.processor.getParameters();
+    const auto total = (size_t) (firstParameters.size() + secondParameters.size());
+
+    entries.reserve (total);
+    forwarders = std::make_unique<Forwarder[]> (total);
+    byId.reset (total);
+
     addTree (first, first.processor);
+    firstTreeSize = (int) entries.size();
     addTree (second, second.processor);
 }
 
@@ -50,36 +66,63 @@ void KivParameterIndex::addTree (juce::AudioProcessorValueTreeState& tree, juce:
 {
     for (auto* p : processor.getParameters())
     {
+        const auto position = (int) entries.size();
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
+        entries.push_back ({ ranged, &tree });
 
-        // The first tree wins when both hold an identifier, as lookups always tried it first.
-        if (ranged == nullptr || slots.count (ranged->paramID) != 0)
+        if (ranged == nullptr)
             continue;
 
-        auto& slot = slots[ranged->paramID];
-        slot.entry = { ranged, &tree };
-        slot.forwarder = std::make_unique<Forwarder> (*ranged);
+        // The first tree wins when both hold an identifier, as lookups always tried it first; the
+        // second one's entry is then reached only through its parameter.
+        const auto& id = ranged->paramID;
+        byId.insert (id.hash(), position, [&] (int other) { return entries[(size_t) other].parameter->paramID == id; });
+        forwarders[(size_t) position].attach (*ranged);
     }
 }
 
 const KivParameterIndex::Entry* KivParameterIndex::find (const juce::String& id) const
 {
-    const auto found = slots.find (id);
-    return found != slots.end() ? &found->second.entry : nullptr;
+    const auto position = byId.find (id.hash(), [&] (int candidate) { return entries[(size_t) candidate].parameter->paramID == id; });
+    return position >= 0 ? &entries[(size_t) position] : nullptr;
 }
 
-void KivParameterIndex::addListener (const juce::String& id, juce::AudioProcessorValueTreeState::Listener* listener)
+const KivParameterIndex::Entry* KivParameterIndex::find (const juce::RangedAudioParameter& parameter) const noexcept
 {
-    const auto found = slots.find (id);
+    const auto index = parameter.getParameterIndex();
 
-    if (found != slots.end())
-        found->second.forwarder->listeners.add (listener);
+    for (const auto position : { index, firstTreeSize + index })
+        if (juce::isPositiveAndBelow (position, (int) entries.size()) && entries[(size_t) position].parameter == &parameter)
+            return &entries[(size_t) position];
+
+    return nullptr;
 }
 
-void KivParameterIndex::removeListener (const juce::String& id, juce::AudioProcessorValueTreeState::Listener* listener)
+int KivParameterIndex::positionOf (const Entry& entry) const noexcept
 {
-    const auto found = slots.find (id);
+    const auto position = &entry - entries.data();
+    jassert (position >= 0 && position < (std::ptrdiff_t) entries.size());
+    return (int) position;
+}
 
-    if (found != slots.end())
-        found->second.forwarder->listeners.remove (listener);
+void KivParameterIndex::addListener (const Entry& entry, Listener* listener)
+{
+    forwarders[(size_t) positionOf (entry)].listeners.add (listener);
+}
+
+void KivParameterIndex::removeListener (const Entry& entry, Listener* listener)
+{
+    forwarders[(size_t) positionOf (entry)].listeners.remove (listener);
+}
+
+void KivParameterIndex::addListener (const juce::String& id, Listener* listener)
+{
+    if (const auto* entry = find (id))
+        addListener (*entry, listener);
+}
+
+void KivParameterIndex::removeListener (const juce::String& id, Listener* listener)
+{
+    if (const auto* entry = find (id))
+        removeListener (*entry, listener);
 }

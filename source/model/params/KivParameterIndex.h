@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/params/KivFixedHashIndex.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 /*  Finds any of the kit's parameters by identifier in constant time, and carries the parameter
     listeners of the model and the engine.
@@ -14,6 +16,12 @@
     when the processor is built (and unregister when it goes), which made that lookup most of
     the plug-in's load time. The listeners are called exactly as the value-tree states call
     theirs: on the thread that changed the parameter, with the value in the parameter's units.
+
+    A listener that holds an entry (found once, by identifier or by the parameter itself) adds
+    and removes itself through it, so registering the 47 000 bindings of the kit reads no
+    identifier twice. The entries and their lists live in two arrays made once, because every
+    test process and every plug-in instance builds all of them (and, under AddressSanitizer, each
+    allocation is slow).
 
     Built once, after both trees exist; never changes afterwards, so lookups need no lock. Adding
     and removing listeners belongs to the message thread, like the trees' own; each parameter's
@@ -27,27 +35,39 @@ public:
         juce::AudioProcessorValueTreeState* tree = nullptr;
     };
 
+    using Listener = juce::AudioProcessorValueTreeState::Listener;
+
     KivParameterIndex (juce::AudioProcessorValueTreeState& first, juce::AudioProcessorValueTreeState& second);
     ~KivParameterIndex();
 
-    /** The parameter with that identifier and its tree; null when there is none. */
+    /** The parameter with that identifier and its tree; null when there is none. When both
+        trees hold an identifier, the first tree's. */
     const Entry* find (const juce::String& id) const;
 
-    void addListener (const juce::String& id, juce::AudioProcessorValueTreeState::Listener* listener);
-    void removeListener (const juce::String& id, juce::AudioProcessorValueTreeState::Listener* listener);
+    /** The entry of a parameter of either tree, found without reading its identifier; null for
+        a parameter of neither. */
+    const Entry* find (const juce::RangedAudioParameter& parameter) const noexcept;
+
+    void addListener (const juce::String& id, Listener* listener);
+    void removeListener (const juce::String& id, Listener* listener);
+
+    /** The same through an entry of this index. */
+    void addListener (const Entry& entry, Listener* listener);
+    void removeListener (const Entry& entry, Listener* listener);
 
 private:
     class Forwarder;
 
-    struct Slot
-    {
-        Entry entry;
-        std::unique_ptr<Forwarder> forwarder;
-    };
-
     void addTree (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessor& processor);
+    int positionOf (const Entry& entry) const noexcept;
 
-    std::unordered_map<juce::String, Slot> slots;
+    // Entry i is parameter i of the first tree's processor, then of the second's, so a
+    // parameter's own index in its processor finds its entry.
+    std::vector<Entry> entries;
+    int firstTreeSize = 0;
+    // forwarders[i] carries the listeners of entries[i].
+    std::unique_ptr<Forwarder[]> forwarders;
+    KivFixedHashIndex byId;
 
     JUCE_DECLARE_NON_COPYABLE (KivParameterIndex)
 };

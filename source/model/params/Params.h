@@ -44,6 +44,8 @@ public:
 
     /** Constant-time lookup of any parameter of both trees. */
     const KivParameterIndex& getIndex() const { return *parameterIndex; }
+    /** The same, for listeners that register through its entries. */
+    KivParameterIndex& getIndex() { return *parameterIndex; }
 
     /** Normalised value; 0 for an identifier that names no parameter. */
     float getParameterValue (juce::String id);
