@@ -23,6 +23,11 @@ KivPanelRetarget::KivPanelRetarget (const juce::Array<juce::RangedAudioParameter
     struct Placed { juce::RangedAudioParameter* parameter; int index; };
     std::vector<Placed> pads, mappings;
 
+    // Sized once for every parameter of the kit (each processor builds this table): growing it
+    // one parameter at a time rehashed it again and again.
+    stemOf.reserve ((size_t) parameters.size());
+    mappings.reserve ((size_t) parameters.size());
+
     for (auto* parameter : parameters)
     {
         const auto& id = parameter->paramID;

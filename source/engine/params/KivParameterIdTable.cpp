@@ -1,10 +1,17 @@
 #include "engine/params/KivParameterIdTable.h"
 
+#include <cstdint>
+
 namespace
 {
     const void* bufferOf (const juce::String& text) noexcept
     {
         return text.getCharPointer().getAddress();
+    }
+
+    size_t hashOf (const void* address) noexcept
+    {
+        return (size_t) reinterpret_cast<uintptr_t> (address);
     }
 }
 
@@ -12,25 +19,26 @@ KivParameterIdTable::KivParameterIdTable (const juce::StringArray& identifiers)
     : known (identifiers)
 {
     known.removeEmptyStrings();
-    knownByBuffer.reserve ((size_t) known.size());
-    knownByText.reserve ((size_t) known.size());
+    knownByBuffer.reset ((size_t) known.size());
+    knownByText.reset ((size_t) known.size());
 
-    for (const auto& identifier : known)
+    for (int i = 0; i < known.size(); ++i)
     {
-        knownByBuffer.emplace (bufferOf (identifier), &identifier);
-        knownByText.emplace (identifier, &identifier);
+        const auto& identifier = known.getReference (i);
+        knownByBuffer.insert (hashOf (bufferOf (identifier)), i, [&] (int other) { return bufferOf (known.getReference (other)) == bufferOf (identifier); });
+        knownByText.insert (identifier.hash(), i, [&] (int other) { return known.getReference (other) == identifier; });
     }
 }
 
 const juce::String* KivParameterIdTable::findKnown (const juce::String& identifier) const noexcept
 {
-    if (const auto byBuffer = knownByBuffer.find (bufferOf (identifier)); byBuffer != knownByBuffer.end())
-        return byBuffer->second;
+    const auto* buffer = bufferOf (identifier);
+    auto position = knownByBuffer.find (hashOf (buffer), [&] (int candidate) { return bufferOf (known.getReference (candidate)) == buffer; });
 
-    if (const auto byText = knownByText.find (identifier); byText != knownByText.end())
-        return byText->second;
+    if (position < 0)
+        position = knownByText.find (identifier.hash(), [&] (int candidate) { return known.getReference (candidate) == identifier; });
 
-    return nullptr;
+    return position >= 0 ? &known.getReference (position) : nullptr;
 }
 
 const juce::String* KivParameterIdTable::intern (const juce::String& identifier)

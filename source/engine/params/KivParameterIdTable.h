@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/params/KivFixedHashIndex.h"
+
 #include <juce_core/juce_core.h>
 
 #include <deque>
@@ -29,9 +31,11 @@ public:
 private:
     const juce::String* findKnown (const juce::String& identifier) const noexcept;
 
+    // Positions in known, by the address of the text's buffer and by the text; two arrays made
+    // once instead of a node per identifier (every processor builds this for all 47 000).
     juce::StringArray known;
-    std::unordered_map<const void*, const juce::String*> knownByBuffer;
-    std::unordered_map<juce::String, const juce::String*> knownByText;
+    KivFixedHashIndex knownByBuffer;
+    KivFixedHashIndex knownByText;
 
     juce::CriticalSection extraLock;
     std::deque<juce::String> extra;
