@@ -15,17 +15,17 @@ KivFieldBindings::~KivFieldBindings()
 void KivFieldBindings::listenToAll()
 {
     for (auto& binding : bindings)
-        listen (*binding);
+        listen (binding);
 }
 
 void KivFieldBindings::stopListening()
 {
     for (auto& binding : bindings)
     {
-        if (binding->registered && binding->entry != nullptr)
-            params.getIndex().removeListener (*binding->entry, binding.get());
+        if (binding.registered && binding.entry != nullptr)
+            params.getIndex().removeListener (*binding.entry, &binding);
 
-        binding->registered = false;
+        binding.registered = false;
     }
 
     parameterIds.clear();
@@ -34,8 +34,7 @@ void KivFieldBindings::stopListening()
 KivFieldBinding& KivFieldBindings::add (juce::String id, KivFieldRef field, KivFieldConversion conversion,
                                         KivFieldCatalogue::FollowUp followUp, KivFieldBinding::Owner* owner)
 {
-    bindings.push_back (std::make_unique<KivFieldBinding> (std::move (id), field, conversion, followUp, owner));
-    return *bindings.back();
+    return bindings.emplace_back (std::move (id), field, conversion, followUp, owner);
 }
 
 void KivFieldBindings::listen (KivFieldBinding& binding)
@@ -64,9 +63,11 @@ void KivFieldBindings::listen (KivFieldBinding& binding)
 
 KivFieldBinding* KivFieldBindings::find (const juce::String& id) const noexcept
 {
+    // The bindings are the set's own, in place; finding one does not change the set, applying a
+    // value through it never did.
     for (const auto& binding : bindings)
-        if (binding->getParameterId() == id)
-            return binding.get();
+        if (binding.getParameterId() == id)
+            return const_cast<KivFieldBinding*> (&binding);
 
     return nullptr;
 }

@@ -2,8 +2,7 @@
 
 #include "engine/params/KivFieldBinding.h"
 
-#include <memory>
-#include <vector>
+#include <deque>
 
 class Params;
 
@@ -39,7 +38,9 @@ public:
 
 private:
     Params& params;
-    std::vector<std::unique_ptr<KivFieldBinding>> bindings;
+    // A deque: made in place, never moved (the tree holds each binding's address), and a kit's
+    // 47 000 bindings come in a few thousand blocks instead of one allocation apiece.
+    std::deque<KivFieldBinding> bindings;
     juce::StringArray parameterIds;
 
     JUCE_DECLARE_NON_COPYABLE (KivFieldBindings)
