@@ -31,8 +31,7 @@ public:
     // Clears the history and the phase: the next output takes a new input first.
     void reset() noexcept
     {
-        std::fill (std::begin (historyLeft), std::end (historyLeft), 0.0f);
-        std::fill (std::begin (historyRight), std::end (historyRight), 0.0f);
+        std::fill (std::begin (history), std::end (history), Frame {});
         newest = 0;
         phase = 1.0f;
         step = 1.0f;
@@ -52,6 +51,15 @@ public:
         return true;
     }
 
+    // The output interpolate would give next, worked out one channel after the other with scalar
+    // arithmetic from the same history, without moving anything: the reference that the lanes of
+    // interpolate must match bit for bit. Valid once interpolate has taken its inputs (phase
+    // below 1).
+    void referenceOutput (float& left, float& right) const noexcept
+    {
+        interpolateScalarAt (phase, left, right);
+    }
+
     // The same with sample-and-hold instead of interpolation: the newest input frame is repeated
     // (a step below 1) or inputs are skipped (a step above 1), without lag.
     template <typename Input>
@@ -60,14 +68,17 @@ public:
         if (! takeInputs (input))
             return false;
 
-        left = historyLeft[newest];
-        right = historyRight[newest];
+        left = history[newest][0];
+        right = history[newest][1];
         phase += step;
         return true;
     }
 
 private:
     static constexpr int historySize = 5;
+
+    // One input frame: left, right and two zero lanes, so that a frame is one vector.
+    typedef float Frame __attribute__ ((vector_size (16)));
 
     static float clampStep (float newStep) noexcept
     {
@@ -100,11 +111,36 @@ private:
         // Each frame is written twice, historySize apart, so the five newest frames always lie
         // side by side from `newest` on, the newest first, without shifting the others.
         newest = newest > 0 ? newest - 1 : historySize - 1;
-        historyLeft[newest] = historyLeft[newest + historySize] = left;
-        historyRight[newest] = historyRight[newest + historySize] = right;
+        const Frame frame { left, right, 0.0f, 0.0f };
+        history[newest] = frame;
+        history[newest + historySize] = frame;
     }
 
+    // The interpolation with both channels in the lanes of one vector (the other two lanes hold
+    // zeros): every lane takes the very operations of interpolateScalarAt in the same order (the
+    // weights from the same products, the sum from the oldest term on), so each channel comes out
+    // bit for bit as the scalar arithmetic gives it, with about half the instructions.
     void interpolateAt (float t, float& left, float& right) const noexcept
+    {
+        const Frame tt { t, t, t, t };
+        const Frame a = tt + 2.0f;
+        const Frame b = tt + 1.0f;
+        const Frame c = tt - 1.0f;
+        const Frame d = tt - 2.0f;
+
+        const Frame w0 = a * b * tt * c * (1.0f / 24.0f);
+        const Frame w1 = -a * b * tt * d * (1.0f / 6.0f);
+        const Frame w2 = a * b * c * d * 0.25f;
+        const Frame w3 = -a * tt * c * d * (1.0f / 6.0f);
+        const Frame w4 = b * tt * c * d * (1.0f / 24.0f);
+
+        const Frame* h = history + newest;
+        const Frame sum = w0 * h[0] + w1 * h[1] + w2 * h[2] + w3 * h[3] + w4 * h[4];
+        left = sum[0];
+        right = sum[1];
+    }
+
+    void interpolateScalarAt (float t, float& left, float& right) const noexcept
     {
         // Lagrange basis over the nodes -2 .. 2; the third newest frame sits at 0, the second
         // newest at 1.
@@ -119,14 +155,12 @@ private:
         const float w3 = -a * t * c * d * (1.0f / 6.0f);   // node -1
         const float w4 = b * t * c * d * (1.0f / 24.0f);   // node -2, the oldest frame
 
-        const float* l = historyLeft + newest;
-        const float* r = historyRight + newest;
-        left = w0 * l[0] + w1 * l[1] + w2 * l[2] + w3 * l[3] + w4 * l[4];
-        right = w0 * r[0] + w1 * r[1] + w2 * r[2] + w3 * r[3] + w4 * r[4];
+        const Frame* h = history + newest;
+        left = w0 * h[0][0] + w1 * h[1][0] + w2 * h[2][0] + w3 * h[3][0] + w4 * h[4][0];
+        right = w0 * h[0][1] + w1 * h[1][1] + w2 * h[2][1] + w3 * h[3][1] + w4 * h[4][1];
     }
 
-    float historyLeft[2 * historySize] {};
-    float historyRight[2 * historySize] {};
+    Frame history[2 * historySize] {};
     int newest = 0;
     float phase = 1.0f;
     float step = 1.0f;
