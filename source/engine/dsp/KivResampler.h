@@ -51,13 +51,81 @@ public:
         return true;
     }
 
-    // The output interpolate would give next, worked out one channel after the other with scalar
-    // arithmetic from the same history, without moving anything: the reference that the lanes of
-    // interpolate must match bit for bit. Valid once interpolate has taken its inputs (phase
-    // below 1).
-    void referenceOutput (float& left, float& right) const noexcept
+    // interpolate with the interpolation worked out one channel after the other in scalar
+    // arithmetic: the reference that the vector lanes of interpolate and interpolateRun must
+    // match bit for bit.
+    template <typename Input>
+    bool interpolateReference (float& left, float& right, Input&& input) noexcept
     {
+        if (! takeInputs (input))
+            return false;
+
         interpolateScalarAt (phase, left, right);
+        phase += step;
+        return true;
+    }
+
+    // interpolate up to n times in a row: the same outputs and the same state afterwards, with the
+    // five newest input frames kept in registers for the run rather than in the history. Each
+    // output goes to output (left, right), which returns false to end the run after it. Returns
+    // the number of outputs made; ended is set when the input ended first (where interpolate
+    // would have returned false).
+    template <typename Input, typename Output>
+    __attribute__ ((always_inline)) int interpolateRun (int n, Input&& input, Output&& output, bool& ended) noexcept
+    {
+        const Frame* h = history + newest;
+        Frame h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4];
+        float p = phase;
+        float s = step;
+        int made = 0;
+        ended = false;
+
+        while (made < n)
+        {
+            bool taken = true;
+
+            while (p >= 1.0f)
+            {
+                float left, right, newStep;
+                if (! input (left, right, newStep))
+                {
+                    taken = false;
+                    break;
+                }
+
+                h4 = h3;
+                h3 = h2;
+                h2 = h1;
+                h1 = h0;
+                h0 = Frame { left, right, 0.0f, 0.0f };
+                s = clampStep (newStep);
+                p -= 1.0f;
+            }
+
+            if (! taken)
+            {
+                ended = true;
+                break;
+            }
+
+            const Frame sum = interpolateLanes (p, h0, h1, h2, h3, h4);
+            p += s;
+            ++made;
+
+            if (! output (sum[0], sum[1]))
+                break;
+        }
+
+        // Back into the history, the newest frame first at the start of both halves.
+        newest = 0;
+        history[0] = history[historySize] = h0;
+        history[1] = history[historySize + 1] = h1;
+        history[2] = history[historySize + 2] = h2;
+        history[3] = history[historySize + 3] = h3;
+        history[4] = history[historySize + 4] = h4;
+        phase = p;
+        step = s;
+        return made;
     }
 
     // The same with sample-and-hold instead of interpolation: the newest input frame is repeated
@@ -118,26 +186,34 @@ private:
 
     // The interpolation with both channels in the lanes of one vector (the other two lanes hold
     // zeros): every lane takes the very operations of interpolateScalarAt in the same order (the
-    // weights from the same products, the sum from the oldest term on), so each channel comes out
-    // bit for bit as the scalar arithmetic gives it, with about half the instructions.
+    // weights from the same products, the sum term after term as written), so each channel comes
+    // out bit for bit as the scalar arithmetic gives it, with fewer instructions.
     void interpolateAt (float t, float& left, float& right) const noexcept
     {
-        const Frame tt { t, t, t, t };
-        const Frame a = tt + 2.0f;
-        const Frame b = tt + 1.0f;
-        const Frame c = tt - 1.0f;
-        const Frame d = tt - 2.0f;
-
-        const Frame w0 = a * b * tt * c * (1.0f / 24.0f);
-        const Frame w1 = -a * b * tt * d * (1.0f / 6.0f);
-        const Frame w2 = a * b * c * d * 0.25f;
-        const Frame w3 = -a * tt * c * d * (1.0f / 6.0f);
-        const Frame w4 = b * tt * c * d * (1.0f / 24.0f);
-
         const Frame* h = history + newest;
-        const Frame sum = w0 * h[0] + w1 * h[1] + w2 * h[2] + w3 * h[3] + w4 * h[4];
+        const Frame sum = interpolateLanes (t, h[0], h[1], h[2], h[3], h[4]);
         left = sum[0];
         right = sum[1];
+    }
+
+    static Frame interpolateLanes (float t, Frame h0, Frame h1, Frame h2, Frame h3, Frame h4) noexcept
+    {
+        const float a = t + 2.0f;
+        const float b = t + 1.0f;
+        const float c = t - 1.0f;
+        const float d = t - 2.0f;
+
+        // The first four weights side by side, each the product of interpolateScalarAt's factors
+        // in its order (-a is exact, as a negation is), the fifth on its own.
+        const Frame first { a, -a, a, -a };
+        const Frame second { b, b, b, t };
+        const Frame third { t, t, c, c };
+        const Frame fourth { c, d, d, d };
+        const Frame scale { 1.0f / 24.0f, 1.0f / 6.0f, 0.25f, 1.0f / 6.0f };
+        const Frame w = first * second * third * fourth * scale;
+        const float w4 = b * t * c * d * (1.0f / 24.0f);
+
+        return w[0] * h0 + w[1] * h1 + w[2] * h2 + w[3] * h3 + w4 * h4;
     }
 
     void interpolateScalarAt (float t, float& left, float& right) const noexcept
