@@ -198,22 +198,22 @@ private:
 
     static Frame interpolateLanes (float t, Frame h0, Frame h1, Frame h2, Frame h3, Frame h4) noexcept
     {
-        const float a = t + 2.0f;
-        const float b = t + 1.0f;
-        const float c = t - 1.0f;
-        const float d = t - 2.0f;
+        // The weights as written are the same in every lane (the compiler works them out once
+        // and spreads them); a layout with the first four weights in one vector's lanes measured
+        // more instructions, for the spreading that the sum then needs.
+        const Frame tt { t, t, t, t };
+        const Frame a = tt + 2.0f;
+        const Frame b = tt + 1.0f;
+        const Frame c = tt - 1.0f;
+        const Frame d = tt - 2.0f;
 
-        // The first four weights side by side, each the product of interpolateScalarAt's factors
-        // in its order (-a is exact, as a negation is), the fifth on its own.
-        const Frame first { a, -a, a, -a };
-        const Frame second { b, b, b, t };
-        const Frame third { t, t, c, c };
-        const Frame fourth { c, d, d, d };
-        const Frame scale { 1.0f / 24.0f, 1.0f / 6.0f, 0.25f, 1.0f / 6.0f };
-        const Frame w = first * second * third * fourth * scale;
-        const float w4 = b * t * c * d * (1.0f / 24.0f);
+        const Frame w0 = a * b * tt * c * (1.0f / 24.0f);
+        const Frame w1 = -a * b * tt * d * (1.0f / 6.0f);
+        const Frame w2 = a * b * c * d * 0.25f;
+        const Frame w3 = -a * tt * c * d * (1.0f / 6.0f);
+        const Frame w4 = b * tt * c * d * (1.0f / 24.0f);
 
-        return w[0] * h0 + w[1] * h1 + w[2] * h2 + w[3] * h3 + w4 * h4;
+        return w0 * h0 + w1 * h1 + w2 * h2 + w3 * h3 + w4 * h4;
     }
 
     void interpolateScalarAt (float t, float& left, float& right) const noexcept
