@@ -94,10 +94,20 @@ public:
         auto resampler = toOutput;
         const float step = pitchRatio * sampleRateRatio;
 
+        // Without a loop, the reads that cannot reach the end or a clamped index skip their checks.
+        int forwardReads = looping ? 0 : cursor.plainForwardReads (source);
+
         auto fromSample = [&] (float& l, float& r, float& inputStep) noexcept
         {
-            if (cursor.template readPlain<looping> (l, r, source))
+            if (! looping && forwardReads > 0)
+            {
+                --forwardReads;
+                cursor.readPlainForward (l, r, source);
+            }
+            else if (cursor.template readPlain<looping> (l, r, source))
+            {
                 return false;
+            }
 
             if constexpr (crushed)
                 bitCrusher.applyLoFi (l, r, settings->bits, settings->companding);
