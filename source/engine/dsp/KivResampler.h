@@ -13,7 +13,7 @@
 // input frame, and outputs are made only as they are asked for. That gives exactly the frames of
 // a resampler that computes every output of an input frame at once into a FIFO and is fed only
 // when the FIFO is empty: the same history, the same phases, the same step per input, and input
-// taken on the same output frame; without the FIFO the state is a few dozen bytes.
+// taken on the same output frame; without the FIFO the state is under two hundred bytes.
 //
 // A voice layer owns three: one from the sample's rate to the output rate, and for rate
 // reduction one to the reduced rate, one as a sample-and-hold stage at that rate (hold) and one
