@@ -32,9 +32,13 @@ sanitize="$root/build/sanitize"
 cmake -S "$root" -B "$sanitize" -G Ninja "${flags[@]}" -DKIV_SANITIZERS=ON \
     -DKIV_BUILD_MODULES=ON -DKIV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$sanitize" --target kivbeat_tests kivbeat_clap_tests kivbeat_host_tests --parallel "$jobs"
+# AddressSanitizer records the stack of every allocation and release, 30 frames by default; a
+# processor makes hundreds of thousands of allocations, and 8 frames still lead from a report to
+# the code that allocated (the caller's own ASAN_OPTIONS win).
 # Entries are "<label>/<Suite>", or "<label>/<Suite>#<part>" for a suite run in parts
 # (cmake/KivTestSuites.cmake); the CLAP editor suite is labelled "editor", so this selects by
 # name: every unit and CLAP suite, and two module suites.
+ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=8}" \
 ctest --test-dir "$sanitize" --output-on-failure --no-tests=error --parallel "$jobs" \
     -R "^(unit/|clap/|module/HostEditorTest(#[0-9]+)?$|module/ValidatorPattern(#[0-9]+)?$)" "$@"
 
