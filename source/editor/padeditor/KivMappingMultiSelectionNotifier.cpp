@@ -3,14 +3,17 @@
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) : params (p)
 {
     // One table of every mapping parameter by (stem, pad, mapping), so the callback can find the
     // same stem of another mapping without building an identifier (which would allocate).
     struct Found { size_t stem; int slot; juce::RangedAudioParameter* parameter; };
-    std::map<juce::String, size_t> stems;
+    // Keyed by views into the parameters' own identifiers (which live as long as the store), so
+    // finding the stem of 45 000 parameters allocates nothing.
+    std::unordered_map<std::string_view, size_t> stems;
     std::vector<Found> found;
 
     // The mapping parameters all live in the second processor of the store.
@@ -27,7 +30,9 @@ KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) :
             && parseMappingParameterId (parameter->paramID, pad, mapping)
             && juce::isPositiveAndBelow (pad, numPads) && juce::isPositiveAndBelow (mapping, mappingsPerPad))
         {
-            const auto stem = stems.emplace (parameter->paramID.dropLastCharacters (7), stems.size()).first->second;
+            const auto& id = parameter->paramID;
+            const std::string_view stemText (id.toRawUTF8(), id.getNumBytesAsUTF8() - 7);
+            const auto stem = stems.emplace (stemText, stems.size()).first->second;
             found.push_back ({ stem, pad * mappingsPerPad + mapping, parameter });
         }
     }

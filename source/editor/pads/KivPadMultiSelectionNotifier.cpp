@@ -35,7 +35,7 @@ KivPadMultiSelectionNotifier::KivPadMultiSelectionNotifier (Params& p) : params 
                 continue;
 
             (*tables[i])[(size_t) index] = (int) places.size();
-            places.push_back ({ id, pad, mapping });
+            places.push_back ({ ranged, pad, mapping });
         }
     }
 
@@ -143,14 +143,9 @@ void KivPadMultiSelectionNotifier::copySlot (int slot, int source)
         return;
 
     const auto& place = places[(size_t) slot];
-    const auto* entry = params.getIndex().find (place.id);
-
-    if (entry == nullptr)
-        return;
-
-    const auto value = entry->parameter->convertFrom0to1 (entry->parameter->getValue());
+    const auto value = place.parameter->convertFrom0to1 (place.parameter->getValue());
     const auto isMapping = place.mapping >= 0;
-    const auto stem = place.id.dropLastCharacters (isMapping ? 7 : 5);
+    const auto stem = place.parameter->paramID.dropLastCharacters (isMapping ? 7 : 5);
 
     for (int target = 0; target < KivKitShape::numPads; ++target)
     {

@@ -72,10 +72,10 @@ private:
     std::atomic<juce::uint64> selectedMask { 0 };
     std::atomic<int> packedCurrent { 0 };   // pad * 8 + mapping
 
-    // Every listened parameter's identifier, pad and mapping (-1 for a pad parameter), by slot,
+    // Every listened parameter, its pad and mapping (-1 for a pad parameter), by slot,
     // and the slot of each parameter index of the two processors (-1: not listened); filled in
     // the constructor and read-only afterwards, so any thread may look up.
-    struct Place { juce::String id; int pad; int mapping; };
+    struct Place { juce::RangedAudioParameter* parameter; int pad; int mapping; };
     std::vector<Place> places;
     std::vector<int> hostSlots, secondSlots;
     std::unique_ptr<KivDeferredCopies> pendingCopies;
