@@ -216,6 +216,9 @@ namespace
         double audioSeconds = 0.0;
         double wallSeconds = 0.0;
         juce::uint64 fingerprint = 1469598103934665603ull;
+        // Every output sample's bits, both channels: equal across builds only when the sound is
+        // the same bit for bit (the fingerprint above forgives differences below 1e-6).
+        juce::uint64 bits = 1469598103934665603ull;
     };
 
     void printRow (const char* label, Figures& f)
@@ -230,11 +233,11 @@ namespace
         const double medianPerVoiceFrame = perFrame.empty() ? 0.0 : perFrame[perFrame.size() / 2];
 
         std::printf ("%-14s %8.2f ns/voice-frame (median block %6.2f)  RT x%7.1f  block p50 %6.2f%% p99 %6.2f%% p99.9 %6.2f%% max %7.2f%%"
-                     "  first block %8.3f ms (%5.1fx p50)  fingerprint %016llx  %.0f voice-frames\n",
+                     "  first block %8.3f ms (%5.1fx p50)  fingerprint %016llx bits %016llx  %.0f voice-frames\n",
                      label, perVoiceFrame, medianPerVoiceFrame, f.audioSeconds / std::max (1.0e-9, f.wallSeconds),
                      share (0.5), share (0.99), share (0.999), share (1.0),
                      f.firstBlockNs * 1.0e-6, f.firstBlockNs / std::max (1.0, sorted[sorted.size() / 2]),
-                     (unsigned long long) f.fingerprint, f.voiceFrames);
+                     (unsigned long long) f.fingerprint, (unsigned long long) f.bits, f.voiceFrames);
         std::fflush (stdout);
     }
 
@@ -264,6 +267,18 @@ namespace
         {
             f.fingerprint ^= (juce::uint64) (juce::int64) std::lround (buffer.getSample (0, i) * 1.0e6);
             f.fingerprint *= 1099511628211ull;
+        }
+
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const float sample = buffer.getSample (channel, i);
+                juce::uint32 word;
+                std::memcpy (&word, &sample, sizeof (word));
+                f.bits ^= word;
+                f.bits *= 1099511628211ull;
+            }
         }
     }
 

@@ -17,24 +17,33 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/check-layering.sh" "$root"
 "$root/scripts/install-deps.sh"
 jobs="$(nproc)"
+# Line tables and function names are all a failure report or a sanitizer's stack needs; full debug
+# information (every local variable of JUCE) made the objects several times larger, and each of
+# the three builds' thirty-odd links and the shared compiler cache paid for it.
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
+       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 
 build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build" --parallel "$jobs"
 ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs" "$@"
 
 sanitize="$root/build/sanitize"
-cmake -S "$root" -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_SANITIZERS=ON \
+cmake -S "$root" -B "$sanitize" -G Ninja "${flags[@]}" -DKIV_SANITIZERS=ON \
     -DKIV_BUILD_MODULES=ON -DKIV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$sanitize" --target kivbeat_tests kivbeat_clap_tests kivbeat_host_tests --parallel "$jobs"
+# AddressSanitizer records the stack of every allocation and release, 30 frames by default; a
+# processor makes hundreds of thousands of allocations, and 8 frames still lead from a report to
+# the code that allocated (the caller's own ASAN_OPTIONS win).
 # Entries are "<label>/<Suite>", or "<label>/<Suite>#<part>" for a suite run in parts
 # (cmake/KivTestSuites.cmake); the CLAP editor suite is labelled "editor", so this selects by
 # name: every unit and CLAP suite, and two module suites.
+ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=8}" \
 ctest --test-dir "$sanitize" --output-on-failure --no-tests=error --parallel "$jobs" \
     -R "^(unit/|clap/|module/HostEditorTest(#[0-9]+)?$|module/ValidatorPattern(#[0-9]+)?$)" "$@"
 
 tsan="$root/build/tsan"
-cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKIV_THREAD_SANITIZER=ON \
+cmake -S "$root" -B "$tsan" -G Ninja "${flags[@]}" -DKIV_THREAD_SANITIZER=ON \
     -DKIV_BUILD_BENCH=OFF >/dev/null
 cmake --build "$tsan" --target kivbeat_stress_tests --parallel "$jobs"
 ctest --test-dir "$tsan" --output-on-failure --no-tests=error --parallel "$jobs" -L stress "$@"

@@ -105,12 +105,17 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
     auto& mapping = pads[request.pad].mappings[request.mapping];
 
     // As clearMappingSample, but a newer request decides under the lock: its job may already
-    // have filled the mapping.
+    // have filled the mapping. A request for the file the mapping already plays keeps it until
+    // the new read replaces it: applying a pad (adding a mapping, an undo, a pad copied onto
+    // itself) asks for every mapping's file again, and dropping them first left the whole pad
+    // silent, and its waveforms empty, for as long as the reads took.
     changeLoadingCounter (1);
     {
         const juce::ScopedLock sl (lock);
+        const auto* playing = mapping.loadedSample.load();
+        const bool sameFile = playing != nullptr && playing->path == request.file.getFullPathName();
 
-        if (isNewestLoadRequest (request))
+        if (isNewestLoadRequest (request) && ! sameFile)
             KivSampleLoader::dropSample (mapping);
     }
     changeLoadingCounter (-1);

@@ -1,4 +1,5 @@
 #include "clap/ClapTestModule.h"
+#include "support/KivBuiltPaths.h"
 
 #include <dlfcn.h>
 
@@ -45,7 +46,7 @@ ClapTestModule::~ClapTestModule()
 
 std::string ClapTestModule::builtModulePath()
 {
-    return KIV_CLAP_MODULE_FILE;
+    return KivBuiltPaths::clapModuleFile();
 }
 
 void* ClapTestModule::findSymbol (const char* name) const

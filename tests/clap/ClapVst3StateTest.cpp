@@ -1,4 +1,5 @@
 #include "clap/ClapFixture.h"
+#include "support/KivBuiltPaths.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,7 +18,7 @@ namespace
         static const auto description = [&]() -> std::unique_ptr<juce::PluginDescription>
         {
             juce::OwnedArray<juce::PluginDescription> found;
-            const auto bundle = juce::File (KIV_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+            const auto bundle = juce::File (KivBuiltPaths::vst3BinaryDir()).getParentDirectory().getParentDirectory();
             format.findAllTypesForFile (found, bundle.getFullPathName());
             return found.isEmpty() ? nullptr : std::make_unique<juce::PluginDescription> (*found[0]);
         }();

@@ -1,4 +1,5 @@
 #include "host/KivHostFixture.h"
+#include "support/KivBuiltPaths.h"
 
 #include <map>
 
@@ -19,12 +20,12 @@ void KivHostFixture::TearDown()
 juce::File KivHostFixture::vst3Module()
 {
     // The build gives the folder of the module's binary, Contents/x86_64-linux inside the bundle.
-    return juce::File (KIV_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+    return juce::File (KivBuiltPaths::vst3BinaryDir()).getParentDirectory().getParentDirectory();
 }
 
 juce::File KivHostFixture::vst2Module()
 {
-    return juce::File (KIV_VST2_MODULE_FILE);
+    return juce::File (KivBuiltPaths::vst2ModuleFile());
 }
 
 std::unique_ptr<juce::AudioPluginInstance> KivHostFixture::createInstance()

@@ -253,6 +253,56 @@ TEST_F (KivSamplerLoadingTest, TheNewestRequestForAMappingWins)
     EXPECT_EQ (sampler->getMapping (3, 0).length.load(), 1000);
 }
 
+TEST_F (KivSamplerLoadingTest, ASecondRequestForTheLoadedFileKeepsItPlayingUntilTheReadEnds)
+{
+    // Applying a pad asks for every mapping's file again. The job is held on its worker after the
+    // point where a new file's request drops the old sample and before it reads, so the mapping
+    // is looked at while the second read is certainly under way.
+    const auto path = writeTones ("kept.wav", 44100);
+    const auto other = writeTones ("other.wav", 1000);
+    load (path, 6, 0);
+    ASSERT_TRUE (waitUntilSettled (6, 0, path));
+    const auto* first = sampler->getMapping (6, 0).loadedSample.load();
+    ASSERT_NE (first, nullptr);
+
+    const auto holdAfterTheDrop = [this]
+    {
+        jobWasHeld = false;
+        processor.onSuspend = [this] (bool suspend)
+        {
+            if (suspend || juce::ThreadPoolJob::getCurrentThreadPoolJob() == nullptr || jobWasHeld.exchange (true))
+                return;
+
+            jobHeld.signal();
+            releaseHeldJob.wait (ActionMessageLog::defaultTimeoutMs);
+        };
+    };
+
+    struct Case { juce::String file; bool keepsTheSample; };
+    for (const auto& c : { Case { path, true }, Case { other, false } })
+    {
+        SCOPED_TRACE (c.file);
+        holdAfterTheDrop();
+        jobHeld.reset();
+        releaseHeldJob.reset();
+
+        load (c.file, 6, 0);
+        ASSERT_TRUE (jobHeld.wait (ActionMessageLog::defaultTimeoutMs));
+
+        {
+            const juce::ScopedLock sl (sampler->getLock());
+            const auto& mapping = sampler->getMapping (6, 0);
+            // A different file still drops the old sample first, as before.
+            EXPECT_EQ (mapping.loadedSample.load() == first, c.keepsTheSample);
+            EXPECT_EQ (mapping.length.load() == 44100, c.keepsTheSample);
+        }
+
+        releaseHeldJob.signal();
+        ASSERT_TRUE (waitForLoadingJobs());
+        ASSERT_TRUE (waitUntilSettled (6, 0, c.file));
+    }
+}
+
 TEST_F (KivSamplerLoadingTest, AClearAfterALoadRequestWins)
 {
     // The load's job is under way (held before it reads) when the clear comes, and finishes after.

@@ -2,6 +2,8 @@
 // that each test run drives the same entry points the fuzzers explore, seeds of past findings
 // included. Each entry aborts on a broken invariant, which fails the run.
 
+#include "support/KivBuiltPaths.h"
+
 #include "../fuzz/KitFileFuzzInput.h"
 #include "../fuzz/SampleFileFuzzInput.h"
 #include "../fuzz/SettingsFileFuzzInput.h"
@@ -16,7 +18,7 @@ namespace
 {
     juce::File corpusFolder (const char* target)
     {
-        return juce::File (KIV_FUZZ_CORPUS_DIR).getChildFile (target);
+        return juce::File (KivBuiltPaths::fuzzCorpusDir()).getChildFile (target);
     }
 
     struct Target

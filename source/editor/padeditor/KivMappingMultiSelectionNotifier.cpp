@@ -3,73 +3,67 @@
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) : params (p)
 {
     // One table of every mapping parameter by (stem, pad, mapping), so the callback can find the
     // same stem of another mapping without building an identifier (which would allocate).
     struct Found { size_t stem; int slot; juce::RangedAudioParameter* parameter; };
-    std::map<juce::String, size_t> stems;
+    // Keyed by views into the parameters' own identifiers (which live as long as the store), so
+    // finding the stem of 45 000 parameters allocates nothing.
+    std::unordered_map<std::string_view, size_t> stems;
     std::vector<Found> found;
+
+    // The mapping parameters all live in the second processor of the store.
+    listened = params.dummyProcessor.get();
+    const auto& all = listened->getParameters();
+    found.reserve ((size_t) all.size());
 
     for (auto* parameter : params.createdParameters)
     {
         int pad = 0, mapping = 0;
 
-        if (parseMappingParameterId (parameter->paramID, pad, mapping)
+        if (parameter->getParameterIndex() >= 0 && juce::isPositiveAndBelow (parameter->getParameterIndex(), all.size())
+            && all[parameter->getParameterIndex()] == parameter
+            && parseMappingParameterId (parameter->paramID, pad, mapping)
             && juce::isPositiveAndBelow (pad, numPads) && juce::isPositiveAndBelow (mapping, mappingsPerPad))
         {
-            const auto stem = stems.emplace (parameter->paramID.dropLastCharacters (7), stems.size()).first->second;
+            const auto& id = parameter->paramID;
+            const std::string_view stemText (id.toRawUTF8(), id.getNumBytesAsUTF8() - 7);
+            const auto stem = stems.emplace (stemText, stems.size()).first->second;
             found.push_back ({ stem, pad * mappingsPerPad + mapping, parameter });
         }
     }
 
     stemCount = stems.size();
     parameters.assign (stemCount * numPads * mappingsPerPad, nullptr);
+    placeOfIndex.assign ((size_t) all.size(), -1);
 
     for (const auto& f : found)
-        parameters[f.stem * numPads * mappingsPerPad + (size_t) f.slot] = f.parameter;
+    {
+        const auto place = f.stem * numPads * mappingsPerPad + (size_t) f.slot;
+        parameters[place] = f.parameter;
+        placeOfIndex[(size_t) f.parameter->getParameterIndex()] = (int) place;
+    }
 
-    // Registered once on every mapping parameter, not moved on each pad switch: a parameter's
-    // listener list is walked without a lock by whichever thread changes the parameter (the host's
-    // automation), so adding and removing 704 listeners per switch would change lists another
-    // thread may be walking. Parameters of other pads than the current one end at the first test
-    // of parameterChanged.
+    numListened = (int) found.size();
+
+    // Registered once, not moved on each pad switch: parameters of other pads than the current
+    // one end at the first test of the callback.
     pendingCopies = std::make_unique<KivDeferredCopies> ((int) stemCount, [this] (int stem, int source) { copyStem (stem, source); });
-
-    for (int pad = 0; pad < numPads; ++pad)
-        listenToPad (pad, true);
+    listened->addListener (this);
 }
 
 KivMappingMultiSelectionNotifier::~KivMappingMultiSelectionNotifier()
 {
-    for (int pad = 0; pad < numPads; ++pad)
-        listenToPad (pad, false);
+    listened->removeListener (this);
 }
 
 juce::RangedAudioParameter* KivMappingMultiSelectionNotifier::parameterAt (size_t stem, int pad, int mapping) const noexcept
 {
     return parameters[stem * numPads * mappingsPerPad + (size_t) (pad * mappingsPerPad + mapping)];
-}
-
-void KivMappingMultiSelectionNotifier::listenToPad (int pad, bool add)
-{
-    for (size_t stem = 0; stem < stemCount; ++stem)
-        for (int mapping = 0; mapping < mappingsPerPad; ++mapping)
-            if (auto* parameter = parameterAt (stem, pad, mapping))
-            {
-                if (add)
-                {
-                    params.addParameterListener (parameter->paramID, this);
-                    ++numListened;
-                }
-                else
-                {
-                    params.removeParameterListener (parameter->paramID, this);
-                    --numListened;
-                }
-            }
 }
 
 void KivMappingMultiSelectionNotifier::setPad (int pad)
@@ -107,30 +101,21 @@ juce::Array<int> KivMappingMultiSelectionNotifier::getSelection() const
     return result;
 }
 
-// Any thread. Only notes that the current mapping's parameter changed; the copies are made on the
-// message thread (see KivDeferredCopies for why never here). A copy reaches this listener again,
-// but as a parameter of another mapping than the current one, so it ends at the comparison below.
-void KivMappingMultiSelectionNotifier::parameterChanged (const juce::String& parameterId, float)
+// Any thread: the one that changed the parameter. Only notes that the current mapping's parameter
+// changed; the copies are made on the message thread (see KivDeferredCopies for why never here).
+// A copy reaches this listener again, but as a parameter of another mapping than the current one,
+// so it ends at the comparison below. Reads only atomics and the tables of the constructor.
+void KivMappingMultiSelectionNotifier::audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float)
 {
-    if (selectedBits.load() == 0)
+    if (selectedBits.load() == 0 || processor != listened || ! juce::isPositiveAndBelow (index, (int) placeOfIndex.size()))
         return;
 
+    const auto place = placeOfIndex[(size_t) index];
     const auto current = packedCurrent.load();
-    const auto pad = current / mappingsPerPad;
-    const auto mapping = current % mappingsPerPad;
-    const auto* entry = params.getIndex().find (parameterId);
+    constexpr int perStem = numPads * mappingsPerPad;
 
-    if (entry == nullptr)
-        return;
-
-    for (size_t stem = 0; stem < stemCount; ++stem)
-    {
-        if (parameterAt (stem, pad, mapping) == entry->parameter)
-        {
-            pendingCopies->mark ((int) stem, current);
-            return;
-        }
-    }
+    if (place >= 0 && place % perStem == current)
+        pendingCopies->mark (place / perStem, current);
 }
 
 // Message thread. The source is the pad and mapping that were current when the change came; when

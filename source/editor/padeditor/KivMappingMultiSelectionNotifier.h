@@ -14,19 +14,21 @@ class Params;
     sample itself is a state property, not a parameter, and is not copied).
 
     Threads: the selection, pad and current mapping are written on the message thread only.
-    parameterChanged runs on whatever thread changed the parameter (the message thread for the
+    The callback runs on whatever thread changed the parameter (the message thread for the
     editor, the host's thread for automation, the audio thread for controller values in offline
     mode), so everything it reads is either an atomic (the selection as eight bits, the pad and
     mapping packed in one integer) or the parameter table, which is filled in the constructor and
     never changes afterwards. It takes no lock and allocates nothing, and only marks the change:
-    the copies are made on the message thread (KivDeferredCopies says why). */
-class KivMappingMultiSelectionNotifier : public juce::AudioProcessorValueTreeState::Listener
+    the copies are made on the message thread (KivDeferredCopies says why).
+
+    It listens to the processor that holds the mapping parameters rather than to each of its
+    45 000 parameters (see KivPadMultiSelectionNotifier): registered once for the life of the
+    editor, never moved on a pad switch. */
+class KivMappingMultiSelectionNotifier : private juce::AudioProcessorListener
 {
 public:
     explicit KivMappingMultiSelectionNotifier (Params& params);
     ~KivMappingMultiSelectionNotifier() override;
-
-    void parameterChanged (const juce::String& parameterId, float newValue) override;
 
     /** Adds the mapping when absent, removes it when present. Message thread. */
     void toggleMapping (int mapping);
@@ -58,12 +60,16 @@ private:
     static constexpr int numPads = 64;
 
     juce::RangedAudioParameter* parameterAt (size_t stem, int pad, int mapping) const noexcept;
-    void listenToPad (int pad, bool add);
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void copyStem (int stem, int source);
 
     Params& params;
     // parameters[stem * 512 + pad * 8 + mapping]; filled once in the constructor.
     std::vector<juce::RangedAudioParameter*> parameters;
+    // By the parameter's index in its processor: stem * 512 + pad * 8 + mapping, or -1.
+    std::vector<int> placeOfIndex;
+    juce::AudioProcessor* listened = nullptr;
     size_t stemCount = 0;
     int numListened = 0;
 

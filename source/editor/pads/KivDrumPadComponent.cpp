@@ -85,8 +85,6 @@ KivDrumPadComponent::KivDrumPadComponent (IKivPadSelectedMultiSelectCallback& g,
     };
     soloIcon.addMouseListener (&soloWatcher, false);
 
-    colourTable = new KivColourTable (*this, processor, colourDialog);
-
     sampler.addActionListener (this);
     drawPathAsync (false);
 }
@@ -203,7 +201,9 @@ void KivDrumPadComponent::resized()
     editIcon.setBounds (w - 34, 6, 26, 26);
     const auto b = h - 40;
     lockIcon.setBounds ((w - b) / 2, 30, b, b);
-    colourDialog.setBounds (getLocalBounds());
+    if (colourDialog != nullptr)
+        colourDialog->setBounds (getLocalBounds());
+
     copyIcon.setVisible (! sixtyFour);
     pasteIcon.setVisible (! sixtyFour);
 
@@ -265,12 +265,31 @@ void KivDrumPadComponent::colourChanged (juce::uint32 argb)
     repaint();
 }
 
+KivColourDialog& KivDrumPadComponent::getColourDialog()
+{
+    if (colourDialog == nullptr)
+    {
+        colourDialog = std::make_unique<KivColourDialog> (*this, *this);
+        colourDialog->setBounds (getLocalBounds());
+    }
+
+    return *colourDialog;
+}
+
+KivColourTable& KivDrumPadComponent::getColourTable()
+{
+    if (colourTable == nullptr)
+        colourTable = new KivColourTable (*this, processor, getColourDialog());
+
+    return *colourTable;
+}
+
 juce::PopupMenu KivDrumPadComponent::createPadMenu()
 {
     juce::PopupMenu menu;
 
     // The swatches re-read their settings when the menu shows them.
-    colourTable->setVisible (true);
+    getColourTable().setVisible (true);
     juce::PopupMenu::Item swatches;
     swatches.itemID = 100;
     swatches.isEnabled = true;
@@ -302,15 +321,17 @@ juce::PopupMenu KivDrumPadComponent::createPadMenu()
 void KivDrumPadComponent::padMenuResult (int result)
 {
     const auto index = getPadIndex();
-    colourTable->setVisible (false);
+
+    if (colourTable != nullptr)
+        colourTable->setVisible (false);
 
     switch (result)
     {
         case 1:
             // The selector takes the pad's colour quietly: opening the dialog alone must not
             // recolour the other selected pads. Every move the user makes then recolours them.
-            colourDialog.setBounds (getLocalBounds());
-            colourDialog.open (juce::Colour (pad.colour), nullptr, juce::dontSendNotification);
+            getColourDialog().setBounds (getLocalBounds());
+            getColourDialog().open (juce::Colour (pad.colour), nullptr, juce::dontSendNotification);
             break;
         case 2:
             grid.openMakeChromaticDialog (index);

@@ -79,9 +79,10 @@ public:
         the menu's colour table and from every move in the colour dialog. */
     void colourChanged (juce::uint32 argb) override;
 
-    /** The colour selector over the view ("Color..."), and the menu's row of swatches. */
-    KivColourDialog& getColourDialog() noexcept { return colourDialog; }
-    KivColourTable& getColourTable() noexcept { return *colourTable; }
+    /** The colour selector over the view ("Color..."), and the menu's row of swatches. Both are
+        made when first asked for (most pads never open either). */
+    KivColourDialog& getColourDialog();
+    KivColourTable& getColourTable();
 
     int getPadIndex() const;
     juce::String getNameText() const { return nameText; }
@@ -131,7 +132,10 @@ private:
     SampleNoteOnNotifier flash { 480, 100, *this };
     ParamAttachments attachments;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> muteAttachment, soloAttachment, lockAttachment;
-    KivColourDialog colourDialog { *this, *this };
+    // Made on first use: a grid of 64 views each building a colour selector (and each watching
+    // every mouse press of the application) made opening the editor several times slower.
+    // The table is released before the dialog its swatches open.
+    std::unique_ptr<KivColourDialog> colourDialog;
     juce::ReferenceCountedObjectPtr<KivColourTable> colourTable;   // the open menu holds it too
     SaveSinglePad padFile;
     KivPadThumbnail thumbnail;

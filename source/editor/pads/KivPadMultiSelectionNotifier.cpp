@@ -6,39 +6,49 @@
 
 KivPadMultiSelectionNotifier::KivPadMultiSelectionNotifier (Params& p) : params (p)
 {
-    // Every listened parameter gets a slot and its place, so the callback finds whether it belongs
-    // to the current pad (and mapping) without parsing or building a string.
-    forEachListenedId ([this] (const juce::String& id, int pad, int mapping)
+    // Every pad and mapping parameter gets a slot and its place, found by the parameter's index
+    // in its processor, so the callback finds whether it belongs to the current pad (and
+    // mapping) without parsing or building a string.
+    places.reserve ((size_t) params.createdParameters.size());
+    std::vector<int>* tables[] = { &hostSlots, &secondSlots };
+    juce::AudioProcessor* processors[] = { &params.processor, params.dummyProcessor.get() };
+
+    for (size_t i = 0; i < 2; ++i)
     {
-        slotOf.emplace (id, (int) places.size());
-        places.push_back ({ id, pad, mapping });
-    });
+        const auto& all = processors[i]->getParameters();
+        tables[i]->assign ((size_t) all.size(), -1);
+
+        for (auto* parameter : all)
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            const auto index = parameter->getParameterIndex();
+
+            if (ranged == nullptr || ! juce::isPositiveAndBelow (index, (int) tables[i]->size()))
+                continue;
+
+            int pad = 0, mapping = 0;
+            const auto& id = ranged->paramID;
+
+            if (parsePadParameterId (id, pad))
+                mapping = -1;
+            else if (! parseMappingParameterId (id, pad, mapping))
+                continue;
+
+            (*tables[i])[(size_t) index] = (int) places.size();
+            places.push_back ({ ranged, pad, mapping });
+        }
+    }
 
     pendingCopies = std::make_unique<KivDeferredCopies> ((int) places.size(), [this] (int slot, int source) { copySlot (slot, source); });
 
-    for (const auto& place : places)
-        params.addParameterListener (place.id, this);
+    params.processor.addListener (this);
+    params.dummyProcessor->addListener (this);
 }
 
 KivPadMultiSelectionNotifier::~KivPadMultiSelectionNotifier()
 {
-    for (const auto& place : places)
-        params.removeParameterListener (place.id, this);
-}
-
-template <typename Visit>
-void KivPadMultiSelectionNotifier::forEachListenedId (Visit&& visit)
-{
-    for (auto* parameter : params.createdParameters)
-    {
-        int pad = 0, mapping = 0;
-        const auto& id = parameter->paramID;
-
-        if (parsePadParameterId (id, pad))
-            visit (id, pad, -1);
-        else if (parseMappingParameterId (id, pad, mapping))
-            visit (id, pad, mapping);
-    }
+    params.dummyProcessor->removeListener (this);
+    params.processor.removeListener (this);
 }
 
 void KivPadMultiSelectionNotifier::publish()
@@ -94,28 +104,33 @@ void KivPadMultiSelectionNotifier::setCurrent (int pad, int mapping)
     publish();
 }
 
-// Any thread. Only notes that a parameter of the current pad (or of its current mapping) changed;
-// the copies are made on the message thread (see KivDeferredCopies for why never here). Setting a
-// selected pad's parameter calls here again for that pad, which is not the current pad, so it
-// ends at the first comparison.
-void KivPadMultiSelectionNotifier::parameterChanged (const juce::String& id, float)
+// Any thread: the one that changed the parameter. Reads only the tables filled in the
+// constructor and atomics.
+void KivPadMultiSelectionNotifier::audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float)
+{
+    const auto& table = processor == &params.processor ? hostSlots : secondSlots;
+
+    if (juce::isPositiveAndBelow (index, (int) table.size()) && table[(size_t) index] >= 0)
+        listenedChanged (table[(size_t) index]);
+}
+
+// Only notes that a parameter of the current pad (or of its current mapping) changed; the copies
+// are made on the message thread (see KivDeferredCopies for why never here). Setting a selected
+// pad's parameter calls here again for that pad, which is not the current pad, so it ends at the
+// first comparison.
+void KivPadMultiSelectionNotifier::listenedChanged (int slot)
 {
     if (selectedMask.load() == 0)
         return;
 
-    const auto found = slotOf.find (id);
-
-    if (found == slotOf.end())
-        return;
-
     const auto current = packedCurrent.load();
-    const auto& place = places[(size_t) found->second];
+    const auto& place = places[(size_t) slot];
 
     if (place.pad != current / KivKitShape::mappingsPerPad
         || (place.mapping >= 0 && place.mapping != current % KivKitShape::mappingsPerPad))
         return;
 
-    pendingCopies->mark (found->second, current);
+    pendingCopies->mark (slot, current);
 }
 
 // Message thread. A change made while another pad or mapping was current belongs to a selection
@@ -128,14 +143,9 @@ void KivPadMultiSelectionNotifier::copySlot (int slot, int source)
         return;
 
     const auto& place = places[(size_t) slot];
-    const auto* entry = params.getIndex().find (place.id);
-
-    if (entry == nullptr)
-        return;
-
-    const auto value = entry->parameter->convertFrom0to1 (entry->parameter->getValue());
+    const auto value = place.parameter->convertFrom0to1 (place.parameter->getValue());
     const auto isMapping = place.mapping >= 0;
-    const auto stem = place.id.dropLastCharacters (isMapping ? 7 : 5);
+    const auto stem = place.parameter->paramID.dropLastCharacters (isMapping ? 7 : 5);
 
     for (int target = 0; target < KivKitShape::numPads; ++target)
     {

@@ -5,7 +5,6 @@
 #include "editor/shell/KivDeferredCopies.h"
 
 #include <atomic>
-#include <unordered_map>
 #include <vector>
 
 class Params;
@@ -15,20 +14,24 @@ class Params;
     selected pad too. Announces every change of the selection with "selection changed".
 
     Threads: the selection, current pad and current mapping are written on the message thread.
-    parameterChanged runs on whatever thread changed a parameter (the host's automation thread,
+    The callback runs on whatever thread changed a parameter (the host's automation thread,
     or the audio thread for controller values in offline mode), so it never reads the message
     thread's array: the set of selected pads is published as a 64-bit mask and the current pad
     and mapping as one packed integer, each an atomic read without a lock or an allocation. It
     only marks the change; the copies are made on the message thread (KivDeferredCopies says
-    why). */
-class KivPadMultiSelectionNotifier : public juce::AudioProcessorValueTreeState::Listener,
+    why).
+
+    It listens to the two processors that hold the kit's parameters, not to each of the 47 000
+    parameters: one registration instead of one per parameter (with a string lookup each) made
+    opening and closing the editor several times cheaper. JUCE calls a processor's listeners
+    from the same place and on the same thread as the parameter's own listeners, so no change
+    is seen any later or by another thread. */
+class KivPadMultiSelectionNotifier : private juce::AudioProcessorListener,
                                      public juce::ActionBroadcaster
 {
 public:
     explicit KivPadMultiSelectionNotifier (Params& params);
     ~KivPadMultiSelectionNotifier() override;
-
-    void parameterChanged (const juce::String& parameterId, float newValue) override;
 
     /** Appends the pad (also when already there) or removes its first occurrence. */
     void setSelected (int pad, bool selected);
@@ -54,8 +57,9 @@ public:
     static inline const juce::String selectionChanged { "selection changed" };
 
 private:
-    template <typename Visit>
-    void forEachListenedId (Visit&& visit);
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void listenedChanged (int slot);
     void publish();
     void copySlot (int slot, int source);
     void announce() { sendActionMessage (selectionChanged); }
@@ -68,11 +72,12 @@ private:
     std::atomic<juce::uint64> selectedMask { 0 };
     std::atomic<int> packedCurrent { 0 };   // pad * 8 + mapping
 
-    // Every listened parameter's identifier, pad and mapping (-1 for a pad parameter), by slot;
-    // filled in the constructor and read-only afterwards, so any thread may look up.
-    struct Place { juce::String id; int pad; int mapping; };
+    // Every listened parameter, its pad and mapping (-1 for a pad parameter), by slot,
+    // and the slot of each parameter index of the two processors (-1: not listened); filled in
+    // the constructor and read-only afterwards, so any thread may look up.
+    struct Place { juce::RangedAudioParameter* parameter; int pad; int mapping; };
     std::vector<Place> places;
-    std::unordered_map<juce::String, int> slotOf;
+    std::vector<int> hostSlots, secondSlots;
     std::unique_ptr<KivDeferredCopies> pendingCopies;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPadMultiSelectionNotifier)

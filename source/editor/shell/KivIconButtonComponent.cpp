@@ -12,9 +12,11 @@ KivIconButtonComponent::KivIconButtonComponent (const juce::String& svgText, juc
     const auto svg = juce::parseXML (svgText);
     const auto* root = (svg != nullptr && svg->hasTagName ("svg")) ? svg.get() : nullptr;
 
+    // Parsed once and copied: reading the SVG's path data is most of a button's construction,
+    // and the pad grid alone makes hundreds of these buttons.
     offIcon = createIcon (root);
-    onIcon = createIcon (root);
-    hoverIcon = createIcon (root);
+    onIcon = offIcon->createCopy();
+    hoverIcon = offIcon->createCopy();
 
     for (auto* icon : { offIcon.get(), onIcon.get(), hoverIcon.get() })
         addAndMakeVisible (icon);

@@ -134,9 +134,7 @@ struct KivLfo
         any delay has faded in, a shape without randomness only moves its phase. */
     void advanceSteps (int count, int waveform, float rateHz, float delay) noexcept
     {
-        const bool steady = ! (delay != 0.0f && fadeLevel < 1.0f) && waveform != sampleAndHold && waveform != noise;
-
-        if (! steady)
+        if (! isSteady (waveform, delay))
         {
             for (int i = 0; i < count; ++i)
                 advance (waveform, rateHz, delay);
@@ -148,18 +146,46 @@ struct KivLfo
             return;
 
         fadeLevel = 1.0f;
-        const float increment = std::min (std::max (0.0f, rateHz) * inverseRate, 1.0f);
+        const float increment = steadyIncrement (rateHz);
         float p = phase;
 
         for (int i = 0; i < count; ++i)
-        {
-            p += increment;
-
-            while (p >= 1.0f)
-                p -= 1.0f;
-        }
+            p = steadyStep (p, increment);
 
         phase = p;
+    }
+
+    /** Whether advanceSteps with these arguments only moves the phase (steadyStep by
+        steadyIncrement per step). A caller with a loop of its own may then take the steps there,
+        where they overlap its other work instead of forming one long chain of additions after
+        it, and hand back the phase and the step count with endSteadySteps. */
+    bool isSteady (int waveform, float delay) const noexcept
+    {
+        return ! (delay != 0.0f && fadeLevel < 1.0f) && waveform != sampleAndHold && waveform != noise;
+    }
+
+    float steadyIncrement (float rateHz) const noexcept
+    {
+        return std::min (std::max (0.0f, rateHz) * inverseRate, 1.0f);
+    }
+
+    static float steadyStep (float p, float increment) noexcept
+    {
+        p += increment;
+
+        while (p >= 1.0f)
+            p -= 1.0f;
+
+        return p;
+    }
+
+    void endSteadySteps (float newPhase, int count) noexcept
+    {
+        if (count <= 0)
+            return;
+
+        fadeLevel = 1.0f;
+        phase = newPhase;
     }
 
 private:

@@ -13,7 +13,7 @@
 // input frame, and outputs are made only as they are asked for. That gives exactly the frames of
 // a resampler that computes every output of an input frame at once into a FIFO and is fed only
 // when the FIFO is empty: the same history, the same phases, the same step per input, and input
-// taken on the same output frame; without the FIFO the state is a few dozen bytes.
+// taken on the same output frame; without the FIFO the state is under two hundred bytes.
 //
 // A voice layer owns three: one from the sample's rate to the output rate, and for rate
 // reduction one to the reduced rate, one as a sample-and-hold stage at that rate (hold) and one
@@ -31,8 +31,7 @@ public:
     // Clears the history and the phase: the next output takes a new input first.
     void reset() noexcept
     {
-        std::fill (std::begin (historyLeft), std::end (historyLeft), 0.0f);
-        std::fill (std::begin (historyRight), std::end (historyRight), 0.0f);
+        std::fill (std::begin (history), std::end (history), Frame {});
         newest = 0;
         phase = 1.0f;
         step = 1.0f;
@@ -52,6 +51,83 @@ public:
         return true;
     }
 
+    // interpolate with the interpolation worked out one channel after the other in scalar
+    // arithmetic: the reference that the vector lanes of interpolate and interpolateRun must
+    // match bit for bit.
+    template <typename Input>
+    bool interpolateReference (float& left, float& right, Input&& input) noexcept
+    {
+        if (! takeInputs (input))
+            return false;
+
+        interpolateScalarAt (phase, left, right);
+        phase += step;
+        return true;
+    }
+
+    // interpolate up to n times in a row: the same outputs and the same state afterwards, with the
+    // five newest input frames kept in registers for the run rather than in the history. Each
+    // output goes to output (left, right), which returns false to end the run after it. Returns
+    // the number of outputs made; ended is set when the input ended first (where interpolate
+    // would have returned false).
+    template <typename Input, typename Output>
+    __attribute__ ((always_inline)) int interpolateRun (int n, Input&& input, Output&& output, bool& ended) noexcept
+    {
+        const Frame* h = history + newest;
+        Frame h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4];
+        float p = phase;
+        float s = step;
+        int made = 0;
+        ended = false;
+
+        while (made < n)
+        {
+            bool taken = true;
+
+            while (p >= 1.0f)
+            {
+                float left, right, newStep;
+                if (! input (left, right, newStep))
+                {
+                    taken = false;
+                    break;
+                }
+
+                h4 = h3;
+                h3 = h2;
+                h2 = h1;
+                h1 = h0;
+                h0 = Frame { left, right, 0.0f, 0.0f };
+                s = clampStep (newStep);
+                p -= 1.0f;
+            }
+
+            if (! taken)
+            {
+                ended = true;
+                break;
+            }
+
+            const Frame sum = interpolateLanes (p, h0, h1, h2, h3, h4);
+            p += s;
+            ++made;
+
+            if (! output (sum[0], sum[1]))
+                break;
+        }
+
+        // Back into the history, the newest frame first at the start of both halves.
+        newest = 0;
+        history[0] = history[historySize] = h0;
+        history[1] = history[historySize + 1] = h1;
+        history[2] = history[historySize + 2] = h2;
+        history[3] = history[historySize + 3] = h3;
+        history[4] = history[historySize + 4] = h4;
+        phase = p;
+        step = s;
+        return made;
+    }
+
     // The same with sample-and-hold instead of interpolation: the newest input frame is repeated
     // (a step below 1) or inputs are skipped (a step above 1), without lag.
     template <typename Input>
@@ -60,14 +136,17 @@ public:
         if (! takeInputs (input))
             return false;
 
-        left = historyLeft[newest];
-        right = historyRight[newest];
+        left = history[newest][0];
+        right = history[newest][1];
         phase += step;
         return true;
     }
 
 private:
     static constexpr int historySize = 5;
+
+    // One input frame: left, right and two zero lanes, so that a frame is one vector.
+    typedef float Frame __attribute__ ((vector_size (16)));
 
     static float clampStep (float newStep) noexcept
     {
@@ -100,11 +179,44 @@ private:
         // Each frame is written twice, historySize apart, so the five newest frames always lie
         // side by side from `newest` on, the newest first, without shifting the others.
         newest = newest > 0 ? newest - 1 : historySize - 1;
-        historyLeft[newest] = historyLeft[newest + historySize] = left;
-        historyRight[newest] = historyRight[newest + historySize] = right;
+        const Frame frame { left, right, 0.0f, 0.0f };
+        history[newest] = frame;
+        history[newest + historySize] = frame;
     }
 
+    // The interpolation with both channels in the lanes of one vector (the other two lanes hold
+    // zeros): every lane takes the very operations of interpolateScalarAt in the same order (the
+    // weights from the same products, the sum term after term as written), so each channel comes
+    // out bit for bit as the scalar arithmetic gives it, with fewer instructions.
     void interpolateAt (float t, float& left, float& right) const noexcept
+    {
+        const Frame* h = history + newest;
+        const Frame sum = interpolateLanes (t, h[0], h[1], h[2], h[3], h[4]);
+        left = sum[0];
+        right = sum[1];
+    }
+
+    static Frame interpolateLanes (float t, Frame h0, Frame h1, Frame h2, Frame h3, Frame h4) noexcept
+    {
+        // The weights as written are the same in every lane (the compiler works them out once
+        // and spreads them); a layout with the first four weights in one vector's lanes measured
+        // more instructions, for the spreading that the sum then needs.
+        const Frame tt { t, t, t, t };
+        const Frame a = tt + 2.0f;
+        const Frame b = tt + 1.0f;
+        const Frame c = tt - 1.0f;
+        const Frame d = tt - 2.0f;
+
+        const Frame w0 = a * b * tt * c * (1.0f / 24.0f);
+        const Frame w1 = -a * b * tt * d * (1.0f / 6.0f);
+        const Frame w2 = a * b * c * d * 0.25f;
+        const Frame w3 = -a * tt * c * d * (1.0f / 6.0f);
+        const Frame w4 = b * tt * c * d * (1.0f / 24.0f);
+
+        return w0 * h0 + w1 * h1 + w2 * h2 + w3 * h3 + w4 * h4;
+    }
+
+    void interpolateScalarAt (float t, float& left, float& right) const noexcept
     {
         // Lagrange basis over the nodes -2 .. 2; the third newest frame sits at 0, the second
         // newest at 1.
@@ -119,14 +231,12 @@ private:
         const float w3 = -a * t * c * d * (1.0f / 6.0f);   // node -1
         const float w4 = b * t * c * d * (1.0f / 24.0f);   // node -2, the oldest frame
 
-        const float* l = historyLeft + newest;
-        const float* r = historyRight + newest;
-        left = w0 * l[0] + w1 * l[1] + w2 * l[2] + w3 * l[3] + w4 * l[4];
-        right = w0 * r[0] + w1 * r[1] + w2 * r[2] + w3 * r[3] + w4 * r[4];
+        const Frame* h = history + newest;
+        left = w0 * h[0][0] + w1 * h[1][0] + w2 * h[2][0] + w3 * h[3][0] + w4 * h[4][0];
+        right = w0 * h[0][1] + w1 * h[1][1] + w2 * h[2][1] + w3 * h[3][1] + w4 * h[4][1];
     }
 
-    float historyLeft[2 * historySize] {};
-    float historyRight[2 * historySize] {};
+    Frame history[2 * historySize] {};
     int newest = 0;
     float phase = 1.0f;
     float step = 1.0f;

@@ -83,18 +83,31 @@ public:
     // registers rather than in memory the output stores might alias.
     // With `crushed`, each frame read is bit-crushed with settings' bits and companding first, as
     // next does with the crusher on.
+    // Always inlined into the layer's loop: there the frame handler's state (sums, gains, the
+    // caller's counters) stays in registers; called through a reference it would be reloaded from
+    // memory after every output store.
     template <bool looping, bool crushed = false, typename Frame>
-    int playPlain (int n, const KivVoiceSampleReader::PlainSource& source, float pitchRatio, bool& ended,
+    __attribute__ ((always_inline)) int playPlain (int n, const KivVoiceSampleReader::PlainSource& source, float pitchRatio, bool& ended,
                    Frame&& frame, const Settings* settings = nullptr) noexcept
     {
         auto cursor = reader;
         auto resampler = toOutput;
         const float step = pitchRatio * sampleRateRatio;
 
+        // Without a loop, the reads that cannot reach the end or a clamped index skip their checks.
+        int forwardReads = looping ? 0 : cursor.plainForwardReads (source);
+
         auto fromSample = [&] (float& l, float& r, float& inputStep) noexcept
         {
-            if (cursor.template readPlain<looping> (l, r, source))
+            if (! looping && forwardReads > 0)
+            {
+                --forwardReads;
+                cursor.readPlainForward (l, r, source);
+            }
+            else if (cursor.template readPlain<looping> (l, r, source))
+            {
                 return false;
+            }
 
             if constexpr (crushed)
                 bitCrusher.applyLoFi (l, r, settings->bits, settings->companding);
@@ -103,24 +116,8 @@ public:
             return true;
         };
 
-        int played = 0;
-        ended = false;
-
-        while (played < n)
-        {
-            float left, right;
-
-            if (! resampler.interpolate (left, right, fromSample))
-            {
-                ended = true;
-                break;
-            }
-
-            ++played;
-
-            if (! frame (left, right, cursor.getPosition()))
-                break;
-        }
+        auto toFrame = [&] (float left, float right) noexcept { return frame (left, right, cursor.getPosition()); };
+        const int played = resampler.interpolateRun (n, fromSample, toFrame, ended);
 
         reader = cursor;
         toOutput = resampler;

@@ -287,16 +287,23 @@ void KivVoice::renderIntoPad (int start, int numSamples) noexcept
         // This sample and those after it up to the next note start share the current note.
         const int length = std::min ({ 1 + samplesBeforeNextStart (numSamples - done - 1), numSamples - done, maxRunLength });
 
-        // The fade level is the old note's gain while a queued note waits behind it.
-        fades[0] = fadeLevel > 0.0f ? fadeLevel : 1.0f;
+        // The fade level is the old note's gain while a queued note waits behind it. Without a
+        // queued note (a level below 0) every gain of the run is 1: no table then.
+        const bool queued = fadeLevel >= 0.0f;
 
-        for (int i = 1; i < length; ++i)
+        if (queued)
         {
-            if (fadeLevel >= 0.0f)
-                fadeLevel -= fadeStep;
+            fades[0] = fadeLevel > 0.0f ? fadeLevel : 1.0f;
 
-            fades[(size_t) i] = fadeLevel > 0.0f ? fadeLevel : 1.0f;
+            for (int i = 1; i < length; ++i)
+            {
+                if (fadeLevel >= 0.0f)
+                    fadeLevel -= fadeStep;
+
+                fades[(size_t) i] = fadeLevel > 0.0f ? fadeLevel : 1.0f;
+            }
         }
+        const float* runFades = queued ? fades.data() : nullptr;
 
         if (! current.idle)
         {
@@ -307,11 +314,11 @@ void KivVoice::renderIntoPad (int start, int numSamples) noexcept
                 // No bus to add into (before the first block, or a choked voice's placeholder):
                 // the voice still runs, into nothing.
                 std::array<float, maxRunLength> discardLeft {}, discardRight {};
-                renderRun (discardLeft.data(), discardRight.data(), length, fades.data());
+                renderRun (discardLeft.data(), discardRight.data(), length, runFades);
             }
             else
             {
-                renderRun (pad->outputLeft + start + done, pad->outputRight + start + done, length, fades.data());
+                renderRun (pad->outputLeft + start + done, pad->outputRight + start + done, length, runFades);
             }
         }
 
@@ -375,7 +382,7 @@ void KivVoice::renderRun (float* left, float* right, int n, const float* fades) 
 
     // Without a queued note every fade gain is 1, and a product with 1 is exact: the gain is then
     // the same for the whole run.
-    const bool fading = fadeLevel > 0.0f || fades[0] != 1.0f || fades[end] != 1.0f;
+    const bool fading = fades != nullptr && (fadeLevel > 0.0f || fades[0] != 1.0f || fades[end] != 1.0f);
 
     if (! fading)
     {

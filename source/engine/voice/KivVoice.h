@@ -89,7 +89,8 @@ private:
     void startMappings (KivPad& pad, const VoiceSampleProvider::NoteStart& noteStart) noexcept;
     bool startAudition (KivPad& pad, VoiceSampleProvider::NoteStart noteStart) noexcept;
     void clearPlayPositions() noexcept;
-    // Renders n samples (n <= maxRunLength) with the fade gains given; the voice stops at the
+    // Renders n samples (n <= maxRunLength) with the fade gains given (nullptr: all 1, no note
+    // queued); the voice stops at the
     // sample where every layer has finished. Nothing in the run starts a note.
     void renderRun (float* left, float* right, int n, const float* fades) noexcept;
 

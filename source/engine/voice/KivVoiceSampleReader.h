@@ -225,6 +225,25 @@ public:
         return false;
     }
 
+    // How many of the next reads readPlain<false> takes, reading forward, before any of its
+    // checks could matter: each of them reads the frame at the position as it is (no end reached,
+    // no index clamped) and moves on by one. 0 when the read does not move forward by one.
+    int plainForwardReads (const PlainSource& source) const noexcept
+    {
+        if (reverse || direction != 1 || position < 0)
+            return 0;
+
+        return std::max (0, std::min ({ endPosition, source.length, source.frames }) - position);
+    }
+
+    // readPlain<false> for a read that plainForwardReads counted.
+    void readPlainForward (float& left, float& right, const PlainSource& source) noexcept
+    {
+        left = source.left[position] + 0.0f;
+        right = source.right[position] + 0.0f;
+        ++position;
+    }
+
 private:
     static constexpr float twoToMinus31 = 4.656612873077393e-10f;
     static constexpr float minimumJitter = 1.0e-4f;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <type_traits>
 
 namespace
 {
@@ -543,33 +544,68 @@ int VoiceSampleProvider::renderPlainRun (float* sumLeft, float* sumRight, int n,
     const bool sustained = gate && envelope.stage == KivAdsrEnvelope::sustainStage;
     const float sustainLevel = envelope.sustain;
 
-    auto frame = [&] (float left, float right, int readPosition) noexcept
-    {
-        if (normalize)
-        {
-            left *= normalizeGain;
-            right *= normalizeGain;
-        }
-
-        const float amplitude = sustained ? sustainLevel : envelope.nextValue (gate);
-
-        sumLeft[i] += KivDenormals::flush (left * (panLeft * amplitude * fade * gain));
-        sumRight[i] += KivDenormals::flush (right * (panRight * amplitude * fade * gain));
-        lastPosition = readPosition;
-        ++i;
-
-        if (! sustained && envelope.isOff())
-        {
-            stopped = true;
-            return false;
-        }
-
-        return true;
-    };
+    // Nothing in the run reads the LFO. When it only moves its phase, its steps are taken frame
+    // by frame inside the loop, where their chain of additions overlaps the frames' work; else
+    // all of them after the loop.
+    const float lfoRate = std::max (minimumLfoRate, lfoRateHz);
+    const bool lfoSteady = lfo.isSteady (lfoWaveform, lfoDelay);
+    const float lfoIncrement = lfo.steadyIncrement (lfoRate);
+    float lfoPhase = lfo.phase;
 
     const int first = i;
     bool ended = false;
-    const int played = stream.playPlain<looping> (n - first, run.source, run.pitchRatio, ended, frame);
+    int played = 0;
+
+    const auto play = [&] (auto sustainedRun) noexcept
+    {
+        constexpr bool held = decltype (sustainedRun)::value;
+        // The products of the sustained level are those every frame would form, in the same
+        // order: ((pan x level) x fade) x gain.
+        const float heldLeft = panLeft * sustainLevel * fade * gain;
+        const float heldRight = panRight * sustainLevel * fade * gain;
+
+        auto frame = [&] (float left, float right, int readPosition) noexcept
+        {
+            if (normalize)
+            {
+                left *= normalizeGain;
+                right *= normalizeGain;
+            }
+
+            if (lfoSteady)
+                lfoPhase = KivLfo::steadyStep (lfoPhase, lfoIncrement);
+
+            if constexpr (held)
+            {
+                sumLeft[i] += KivDenormals::flush (left * heldLeft);
+                sumRight[i] += KivDenormals::flush (right * heldRight);
+                lastPosition = readPosition;
+                ++i;
+                return true;
+            }
+            else
+            {
+                const float amplitude = envelope.nextValue (gate);
+
+                sumLeft[i] += KivDenormals::flush (left * (panLeft * amplitude * fade * gain));
+                sumRight[i] += KivDenormals::flush (right * (panRight * amplitude * fade * gain));
+                lastPosition = readPosition;
+                ++i;
+
+                if (envelope.isOff())
+                {
+                    stopped = true;
+                    return false;
+                }
+
+                return true;
+            }
+        };
+
+        return stream.playPlain<looping> (n - first, run.source, run.pitchRatio, ended, frame);
+    };
+
+    played = sustained ? play (std::true_type {}) : play (std::false_type {});
 
     if (sustained && played > 0)
         envelope.value = sustainLevel;
@@ -583,7 +619,19 @@ int VoiceSampleProvider::renderPlainRun (float* sumLeft, float* sumRight, int n,
         matrix.clearLiveModulation();
 
     // The sample on which the stream ended took its LFO step as well.
-    lfo.advanceSteps (played + (ended ? 1 : 0), lfoWaveform, std::max (minimumLfoRate, lfoRateHz), lfoDelay);
+    const int lfoSteps = played + (ended ? 1 : 0);
+
+    if (lfoSteady)
+    {
+        if (ended)
+            lfoPhase = KivLfo::steadyStep (lfoPhase, lfoIncrement);
+
+        lfo.endSteadySteps (lfoPhase, lfoSteps);
+    }
+    else
+    {
+        lfo.advanceSteps (lfoSteps, lfoWaveform, lfoRate, lfoDelay);
+    }
 
     // The reader has cleared the cursor where the sample ended.
     shownPosition = run.showsCursor && ! ended ? lastPosition : -1;

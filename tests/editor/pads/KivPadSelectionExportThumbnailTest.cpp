@@ -1,6 +1,7 @@
 // Editing several pads at once (also under host automation from another thread), the WAV
 // export by drag, and the pad thumbnails made on the worker pool.
 
+#include "editor/padeditor/KivMappingMultiSelectionNotifier.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/pads/KivPadExport.h"
 #include "editor/pads/KivPadMultiSelectionNotifier.h"
@@ -97,6 +98,63 @@ TEST (KivPadMultiSelection, CopiesChangesOfTheCurrentPadAndMappingOnly)
     notifier.setSelected (4, false);
     EXPECT_TRUE (notifier.isSelected (4));
     notifier.removeActionListener (&counter);
+}
+
+// A host's wrapper sets a parameter from its own thread and then tells the parameter's listeners
+// (setValue, then sendValueChangedMessageToListeners): such a change of the current pad's (or
+// current mapping's) parameter reaches the selected pads and mappings like the editor's own.
+TEST (KivPadMultiSelection, ChangesAHostMakesFromItsThreadAreCopied)
+{
+    KivCore core;
+    auto& params = core.getParams();
+    KivPadMultiSelectionNotifier pads (params);
+    KivMappingMultiSelectionNotifier mappings (params);
+    pads.setCurrent (5, 2);
+    pads.setSelected (5, true);
+    pads.setSelected (9, true);
+    mappings.setPad (5);
+    mappings.selectCurrent (2);
+    mappings.toggleMapping (6);
+
+    struct Case { const char* what; juce::String source; juce::StringArray copies; };
+    const Case cases[] = {
+        { "pad parameter", makePadParameterId ("pan", 5), { makePadParameterId ("pan", 9) } },
+        { "mapping parameter", makeMappingParameterId ("tune", 5, 2),
+          { makeMappingParameterId ("tune", 9, 2), makeMappingParameterId ("tune", 5, 6) } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto* source = params.getParameter (c.source);
+        ASSERT_NE (source, nullptr);
+        const auto target = source->getValue() < 0.5f ? 0.8f : 0.2f;
+
+        std::thread host ([&] {
+            source->setValue (target);
+            source->sendValueChangedMessageToListeners (target);
+        });
+        host.join();
+
+        pads.copyPendingEdits();
+        mappings.copyPendingEdits();
+
+        for (const auto& id : c.copies)
+        {
+            auto* copy = params.getParameter (id);
+            ASSERT_NE (copy, nullptr) << id;
+            EXPECT_NEAR (copy->getValue(), target, 1e-4f) << id;
+        }
+    }
+
+    // Not the current pad: nothing to copy.
+    auto* other = params.getParameter (makePadParameterId ("pan", 9));
+    std::thread host ([&] {
+        other->setValue (0.5f);
+        other->sendValueChangedMessageToListeners (0.5f);
+    });
+    host.join();
+    EXPECT_FALSE (pads.hasPendingEdits());
 }
 
 // Run under the sanitizers: the host automates the current pad from its own thread while the

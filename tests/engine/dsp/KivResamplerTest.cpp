@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -213,4 +215,123 @@ TEST (KivResampler, ADrySourceLeavesEverythingAsItWas)
 
     for (size_t i = 0; i < output.size(); ++i)
         EXPECT_EQ (output[i].left, expected[i].left) << i;
+}
+
+namespace
+{
+    // Bits, so that -0 and +0 (and NaNs) count as different.
+    uint32_t bitsOf (float x)
+    {
+        uint32_t b;
+        std::memcpy (&b, &x, sizeof (b));
+        return b;
+    }
+
+    struct LaneCase
+    {
+        const char* name;
+        std::vector<float> steps;   // used in turn, one per input frame
+        int inputs;                 // input frames before the source runs dry
+    };
+
+    const LaneCase laneCases[] = {
+        { "unit step", { 1.0f }, 300 },
+        { "pitched up", { 1.7313f }, 300 },
+        { "pitched down", { 0.3719f }, 200 },
+        { "the minimum step", { 0.0101f }, 20 },
+        { "steps that change per input", { 0.37f, 2.9f, 1.0f, 0.0101f, 5.5f }, 300 },
+        { "a NaN step", { std::numeric_limits<float>::quiet_NaN(), 1.3f }, 60 },
+        { "huge steps", { 4000.0f, 0.8f }, 20000 },
+    };
+
+    // Input x: a wideband signal with zeros of both signs, different per channel.
+    void inputFrame (int x, float& left, float& right)
+    {
+        left = x % 17 == 0 ? -0.0f : std::sin ((float) x * 0.731f) * (float) (1 + x % 5);
+        right = x % 13 == 0 ? 0.0f : std::cos ((float) x * 1.913f) - 0.25f;
+    }
+
+    // Feeds the case's inputs; each resampler under test has one.
+    struct CaseSource
+    {
+        const LaneCase& c;
+        int next = 0;
+
+        bool operator() (float& left, float& right, float& step)
+        {
+            if (next == c.inputs)
+                return false;
+
+            inputFrame (next, left, right);
+            step = c.steps[(size_t) next % c.steps.size()];
+            ++next;
+            return true;
+        }
+    };
+}
+
+// The interpolation takes both channels in the lanes of one vector, and a run keeps the history in
+// registers; output by output both must give exactly what the scalar arithmetic gives, up to the
+// end of the input, whatever the length of the runs asked for.
+TEST (KivResampler, VectorLanesAndRunsGiveTheScalarReferenceBitForBit)
+{
+    for (const auto& c : laneCases)
+    {
+        SCOPED_TRACE (c.name);
+        KivResampler reference;
+        CaseSource referenceSource { c };
+        std::vector<Frame> expected;
+        Frame f {};
+
+        while (reference.interpolateReference (f.left, f.right, referenceSource))
+            expected.push_back (f);
+
+        ASSERT_GT (expected.size(), 10u);
+
+        KivResampler single;
+        CaseSource singleSource { c };
+        std::vector<Frame> singles;
+
+        while (single.interpolate (f.left, f.right, singleSource))
+            singles.push_back (f);
+
+        // Runs of changing lengths, some cut short by the output, mixed with single outputs.
+        KivResampler runs;
+        CaseSource runSource { c };
+        std::vector<Frame> inRuns;
+        bool ended = false;
+
+        for (int r = 0; ! ended; ++r)
+        {
+            if (r % 3 == 2)
+            {
+                ended = ! runs.interpolate (f.left, f.right, runSource);
+                if (! ended)
+                    inRuns.push_back (f);
+                continue;
+            }
+
+            const int length = 1 + (r * 37) % 128;
+            const int stopAfter = r % 4 == 1 ? length / 2 : length;
+            int made = 0;
+            auto collect = [&] (float left, float right)
+            {
+                inRuns.push_back ({ left, right });
+                return ++made < stopAfter;
+            };
+
+            runs.interpolateRun (length, runSource, collect, ended);
+        }
+
+        for (const auto* actual : { &singles, &inRuns })
+        {
+            ASSERT_EQ (actual->size(), expected.size());
+
+            for (size_t i = 0; i < expected.size(); ++i)
+            {
+                ASSERT_EQ (bitsOf ((*actual)[i].left), bitsOf (expected[i].left)) << "output " << i;
+                ASSERT_EQ (bitsOf ((*actual)[i].right), bitsOf (expected[i].right)) << "output " << i;
+            }
+        }
+    }
 }

@@ -360,3 +360,63 @@ TEST_F (KivVoiceSampleReaderTest, LoopCrossfadeBeyondTwoToTheTwentyFourFramesBle
         EXPECT_GT (blended, 5) << "the reads cross the zone";
     }
 }
+
+// A plain run reads the frames it counted ahead without the per-read checks; it must read the
+// frames, and end where, the checked reads do.
+TEST_F (KivVoiceSampleReaderTest, CountedForwardReadsGiveTheCheckedReads)
+{
+    struct Case
+    {
+        const char* name;
+        KivVoiceSampleReader::Region region;
+        int loadedFrames;   // frames of the sample actually present
+        int length;         // the mapping's length
+        int ahead;          // reads that may go unchecked
+    };
+
+    const Case cases[] = {
+        { "inside the sample", { 10, 20, 0, 999, false, false, false }, 1000, 1000, 10 },
+        { "end beyond the length", { 990, 5000, 0, 999, false, false, false }, 1000, 1000, 10 },
+        { "length beyond the loaded frames", { 0, 10, 0, 999, false, false, false }, 4, 1000, 4 },
+        { "length below the loaded frames", { 0, 900, 0, 999, false, false, false }, 1000, 300, 300 },
+        { "start past the end", { 50, 20, 0, 999, false, false, false }, 1000, 1000, 0 },
+        { "reversed", { 40, 10, 0, 999, true, false, false }, 1000, 1000, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto loaded = VoiceTestSamples::ramp (c.loadedFrames);
+        mapping.loadedSample = loaded.get();
+        mapping.length = c.length;
+
+        KivVoiceSampleReader checked (1), counted (1);
+        checked.start (mapping, c.region);
+        counted.start (mapping, c.region);
+
+        KivVoiceSampleReader::PlainSource source;
+        ASSERT_TRUE (checked.readsPlain (KivVoiceSampleReader::settingsOf (&mapping), 0.0f, source));
+
+        std::vector<float> expected, actual;
+        float l, r;
+
+        while (expected.size() < 10000 && ! checked.readPlain<false> (l, r, source))
+            expected.push_back (l);
+
+        const int ahead = counted.plainForwardReads (source);
+        EXPECT_EQ (ahead, c.ahead);
+        EXPECT_LE (ahead, (int) expected.size());
+
+        for (int i = 0; i < ahead; ++i)
+        {
+            counted.readPlainForward (l, r, source);
+            actual.push_back (l);
+        }
+
+        while (actual.size() < 10000 && ! counted.readPlain<false> (l, r, source))
+            actual.push_back (l);
+
+        EXPECT_EQ (actual, expected);
+        EXPECT_EQ (counted.getPosition(), checked.getPosition());
+    }
+}
