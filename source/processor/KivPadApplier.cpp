@@ -56,7 +56,17 @@ void KivPadApplier::applyMappings (const KivPad& source, KivPad& target, bool un
         if (undoing)
             continue;
 
-        to.path = {};
+        // The path is emptied for a new file only. The same file asked for again keeps its path
+        // (and, in the loader, its sample) while the read runs: emptied, a pad snapshot taken
+        // before the loading job set it again (the next mapping added, a second edit in quick
+        // succession) carried no file, and applying that snapshot cleared the mapping for good.
+        // Loading jobs write the path under the sampler's lock.
+        {
+            const juce::ScopedLock sl (sampler.getLock());
+
+            if (to.path != from.path)
+                to.path = {};
+        }
 
         KivSnapshotFields::writeMappingParameters (params, from, pad, m);
 

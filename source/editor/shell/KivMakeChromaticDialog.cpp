@@ -129,7 +129,9 @@ void KivMakeChromaticDialog::apply()
 
     for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
     {
-        startPaths.add (sampler.getMapping (s, m).path);
+        // The file asked for, not the mapping's own path: a load still waiting for its worker
+        // has not set that yet, and the run would be filled with no sample.
+        startPaths.add (params.getRequestedSamplePath (s, m));
 
         if (! startLocked)
             params.setSamplePath (s, m, {}, false, true, true, true);

@@ -219,6 +219,14 @@ void Params::setSamplePath (int pad, int mapping, juce::String path,
                        request, undoable ? undoManagerUnlessUndoing() : nullptr);
 }
 
+juce::String Params::getRequestedSamplePath (int pad, int mapping) const
+{
+    if (! isValidMapping (pad, mapping))
+        return {};
+
+    return KivSamplePath::pathIn (hostTree->state.getProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping)));
+}
+
 void Params::storePadState (const KivPad& pad, juce::ValueTree::Listener* listenerToExclude)
 {
     auto& state = hostTree->state;

@@ -84,6 +84,11 @@ public:
         or redo is running). */
     void storePadState (const KivPad& pad, juce::ValueTree::Listener* listenerToExclude);
 
+    /** The file last asked for on the mapping (its "path" property), whether or not its load has
+        ended; empty when none. Unlike the mapping's own path, which a loading job sets only when
+        it starts, this never shows a transient value. Message thread. */
+    juce::String getRequestedSamplePath (int pad, int mapping) const;
+
     /** Gives a mapping a new sample with its sample window reset to the whole file. */
     void assignSampleToMapping (int pad, int mapping, juce::String path);
 

@@ -12,3 +12,11 @@ KivSamplePath::KivSamplePath (const juce::String& samplePath, bool shouldReadMet
       notify (shouldNotify)
 {
 }
+
+juce::String KivSamplePath::pathIn (const juce::var& propertyValue)
+{
+    if (const auto* request = dynamic_cast<const KivSamplePath*> (propertyValue.getObject()))
+        return request->path;
+
+    return {};
+}

@@ -12,6 +12,9 @@ public:
     explicit KivSamplePath (const juce::String& samplePath = {});
     KivSamplePath (const juce::String& samplePath, bool shouldReadMetaData, bool shouldNotify, bool shouldPurgeUnused);
 
+    /** The path of the request a "path" property holds; empty for any other value. */
+    static juce::String pathIn (const juce::var& propertyValue);
+
     juce::String path;
     bool purgeUnused = true;
     bool readMetaData = false;

@@ -274,10 +274,5 @@ std::unique_ptr<juce::XmlElement> KivKitDocumentWriter::writePadXml (Params& par
 
 juce::String KivKitDocumentWriter::getStoredSamplePath (const juce::ValueTree& hostState, int pad, int mapping)
 {
-    const auto& value = hostState.getProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping));
-
-    if (const auto* stored = dynamic_cast<const KivSamplePath*> (value.getObject()))
-        return stored->path;
-
-    return {};
+    return KivSamplePath::pathIn (hostState.getProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping)));
 }
