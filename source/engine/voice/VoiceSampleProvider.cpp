@@ -520,8 +520,8 @@ int VoiceSampleProvider::renderPlainRun (float* sumLeft, float* sumRight, int n,
     // The loop of renderRun with every stage off, step for step: a sample that finds the
     // amplitude envelope off ends the run; the start delay counts first (the envelope stands
     // still meanwhile); the LFO steps on every later sample, up to and including the one on
-    // which the sample ends. The LFO's steps are taken after the loop: nothing in the run reads
-    // it. The products keep renderRun's order, so the sums are bit for bit the same.
+    // which the sample ends. Nothing in the run reads the LFO, so it is only stepped (see below).
+    // The products keep renderRun's order, so the sums are bit for bit the same.
     if (ampEnvelope.isOff())
         return 0;
 
