@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything (library, modules, tests, benchmarks) and runs the whole test suite; then runs
-# again, built with AddressSanitizer and UndefinedBehaviorSanitizer, only what those add to: the
-# unit tests (reads of freed or foreign memory from damaged kits, samples and racing loads, which a
+# Builds everything (library, modules, tests, benchmarks) and runs the whole test suite but the
+# unit tests; then builds with AddressSanitizer and UndefinedBehaviorSanitizer, at the same
+# optimisation, and runs there what those add to: the unit tests (reads of freed or foreign memory from damaged kits, samples and racing loads, which a
 # plain run can miss), the CLAP module's tests (a module loaded, used and unloaded leaks nothing),
 # the module tests that open and close editors in a host (an editor closed again and again leaves
 # nothing behind and no timer of it touches freed memory) and the validator's pattern (state
@@ -9,6 +9,10 @@
 # ThreadSanitizer (only it and the library). The in-process editor tests and the screenshots run
 # only in the plain build: what an editor's life leaves behind is what the open-and-close tests
 # look for, and one more build of every editor test would cost more than the rest of the stage.
+# The unit tests run only in the sanitizer build: they test the library, which is the same code
+# built with the same flags there, and a second plain run of them cost a third of the plain stage
+# on a two-core machine without finding anything the sanitizer run does not. The CLAP and module
+# tests run in both, because the plain build's modules are the ones a host loads.
 # Every stage fails when its selection finds no test at all (--no-tests=error): a stage that ran
 # nothing must never pass as one that ran its tests.
 set -euo pipefail
@@ -26,7 +30,7 @@ flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build" --parallel "$jobs"
-ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs" "$@"
+ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs" -E "^unit/" "$@"
 
 sanitize="$root/build/sanitize"
 cmake -S "$root" -B "$sanitize" -G Ninja "${flags[@]}" -DKIV_SANITIZERS=ON \
