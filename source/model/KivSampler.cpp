@@ -20,6 +20,7 @@ KivSampler::KivSampler (IKivProcessor& owner, juce::MemoryBlock scrambleKey)
       loadPool (std::make_unique<juce::ThreadPool>()),
       viewPool (std::make_unique<juce::ThreadPool>())
 {
+    loadingGate.signal();
     addActionListener (this);
 
     for (int i = 0; i < KivKitShape::numPads; ++i)
@@ -37,6 +38,9 @@ KivSampler::~KivSampler()
     // Waveform jobs belong to the editor, which removes its own before it goes.
     stopThreadPool (*viewPool, 5000);
     viewPool.reset();
+
+    // A job held by a test goes on, finds that its pool asks it to exit and returns.
+    loadingGate.signal();
 
     // Running loads stop between chunks once asked, releasing the container's lock on the way
     // out; waiting for them without a time limit means the pool never kills a thread that holds
@@ -94,6 +98,8 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
 
 void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit& poolAsksToExit)
 {
+    loadingGate.wait();
+
     const KivShouldExit shouldStop = [this, &request, &poolAsksToExit]
     {
         return poolAsksToExit() || ! isNewestLoadRequest (request);
@@ -402,6 +408,16 @@ void KivSampler::actionListenerCallback (const juce::String&)
 juce::ThreadPool& KivSampler::getThreadPool()
 {
     return *viewPool;
+}
+
+void KivSampler::holdLoadingJobs()
+{
+    loadingGate.reset();
+}
+
+void KivSampler::releaseLoadingJobs()
+{
+    loadingGate.signal();
 }
 
 bool KivSampler::hasLoadingJobs() const

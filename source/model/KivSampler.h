@@ -79,6 +79,14 @@ public:
         load has ended, such as tests that check what an overtaken job left behind. */
     bool hasLoadingJobs() const;
 
+    /** Test hook, used by no product code. While held, every sample-loading job waits on its
+        worker before it starts, so a test can make the edits that race a pending load and know
+        that no job has taken its request yet (waiting for a busy machine to be slow enough never
+        shows the race reliably). Metadata jobs are not held. Release before waiting for loads;
+        the destructor releases too. Message thread. */
+    void holdLoadingJobs();
+    void releaseLoadingJobs();
+
     /** Makes every decoded sample stale, so the next load of any path reads its file again.
         Takes the container's lock: loading jobs compare and reuse entries under it. */
     void forgetDecodedPaths();
@@ -131,6 +139,10 @@ private:
     // a newer request for the same mapping leaves it alone: jobs on different workers may reach
     // the container in any order, and the newest request must win.
     std::array<std::array<std::atomic<juce::uint32>, KivKitShape::mappingsPerPad>, KivKitShape::numPads> loadRequestSerials {};
+
+    // Open (signalled) unless a test holds the loading jobs: a passing job only takes the
+    // event's mutex once, next to a file read, and the audio thread never touches it.
+    juce::WaitableEvent loadingGate { true };
 
     std::unique_ptr<juce::ThreadPool> loadPool;
     std::unique_ptr<juce::ThreadPool> viewPool;
