@@ -5,6 +5,7 @@
 #include "model/KivSampler.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
+#include "model/samples/LoadedSample.h"
 #include "support/KivEditorTestRig.h"
 #include "KivShellTestSupport.h"
 
@@ -124,6 +125,34 @@ TEST_F (MakeChromatic, ALockedStartPadKeepsItsSamples)
     EXPECT_EQ (pathOf (11), kick.getFullPathName());
     EXPECT_EQ (pathOf (12), kick.getFullPathName());
     EXPECT_FLOAT_EQ (pitchOf (10), 0.5f);
+}
+
+TEST_F (MakeChromatic, ARunMadeBeforeTheStartPadsLoadBeganGetsItsFile)
+{
+    // A file dropped on a pad just before the dialog applies: its loading job has not started
+    // (the workers are held), so the mapping's own path is not set yet; the run must still get
+    // the file asked for.
+    auto& sampler = rig.core->getSampler();
+    const auto snare = writeTone (makeFolder ("chromatic-pending"), "snare.wav").getFullPathName();
+
+    sampler.holdLoadingJobs();
+    params().setSamplePath (20, 0, snare, false, true, true, true);
+    ASSERT_TRUE (sampler.hasLoadingJobs()) << "the load waits for its worker";
+
+    dialog->open (20);
+    dialog->grid.clicked (22);
+    dialog->apply();
+    sampler.releaseLoadingJobs();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! sampler.hasLoadingJobs(); }));
+
+    for (int p = 20; p <= 22; ++p)
+    {
+        EXPECT_EQ (pathOf (p), snare) << p;
+        const juce::ScopedLock sl (sampler.getLock());
+        const auto* sample = sampler.getMapping (p, 0).loadedSample.load();
+        ASSERT_NE (sample, nullptr) << p;
+        EXPECT_EQ (sample->path, snare) << p;
+    }
 }
 
 TEST_F (MakeChromatic, OneUndoStepRestoresThePitchParameters)
