@@ -1,4 +1,5 @@
 #include "model/KivMapping.h"
+#include "model/KivCopyAtomic.h"
 #include "model/KivLatencyInputs.h"
 
 #include "model/KivKitShape.h"
@@ -9,11 +10,7 @@
 
 namespace
 {
-    template <typename Value>
-    void copyAtomic (std::atomic<Value>& destination, const std::atomic<Value>& source) noexcept
-    {
-        destination.store (source.load());
-    }
+    using KivAtomic::copyAtomic;
 
     constexpr float defaultDisplayScale = 0.8f;
     constexpr float tuneModulationScale = 48.0f;

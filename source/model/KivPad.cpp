@@ -1,15 +1,12 @@
 #include "model/KivPad.h"
+#include "model/KivCopyAtomic.h"
 
 #include "model/KivKitShape.h"
 #include "model/catalogue/KivFieldCatalogue.h"
 
 namespace
 {
-    template <typename Value>
-    void copyAtomic (std::atomic<Value>& destination, const std::atomic<Value>& source) noexcept
-    {
-        destination.store (source.load());
-    }
+    using KivAtomic::copyAtomic;
 
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/dsp/KivDenormals.h"
 #include "engine/dsp/KivFastMath.h"
+#include "engine/dsp/KivFilterTuning.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,10 +10,9 @@
 
 namespace
 {
-    constexpr float halfPi = 1.5707963f;
-    // Highest tuning (fraction of the host rate, before the half pi) the filter's tangent sees.
-    constexpr float maximumTuning = 0.92f;
-    constexpr float minimumTuning = 1.0e-6f;
+    using KivFilterTuning::halfPi;
+    using KivFilterTuning::maximumTuning;
+    using KivFilterTuning::minimumTuning;
 }
 
 void KivLayerFilter::setSampleRate (float newHostRate)

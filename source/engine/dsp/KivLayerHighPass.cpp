@@ -2,15 +2,16 @@
 
 #include "engine/dsp/KivDenormals.h"
 #include "engine/dsp/KivFastMath.h"
+#include "engine/dsp/KivFilterTuning.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace
 {
-    constexpr float halfPi = 1.5707963f;
-    constexpr float maximumTuning = 0.92f;
-    constexpr float minimumTuning = 1.0e-6f;
+    using KivFilterTuning::halfPi;
+    using KivFilterTuning::maximumTuning;
+    using KivFilterTuning::minimumTuning;
     constexpr float lowestFrequency = 4.0f;
 }
 

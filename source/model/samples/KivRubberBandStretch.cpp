@@ -10,8 +10,6 @@ namespace
 // Bounds the wait for a stretcher that neither delivers more nor reports its end.
 constexpr int maxEmptyFinalBlocks = 64;
 
-bool asked (const KivShouldExit& shouldExit) { return shouldExit && shouldExit(); }
-
 /** Moves everything the stretcher has ready to the end of the output channels. Returns what
     available() said last: -1 once the stretcher has finished and everything has been read.
 */
@@ -94,7 +92,7 @@ bool KivRubberBandStretch::process (juce::Array<float>& left, juce::Array<float>
 
     for (int start = 0; start < numFrames; start += maxBlockFrames)
     {
-        if (asked (shouldExit))
+        if (isExitAsked (shouldExit))
             return false;
 
         const int size = juce::jmin (maxBlockFrames, numFrames - start);
@@ -115,7 +113,7 @@ bool KivRubberBandStretch::process (juce::Array<float>& left, juce::Array<float>
 
     for (;;)
     {
-        if (asked (shouldExit))
+        if (isExitAsked (shouldExit))
             return false;
 
         if (drain (stretcher, outLeft, outRight) < 0)

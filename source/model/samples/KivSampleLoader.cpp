@@ -8,11 +8,6 @@ namespace
 {
     constexpr float progressWhileReading = 0.02f;
 
-    bool asked (const KivShouldExit& shouldExit)
-    {
-        return shouldExit && shouldExit();
-    }
-
     // Relative paths name no file here: the loading job hands over absolute paths, and
     // juce::File would otherwise resolve them against whatever the working folder happens to be.
     juce::File fileAt (const juce::String& path)
@@ -55,7 +50,7 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
 
         // A job may have waited for the container behind a long decode and be unwanted by now.
         // Asked under the mapping's lock, the answer holds until the lock is released.
-        if (asked (shouldExit))
+        if (isExitAsked (shouldExit))
             return false;
 
         mapping.missing = false;
@@ -99,7 +94,7 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
 
     // Progress goes back to 0 also when unwanted: a newer load of the mapping waits for the
     // container's lock and sets its own progress only after this.
-    if (asked (shouldExit))
+    if (isExitAsked (shouldExit))
     {
         mapping.loadProgress = 0.0f;
 

@@ -7,6 +7,12 @@
 */
 using KivShouldExit = std::function<bool()>;
 
+/** True once the work should stop; an empty function never asks. */
+inline bool isExitAsked (const KivShouldExit& shouldExit)
+{
+    return shouldExit && shouldExit();
+}
+
 /** The offline processing a sample is made with. Together with the file's path it identifies a
     decoded sample for reuse: two requests share a sample only when both are unstretched, or both
     are stretched with equal settings.

@@ -14,6 +14,9 @@ namespace KivKitDocumentFormat
     /** The version this program writes, on the root and on every pad element. */
     constexpr int currentVersion = 13;
 
+    /** From this version on, parameter attributes hold values in the parameter's own units. */
+    constexpr int firstVersionWithRealValues = 12;
+
     /** Most slice points read for one mapping: thousands of times what slicing a real sample
         gives, a bound on what a damaged document can make every later write carry. */
     constexpr int maxSlicePoints = 16384;

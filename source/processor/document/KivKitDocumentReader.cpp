@@ -21,7 +21,7 @@ namespace
     namespace Attribute = KivKitDocumentFormat::Attribute;
     namespace GlobalStem = KivConstants::GlobalStem;
 
-    constexpr int firstVersionWithRealValues = 12;
+    using KivKitDocumentFormat::firstVersionWithRealValues;
 
     // A document without a version predates the attribute.
     constexpr int versionOfUnversionedDocuments = 1;

@@ -23,7 +23,7 @@ namespace
     namespace Attribute = KivKitDocumentFormat::Attribute;
     using namespace KivDocumentValues;
 
-    constexpr int firstVersionWithRealValues = 12;
+    using KivKitDocumentFormat::firstVersionWithRealValues;
 
     constexpr int lastBandType = EqSetting::allPass;
     constexpr int lastSlope = 5;
