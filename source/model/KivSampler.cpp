@@ -63,6 +63,11 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
 
     if (path.isEmpty())
     {
+        {
+            const juce::ScopedLock sl (lock);
+            requestedPaths[(size_t) pad][(size_t) mapping] = { {}, true };
+        }
+
         newLoadRequest (pad, mapping);
         clearMappingSample (pad, mapping);
 
@@ -82,6 +87,11 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
     request.notify = notify;
     request.purgeUnused = purgeUnused;
     request.serial = newLoadRequest (pad, mapping);
+
+    {
+        const juce::ScopedLock sl (lock);
+        requestedPaths[(size_t) pad][(size_t) mapping] = { request.file.getFullPathName(), true };
+    }
 
     loadPool->addJob (new KivInterruptibleJob ("Load sample", [this, request] (const KivShouldExit& shouldExit)
                                                {
@@ -274,6 +284,7 @@ void KivSampler::editPadCopy (int pad, Edit&& edit)
     {
         const juce::ScopedLock sl (lock);
         copy = std::make_unique<KivPad> (pads[pad]);
+        takeRequestedPaths (*copy, pad);
     }
 
     if (edit (*copy))
@@ -362,8 +373,15 @@ void KivSampler::snapshotPads (juce::OwnedArray<KivPad>& out)
 {
     const juce::ScopedLock sl (lock);
 
-    for (const auto& pad : pads)
-        out.add (new KivPad (pad));
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
+        takeRequestedPaths (*out.add (new KivPad (pads[pad])), pad);
+}
+
+void KivSampler::takeRequestedPaths (KivPad& copy, int pad) const
+{
+    for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
+        if (const auto& requested = requestedPaths[(size_t) pad][(size_t) mapping]; requested.asked)
+            copy.mappings[mapping].path = requested.path;
 }
 
 juce::StringArray KivSampler::getMissingSamples()

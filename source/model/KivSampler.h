@@ -124,6 +124,9 @@ private:
     template <typename Edit>
     void editPadCopy (int pad, Edit&& edit);
 
+    // Gives a copy of a live pad the files its mappings were last asked for. Caller holds lock.
+    void takeRequestedPaths (KivPad& copy, int pad) const;
+
     static juce::File absoluteFileFor (const juce::String& path);
     static bool isPadIndex (int pad) noexcept;
     static bool isMappingIndex (int mapping) noexcept;
@@ -139,6 +142,18 @@ private:
     // a newer request for the same mapping leaves it alone: jobs on different workers may reach
     // the container in any order, and the newest request must win.
     std::array<std::array<std::atomic<juce::uint32>, KivKitShape::mappingsPerPad>, KivKitShape::numPads> loadRequestSerials {};
+
+    // The file each mapping was last asked for (absolute, empty for none), guarded by lock. A
+    // live mapping's path changes only when its loading job starts on a worker, so a copy of the
+    // pad taken for an edit before then (a mapping added right after a file was asked for) would
+    // carry the old file, and applying the copy would ask for that file again: the newer request
+    // was lost. Copies for edits take these instead, for every mapping that was asked for a file.
+    struct RequestedPath
+    {
+        juce::String path;
+        bool asked = false;
+    };
+    std::array<std::array<RequestedPath, KivKitShape::mappingsPerPad>, KivKitShape::numPads> requestedPaths;
 
     // Open (signalled) unless a test holds the loading jobs: a passing job only takes the
     // event's mutex once, next to a file read, and the audio thread never touches it.

@@ -76,3 +76,46 @@ TEST (KivPadApplier, ASecondEditBeforeTheLoadsStartKeepsEveryMappingsFile)
             EXPECT_EQ (fileOf (rig, (int) m), c.files[m]) << "mapping " << m;
     }
 }
+
+TEST (KivPadApplier, AnEditBeforeANewFilesLoadStartsKeepsThatFile)
+{
+    // A file asked for a mapping reaches the live mapping only when its loading job starts. An
+    // edit of the pad made before that (a mapping added right after a sample was dropped) copies
+    // the pad; the copy must carry the file asked for, not the one the mapping held, or applying
+    // it asks for the old file again and the new one is lost.
+    const auto kick = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kick.wav").getFullPathName();
+    const auto snare = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("snare.wav").getFullPathName();
+
+    const SecondEdit cases[] {
+        { "another mapping added", [] (KivSampler& s) { s.addMapping (pad); }, { kick, snare, "" } },
+        { "the new file's mapping duplicated", [] (KivSampler& s) { s.duplicateMapping (pad, 1); }, { kick, snare, snare } },
+        { "the new file's mapping moved up", [] (KivSampler& s) { s.moveMapping (pad, 1, 0); }, { snare, kick } },
+        { "the pad copied onto itself", [] (KivSampler& s) { s.swapPads (pad, pad + 1); s.swapPads (pad, pad + 1); }, { kick, snare } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KivCoreRig rig;
+        auto& sampler = rig.core->getSampler();
+
+        rig.loadSample (pad, 0, rig.writeSample ("kick", impulseFrames (100)));
+        sampler.addMapping (pad);
+        const auto snareFile = rig.writeSample ("snare", impulseFrames (200));
+        ASSERT_TRUE (ActionMessageLog::runUntil ([&] { return ! sampler.hasLoadingJobs(); }));
+
+        sampler.holdLoadingJobs();
+        rig.core->getParams().setSamplePath (pad, 1, snareFile.getFullPathName(), false, true, false, false);
+        ASSERT_TRUE (sampler.hasLoadingJobs()) << "the new file's load waits for its worker";
+        ASSERT_EQ (sampler.getMapping (pad, 1).path, juce::String()) << "the live mapping has no file yet";
+
+        c.edit (sampler);
+        sampler.releaseLoadingJobs();
+
+        ASSERT_TRUE (ActionMessageLog::runUntil ([&] { return ! sampler.hasLoadingJobs(); }));
+        EXPECT_EQ (sampler.getPad (pad).numMappings.load(), (int) c.files.size());
+
+        for (size_t m = 0; m < c.files.size(); ++m)
+            EXPECT_EQ (fileOf (rig, (int) m), c.files[m]) << "mapping " << m;
+    }
+}
