@@ -30,6 +30,27 @@ namespace
 
         return sample != nullptr ? sample->path : juce::String();
     }
+
+    // Where the rig's samples are written (the test's own home folder).
+    juce::String homeFile (const char* name)
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name).getFullPathName();
+    }
+
+    // Makes the case's edit while the loads are held, lets them run, and checks what every
+    // mapping asks for, holds and plays once they have ended.
+    void editReleaseAndExpectFiles (KivCoreRig& rig, const SecondEdit& c)
+    {
+        auto& sampler = rig.core->getSampler();
+        c.edit (sampler);
+        sampler.releaseLoadingJobs();
+
+        ASSERT_TRUE (ActionMessageLog::runUntil ([&] { return ! sampler.hasLoadingJobs(); }));
+        EXPECT_EQ (sampler.getPad (pad).numMappings.load(), (int) c.files.size());
+
+        for (size_t m = 0; m < c.files.size(); ++m)
+            EXPECT_EQ (fileOf (rig, (int) m), c.files[m]) << "mapping " << m;
+    }
 }
 
 TEST (KivPadApplier, ASecondEditBeforeTheLoadsStartKeepsEveryMappingsFile)
@@ -39,8 +60,8 @@ TEST (KivPadApplier, ASecondEditBeforeTheLoadsStartKeepsEveryMappingsFile)
     // next mapping added with a quick double click) copies the live pad: if the first apply had
     // emptied the paths, that copy carries no files, and applying it clears the mappings for
     // good. The workers are held so that the second edit certainly comes first.
-    const auto kick = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kick.wav").getFullPathName();
-    const auto snare = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("snare.wav").getFullPathName();
+    const auto kick = homeFile ("kick.wav");
+    const auto snare = homeFile ("snare.wav");
 
     const SecondEdit cases[] {
         { "another mapping added", [] (KivSampler& s) { s.addMapping (pad); }, { kick, snare, "", "" } },
@@ -66,14 +87,7 @@ TEST (KivPadApplier, ASecondEditBeforeTheLoadsStartKeepsEveryMappingsFile)
         ASSERT_EQ (sampler.getPad (pad).numMappings.load(), 3);
         ASSERT_TRUE (sampler.hasLoadingJobs()) << "the first edit's loads wait for their workers";
 
-        c.edit (sampler);
-        sampler.releaseLoadingJobs();
-
-        ASSERT_TRUE (ActionMessageLog::runUntil ([&] { return ! sampler.hasLoadingJobs(); }));
-        EXPECT_EQ (sampler.getPad (pad).numMappings.load(), (int) c.files.size());
-
-        for (size_t m = 0; m < c.files.size(); ++m)
-            EXPECT_EQ (fileOf (rig, (int) m), c.files[m]) << "mapping " << m;
+        editReleaseAndExpectFiles (rig, c);
     }
 }
 
@@ -83,8 +97,8 @@ TEST (KivPadApplier, AnEditBeforeANewFilesLoadStartsKeepsThatFile)
     // edit of the pad made before that (a mapping added right after a sample was dropped) copies
     // the pad; the copy must carry the file asked for, not the one the mapping held, or applying
     // it asks for the old file again and the new one is lost.
-    const auto kick = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kick.wav").getFullPathName();
-    const auto snare = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("snare.wav").getFullPathName();
+    const auto kick = homeFile ("kick.wav");
+    const auto snare = homeFile ("snare.wav");
 
     const SecondEdit cases[] {
         { "another mapping added", [] (KivSampler& s) { s.addMapping (pad); }, { kick, snare, "" } },
@@ -109,13 +123,6 @@ TEST (KivPadApplier, AnEditBeforeANewFilesLoadStartsKeepsThatFile)
         ASSERT_TRUE (sampler.hasLoadingJobs()) << "the new file's load waits for its worker";
         ASSERT_EQ (sampler.getMapping (pad, 1).path, juce::String()) << "the live mapping has no file yet";
 
-        c.edit (sampler);
-        sampler.releaseLoadingJobs();
-
-        ASSERT_TRUE (ActionMessageLog::runUntil ([&] { return ! sampler.hasLoadingJobs(); }));
-        EXPECT_EQ (sampler.getPad (pad).numMappings.load(), (int) c.files.size());
-
-        for (size_t m = 0; m < c.files.size(); ++m)
-            EXPECT_EQ (fileOf (rig, (int) m), c.files[m]) << "mapping " << m;
+        editReleaseAndExpectFiles (rig, c);
     }
 }
