@@ -43,11 +43,20 @@ void KivOnsetDetectionScheduler::timerCallback()
     auto latest = newest;
     ++posted;
 
-    pool.addJob ([number, latest, done = finished, thr = threshold, sz = size, run = analyse, give = deliver]
+    // Counted when the job is gone, whether it ran or was taken off the queue before a pool
+    // thread reached it (a re-pointing right after the post, on a busy machine): a job that never
+    // runs must count as ended too, or the scheduler would never be idle again.
+    struct Count
     {
-        // Counted when the job body is left, whichever way.
-        struct Count { std::shared_ptr<std::atomic<int>> n; ~Count() { n->fetch_add (1); } } count { done };
+        explicit Count (std::shared_ptr<std::atomic<int>> counter) : n (std::move (counter)) {}
+        ~Count() { n->fetch_add (1); }
+        JUCE_DECLARE_NON_COPYABLE (Count)
+        std::shared_ptr<std::atomic<int>> n;
+    };
 
+    pool.addJob ([number, latest, count = std::make_shared<Count> (finished),
+                  thr = threshold, sz = size, run = analyse, give = deliver]
+    {
         auto cancelled = [number, latest]
         {
             auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();

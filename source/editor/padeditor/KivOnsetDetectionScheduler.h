@@ -40,7 +40,8 @@ public:
     // result it shows belongs to knob values that are gone).
     std::function<void()> onPosted;
 
-    // Jobs that have ended, with a result or without (stopped, nothing to analyse); any thread.
+    // Jobs that have ended, with a result or without (stopped, nothing to analyse, or taken off
+    // the queue before they started); any thread.
     int getFinishedRuns() const noexcept { return finished->load(); }
     // Jobs posted so far; message thread.
     int getPostedRuns() const noexcept { return posted; }

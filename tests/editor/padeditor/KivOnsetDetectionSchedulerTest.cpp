@@ -48,3 +48,47 @@ TEST (KivOnsetDetectionScheduler, OnlyTheNewestRunDeliversAndAnOvertakenRunStops
     EXPECT_EQ (started.load(), 2);
     EXPECT_EQ (delivered.size(), 1u);
 }
+
+TEST (KivOnsetDetectionScheduler, AJobTakenOffTheQueueBeforeItStartsCountsAsEnded)
+{
+    // Re-pointing the page right after a post, before a pool thread has picked the job up (a busy
+    // machine), takes the job off the queue: it never runs, and the scheduler must still become
+    // idle. Every pool thread is kept busy here, so the last job certainly waits in the queue.
+    const int poolThreads = juce::SystemStats::getNumCpus();
+    std::atomic<int> started { 0 };
+    juce::WaitableEvent release (true);
+
+    KivOnsetDetectionScheduler scheduler (
+        [&] (float, float, const std::function<bool()>&) -> std::optional<std::vector<float>>
+        {
+            // Holds its pool thread, stopped or not, until the test lets it go.
+            ++started;
+            release.wait (-1);
+            return std::nullopt;
+        },
+        [] (std::vector<float>) {});
+
+    // Lets the held jobs go whichever way the test ends, before the scheduler waits for them.
+    struct ReleaseAtExit
+    {
+        juce::WaitableEvent& event;
+        ~ReleaseAtExit() { event.signal(); }
+    } releaseAtExit { release };
+
+    for (int job = 1; job <= poolThreads; ++job)
+    {
+        scheduler.knobsChanged (0.5f, 0.5f);
+        ASSERT_TRUE (KivSampleViewsFixture::waitUntil ([&] { return started == job; })) << "job " << job;
+    }
+
+    scheduler.knobsChanged (0.5f, 0.5f);
+    ASSERT_TRUE (KivSampleViewsFixture::waitUntil ([&] { return scheduler.getPostedRuns() == poolThreads + 1; }));
+    EXPECT_EQ (started.load(), poolThreads) << "the last job waits for a free pool thread";
+
+    scheduler.cancelAll();
+    release.signal();
+
+    EXPECT_TRUE (KivSampleViewsFixture::waitUntil ([&] { return scheduler.isIdle(); }));
+    EXPECT_EQ (scheduler.getFinishedRuns(), poolThreads + 1);
+    EXPECT_EQ (started.load(), poolThreads) << "the queued job never ran";
+}
