@@ -113,19 +113,26 @@ void KivPopupMenu::assignSequencedOutputs()
 
 // One undo step for the whole kit. The generator is not seeded again here: two uses within one
 // second would otherwise pick the same files.
+// Each pick starts from the file the mapping was last asked for, not from its live path: a live
+// path changes only when the mapping's loading job starts on a worker, so right after a kit load,
+// a drop or an undo it may still name the old file or none, and the pick would come from the
+// wrong folder or not happen at all.
 void KivPopupMenu::randomiseSamples()
 {
     params.undoManager.beginNewTransaction();
 
     for (int pad = 0; pad < KivKitShape::numPads; ++pad)
     {
-        juce::StringArray chosen;
+        juce::StringArray current, chosen;
 
         for (int m = 0; m < randomisedMappings; ++m)
-            chosen.add (KivNeighbourSampleFile::findOrKeep (sampler.getMapping (pad, m).path, KivBoundedRandom::nextPositiveOffset()));
+        {
+            current.add (params.getRequestedSamplePath (pad, m));
+            chosen.add (KivNeighbourSampleFile::findOrKeep (current[m], KivBoundedRandom::nextPositiveOffset()));
+        }
 
         for (int m = 0; m < randomisedMappings; ++m)
-            if (chosen[m] != sampler.getMapping (pad, m).path)
+            if (chosen[m] != current[m])
                 params.setSamplePath (pad, m, chosen[m], false, true, true, true);
     }
 }

@@ -111,6 +111,16 @@ TEST_F (OptionsMenu, RandomSamplesStayInTheirFoldersKeepLonelySamplesAndUndoInOn
     crowded.getChildFile ("notes.txt").replaceWithText ("not audio");
     const auto solo = writeTone (lonely, "solo.wav").getFullPathName();
 
+    // The loads are held throughout, as on a machine too busy to start them: the live mappings
+    // never get their files, and every pick must start from the file asked for.
+    auto& sampler = core().getSampler();
+    sampler.holdLoadingJobs();
+    struct ReleaseAtExit
+    {
+        KivSampler& held;
+        ~ReleaseAtExit() { held.releaseLoadingJobs(); }
+    } releaseAtExit { sampler };
+
     params().undoManager.beginNewTransaction();
     params().setSamplePath (0, 0, crowdedPaths[0], false, true, true, true);
     params().setSamplePath (1, 0, solo, false, true, true, true);
@@ -135,6 +145,7 @@ TEST_F (OptionsMenu, RandomSamplesStayInTheirFoldersKeepLonelySamplesAndUndoInOn
     }
 
     EXPECT_TRUE (changedOnce);
+    EXPECT_TRUE (sampler.getMapping (0, 0).path.isEmpty()) << "no load started while held";
 }
 
 TEST_F (OptionsMenu, CopyingSamplesReportsFailuresAndCopiesIntoAChosenFolder)
