@@ -55,6 +55,8 @@ public:
         first uses a band takes no page fault on the audio thread. Any thread but the audio thread. */
     void prefaultEqBands (const KivMapping& mapping, int mappingIndex) noexcept;
 
+    const KivLayerEqMemory& getEqMemory() const noexcept { return eqMemory; }
+
     /** 0 plays every pad of the note, 1 cycles through them, 2 (and any other value) picks one at
         random. Any thread. */
     void setPlayMode (int mode) noexcept;
