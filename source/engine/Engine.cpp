@@ -350,6 +350,8 @@ void Engine::deliverPendingWork()
 
     for (auto& listener : padListeners)
         listener->deliverPendingWork();
+
+    eqPrefaulter->followMovedPads();
 }
 
 void Engine::timerCallback()

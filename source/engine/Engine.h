@@ -78,7 +78,8 @@ public:
 
     /** Message thread (the processor's 20 ms timer): does what other threads have flagged since
         the last call: a tempo change's reloads, the listeners' resubmitted sample paths and
-        window corrections. */
+        window corrections; and makes the EQ filter memory resident for pads moved to another
+        voice group. */
     void deliverPendingWork();
 
     /** Loads the preset at that position of the sorted preset listing; other positions do

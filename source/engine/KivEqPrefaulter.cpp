@@ -8,6 +8,9 @@ KivEqPrefaulter::KivEqPrefaulter (IKivSampler& samplerToUse, const VoiceGroups& 
     : sampler (samplerToUse),
       voiceGroups (groups)
 {
+    for (auto& group : groupOfPad)
+        group.store (-1, std::memory_order_relaxed);
+
     // The tag names the mapping: pad * mappingsPerPad + mapping.
     for (int p = 0; p < KivKitShape::numPads; ++p)
         for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
@@ -24,8 +27,27 @@ KivEqPrefaulter::~KivEqPrefaulter()
 void KivEqPrefaulter::prefaultAll() noexcept
 {
     for (int p = 0; p < KivKitShape::numPads; ++p)
-        for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
-            prefault (p, m);
+        prefaultPad (p, sampler.getPad (p).voicegroup.load (std::memory_order_relaxed));
+}
+
+void KivEqPrefaulter::followMovedPads() noexcept
+{
+    for (int p = 0; p < KivKitShape::numPads; ++p)
+    {
+        const int group = sampler.getPad (p).voicegroup.load (std::memory_order_relaxed);
+
+        if (group != groupOfPad[(size_t) p].load (std::memory_order_relaxed))
+            prefaultPad (p, group);
+    }
+}
+
+void KivEqPrefaulter::prefaultPad (int pad, int group) noexcept
+{
+    // Recorded first: a move meanwhile is then seen again on the next look.
+    groupOfPad[(size_t) pad].store (group, std::memory_order_relaxed);
+
+    for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
+        prefault (pad, m);
 }
 
 void KivEqPrefaulter::prefault (int pad, int mapping) noexcept

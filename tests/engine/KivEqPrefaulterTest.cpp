@@ -102,4 +102,10 @@ INSTANTIATE_TEST_SUITE_P (Ways, KivEqPrefaulterWrites, ::testing::Values (
                    {
                        switchOnQuietly (mapping.eqBands.getReference (band));
                        kit.engine.prefaultEqBands();
+                   } },
+    PrefaultCase { "the message thread finds the pad moved to another voice group", 52, 5, 1, 30,
+                   [] (KivStateRig& kit, KivMapping& mapping, int band)
+                   {
+                       switchOnQuietly (mapping.eqBands.getReference (band));
+                       kit.engine.deliverPendingWork();
                    } }));

@@ -103,9 +103,9 @@ void VoiceSampleProvider::copyEqBands (const KivMapping& source) noexcept
         eqInUse = eqInUse || (band.enabled && band.on);
 
     // A band used for the first time in this layer gets its filter now, in memory reserved for it:
-    // nothing is allocated. Its pages were normally made resident when the mapping's band was
-    // switched on (KivLayerEqMemory::populateBandsInUse); only a band switched on while this note
-    // starts can still cost a page fault here.
+    // nothing is allocated. Its pages were normally made resident off the audio thread when the
+    // mapping's band was switched on (KivEqPrefaulter); only a band switched on while this note
+    // starts, or a pad moved to this voice group a moment ago, can still cost a page fault here.
     eq.buildBandsInUse();
     eq.reset();
 }
