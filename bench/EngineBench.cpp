@@ -11,7 +11,9 @@
 //                on a looping sample with the key held), N = 64, 256, 512, 1024
 //   idle         a 64-pad kit, loaded, with no note playing
 //   construction createPluginFilter, and a state restore of a full 64-pad kit until every sample
-//                has loaded
+//                has loaded; and the resident memory the first instance adds to the process (run
+//                the row alone, "EngineBench construction": after the rendering rows the
+//                allocator hands the instance memory it already holds)
 //
 // For each rendering row: ns per voice-frame, real-time factor, block time p50/p99/p99.9/max as a
 // share of the period, the first block after the rate is set, and a fingerprint of the output
