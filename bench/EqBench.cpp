@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+
+#include <sys/resource.h>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -63,10 +65,23 @@ double nanosecondsPerSample (int bandsInUse, int slope)
 }
 } // namespace
 
-// Median microseconds of a layer's note-start EQ work (make the filters of the bands in use, reload
+// The median microseconds of a layer's note-start EQ work (make the filters of the bands in use, reload
 // them) when `bandsInUse` bands are used for the first time in a voice group: the first voice's,
 // whose filters are the first to write their pages, in 64 fresh voice groups' memories.
-double firstUseMicroseconds (int bandsInUse, bool prefaulted)
+struct FirstUse
+{
+    double microseconds;      // median
+    double faultsPerNote;     // page faults the thread took in the timed spans, per note start
+};
+
+long threadPageFaults()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+FirstUse firstUse (int bandsInUse, bool prefaulted)
 {
     KivMapping mapping;
 
@@ -86,6 +101,7 @@ double firstUseMicroseconds (int bandsInUse, bool prefaulted)
     };
 
     std::vector<double> times;
+    long faults = 0;
 
     for (int round = 0; round < 64; ++round)
     {
@@ -105,15 +121,17 @@ double firstUseMicroseconds (int bandsInUse, bool prefaulted)
             made.eq->setSampleRate (48000.0f);
             mapping.readEqBands (made.bands.begin(), made.bands.size(), EqSetting());
 
+            const auto faultsBefore = threadPageFaults();
             const auto start = std::chrono::steady_clock::now();
             made.eq->buildBandsInUse();
             made.eq->reset();
             times.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
+            faults += threadPageFaults() - faultsBefore;
         }
     }
 
     std::sort (times.begin(), times.end());
-    return times[times.size() / 2];
+    return { times[times.size() / 2], (double) faults / (double) times.size() };
 }
 
 int main()
@@ -124,12 +142,16 @@ int main()
         for (int slope : { 0, 5 })
             std::printf ("%12d  %5d  %20.1f\n", bandsInUse, slope, nanosecondsPerSample (bandsInUse, slope));
 
-    std::printf ("\nnote start that first uses bands in a layer (median of 64)\n"
-                 "bands  untouched memory (us)  resident memory (us)\n");
+    std::printf ("\nnote start that first uses bands in a layer (median of 64; page faults per note start)\n"
+                 "bands  untouched memory (us, faults)  resident memory (us, faults)\n");
 
     for (int bandsInUse : { 1, 5 })
-        std::printf ("%5d  %21.2f  %20.2f\n", bandsInUse, firstUseMicroseconds (bandsInUse, false),
-                     firstUseMicroseconds (bandsInUse, true));
+    {
+        const auto untouched = firstUse (bandsInUse, false);
+        const auto resident = firstUse (bandsInUse, true);
+        std::printf ("%5d  %16.2f  %12.2f  %15.2f  %12.2f\n", bandsInUse, untouched.microseconds, untouched.faultsPerNote,
+                     resident.microseconds, resident.faultsPerNote);
+    }
 
     return 0;
 }
