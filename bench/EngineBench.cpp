@@ -11,7 +11,9 @@
 //                on a looping sample with the key held), N = 64, 256, 512, 1024
 //   idle         a 64-pad kit, loaded, with no note playing
 //   construction createPluginFilter, and a state restore of a full 64-pad kit until every sample
-//                has loaded
+//                has loaded; and the resident memory the first instance adds to the process (run
+//                the row alone, "EngineBench construction": after the rendering rows the
+//                allocator hands the instance memory it already holds)
 //
 // For each rendering row: ns per voice-frame, real-time factor, block time p50/p99/p99.9/max as a
 // share of the period, the first block after the rate is set, and a fingerprint of the output
@@ -28,6 +30,8 @@
 
 #include <algorithm>
 #include <chrono>
+
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -522,6 +526,14 @@ namespace
     }
 
     //==============================================================================
+    // The process's resident set (the second figure of /proc/self/statm, in pages), in MB.
+    double residentMegabytes()
+    {
+        const auto fields = juce::StringArray::fromTokens (juce::File ("/proc/self/statm").loadFileAsString(), false);
+        return fields.size() > 1 ? fields[1].getDoubleValue() * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0) : 0.0;
+    }
+
+    //==============================================================================
     double median (std::vector<double> values)
     {
         std::sort (values.begin(), values.end());
@@ -534,11 +546,19 @@ namespace
             return;
 
         std::vector<double> construction, destruction;
+        // The whole process's resident memory before the first instance and with it: what one
+        // instance's construction touches (later runs reuse memory the allocator kept).
+        const double residentBefore = residentMegabytes();
+        double residentWithInstance = 0.0;
+
         for (int run = 0; run < 5; ++run)
         {
             const auto t0 = Clock::now();
             std::unique_ptr<juce::AudioProcessor> processor (createPluginFilter());
             construction.push_back (nsSince (t0) * 1.0e-6);
+
+            if (run == 0)
+                residentWithInstance = residentMegabytes();
             const auto t1 = Clock::now();
             processor.reset();
             destruction.push_back (nsSince (t1) * 1.0e-6);
@@ -547,6 +567,8 @@ namespace
         std::printf ("%-14s median %.1f ms (min %.1f, max %.1f; 5 runs); destruction median %.1f ms\n", "construction",
                      median (construction), *std::min_element (construction.begin(), construction.end()),
                      *std::max_element (construction.begin(), construction.end()), median (destruction));
+        std::printf ("%-14s after the first construction %.1f MB (%.1f MB before it: %.1f MB for the instance)\n",
+                     "resident", residentWithInstance, residentBefore, residentWithInstance - residentBefore);
 
         // A full 64-pad kit's state, restored into a fresh processor.
         const auto folder = juce::File::createTempFile ("enginebench");

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/KivEqPrefaulter.h"
 #include "engine/KivPresetFiles.h"
 #include "engine/params/KivPadParamListener.h"
 #include "engine/voice/KivVoiceGroupProcessor.h"
@@ -115,6 +116,7 @@ Engine::Engine (IKivSampler& samplerToUse, Params& paramsToUse,
 
     createPadListeners();
     createVoiceGroups();
+    eqPrefaulter = std::make_unique<KivEqPrefaulter> (sampler, voiceGroups);
 
     // The first audio block sets the host's rate.
     sampleRate = 2000.0f;
@@ -129,6 +131,7 @@ Engine::Engine (IKivSampler& samplerToUse, Params& paramsToUse,
 Engine::~Engine()
 {
     stopTimer();
+    eqPrefaulter.reset();
 
     // Through each parameter's own entry: no identifier is read (this runs for every parameter
     // of the kit whenever an instance goes).
@@ -347,6 +350,8 @@ void Engine::deliverPendingWork()
 
     for (auto& listener : padListeners)
         listener->deliverPendingWork();
+
+    eqPrefaulter->followMovedPads();
 }
 
 void Engine::timerCallback()
@@ -373,6 +378,11 @@ void Engine::collectActiveVoices() noexcept
 }
 
 //==============================================================================
+void Engine::prefaultEqBands() noexcept
+{
+    eqPrefaulter->prefaultAll();
+}
+
 void Engine::setSampleRate (float rate)
 {
     sampleRate = rate;

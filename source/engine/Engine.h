@@ -15,6 +15,7 @@
 class IKivProcessor;
 class IKivProcessorInterface;
 class IKivSampler;
+class KivEqPrefaulter;
 class KivPadParamListener;
 class KivVoice;
 class KivVoiceGroupProcessor;
@@ -77,7 +78,8 @@ public:
 
     /** Message thread (the processor's 20 ms timer): does what other threads have flagged since
         the last call: a tempo change's reloads, the listeners' resubmitted sample paths and
-        window corrections. */
+        window corrections; and makes the EQ filter memory resident for pads moved to another
+        voice group. */
     void deliverPendingWork();
 
     /** Loads the preset at that position of the sorted preset listing; other positions do
@@ -95,6 +97,12 @@ public:
     //==============================================================================
     /** The host's rate for every voice. Audio thread, between blocks. */
     void setSampleRate (float rate);
+
+    /** Makes resident the voices' EQ filter memory for every band the kit's mappings use, so that
+        the notes that first use them take no page fault on the audio thread (edits of the bands
+        do the same for their mapping as they end). Any thread but the audio thread: the host's
+        prepare, before it renders. */
+    void prefaultEqBands() noexcept;
 
     /** A note-on at velocity 1..127: voice limits that changed release their voices first, then
         every voice group starts the pads of the note (soloActive: some pad of the kit is soloed). */
@@ -170,6 +178,9 @@ private:
     IKivProcessor& processor;
 
     std::array<std::unique_ptr<KivPadParamListener>, KivKitShape::numPads> padListeners;
+
+    // Made after the voice groups, dropped before them.
+    std::unique_ptr<KivEqPrefaulter> eqPrefaulter;
 
     // What the last latency scan saw: the model's change count and the rate.
     uint32_t latencyGeneration = 0;

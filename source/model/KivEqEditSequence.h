@@ -12,10 +12,29 @@
     Writer (message thread only): every edit of the bands runs inside an Edit scope. The count is
     odd while an edit runs; nested scopes (one gesture made of several setter calls) count once.
     Reader (audio thread): copy, then ask isStable with the count read before the copy; on false
-    copy again. Nothing waits, locks or allocates. */
+    copy again. Nothing waits, locks or allocates.
+
+    An observer (the engine, for the kit's live mappings) is told on the writer's thread each time
+    an edit has ended, to get ready for the bands as they are now. */
 class KivEqEditSequence
 {
 public:
+    class Observer
+    {
+    public:
+        virtual ~Observer() = default;
+        /** On the thread that edited, right after the outermost scope ended. */
+        virtual void eqEditEnded (int tag) noexcept = 0;
+    };
+
+    /** Message thread, while no edit runs: from now on the observer (null for none) is told of
+        every edit's end, with the tag given. It must stay alive until it is taken away again. */
+    void setObserver (Observer* newObserver, int newTag) noexcept
+    {
+        observerTag.store (newTag, std::memory_order_relaxed);
+        observer.store (newObserver, std::memory_order_release);
+    }
+
     /** Audio thread: the count to compare against after a copy. */
     std::uint32_t beginRead() const noexcept { return count.load (std::memory_order_acquire); }
 
@@ -40,7 +59,12 @@ public:
     void endEdit() noexcept
     {
         if (depth > 0 && --depth == 0)
+        {
             count.store (count.load (std::memory_order_relaxed) + 1, std::memory_order_release);
+
+            if (auto* told = observer.load (std::memory_order_acquire))
+                told->eqEditEnded (observerTag.load (std::memory_order_relaxed));
+        }
     }
 
     bool isEditing() const noexcept { return depth > 0; }
@@ -72,4 +96,6 @@ public:
 private:
     std::atomic<std::uint32_t> count { 0 };
     int depth = 0; // message thread only
+    std::atomic<Observer*> observer { nullptr };
+    std::atomic<int> observerTag { 0 };
 };

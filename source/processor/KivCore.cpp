@@ -114,6 +114,10 @@ const juce::String KivCore::getName() const { return "KIV-Beat"; }
 // block that follows see every write.
 void KivCore::prepareToPlay (double sampleRate, int)
 {
+    // Outside the callback lock: making the EQ memory of a large kit resident takes a while, and
+    // it changes nothing a block reads.
+    engine->prefaultEqBands();
+
     const juce::ScopedLock sl (getCallbackLock());
     blockRenderer->prepare (sampleRate);
 }

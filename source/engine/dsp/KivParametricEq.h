@@ -4,20 +4,46 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 // A voice layer's EQ: one band filter per band of the layer's band list, run in band order on both
 // channels. Each band that is in use and switched on filters the stereo pair, one channel, or the
 // mid or side signal, by its channel mode; the others cost only their flag test.
 //
-// Construction allocates the filters, once, off the audio thread; processSample, reset and
-// setSampleRate run on the audio thread and neither allocate nor lock. The band list must keep its
+// A band's filter is made either with the EQ (the EQ owns its storage), or, for an EQ given its
+// storage, the first time the band is in use (buildBandsInUse at a note start, or the first sample
+// or run that finds the band in use): there are tens of thousands of voice layers, and most never
+// use most of their bands, so their filters' memory is never touched. A filter made late is made
+// as one made up front and then given the rate the EQ was last given, so it sounds the same bit
+// for bit. Rate changes and resets reach only the filters made.
+//
+// Construction and destruction run off the audio thread; processSample, processRun, prepareRun,
+// buildBandsInUse, reset and setSampleRate run on the audio thread and neither allocate nor lock
+// (a filter made late is constructed in place in its reserved storage). The band list must keep its
 // storage (no growing or removing) for the life of the EQ: the filters refer to its bands.
 template <typename BandFilterType>
 class KivParametricEq
 {
 public:
+    // Where the filters of an EQ made band by band go: band i's filter at base + i * bandStride.
+    // The memory holds a BandFilterType per band, aligned for it, is used by nothing else and
+    // outlives the EQ.
+    struct Storage
+    {
+        std::byte* base = nullptr;
+        std::size_t bandStride = 0;
+    };
+
+    // Every band's filter made now, in storage of the EQ's own.
     explicit KivParametricEq (juce::Array<EqSetting>& bandsToFilter);
+    // Each band's filter made the first time the band is in use, in `storage`.
+    KivParametricEq (juce::Array<EqSetting>& bandsToFilter, Storage storage);
+    ~KivParametricEq();
+
+    KivParametricEq (const KivParametricEq&) = delete;
+    KivParametricEq& operator= (const KivParametricEq&) = delete;
 
     // Per sample, so defined here for inlining into the voice layer.
     // prepared: prepareRun returned true for this run, so the bands' per-sample checks are left out.
@@ -33,7 +59,12 @@ public:
             if (! (band.enabled && band.on))
                 continue;
 
-            processBand<prepared> (filters[i], band.channelMode, left, right);
+            auto* filter = filters[i];
+
+            if (filter == nullptr)
+                filter = build (i);
+
+            processBand<prepared> (*filter, band.channelMode, left, right);
         }
     }
 
@@ -49,7 +80,10 @@ public:
             if (! (band.enabled && band.on))
                 continue;
 
-            auto* filter = &filters[b];
+            auto* filter = filters[b];
+
+            if (filter == nullptr)
+                filter = build (b);
 
             if (band.channelMode == EqSetting::stereo)
             {
@@ -69,24 +103,44 @@ public:
     {
         bool settled = true;
 
-        for (auto& filter : filters)
+        for (size_t i = 0; i < filters.size(); ++i)
         {
-            const auto& band = filter.getBand();
+            const auto& band = bands.getReference ((int) i);
             const bool inUse = band.enabled && band.on;
+            auto* filter = filters[i];
 
-            if (! filter.preparedForRun() && inUse)
+            if (filter == nullptr)
+            {
+                // A filter not made yet has never run: it has nothing to mark, unless its band
+                // is in use now.
+                if (! inUse)
+                    continue;
+
+                filter = build (i);
+            }
+
+            if (! filter->preparedForRun() && inUse)
                 settled = false;
         }
 
         return settled;
     }
 
+    // Makes the filter of every band in use that has none yet. At a note start, right after the
+    // layer took its bands, so that the first sample finds them made.
+    void buildBandsInUse() noexcept;
+
+    // Every filter made reloads; ones made later start as a reloaded one would.
     void reset() noexcept;
+    // Rates that are not positive are ignored, as the filters ignore them.
     void setSampleRate (float newSampleRate) noexcept;
 
     int getNumFilters() const noexcept { return (int) filters.size(); }
-    BandFilterType& getFilter (int index) noexcept { return filters[(std::size_t) index]; }
-    const BandFilterType& getFilter (int index) const noexcept { return filters[(std::size_t) index]; }
+    bool isBuilt (int index) const noexcept { return filters[(std::size_t) index] != nullptr; }
+    // Makes the band's filter first when it has none, as the band's first use would.
+    BandFilterType& getFilter (int index) noexcept;
+    // The band's filter must be made (isBuilt).
+    const BandFilterType& getFilter (int index) const noexcept { return *filters[(std::size_t) index]; }
 
 private:
     template <bool prepared>
@@ -131,9 +185,24 @@ private:
         }
     }
 
+    // Constructs band i's filter in its storage and moves it to the EQ's rate. Kept out of line:
+    // it runs once per band and layer, and the per-sample loops stay small.
+    BandFilterType* build (std::size_t index) noexcept;
+
+    // Storage for an EQ that makes its filters up front: one block for all of them, as every voice
+    // layer with a filter allocated apiece made tens of thousands of allocations.
+    struct alignas (BandFilterType) Slot
+    {
+        std::byte bytes[sizeof (BandFilterType)];
+    };
+
     juce::Array<EqSetting>& bands;
-    // Filter i filters band i. One array made once: every voice layer of the kit has an EQ, and
-    // with a filter allocated apiece building the engine made tens of thousands of them. Its
-    // storage never moves after construction, as the audio thread walks it.
-    std::vector<BandFilterType> filters;
+    std::unique_ptr<Slot[]> ownSlots;
+    Storage storage;
+    // Filter i filters band i; null until made. Sized once at construction, as the audio thread
+    // walks it.
+    std::vector<BandFilterType*> filters;
+    // The last rate given, 0 while none was: a filter made late then keeps the rate it is made
+    // with, as one made up front would.
+    float sampleRate = 0.0f;
 };

@@ -31,13 +31,20 @@ namespace
     }
 }
 
-KivVoice::KivVoice (const float* performanceBlock)
+KivVoice::KivVoice (const float* performanceBlock, const KivLayerEqMemory* eqMemory, int voiceIndex)
     : performance (performanceBlock)
 {
     jassert (performanceBlock != nullptr);
 
-    for (auto& layer : layers)
-        layer = std::make_unique<VoiceSampleProvider> (performanceBlock);
+    if (eqMemory == nullptr)
+    {
+        ownEqMemory = std::make_unique<KivLayerEqMemory> (1);
+        eqMemory = ownEqMemory.get();
+        voiceIndex = 0;
+    }
+
+    for (int i = 0; i < numLayers; ++i)
+        layers[(size_t) i] = std::make_unique<VoiceSampleProvider> (performanceBlock, eqMemory->storageFor (voiceIndex, i));
 
     const int seed = std::rand();
     randomSeed = seed != 0 ? seed : 12;

@@ -33,8 +33,10 @@ public:
     static constexpr int numLayers = KivKitShape::mappingsPerPad;
 
     // performance: the engine's performance block (see KivPerformanceBlock); it must outlive the
-    // voice. The voice starts at 44.1 kHz.
-    explicit KivVoice (const float* performance);
+    // voice. The voice starts at 44.1 kHz. eqMemory: the voice group's memory for its layers' EQ
+    // filters (which must outlive the voice), with the slots of voice voiceIndex; null for a voice
+    // of its own, which then keeps them in memory of its own.
+    explicit KivVoice (const float* performance, const KivLayerEqMemory* eqMemory = nullptr, int voiceIndex = 0);
     ~KivVoice();
 
     void setSampleRate (float newSampleRate);
@@ -102,6 +104,8 @@ private:
     KivSettingsMemo<std::array<float, 1>, KivPanLaw::Gains> panGains;
     KivPadEffectChain effects;
     float sampleRate = 44100.0f;
+    // Only for a voice outside a voice group; before the layers, which keep their EQ filters in it.
+    std::unique_ptr<KivLayerEqMemory> ownEqMemory;
     std::array<std::unique_ptr<VoiceSampleProvider>, numLayers> layers;
     int32_t randomSeed;
 };

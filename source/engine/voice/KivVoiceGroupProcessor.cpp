@@ -42,8 +42,8 @@ KivVoiceGroupProcessor::KivVoiceGroupProcessor (const PadTable& kitPads, int gro
     if (randomSeed == 0)
         randomSeed = 12;
 
-    for (auto& voice : voices)
-        voice = std::make_unique<KivVoice> (performance);
+    for (int v = 0; v < KivKitShape::voicesPerGroup; ++v)
+        voices[(size_t) v] = std::make_unique<KivVoice> (performance, &eqMemory, v);
 
     for (auto* pad : pads)
         if (pad != nullptr)
@@ -61,6 +61,11 @@ void KivVoiceGroupProcessor::setSampleRate (float sampleRate)
 void KivVoiceGroupProcessor::setPlayMode (int mode) noexcept
 {
     playMode.store (mode, std::memory_order_relaxed);
+}
+
+void KivVoiceGroupProcessor::prefaultEqBands (const KivMapping& mapping, int mappingIndex) noexcept
+{
+    eqMemory.populateBandsInUse (mapping, mappingIndex);
 }
 
 int KivVoiceGroupProcessor::getPlayMode() const noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/voice/KivLayerEqMemory.h"
 #include "engine/voice/KivVoice.h"
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
@@ -48,6 +49,13 @@ public:
     KivVoiceGroupProcessor& operator= (const KivVoiceGroupProcessor&) = delete;
 
     void setSampleRate (float sampleRate);
+
+    /** Makes resident the EQ filter memory that the bands in use of the mapping need in this
+        group's voices, for the layer that plays it (its index in the pad), so that the note that
+        first uses a band takes no page fault on the audio thread. Any thread but the audio thread. */
+    void prefaultEqBands (const KivMapping& mapping, int mappingIndex) noexcept;
+
+    const KivLayerEqMemory& getEqMemory() const noexcept { return eqMemory; }
 
     /** 0 plays every pad of the note, 1 cycles through them, 2 (and any other value) picks one at
         random. Any thread. */
@@ -106,6 +114,9 @@ private:
     std::array<int, numNotes> lastPadChoice {};
     int32_t randomSeed = 0;
 
+    // Every layer's EQ filters of the group's voices, made as their bands are first used; before
+    // the voices, which keep their filters in it.
+    KivLayerEqMemory eqMemory { KivKitShape::voicesPerGroup };
     std::array<std::unique_ptr<KivVoice>, KivKitShape::voicesPerGroup> voices;
 
     // Most recently (re)started first. A voice is never listed twice, so 16 entries always do.

@@ -34,15 +34,21 @@ namespace
     }
 }
 
-VoiceSampleProvider::VoiceSampleProvider (const float* performanceBlock)
+// The bands are filled before the EQ is made over them (the EQ sizes its filter table by them).
+juce::Array<EqSetting>& VoiceSampleProvider::withLayerBands (juce::Array<EqSetting>& layerBands)
+{
+    layerBands.insertMultiple (0, EqSetting(), KivMapping::numEqBands);
+    return layerBands;
+}
+
+VoiceSampleProvider::VoiceSampleProvider (const float* performanceBlock, LayerEq::Storage eqStorage)
     : performance (performanceBlock),
       layerId (lowBitsOf (this)),
       lfo (std::rand()),
       stream (std::rand(), std::rand()),
-      matrix (performanceBlock, lowBitsOf (this))
+      matrix (performanceBlock, lowBitsOf (this)),
+      eq (withLayerBands (bands), eqStorage)
 {
-    bands.insertMultiple (0, EqSetting(), KivMapping::numEqBands);
-    eq = std::make_unique<LayerEq> (bands);
 }
 
 VoiceSampleProvider::~VoiceSampleProvider() = default;
@@ -57,7 +63,7 @@ void VoiceSampleProvider::setSampleRate (float sampleRate)
 
     filter.setSampleRate (sampleRate);
     highPass.setSampleRate (sampleRate);
-    eq->setSampleRate (sampleRate);
+    eq.setSampleRate (sampleRate);
     matrix.setSampleRate (sampleRate);
 }
 
@@ -96,7 +102,12 @@ void VoiceSampleProvider::copyEqBands (const KivMapping& source) noexcept
     for (const auto& band : bands)
         eqInUse = eqInUse || (band.enabled && band.on);
 
-    eq->reset();
+    // A band used for the first time in this layer gets its filter now, in memory reserved for it:
+    // nothing is allocated. Its pages were normally made resident off the audio thread when the
+    // mapping's band was switched on (KivEqPrefaulter); only a band switched on while this note
+    // starts, or a pad moved to this voice group a moment ago, can still cost a page fault here.
+    eq.buildBandsInUse();
+    eq.reset();
 }
 
 void VoiceSampleProvider::startLfo (const KivMapping& source, float tempo, float songPosition) noexcept
@@ -386,7 +397,7 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
     const float fineTune = load (mapping->finetune), padPitch = load (pad->pitch), tune = load (mapping->tune);
     const FadeWindow* window = fadeWindowForRun();
     const bool modulated = matrix.hasActiveSlots();
-    const bool eqSettled = eqInUse && eq->prepareRun();
+    const bool eqSettled = eqInUse && eq.prepareRun();
     const float lfoRate = std::max (minimumLfoRate, lfoRateHz);
 
     // Without a matrix slot nothing moves the pitch, the pan or the level within a run (every
@@ -479,9 +490,9 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
             highPass.process (left, right, highpassCutoff);
 
         if (eqSettled)
-            eq->template processSample<true> (left, right);
+            eq.template processSample<true> (left, right);
         else if (eqInUse)
-            eq->processSample (left, right);
+            eq.processSample (left, right);
 
         routeChannels (left, right, routing);
 
@@ -830,9 +841,9 @@ int VoiceSampleProvider::renderStagedChunk (float* sumLeft, float* sumRight, int
         highPass.processRun (left.data(), right.data(), played, run.highpassCutoff);
 
     if (run.eqSettled)
-        eq->template processRun<true> (left.data(), right.data(), played);
+        eq.template processRun<true> (left.data(), right.data(), played);
     else if (eqInUse)
-        eq->processRun (left.data(), right.data(), played);
+        eq.processRun (left.data(), right.data(), played);
 
     if (! isStraight (run.routing))
         for (int k = 0; k < played; ++k)

@@ -7,9 +7,9 @@
 #include "engine/dsp/KivLayerHighPass.h"
 #include "engine/dsp/KivLfo.h"
 #include "engine/dsp/KivPanLaw.h"
-#include "engine/dsp/KivParametricEq.h"
 #include "engine/dsp/KivSettingsMemo.h"
 #include "engine/dsp/StateVariableFilter.h"
+#include "engine/voice/KivLayerEqMemory.h"
 #include "engine/voice/KivModulationMatrix.h"
 #include "engine/voice/KivSampleStream.h"
 
@@ -55,8 +55,9 @@ public:
         bool isRegionPreview = false;
     };
 
-    // performance: the engine's performance block (see KivPerformanceBlock).
-    explicit VoiceSampleProvider (const float* performance);
+    // performance: the engine's performance block (see KivPerformanceBlock). eqStorage: where the
+    // layer's EQ makes a band's filter when the band is first in use (see KivLayerEqMemory).
+    VoiceSampleProvider (const float* performance, KivLayerEqMemory::LayerEq::Storage eqStorage);
     virtual ~VoiceSampleProvider();
 
     // Allocates only when the layer already holds a comb filter, whose delay lines follow the rate.
@@ -86,8 +87,9 @@ public:
     static float velocityGainFor (int velocity, float curve, float intensity) noexcept;
 
 private:
-    using LayerEq = KivParametricEq<EqFilterSimple<StateVariableFilter>>;
+    using LayerEq = KivLayerEqMemory::LayerEq;
 
+    static juce::Array<EqSetting>& withLayerBands (juce::Array<EqSetting>& layerBands);
     float modulation (int destination) const noexcept;
     void copyEqBands (const KivMapping& source) noexcept;
     void startLfo (const KivMapping& source, float tempo, float songPosition) noexcept;
@@ -237,5 +239,5 @@ private:
     KivLayerFilter filter;
     KivLayerHighPass highPass;
     juce::Array<EqSetting> bands;
-    std::unique_ptr<LayerEq> eq;
+    LayerEq eq;
 };

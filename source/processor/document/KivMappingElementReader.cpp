@@ -216,6 +216,10 @@ void KivMappingElementReader::readEqBands (const juce::XmlElement& mappingElemen
     if (model.eqBands.isEmpty())
         return;
 
+    // One edit of the live bands: a voice starting meanwhile copies the bands from before or after
+    // the read, never half of it, and the engine gets the bands' filter memory ready when it ends.
+    const KivEqEditSequence::Edit edit (&model.eqEdits);
+
     for (auto& band : model.eqBands)
         band.reset();
 

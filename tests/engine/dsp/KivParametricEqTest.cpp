@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -272,3 +275,146 @@ TEST (KivParametricEq, SampleRateReachesEveryBand)
     EXPECT_NEAR (20.0 * std::log10 (gain), -6.0, 0.03);
 }
 } // namespace
+
+//==============================================================================
+// An EQ that makes a band's filter when the band is first used, run beside one that made every
+// filter up front, through the same calls: the output must be the same bit for bit, whatever rate
+// the late filter missed and however the band is first reached.
+namespace
+{
+struct LateBandCase
+{
+    const char* name;
+    int band, type, slope, channelMode;
+    float firstRate;    // given before any sample; 0 for none (the filters' own 44.1 kHz)
+    int rateChangeAt;   // sample of a rate change; -1 for none
+    float newRate;
+    int switchOnAt;     // sample at which the band is switched on
+    bool byRuns;        // prepareRun and processRun over runs of 128, else processSample
+    bool noteStart;     // at the switch: buildBandsInUse and reset, as a layer's note start does
+};
+
+void PrintTo (const LateBandCase& c, std::ostream* os) { *os << c.name; }
+
+// Storage for a lazily made EQ, filled with a pattern first: a filter made there must not read
+// anything it did not write.
+struct FilledSlots
+{
+    struct alignas (BandFilter) Slot
+    {
+        std::byte bytes[sizeof (BandFilter)];
+    };
+
+    explicit FilledSlots (int count) : slots ((size_t) count)
+    {
+        std::memset (static_cast<void*> (slots.data()), 0xa5, slots.size() * sizeof (Slot));
+    }
+
+    ParametricEq::Storage storage() { return { slots[0].bytes, sizeof (Slot) }; }
+
+    std::vector<Slot> slots;
+};
+
+class KivParametricEqLateBands : public ::testing::TestWithParam<LateBandCase> {};
+} // namespace
+
+TEST_P (KivParametricEqLateBands, SoundsAsABandMadeUpFront)
+{
+    const auto& c = GetParam();
+    constexpr int numSamples = 4096;
+    constexpr int run = 128;
+
+    juce::Array<EqSetting> upFrontBands, lateBands;
+    upFrontBands.insertMultiple (0, EqSetting(), 5);
+    lateBands.insertMultiple (0, EqSetting(), 5);
+
+    // Band 0 plays from the start in both, so the late EQ already has a filter made early.
+    for (auto* bands : { &upFrontBands, &lateBands })
+        setUpBand (bands->getReference (0), EqSetting::bell, 300.0f, 6.0f, 1.0f, 0, EqSetting::stereo);
+
+    FilledSlots slots (5);
+    ParametricEq upFront (upFrontBands);
+    ParametricEq late (lateBands, slots.storage());
+
+    if (c.firstRate > 0.0f)
+    {
+        upFront.setSampleRate (c.firstRate);
+        late.setSampleRate (c.firstRate);
+    }
+
+    upFront.reset();
+    late.reset();
+
+    auto left = noise (numSamples, 11);
+    auto right = noise (numSamples, 12);
+    auto lateLeft = left, lateRight = right;
+
+    for (int start = 0; start < numSamples; start += c.byRuns ? run : 1)
+    {
+        if (start == c.rateChangeAt)
+        {
+            upFront.setSampleRate (c.newRate);
+            late.setSampleRate (c.newRate);
+        }
+
+        if (start == c.switchOnAt)
+        {
+            ASSERT_FALSE (late.isBuilt (c.band)) << "the band's filter was made before the band was used";
+
+            for (auto* bands : { &upFrontBands, &lateBands })
+                setUpBand (bands->getReference (c.band), c.type, 2000.0f, -9.0f, 3.0f, c.slope, c.channelMode);
+
+            if (c.noteStart)
+            {
+                late.buildBandsInUse();
+                upFront.reset();
+                late.reset();
+            }
+        }
+
+        if (c.byRuns)
+        {
+            const bool upFrontSettled = upFront.prepareRun();
+            const bool lateSettled = late.prepareRun();
+            ASSERT_EQ (upFrontSettled, lateSettled) << "at sample " << start;
+
+            if (upFrontSettled)
+            {
+                upFront.processRun<true> (left.data() + start, right.data() + start, run);
+                late.processRun<true> (lateLeft.data() + start, lateRight.data() + start, run);
+            }
+            else
+            {
+                upFront.processRun (left.data() + start, right.data() + start, run);
+                late.processRun (lateLeft.data() + start, lateRight.data() + start, run);
+            }
+        }
+        else
+        {
+            upFront.processSample (left[(size_t) start], right[(size_t) start]);
+            late.processSample (lateLeft[(size_t) start], lateRight[(size_t) start]);
+        }
+    }
+
+    EXPECT_TRUE (late.isBuilt (c.band));
+    EXPECT_FALSE (late.isBuilt (c.band == 4 ? 3 : 4)) << "a band never used got a filter";
+
+    for (size_t i = 0; i < (size_t) numSamples; ++i)
+    {
+        ASSERT_EQ (lateLeft[i], left[i]) << "left, sample " << i;
+        ASSERT_EQ (lateRight[i], right[i]) << "right, sample " << i;
+    }
+
+    // The band really filtered: the late band is not a pass-through that happens to agree.
+    const auto untouched = noise (numSamples, 11);
+    EXPECT_NE (std::memcmp (untouched.data() + c.switchOnAt + run, left.data() + c.switchOnAt + run, 512 * sizeof (float)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, KivParametricEqLateBands, ::testing::Values (
+    LateBandCase { "stereo, 8 stages, made at 48 kHz", 2, EqSetting::highPass, 5, EqSetting::stereo, 48000.0f, -1, 0.0f, 1000, false, false },
+    LateBandCase { "left, rate changed before the band is used", 3, EqSetting::lowShelf, 3, EqSetting::left, 44100.0f, 500, 96000.0f, 1500, false, false },
+    LateBandCase { "right, rate changed while the band plays", 1, EqSetting::bell, 0, EqSetting::right, 48000.0f, 2000, 88200.0f, 700, false, false },
+    LateBandCase { "mid, 6 stages, by runs", 4, EqSetting::lowPass, 4, EqSetting::mid, 96000.0f, -1, 0.0f, 1024, true, false },
+    LateBandCase { "side, at a note start", 2, EqSetting::highShelf, 2, EqSetting::side, 32000.0f, -1, 0.0f, 600, false, true },
+    LateBandCase { "stereo, no rate ever given", 1, EqSetting::bandPass, 1, EqSetting::stereo, 0.0f, -1, 0.0f, 300, false, false },
+    LateBandCase { "stereo, 8 stages, by runs, rate changed first, at a note start", 3, EqSetting::allPass, 5, EqSetting::stereo, 44100.0f, 256, 192000.0f, 512, true, true }));

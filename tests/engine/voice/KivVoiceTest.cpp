@@ -1,6 +1,7 @@
 #include "engine/voice/KivVoice.h"
 
 #include "support/AllocationProbe.h"
+#include "support/ResidentPages.h"
 #include "support/VoiceRig.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +427,54 @@ TEST (KivVoice, RunsMakeNoHeapOperations)
         EXPECT_EQ (probe.operations(), 0) << (plainRead ? "plain read" : "frame by frame");
         EXPECT_GT (energy, 0.0) << "the voice sounds";
     }
+}
+
+// A band's EQ filter is made on the audio thread by the first note that uses the band, in memory
+// reserved for it: the note that makes it makes no heap operation, be it the voice's first note or
+// a later one after the band was switched on.
+TEST (KivVoice, NotesThatMakeEqBandsMakeNoHeapOperations)
+{
+    if (! AllocationProbe::isAvailable())
+        GTEST_SKIP() << "allocations are not counted under AddressSanitizer";
+
+    VoiceRig rig;
+    useEveryStage (rig);
+    KivLayerEqMemory memory (1);
+    rig.voice = std::make_unique<KivVoice> (rig.performance, &memory, 0);
+    rig.voice->setSampleRate (44100.0f);
+
+    // Where layer 0's filters of bands 1 and 4 go; nothing has touched them yet.
+    const auto storage = memory.storageFor (0, 0);
+    const auto* bandOne = storage.base + storage.bandStride;
+    const auto* bandFour = storage.base + 4 * storage.bandStride;
+    ASSERT_EQ (ResidentPages::count (bandOne, KivLayerEqMemory::slotBytes), 0);
+
+    {
+        AllocationProbe firstNote;
+        rig.voice->queueNote (&rig.pad, 60, 100, false);
+        rig.skip (3000);
+        EXPECT_EQ (firstNote.operations(), 0);
+    }
+
+    EXPECT_GT (ResidentPages::count (bandOne, KivLayerEqMemory::slotBytes), 0) << "the first note made band 1";
+    ASSERT_EQ (ResidentPages::count (bandFour, KivLayerEqMemory::slotBytes), 0);
+
+    {
+        const KivEqEditSequence::Edit edit (&rig.mapping (0).eqEdits);
+        auto& band = rig.mapping (0).eqBands.getReference (4);
+        band.setEnabled (true);
+        band.setOn (true);
+        band.setGain (-9.0f);
+    }
+
+    AllocationProbe laterNote;
+    rig.voice->queueNote (&rig.pad, 60, 90, false);
+    rig.skip (3000);
+    rig.voice->current.gate = false;
+    rig.skip (3000);
+
+    EXPECT_EQ (laterNote.operations(), 0);
+    EXPECT_GT (ResidentPages::count (bandFour, KivLayerEqMemory::slotBytes), 0) << "the later note made band 4";
 }
 
 // The comb filter's delay lines are made on the first sample in comb mode, and only then.
