@@ -19,6 +19,7 @@ template <typename StageType>
 class EqFilterSimple
 {
 public:
+    using Stage = StageType;
     static constexpr int maxStages = 8;
 
     explicit EqFilterSimple (EqSetting& bandToFilter);
@@ -91,6 +92,20 @@ public:
 
         for (int i = 0; i < n; ++i)
             processStereo<prepared> (left[i], right[i]);
+    }
+
+    // For a run that may use processStereoRun<true> (the band in use and settled): when it would
+    // take its stages' own run path (faded in, result kept), their addresses in cascade order from
+    // out[0], and their number; -1 when the run takes the frame path or more than room stages.
+    int stagesOfStereoRun (StageType** out, int room) noexcept
+    {
+        if (! (fade >= 1.0f && resultIsKept()) || numActiveStages > room)
+            return -1;
+
+        for (int s = 0; s < numActiveStages; ++s)
+            out[s] = &stages[(std::size_t) s];
+
+        return numActiveStages;
     }
 
     // Smoothers jump to the band's values (no glide), the next update re-tunes the stages, and the

@@ -1,19 +1,6 @@
 #include "engine/dsp/KivLayerFilter.h"
 
-#include "engine/dsp/KivDenormals.h"
-#include "engine/dsp/KivFastMath.h"
-#include "engine/dsp/KivFilterTuning.h"
-
-#include <algorithm>
-#include <cstdint>
 #include <iterator>
-
-namespace
-{
-    using KivFilterTuning::halfPi;
-    using KivFilterTuning::maximumTuning;
-    using KivFilterTuning::minimumTuning;
-}
 
 void KivLayerFilter::setSampleRate (float newHostRate)
 {
@@ -34,21 +21,6 @@ void KivLayerFilter::start (float cutoff) noexcept
 
     if (combFilter != nullptr)
         combFilter->reset();
-}
-
-float KivLayerFilter::gainFor (float cutoff) const noexcept
-{
-    // The cutoff control spreads about 32 Hz .. 20 kHz over 0..1.
-    const float frequency = 880.0f * KivFastMath::pow2 (10.833334f * cutoff - 4.75f) - 32.68f;
-    const float tuning = std::min (maximumTuning, std::max (minimumTuning, frequency / hostRate));
-    return KivFastMath::tan (halfPi * tuning);
-}
-
-float KivLayerFilter::dampingFor (float resonance) noexcept
-{
-    const float openness = 1.0f - resonance;
-    const float square = openness * openness;
-    return 4.0f * square * square;
 }
 
 void KivLayerFilter::tune (float cutoff, float resonance) noexcept
@@ -123,75 +95,13 @@ template <int mode>
 void KivLayerFilter::processSvfRun (float* left, float* right, int n, float cutoffTarget,
                                     const float* cutoffModulation, const float* resonance, float drive) noexcept
 {
-    // process, frame after frame, with the state in locals, which the output stores cannot
-    // touch, and the two channels in two lanes of a vector: lane by lane the operations of
-    // svfStep in the same order (the other two lanes carry zeros along).
-    using Lanes = float __attribute__ ((vector_size (16)));
-    using LaneBits = int32_t __attribute__ ((vector_size (16)));
-    constexpr int32_t magnitudeBits = 0x7fffffff;
-
-    const auto flush = [] (Lanes v) noexcept
-    {
-        const auto magnitude = (Lanes) ((LaneBits) v & magnitudeBits);
-        return (Lanes) ((LaneBits) v & ~(LaneBits) (magnitude < KivDenormals::floatLimit));
-    };
-
-    float smoothed = smoothedCutoff;
-    float lastCutoff = tunedCutoff, lastResonance = tunedResonance;
-    float gain = g, damping = k;
-    Lanes state1 { s1[0], s1[1], 0.0f, 0.0f };
-    Lanes state2 { s2[0], s2[1], 0.0f, 0.0f };
-    const float glide = glideCoefficient;
+    // process, frame after frame, with the state in locals, which the output stores cannot touch.
+    SvfRun<mode> run (*this, cutoffTarget, drive);
 
     for (int i = 0; i < n; ++i)
-    {
-        smoothed = (smoothed * glide + cutoffTarget) / (glide + 1.0f);
-        const float cutoff = smoothed + cutoffModulation[i];
+        run.step (left[i], right[i], cutoffModulation[i], resonance[i]);
 
-        if (cutoff != lastCutoff)
-        {
-            lastCutoff = cutoff;
-            gain = gainFor (cutoff);
-        }
-
-        if (resonance[i] != lastResonance)
-        {
-            lastResonance = resonance[i];
-            damping = dampingFor (lastResonance);
-        }
-
-        const Lanes x { left[i] * drive, right[i] * drive, 0.0f, 0.0f };
-        const Lanes s1Before = state1, s2Before = state2;
-
-        // The first integrator's state saturates through tanh (s) / s, as in svfStep.
-        const Lanes saturation = KivFastMath::tanhOverXOf (s1Before);
-        const Lanes b = saturation * (s1Before + gain * (x - s2Before))
-                        / (saturation * (1.0f + gain * (gain + damping - 2.0f)) + 2.0f * gain);
-
-        state1 = flush (2.0f * b - s1Before);
-        state2 = flush (s2Before + 2.0f * gain * b);
-
-        Lanes y;
-        if constexpr (mode == highPass)
-            y = (b - s1Before) / gain;
-        else if constexpr (mode == bandPass)
-            y = (1.0f + damping) * b;
-        else
-            y = s2Before + gain * b;
-
-        left[i] = y[0] / drive;
-        right[i] = y[1] / drive;
-    }
-
-    smoothedCutoff = smoothed;
-    tunedCutoff = lastCutoff;
-    tunedResonance = lastResonance;
-    g = gain;
-    k = damping;
-    s1[0] = state1[0];
-    s1[1] = state1[1];
-    s2[0] = state2[0];
-    s2[1] = state2[1];
+    run.finish();
 }
 
 void KivLayerFilter::processRun (float* left, float* right, int n, int mode, float cutoffTarget,

@@ -1,6 +1,12 @@
 #pragma once
 
 #include "engine/dsp/KivCombFilter.h"
+#include "engine/dsp/KivDenormals.h"
+#include "engine/dsp/KivFastMath.h"
+#include "engine/dsp/KivFilterTuning.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include <memory>
 
@@ -38,6 +44,104 @@ public:
     void processRun (float* left, float* right, int n, int mode, float cutoffTarget, const float* cutoffModulation,
                      const float* resonance, float drive);
 
+    // A state-variable mode over a run, frame after frame, with the state in locals: the
+    // operations processRun performs, in a form that other stages can share a loop with. A layer
+    // runs its filter, high-pass and EQ frame by frame in one loop so that their feedback paths,
+    // each waiting on its own divisions, overlap instead of running one after the other.
+    // mode is lowPass, highPass or bandPass; finish hands the state back to the filter.
+    template <int mode>
+    class SvfRun
+    {
+    public:
+        SvfRun (KivLayerFilter& owner, float cutoffTargetToUse, float driveToUse) noexcept
+            : filter (owner),
+              cutoffTarget (cutoffTargetToUse),
+              drive (driveToUse),
+              glide (owner.glideCoefficient),
+              smoothed (owner.smoothedCutoff),
+              lastCutoff (owner.tunedCutoff),
+              lastResonance (owner.tunedResonance),
+              gain (owner.g),
+              damping (owner.k),
+              state1 { owner.s1[0], owner.s1[1], 0.0f, 0.0f },
+              state2 { owner.s2[0], owner.s2[1], 0.0f, 0.0f }
+        {
+        }
+
+        // The two channels in two lanes of a vector: lane by lane the operations of svfStep in
+        // the same order (the other two lanes carry zeros along).
+        __attribute__ ((always_inline)) void step (float& left, float& right, float cutoffModulation, float resonance) noexcept
+        {
+            smoothed = (smoothed * glide + cutoffTarget) / (glide + 1.0f);
+            const float cutoff = smoothed + cutoffModulation;
+
+            if (cutoff != lastCutoff)
+            {
+                lastCutoff = cutoff;
+                gain = filter.gainFor (cutoff);
+            }
+
+            if (resonance != lastResonance)
+            {
+                lastResonance = resonance;
+                damping = dampingFor (lastResonance);
+            }
+
+            const Lanes x { left * drive, right * drive, 0.0f, 0.0f };
+            const Lanes s1Before = state1, s2Before = state2;
+
+            // The first integrator's state saturates through tanh (s) / s, as in svfStep.
+            const Lanes saturation = KivFastMath::tanhOverXOf (s1Before);
+            const Lanes b = saturation * (s1Before + gain * (x - s2Before))
+                            / (saturation * (1.0f + gain * (gain + damping - 2.0f)) + 2.0f * gain);
+
+            state1 = flush (2.0f * b - s1Before);
+            state2 = flush (s2Before + 2.0f * gain * b);
+
+            Lanes y;
+            if constexpr (mode == highPass)
+                y = (b - s1Before) / gain;
+            else if constexpr (mode == bandPass)
+                y = (1.0f + damping) * b;
+            else
+                y = s2Before + gain * b;
+
+            // Both channels' divisions in one.
+            const Lanes out = y / drive;
+            left = out[0];
+            right = out[1];
+        }
+
+        void finish() noexcept
+        {
+            filter.smoothedCutoff = smoothed;
+            filter.tunedCutoff = lastCutoff;
+            filter.tunedResonance = lastResonance;
+            filter.g = gain;
+            filter.k = damping;
+            filter.s1[0] = state1[0];
+            filter.s1[1] = state1[1];
+            filter.s2[0] = state2[0];
+            filter.s2[1] = state2[1];
+        }
+
+    private:
+        using Lanes = float __attribute__ ((vector_size (16)));
+        using LaneBits = int32_t __attribute__ ((vector_size (16)));
+
+        static Lanes flush (Lanes v) noexcept
+        {
+            constexpr int32_t magnitudeBits = 0x7fffffff;
+            const auto magnitude = (Lanes) ((LaneBits) v & magnitudeBits);
+            return (Lanes) ((LaneBits) v & ~(LaneBits) (magnitude < KivDenormals::floatLimit));
+        }
+
+        KivLayerFilter& filter;
+        const float cutoffTarget, drive, glide;
+        float smoothed, lastCutoff, lastResonance, gain, damping;
+        Lanes state1, state2;
+    };
+
     // The layer rendered a sample with its filter off.
     void releaseComb() noexcept { combFilter.reset(); }
 
@@ -51,8 +155,22 @@ private:
 
     // The two-pole step of one channel; shared by the frame and run paths, so both compute alike.
     static float svfStep (float x, float& state1, float& state2, float gain, float damping, int mode) noexcept;
-    float gainFor (float cutoff) const noexcept;
-    static float dampingFor (float resonance) noexcept;
+    // Inline: the run paths tune per frame while the cutoff moves.
+    float gainFor (float cutoff) const noexcept
+    {
+        // The cutoff control spreads about 32 Hz .. 20 kHz over 0..1.
+        const float frequency = 880.0f * KivFastMath::pow2 (10.833334f * cutoff - 4.75f) - 32.68f;
+        const float tuning = std::min (KivFilterTuning::maximumTuning,
+                                       std::max (KivFilterTuning::minimumTuning, frequency / hostRate));
+        return KivFastMath::tan (KivFilterTuning::halfPi * tuning);
+    }
+
+    static float dampingFor (float resonance) noexcept
+    {
+        const float openness = 1.0f - resonance;
+        const float square = openness * openness;
+        return 4.0f * square * square;
+    }
 
     float hostRate = 44100.0f;
     float glideCoefficient = 1000.0f;

@@ -27,15 +27,6 @@ void KivLayerHighPass::reset() noexcept
     std::fill (std::begin (s2), std::end (s2), 0.0f);
 }
 
-inline float KivLayerHighPass::step (float x, float& state1, float& state2, float gain) noexcept
-{
-    const float highPass = (x - (gain + damping) * state1 - state2) / (1.0f + gain * (gain + damping));
-    const float bandPass = state1 + gain * highPass;
-    state1 = KivDenormals::flush (bandPass + gain * highPass);
-    state2 = KivDenormals::flush (state2 + 2.0f * gain * bandPass);
-    return highPass;
-}
-
 float KivLayerHighPass::processChannel (int channel, float x) noexcept
 {
     return step (x, s1[channel], s2[channel], g);
@@ -64,19 +55,11 @@ void KivLayerHighPass::processRun (float* left, float* right, int n, float cutof
     if (n <= 0)
         return;
 
-    // The cutoff holds for the run; the state lives in locals, which the output stores cannot touch.
-    tune (cutoff);
-    const float gain = g;
-    float l1 = s1[0], l2 = s2[0], r1 = s1[1], r2 = s2[1];
+    // The state lives in locals, which the output stores cannot touch.
+    Run run (*this, cutoff);
 
     for (int i = 0; i < n; ++i)
-    {
-        left[i] = step (left[i], l1, l2, gain);
-        right[i] = step (right[i], r1, r2, gain);
-    }
+        run.step (left[i], right[i]);
 
-    s1[0] = l1;
-    s2[0] = l2;
-    s1[1] = r1;
-    s2[1] = r2;
+    run.finish();
 }

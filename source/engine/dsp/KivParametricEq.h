@@ -96,6 +96,41 @@ public:
         }
     }
 
+    // For a run for which prepareRun returned true: when processRun<true> would filter every band
+    // in use band after band through its stages' own run path (stereo bands, faded in, results
+    // kept), the stages of all those bands in order from out[0], and their number (0 for no band
+    // in use); -1 when some band takes another path or there are more than room stages. Running
+    // the stages one after the other on each frame then gives the frames processRun gives.
+    int stagesOfSettledRun (typename BandFilterType::Stage** out, int room) noexcept
+    {
+        int count = 0;
+
+        for (size_t b = 0; b < filters.size(); ++b)
+        {
+            const auto& band = bands.getReference ((int) b);
+
+            if (! (band.enabled && band.on))
+                continue;
+
+            auto* filter = filters[b];
+
+            if (filter == nullptr)
+                filter = build (b);
+
+            if (band.channelMode != EqSetting::stereo)
+                return -1;
+
+            const int stages = filter->stagesOfStereoRun (out + count, room - count);
+
+            if (stages < 0)
+                return -1;
+
+            count += stages;
+        }
+
+        return count;
+    }
+
     // Every band filter reloads: the next sample starts from the bands' settings without a glide.
     // At the start of a run: true when every band in use is settled, so that the run may use
     // processSample<true> throughout.

@@ -56,31 +56,54 @@ public:
         x[1] = (float) output[1];
     }
 
-    // processStereo over a run of frames in place, with the state in locals for the run.
-    void processStereoRun (float* left, float* right, int n) noexcept
+    // processStereo frame after frame with the state in locals: the loop of processStereoRun, in
+    // a form that other stages can share a loop with. finish hands the state back.
+    class StereoRun
     {
-        using Pair = double __attribute__ ((vector_size (16)));
-
-        Pair ic1, ic2;
-        std::memcpy (&ic1, ic1eq, sizeof (Pair));
-        std::memcpy (&ic2, ic2eq, sizeof (Pair));
-        const double c1 = a1, c2 = a2, c3 = a3, n0 = m0, n1 = m1, n2 = m2;
-
-        for (int i = 0; i < n; ++i)
+    public:
+        explicit StereoRun (StateVariableFilter& owner) noexcept
+            : filter (owner), c1 (owner.a1), c2 (owner.a2), c3 (owner.a3), n0 (owner.m0), n1 (owner.m1), n2 (owner.m2)
         {
-            const Pair input { left[i], right[i] };
+            std::memcpy (&ic1, owner.ic1eq, sizeof (Pair));
+            std::memcpy (&ic2, owner.ic2eq, sizeof (Pair));
+        }
+
+        __attribute__ ((always_inline)) void step (float& left, float& right) noexcept
+        {
+            const Pair input { left, right };
             const Pair e = input - ic2;
             const Pair bp = c1 * ic1 + c2 * e;
             const Pair lp = ic2 + c2 * ic1 + c3 * e;
             ic1 = 2.0 * bp - ic1;
             ic2 = 2.0 * lp - ic2;
             const Pair output = n0 * input + n1 * bp + n2 * lp;
-            left[i] = (float) output[0];
-            right[i] = (float) output[1];
+            left = (float) output[0];
+            right = (float) output[1];
         }
 
-        std::memcpy (ic1eq, &ic1, sizeof (Pair));
-        std::memcpy (ic2eq, &ic2, sizeof (Pair));
+        void finish() noexcept
+        {
+            std::memcpy (filter.ic1eq, &ic1, sizeof (Pair));
+            std::memcpy (filter.ic2eq, &ic2, sizeof (Pair));
+        }
+
+    private:
+        using Pair = double __attribute__ ((vector_size (16)));
+
+        StateVariableFilter& filter;
+        Pair ic1, ic2;
+        const double c1, c2, c3, n0, n1, n2;
+    };
+
+    // processStereo over a run of frames in place, with the state in locals for the run.
+    void processStereoRun (float* left, float* right, int n) noexcept
+    {
+        StereoRun run (*this);
+
+        for (int i = 0; i < n; ++i)
+            run.step (left[i], right[i]);
+
+        run.finish();
     }
 
     void processChannel (float& x, int channel) noexcept

@@ -5,6 +5,7 @@
 #include "engine/dsp/KivFastMath.h"
 #include "engine/dsp/KivPanLaw.h"
 #include "engine/voice/KivEnvelopeEvaluation.h"
+#include "engine/voice/KivLayerStages.h"
 #include "engine/voice/KivSampleFrames.h"
 #include "model/KivLfoSyncRate.h"
 #include "model/KivPad.h"
@@ -21,6 +22,8 @@ namespace
 
     constexpr float minimumPitchRatio = 1.0e-4f;
     constexpr float minimumLfoRate = 0.1f;
+    // Every stage a layer's EQ can have: five bands of up to eight stages.
+    constexpr int maxStagesOfRun = KivLayerEqMemory::numBands * EqFilterSimple<StateVariableFilter>::maxStages;
     // The start delay of "timing" jitter reaches 50 ms at full amount.
     constexpr float timingJitterSeconds = 0.05f;
 
@@ -831,19 +834,37 @@ int VoiceSampleProvider::renderStagedChunk (float* sumLeft, float* sumRight, int
         }
     }
 
-    if (filtered)
+    // The filter, the high-pass and a settled EQ's stages share one loop over the chunk (the comb
+    // filter keeps its own frame path, an EQ band still fading in or set to one channel its own
+    // run): the frames are those of the stages run one after the other.
+    std::array<StateVariableFilter*, maxStagesOfRun> eqStages;
+    const int numEqStages = run.eqSettled ? eq.stagesOfSettledRun (eqStages.data(), maxStagesOfRun) : -1;
+    const bool combFilter = filtered && filterMode == KivLayerFilter::comb;
+
+    if (combFilter)
         filter.processRun (left.data(), right.data(), played, filterMode, run.cutoff, cutoffModulation.data(),
                            resonance.data(), run.drive);
-    else if (played > 0)
+    else if (! filtered && played > 0)
         filter.releaseComb();
 
-    if (highpassOn)
-        highPass.processRun (left.data(), right.data(), played, run.highpassCutoff);
+    KivLayerStages::Filter filterStage;
+    if (filtered && ! combFilter)
+        filterStage = { &filter, filterMode, run.cutoff, cutoffModulation.data(), resonance.data(), run.drive };
 
-    if (run.eqSettled)
-        eq.template processRun<true> (left.data(), right.data(), played);
-    else if (eqInUse)
-        eq.processRun (left.data(), right.data(), played);
+    KivLayerStages::HighPass highPassStage;
+    if (highpassOn)
+        highPassStage = { &highPass, run.highpassCutoff };
+
+    KivLayerStages::process (left.data(), right.data(), played, filterStage, highPassStage, eqStages.data(),
+                             std::max (0, numEqStages));
+
+    if (numEqStages < 0)
+    {
+        if (run.eqSettled)
+            eq.template processRun<true> (left.data(), right.data(), played);
+        else if (eqInUse)
+            eq.processRun (left.data(), right.data(), played);
+    }
 
     if (! isStraight (run.routing))
         for (int k = 0; k < played; ++k)

@@ -186,6 +186,39 @@ INSTANTIATE_TEST_SUITE_P (Stages, KivVoiceRunRender, ::testing::Values (
                   side.setEnabled (true); side.setOn (true); side.setType (EqSetting::lowPass); side.setSlope (2);
                   side.setFrequency (3000.0f); side.setChannelMode (EqSetting::side);
               } },
+    RunCase { "HighPassModeFilterHighPassAndMoreEqStagesThanOneLoopTakes", [] (VoiceRig& r)
+              {
+                  // The filter, the high-pass and the first EQ stages share one loop; the steep
+                  // band's later stages run after it.
+                  r.load (hit (12000));
+                  auto& m = r.mapping();
+                  m.filtertype = 2; m.filtercutoff = 0.3f; m.filterresonance = 0.5f; m.highpasscutoff = 0.15f;
+                  m.lforate = 0.6f;
+                  slot (m, 0, 1, 1, 0.4f);
+                  auto& bell = m.eqBands.getReference (0);
+                  bell.setEnabled (true); bell.setOn (true); bell.setFrequency (700.0f); bell.setGain (6.0f);
+                  auto& steep = m.eqBands.getReference (2);
+                  steep.setEnabled (true); steep.setOn (true); steep.setType (EqSetting::lowPass); steep.setSlope (5);
+                  steep.setFrequency (4000.0f);
+              } },
+    RunCase { "BandPassFilterAndEqWithoutHighPass", [] (VoiceRig& r)
+              {
+                  r.load (hit (9000));
+                  auto& m = r.mapping();
+                  m.filtertype = 3; m.filtercutoff = 0.45f; m.filterresonance = 0.7f;
+                  for (int b : { 1, 3 })
+                  {
+                      auto& band = m.eqBands.getReference (b);
+                      band.setEnabled (true); band.setOn (true); band.setFrequency (300.0f * (float) (b + 1)); band.setGain (-4.0f);
+                  }
+              } },
+    RunCase { "EqAloneAHighShelf", [] (VoiceRig& r)
+              {
+                  r.load (hit (9000));
+                  auto& band = r.mapping().eqBands.getReference (0);
+                  band.setEnabled (true); band.setOn (true); band.setType (EqSetting::highShelf); band.setFrequency (2500.0f);
+                  band.setGain (5.0f);
+              } },
     RunCase { "RateReducedCrushedAndJittered", [] (VoiceRig& r)
               {
                   r.load (hit (12000));
