@@ -3,6 +3,7 @@
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 
@@ -10,42 +11,49 @@ KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) :
 {
     // One table of every mapping parameter by (stem, pad, mapping), so the callback can find the
     // same stem of another mapping without building an identifier (which would allocate).
-    struct Found { size_t stem; int slot; juce::RangedAudioParameter* parameter; };
+    struct Found { size_t stem; int slot; size_t processor; juce::RangedAudioParameter* parameter; };
     // Keyed by views into the parameters' own identifiers (which live as long as the store), so
     // finding the stem of 45 000 parameters allocates nothing.
     std::unordered_map<std::string_view, size_t> stems;
     std::vector<Found> found;
 
-    // The mapping parameters all live in the second processor of the store.
-    listened = params.dummyProcessor.get();
-    const auto& all = listened->getParameters();
-    found.reserve ((size_t) all.size());
+    // The mapping parameters all live in the dummy processors of the store, in creation order.
+    for (auto& dummy : params.dummyProcessors)
+        listened.push_back (dummy.get());
 
-    for (auto* parameter : params.createdParameters)
+    placeOfIndex.resize (listened.size());
+    found.reserve ((size_t) params.createdParameters.size());
+
+    for (size_t processor = 0; processor < listened.size(); ++processor)
     {
-        int pad = 0, mapping = 0;
+        const auto& all = listened[processor]->getParameters();
+        placeOfIndex[processor].assign ((size_t) all.size(), -1);
 
-        if (parameter->getParameterIndex() >= 0 && juce::isPositiveAndBelow (parameter->getParameterIndex(), all.size())
-            && all[parameter->getParameterIndex()] == parameter
-            && parseMappingParameterId (parameter->paramID, pad, mapping)
-            && juce::isPositiveAndBelow (pad, numPads) && juce::isPositiveAndBelow (mapping, mappingsPerPad))
+        for (auto* candidate : all)
         {
-            const auto& id = parameter->paramID;
-            const std::string_view stemText (id.toRawUTF8(), id.getNumBytesAsUTF8() - 7);
-            const auto stem = stems.emplace (stemText, stems.size()).first->second;
-            found.push_back ({ stem, pad * mappingsPerPad + mapping, parameter });
+            auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (candidate);
+            int pad = 0, mapping = 0;
+
+            if (parameter != nullptr && juce::isPositiveAndBelow (parameter->getParameterIndex(), all.size())
+                && parseMappingParameterId (parameter->paramID, pad, mapping)
+                && juce::isPositiveAndBelow (pad, numPads) && juce::isPositiveAndBelow (mapping, mappingsPerPad))
+            {
+                const auto& id = parameter->paramID;
+                const std::string_view stemText (id.toRawUTF8(), id.getNumBytesAsUTF8() - 7);
+                const auto stem = stems.emplace (stemText, stems.size()).first->second;
+                found.push_back ({ stem, pad * mappingsPerPad + mapping, processor, parameter });
+            }
         }
     }
 
     stemCount = stems.size();
     parameters.assign (stemCount * numPads * mappingsPerPad, nullptr);
-    placeOfIndex.assign ((size_t) all.size(), -1);
 
     for (const auto& f : found)
     {
         const auto place = f.stem * numPads * mappingsPerPad + (size_t) f.slot;
         parameters[place] = f.parameter;
-        placeOfIndex[(size_t) f.parameter->getParameterIndex()] = (int) place;
+        placeOfIndex[f.processor][(size_t) f.parameter->getParameterIndex()] = (int) place;
     }
 
     numListened = (int) found.size();
@@ -53,12 +61,14 @@ KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) :
     // Registered once, not moved on each pad switch: parameters of other pads than the current
     // one end at the first test of the callback.
     pendingCopies = std::make_unique<KivDeferredCopies> ((int) stemCount, [this] (int stem, int source) { copyStem (stem, source); });
-    listened->addListener (this);
+    for (auto* processor : listened)
+        processor->addListener (this);
 }
 
 KivMappingMultiSelectionNotifier::~KivMappingMultiSelectionNotifier()
 {
-    listened->removeListener (this);
+    for (auto* processor : listened)
+        processor->removeListener (this);
 }
 
 juce::RangedAudioParameter* KivMappingMultiSelectionNotifier::parameterAt (size_t stem, int pad, int mapping) const noexcept
@@ -107,10 +117,15 @@ juce::Array<int> KivMappingMultiSelectionNotifier::getSelection() const
 // so it ends at the comparison below. Reads only atomics and the tables of the constructor.
 void KivMappingMultiSelectionNotifier::audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float)
 {
-    if (selectedBits.load() == 0 || processor != listened || ! juce::isPositiveAndBelow (index, (int) placeOfIndex.size()))
+    if (selectedBits.load() == 0)
         return;
 
-    const auto place = placeOfIndex[(size_t) index];
+    const auto which = (size_t) (std::find (listened.begin(), listened.end(), processor) - listened.begin());
+
+    if (which >= listened.size() || ! juce::isPositiveAndBelow (index, (int) placeOfIndex[which].size()))
+        return;
+
+    const auto place = placeOfIndex[which][(size_t) index];
     const auto current = packedCurrent.load();
     constexpr int perStem = numPads * mappingsPerPad;
 

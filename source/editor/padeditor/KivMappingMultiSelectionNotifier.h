@@ -67,9 +67,10 @@ private:
     Params& params;
     // parameters[stem * 512 + pad * 8 + mapping]; filled once in the constructor.
     std::vector<juce::RangedAudioParameter*> parameters;
-    // By the parameter's index in its processor: stem * 512 + pad * 8 + mapping, or -1.
-    std::vector<int> placeOfIndex;
-    juce::AudioProcessor* listened = nullptr;
+    // The store's dummy processors, and by a parameter's index in each of them:
+    // stem * 512 + pad * 8 + mapping, or -1.
+    std::vector<juce::AudioProcessor*> listened;
+    std::vector<std::vector<int>> placeOfIndex;
     size_t stemCount = 0;
     int numListened = 0;
 

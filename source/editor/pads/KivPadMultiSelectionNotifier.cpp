@@ -10,20 +10,25 @@ KivPadMultiSelectionNotifier::KivPadMultiSelectionNotifier (Params& p) : params 
     // in its processor, so the callback finds whether it belongs to the current pad (and
     // mapping) without parsing or building a string.
     places.reserve ((size_t) params.createdParameters.size());
-    std::vector<int>* tables[] = { &hostSlots, &secondSlots };
-    juce::AudioProcessor* processors[] = { &params.processor, params.dummyProcessor.get() };
+    processors.push_back (&params.processor);
 
-    for (size_t i = 0; i < 2; ++i)
+    for (auto& dummy : params.dummyProcessors)
+        processors.push_back (dummy.get());
+
+    slotsByProcessor.resize (processors.size());
+
+    for (size_t i = 0; i < processors.size(); ++i)
     {
         const auto& all = processors[i]->getParameters();
-        tables[i]->assign ((size_t) all.size(), -1);
+        auto& slots = slotsByProcessor[i];
+        slots.assign ((size_t) all.size(), -1);
 
         for (auto* parameter : all)
         {
             auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
             const auto index = parameter->getParameterIndex();
 
-            if (ranged == nullptr || ! juce::isPositiveAndBelow (index, (int) tables[i]->size()))
+            if (ranged == nullptr || ! juce::isPositiveAndBelow (index, (int) slots.size()))
                 continue;
 
             int pad = 0, mapping = 0;
@@ -34,21 +39,21 @@ KivPadMultiSelectionNotifier::KivPadMultiSelectionNotifier (Params& p) : params 
             else if (! parseMappingParameterId (id, pad, mapping))
                 continue;
 
-            (*tables[i])[(size_t) index] = (int) places.size();
+            slots[(size_t) index] = (int) places.size();
             places.push_back ({ ranged, pad, mapping });
         }
     }
 
     pendingCopies = std::make_unique<KivDeferredCopies> ((int) places.size(), [this] (int slot, int source) { copySlot (slot, source); });
 
-    params.processor.addListener (this);
-    params.dummyProcessor->addListener (this);
+    for (auto* processor : processors)
+        processor->addListener (this);
 }
 
 KivPadMultiSelectionNotifier::~KivPadMultiSelectionNotifier()
 {
-    params.dummyProcessor->removeListener (this);
-    params.processor.removeListener (this);
+    for (auto* processor : processors)
+        processor->removeListener (this);
 }
 
 void KivPadMultiSelectionNotifier::publish()
@@ -108,10 +113,18 @@ void KivPadMultiSelectionNotifier::setCurrent (int pad, int mapping)
 // constructor and atomics.
 void KivPadMultiSelectionNotifier::audioProcessorParameterChanged (juce::AudioProcessor* processor, int index, float)
 {
-    const auto& table = processor == &params.processor ? hostSlots : secondSlots;
+    for (size_t i = 0; i < processors.size(); ++i)
+    {
+        if (processors[i] != processor)
+            continue;
 
-    if (juce::isPositiveAndBelow (index, (int) table.size()) && table[(size_t) index] >= 0)
-        listenedChanged (table[(size_t) index]);
+        const auto& slots = slotsByProcessor[i];
+
+        if (juce::isPositiveAndBelow (index, (int) slots.size()) && slots[(size_t) index] >= 0)
+            listenedChanged (slots[(size_t) index]);
+
+        return;
+    }
 }
 
 // Only notes that a parameter of the current pad (or of its current mapping) changed; the copies

@@ -72,12 +72,14 @@ private:
     std::atomic<juce::uint64> selectedMask { 0 };
     std::atomic<int> packedCurrent { 0 };   // pad * 8 + mapping
 
-    // Every listened parameter, its pad and mapping (-1 for a pad parameter), by slot,
-    // and the slot of each parameter index of the two processors (-1: not listened); filled in
-    // the constructor and read-only afterwards, so any thread may look up.
+    // Every listened parameter, its pad and mapping (-1 for a pad parameter), by slot, and the
+    // slot of each parameter index of each processor of the store (the host's, then the dummy
+    // ones; -1: not listened); filled in the constructor and read-only afterwards, so any thread
+    // may look up.
     struct Place { juce::RangedAudioParameter* parameter; int pad; int mapping; };
     std::vector<Place> places;
-    std::vector<int> hostSlots, secondSlots;
+    std::vector<juce::AudioProcessor*> processors;
+    std::vector<std::vector<int>> slotsByProcessor;
     std::unique_ptr<KivDeferredCopies> pendingCopies;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPadMultiSelectionNotifier)

@@ -6,7 +6,6 @@
 #include "engine/dsp/KivFilterTuning.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include <memory>
 
@@ -95,8 +94,8 @@ public:
             const Lanes b = saturation * (s1Before + gain * (x - s2Before))
                             / (saturation * (1.0f + gain * (gain + damping - 2.0f)) + 2.0f * gain);
 
-            state1 = flush (2.0f * b - s1Before);
-            state2 = flush (s2Before + 2.0f * gain * b);
+            state1 = KivDenormals::flush (2.0f * b - s1Before);
+            state2 = KivDenormals::flush (s2Before + 2.0f * gain * b);
 
             Lanes y;
             if constexpr (mode == highPass)
@@ -126,15 +125,7 @@ public:
         }
 
     private:
-        using Lanes = float __attribute__ ((vector_size (16)));
-        using LaneBits = int32_t __attribute__ ((vector_size (16)));
-
-        static Lanes flush (Lanes v) noexcept
-        {
-            constexpr int32_t magnitudeBits = 0x7fffffff;
-            const auto magnitude = (Lanes) ((LaneBits) v & magnitudeBits);
-            return (Lanes) ((LaneBits) v & ~(LaneBits) (magnitude < KivDenormals::floatLimit));
-        }
+        using Lanes = KivDenormals::Lanes;
 
         KivLayerFilter& filter;
         const float cutoffTarget, drive, glide;

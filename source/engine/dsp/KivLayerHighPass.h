@@ -2,7 +2,6 @@
 
 #include "engine/dsp/KivDenormals.h"
 
-#include <cstdint>
 
 // The high-pass of a voice layer, after its filter slot: a zero-delay-feedback state-variable
 // high-pass with heavy damping (k = 4), so it cuts gently and never rings.
@@ -41,8 +40,8 @@ public:
             const Lanes x { left, right, 0.0f, 0.0f };
             const Lanes output = (x - (gain + damping) * state1 - state2) / (1.0f + gain * (gain + damping));
             const Lanes bandPass = state1 + gain * output;
-            state1 = flush (bandPass + gain * output);
-            state2 = flush (state2 + 2.0f * gain * bandPass);
+            state1 = KivDenormals::flush (bandPass + gain * output);
+            state2 = KivDenormals::flush (state2 + 2.0f * gain * bandPass);
             left = output[0];
             right = output[1];
         }
@@ -56,16 +55,7 @@ public:
         }
 
     private:
-        using Lanes = float __attribute__ ((vector_size (16)));
-        using LaneBits = int32_t __attribute__ ((vector_size (16)));
-
-        // KivDenormals::flush, lane by lane.
-        static Lanes flush (Lanes v) noexcept
-        {
-            constexpr int32_t magnitudeBits = 0x7fffffff;
-            const auto magnitude = (Lanes) ((LaneBits) v & magnitudeBits);
-            return (Lanes) ((LaneBits) v & ~(LaneBits) (magnitude < KivDenormals::floatLimit));
-        }
+        using Lanes = KivDenormals::Lanes;
 
         KivLayerHighPass& highPass;
         float gain = 0.0f;

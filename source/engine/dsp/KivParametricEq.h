@@ -50,22 +50,9 @@ public:
     template <bool prepared = false>
     void processSample (float& left, float& right) noexcept
     {
-        // The flags are read from the band list itself, so a band that is not in use costs no
-        // visit to its filter's memory.
         for (size_t i = 0; i < filters.size(); ++i)
-        {
-            const auto& band = bands.getReference ((int) i);
-
-            if (! (band.enabled && band.on))
-                continue;
-
-            auto* filter = filters[i];
-
-            if (filter == nullptr)
-                filter = build (i);
-
-            processBand<prepared> (*filter, band.channelMode, left, right);
-        }
+            if (auto* filter = filterInUse (i))
+                processBand<prepared> (*filter, filter->getBand().channelMode, left, right);
     }
 
     // processSample over a run of n frames in place, band after band over the whole run (each
@@ -75,24 +62,21 @@ public:
     {
         for (size_t b = 0; b < filters.size(); ++b)
         {
-            const auto& band = bands.getReference ((int) b);
-
-            if (! (band.enabled && band.on))
-                continue;
-
-            auto* filter = filters[b];
+            auto* filter = filterInUse (b);
 
             if (filter == nullptr)
-                filter = build (b);
+                continue;
 
-            if (band.channelMode == EqSetting::stereo)
+            const int channelMode = filter->getBand().channelMode;
+
+            if (channelMode == EqSetting::stereo)
             {
                 filter->template processStereoRun<prepared> (left, right, n);
                 continue;
             }
 
             for (int i = 0; i < n; ++i)
-                processBand<prepared> (*filter, band.channelMode, left[i], right[i]);
+                processBand<prepared> (*filter, channelMode, left[i], right[i]);
         }
     }
 
@@ -107,17 +91,12 @@ public:
 
         for (size_t b = 0; b < filters.size(); ++b)
         {
-            const auto& band = bands.getReference ((int) b);
-
-            if (! (band.enabled && band.on))
-                continue;
-
-            auto* filter = filters[b];
+            auto* filter = filterInUse (b);
 
             if (filter == nullptr)
-                filter = build (b);
+                continue;
 
-            if (band.channelMode != EqSetting::stereo)
+            if (filter->getBand().channelMode != EqSetting::stereo)
                 return -1;
 
             const int stages = filter->stagesOfStereoRun (out + count, room - count);
@@ -223,6 +202,20 @@ private:
     // Constructs band i's filter in its storage and moves it to the EQ's rate. Kept out of line:
     // it runs once per band and layer, and the per-sample loops stay small.
     BandFilterType* build (std::size_t index) noexcept;
+
+    // Band i's filter when the band is in use (made now if it has none yet), else null. The flags
+    // are read from the band list itself, so a band that is not in use costs no visit to its
+    // filter's memory.
+    BandFilterType* filterInUse (std::size_t i) noexcept
+    {
+        const auto& band = bands.getReference ((int) i);
+
+        if (! (band.enabled && band.on))
+            return nullptr;
+
+        auto* filter = filters[i];
+        return filter != nullptr ? filter : build (i);
+    }
 
     // Storage for an EQ that makes its filters up front: one block for all of them, as every voice
     // layer with a filter allocated apiece made tens of thousands of allocations.

@@ -44,20 +44,22 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Forwarder)
 };
 
-KivParameterIndex::KivParameterIndex (juce::AudioProcessorValueTreeState& first,
-                                      juce::AudioProcessorValueTreeState& second)
+KivParameterIndex::KivParameterIndex (const std::vector<juce::AudioProcessorValueTreeState*>& trees)
 {
-    const auto& firstParameters = first.processor.getParameters();
-    const auto& secondParameters = second.processor.getParameters();
-    const auto total = (size_t) (firstParameters.size() + secondParameters.size());
+    size_t total = 0;
+
+    for (auto* tree : trees)
+        total += (size_t) tree->processor.getParameters().size();
 
     entries.reserve (total);
     forwarders = std::make_unique<Forwarder[]> (total);
     byId.reset (total);
 
-    addTree (first, first.processor);
-    firstTreeSize = (int) entries.size();
-    addTree (second, second.processor);
+    for (auto* tree : trees)
+    {
+        treeStarts.push_back ((int) entries.size());
+        addTree (*tree, tree->processor);
+    }
 }
 
 KivParameterIndex::~KivParameterIndex() = default;
@@ -73,8 +75,8 @@ void KivParameterIndex::addTree (juce::AudioProcessorValueTreeState& tree, juce:
         if (ranged == nullptr)
             continue;
 
-        // The first tree wins when both hold an identifier, as lookups always tried it first; the
-        // second one's entry is then reached only through its parameter.
+        // The earliest tree wins when several hold an identifier, as lookups always tried the
+        // host tree first; a later one's entry is then reached only through its parameter.
         const auto& id = ranged->paramID;
         byId.insert (id.hash(), position, [&] (int other) { return entries[(size_t) other].parameter->paramID == id; });
         forwarders[(size_t) position].attach (*ranged);
@@ -91,8 +93,9 @@ const KivParameterIndex::Entry* KivParameterIndex::find (const juce::RangedAudio
 {
     const auto index = parameter.getParameterIndex();
 
-    for (const auto position : { index, firstTreeSize + index })
-        if (juce::isPositiveAndBelow (position, (int) entries.size()) && entries[(size_t) position].parameter == &parameter)
+    for (const auto start : treeStarts)
+        if (const auto position = start + index;
+            juce::isPositiveAndBelow (position, (int) entries.size()) && entries[(size_t) position].parameter == &parameter)
             return &entries[(size_t) position];
 
     return nullptr;

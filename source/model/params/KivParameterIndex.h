@@ -10,7 +10,7 @@
 /*  Finds any of the kit's parameters by identifier in constant time, and carries the parameter
     listeners of the model and the engine.
 
-    Every parameter of both trees gets a listener list of its own here. The value-tree states
+    Every parameter of the trees gets a listener list of its own here. The value-tree states
     could carry these listeners too, but each of their lookups walks an ordered map of 45 000
     identifiers, and the engine and the pad listeners register on every parameter of the kit
     when the processor is built (and unregister when it goes), which made that lookup most of
@@ -23,7 +23,7 @@
     test process and every plug-in instance builds all of them (and, under AddressSanitizer, each
     allocation is slow).
 
-    Built once, after both trees exist; never changes afterwards, so lookups need no lock. Adding
+    Built once, after the trees exist; never changes afterwards, so lookups need no lock. Adding
     and removing listeners belongs to the message thread, like the trees' own; each parameter's
     list is locked, so that may happen while another thread calls it. */
 class KivParameterIndex
@@ -37,15 +37,16 @@ public:
 
     using Listener = juce::AudioProcessorValueTreeState::Listener;
 
-    KivParameterIndex (juce::AudioProcessorValueTreeState& first, juce::AudioProcessorValueTreeState& second);
+    /** Over the trees in lookup order; each tree on a processor of its own. */
+    explicit KivParameterIndex (const std::vector<juce::AudioProcessorValueTreeState*>& trees);
     ~KivParameterIndex();
 
-    /** The parameter with that identifier and its tree; null when there is none. When both
-        trees hold an identifier, the first tree's. */
+    /** The parameter with that identifier and its tree; null when there is none. When several
+        trees hold an identifier, the earliest tree's. */
     const Entry* find (const juce::String& id) const;
 
-    /** The entry of a parameter of either tree, found without reading its identifier; null for
-        a parameter of neither. */
+    /** The entry of a parameter of any tree, found without reading its identifier; null for a
+        parameter of none. */
     const Entry* find (const juce::RangedAudioParameter& parameter) const noexcept;
 
     void addListener (const juce::String& id, Listener* listener);
@@ -61,10 +62,11 @@ private:
     void addTree (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessor& processor);
     int positionOf (const Entry& entry) const noexcept;
 
-    // Entry i is parameter i of the first tree's processor, then of the second's, so a
-    // parameter's own index in its processor finds its entry.
+    // The entries are the parameters of the first tree's processor in their order, then those of
+    // the second's, and so on; treeStarts[k] is the position of tree k's first. A parameter's own
+    // index in its processor, past one of these starts, finds its entry.
     std::vector<Entry> entries;
-    int firstTreeSize = 0;
+    std::vector<int> treeStarts;
     // forwarders[i] carries the listeners of entries[i].
     std::unique_ptr<Forwarder[]> forwarders;
     KivFixedHashIndex byId;

@@ -12,6 +12,7 @@
 #include "model/samples/KivSamplePath.h"
 
 #include <cmath>
+#include <future>
 
 namespace
 {
@@ -42,27 +43,57 @@ namespace
 Params::Params (juce::AudioProcessor& processorToUse)
     : processor (processorToUse)
 {
+    static_assert (numNoHostTrees * padsPerNoHostTree == KivKitShape::numPads);
+
     createdParameters.ensureStorageAllocated (KivHostParameterLayout::numParameters
                                               + KivMappingParameterLayout::numParameters());
 
-    hostTree = std::make_unique<juce::AudioProcessorValueTreeState> (processor, &undoManager,
-                                                                     juce::Identifier ("KIV-Beat"),
-                                                                     createParameterLayout());
-
-    dummyProcessor = std::make_unique<AudioProcessorDummy>();
-
-    juce::AudioProcessorValueTreeState::ParameterLayout mappingLayout;
+    // Every parameter is made here, on this thread, in creation order: the host's, each pad's
+    // mappings, then the preset-step switches.
+    auto hostLayout = createParameterLayout();
+    std::vector<juce::AudioProcessorValueTreeState::ParameterLayout> mappingLayouts (numNoHostTrees);
 
     for (int pad = 0; pad < KivKitShape::numPads; ++pad)
-        createMappingParameters (mappingLayout, pad);
+        createMappingParameters (mappingLayouts[(size_t) noHostTreeOfPad (pad)], pad);
 
     KivParameterFactory factory (createdParameters);
-    KivMappingParameterLayout (factory, *this, hostTempo).addPresetStepParameters (mappingLayout);
+    KivMappingParameterLayout (factory, *this, hostTempo).addPresetStepParameters (mappingLayouts.back());
 
-    noHostTree = std::make_unique<juce::AudioProcessorValueTreeState> (*dummyProcessor, &undoManager,
-                                                                       juce::Identifier ("KIV-Beat No Host"),
-                                                                       std::move (mappingLayout));
-    parameterIndex = std::make_unique<KivParameterIndex> (*hostTree, *noHostTree);
+    for (int tree = 0; tree < numNoHostTrees; ++tree)
+        dummyProcessors.push_back (std::make_unique<AudioProcessorDummy>());
+
+    noHostTrees.resize (numNoHostTrees);
+
+    // The trees are built at once, the host tree and the first mapping tree here, the others on
+    // threads of their own. A tree's construction touches only its processor, its parameters and
+    // its state (the undo manager is only stored, and the timer each tree starts registers under
+    // JUCE's timer lock). The threads are joined before anything else can reach the store; an
+    // exception on one of them comes out of get() here.
+    const auto buildMappingTree = [this, &mappingLayouts] (size_t tree)
+    {
+        noHostTrees[tree] = std::make_unique<juce::AudioProcessorValueTreeState> (*dummyProcessors[tree], &undoManager,
+                                                                                juce::Identifier ("KIV-Beat No Host"),
+                                                                                std::move (mappingLayouts[tree]));
+    };
+
+    std::vector<std::future<void>> others;
+
+    for (size_t tree = 1; tree < (size_t) numNoHostTrees; ++tree)
+        others.push_back (std::async (std::launch::async, buildMappingTree, tree));
+
+    hostTree = std::make_unique<juce::AudioProcessorValueTreeState> (processor, &undoManager,
+                                                                     juce::Identifier ("KIV-Beat"),
+                                                                     std::move (hostLayout));
+    buildMappingTree (0);
+
+    for (auto& tree : others)
+        tree.get();
+
+    std::vector<juce::AudioProcessorValueTreeState*> trees { hostTree.get() };
+    for (auto& tree : noHostTrees)
+        trees.push_back (tree.get());
+
+    parameterIndex = std::make_unique<KivParameterIndex> (trees);
     storeInitialState();
 }
 

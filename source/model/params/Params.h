@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class IKivSampler;
 class KivPad;
@@ -16,12 +17,16 @@ class KivPad;
 /*  The single owner of every parameter and of the host state in which pad snapshots and sample
     paths travel.
 
-    Two value-tree states: `hostTree` on the processor the host sees (global, voice-group and pad
-    parameters) and `noHostTree` on a dummy processor (the mapping parameters and the two
-    preset-step switches), so that 45058 mapping parameters stay out of the host's list. Every
-    lookup tries the host tree first and the second tree after it.
+    Value-tree states: `hostTree` on the processor the host sees (global, voice-group and pad
+    parameters) and `noHostTrees` on dummy processors (the mapping parameters, pads in blocks of
+    16, and the two preset-step switches on the last), so that 45058 mapping parameters stay out
+    of the host's list. Every lookup tries the host tree first and the others after it.
 
-    Threads: both trees and `createdParameters` are complete when the constructor returns and
+    The mapping parameters are spread over four trees so that the constructor can build them at
+    once on four threads: JUCE builds a tree by looking each parameter up, more than once, in an
+    ordered map of its identifiers, which made the mapping tree most of the plug-in's load time.
+
+    Threads: every tree and `createdParameters` are complete when the constructor returns and
     never change, so any thread may look parameters up. Parameter values are set from the message
     thread, the host's automation threads and, offline, the audio thread; listeners run on the
     thread that sets the value. State properties, the undo manager and the option flags belong
@@ -30,19 +35,20 @@ class KivPad;
 class Params : public ITreeStateWrapper
 {
 public:
-    /** Builds both trees and the initial pad snapshots and sample paths. Runs inside the
-        processor's construction, before any other thread can reach the store. */
+    /** Builds the trees (the mapping trees on threads of their own, joined before it returns)
+        and the initial pad snapshots and sample paths. Runs inside the processor's
+        construction, before any other thread can reach the store. */
     explicit Params (juce::AudioProcessor& processor);
     ~Params() override;
 
     //==============================================================================
-    /** The host tree's parameter with that identifier, else the second tree's, else null. */
+    /** The host tree's parameter with that identifier, else the mapping trees', else null. */
     juce::RangedAudioParameter* getParameter (juce::String id) override;
 
     /** The tree holding the identifier (host tree first), or null. */
     juce::AudioProcessorValueTreeState* findTreeHolding (const juce::String& id) const;
 
-    /** Constant-time lookup of any parameter of both trees. */
+    /** Constant-time lookup of any parameter of every tree. */
     const KivParameterIndex& getIndex() const { return *parameterIndex; }
     /** The same, for listeners that register through its entries. */
     KivParameterIndex& getIndex() { return *parameterIndex; }
@@ -112,20 +118,27 @@ public:
     /** The host-visible layout; every parameter made is appended to createdParameters. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    /** Appends the 8 mapping groups of one pad to the second layout (and to createdParameters). */
+    /** Appends the 8 mapping groups of one pad to a mapping layout (and to createdParameters). */
     void createMappingParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int pad);
 
     //==============================================================================
-    juce::AudioProcessor& processor;
-    std::unique_ptr<AudioProcessorDummy> dummyProcessor;
+    static constexpr int numNoHostTrees = 4;
+    static constexpr int padsPerNoHostTree = 16;
+    /** The index in noHostTrees and dummyProcessors of the tree holding a pad's mapping parameters. */
+    static int noHostTreeOfPad (int pad) noexcept { return pad / padsPerNoHostTree; }
 
-    /** Undo history of the kit, shared by both trees and the state properties. */
+    juce::AudioProcessor& processor;
+    /** The processors of noHostTrees, in the same order. Together their parameter lists are the
+        mapping parameters in creation order. */
+    std::vector<std::unique_ptr<AudioProcessorDummy>> dummyProcessors;
+
+    /** Undo history of the kit, shared by every tree and the state properties. */
     juce::UndoManager undoManager { 200000, 10 };
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> hostTree;
-    std::unique_ptr<juce::AudioProcessorValueTreeState> noHostTree;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState>> noHostTrees;
 
-    /** Every parameter of both trees in creation order (not owned): 2194 host parameters, the
+    /** Every parameter of every tree in creation order (not owned): 2194 host parameters, the
         45056 mapping parameters, then "presetdown" and "presetup". Walk it to visit all. */
     juce::Array<juce::RangedAudioParameter*> createdParameters;
 

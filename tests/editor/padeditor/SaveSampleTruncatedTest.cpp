@@ -60,7 +60,8 @@ namespace
         is one undo transaction only for values copied before it began. */
     bool waitUntilStored (KivSampleViewsFixture& f, const juce::String& stem, float value)
     {
-        auto stored = f.core->getParams().noHostTree->getParameterAsValue (makeMappingParameterId (stem, 0, 0));
+        const auto id = makeMappingParameterId (stem, 0, 0);
+        auto stored = f.core->getParams().findTreeHolding (id)->getParameterAsValue (id);
         return KivSampleViewsFixture::waitUntil ([&] { return std::abs ((float) stored.getValue() - value) < 1.0e-5f; });
     }
 

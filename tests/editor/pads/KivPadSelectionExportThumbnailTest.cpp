@@ -157,6 +157,42 @@ TEST (KivPadMultiSelection, ChangesAHostMakesFromItsThreadAreCopied)
     EXPECT_FALSE (pads.hasPendingEdits());
 }
 
+// The store keeps the mapping parameters of pads 0-15, 16-31, 32-47 and 48-63 on four processors:
+// a change of the current mapping reaches the selected pads and mappings whichever processors
+// their parameters live on.
+TEST (KivPadMultiSelection, MappingChangesReachPadsOnEveryProcessorOfTheStore)
+{
+    KivCore core;
+    auto& params = core.getParams();
+    KivPadMultiSelectionNotifier pads (params);
+    KivMappingMultiSelectionNotifier mappings (params);
+
+    struct Case { int current, selected; };
+
+    for (const auto& c : { Case { 40, 3 }, Case { 63, 20 }, Case { 17, 50 } })
+    {
+        SCOPED_TRACE (juce::String (c.current) + " to " + juce::String (c.selected));
+        pads.clear();
+        pads.setCurrent (c.current, 1);
+        pads.setSelected (c.current, true);
+        pads.setSelected (c.selected, true);
+        mappings.setPad (c.current);
+        mappings.selectCurrent (1);
+        mappings.toggleMapping (4);
+
+        auto* source = params.getParameter (makeMappingParameterId ("tune", c.current, 1));
+        ASSERT_NE (source, nullptr);
+        const auto target = source->getValue() < 0.5f ? 0.8f : 0.2f;
+        source->setValueNotifyingHost (target);
+
+        pads.copyPendingEdits();
+        mappings.copyPendingEdits();
+
+        for (const auto& id : { makeMappingParameterId ("tune", c.selected, 1), makeMappingParameterId ("tune", c.current, 4) })
+            EXPECT_NEAR (params.getParameterValue (id), target, 1e-4f) << id;
+    }
+}
+
 // Run under the sanitizers: the host automates the current pad from its own thread while the
 // message thread changes the selection and the current pad.
 TEST (KivPadMultiSelection, HostAutomationWhileTheSelectionChanges)

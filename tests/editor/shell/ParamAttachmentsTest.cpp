@@ -40,7 +40,7 @@ namespace
 
         // The tree writes parameter values into its state (through the undo manager) on its timer
         // or when the state is copied.
-        params.noHostTree->copyState();
+        params.findTreeHolding ("tunemap0000")->copyState();
         EXPECT_TRUE (params.undoManager.canUndo());
     }
 

@@ -136,14 +136,23 @@ namespace
             host = nullptr;
         }
 
+        // The parameter lists of the dummy processors one after the other (pads 0-15 on the
+        // first, and so on): the mapping parameters in creation order.
         static const juce::Array<juce::AudioProcessorParameter*>& mappingProcessorParameters()
         {
-            return params->dummyProcessor->getParameters();
+            static const auto all = []
+            {
+                juce::Array<juce::AudioProcessorParameter*> result;
+                for (auto& dummy : params->dummyProcessors)
+                    result.addArray (dummy->getParameters());
+                return result;
+            }();
+            return all;
         }
 
         static juce::RangedAudioParameter* mappingParameter (const char* stem, int pad, int mapping)
         {
-            return params->noHostTree->getParameter (makeMappingParameterId (stem, pad, mapping));
+            return params->noHostTrees[(size_t) Params::noHostTreeOfPad (pad)]->getParameter (makeMappingParameterId (stem, pad, mapping));
         }
 
         // Each test that changes a value puts it back, so the shared store stays at its defaults.
@@ -245,14 +254,22 @@ namespace
         EXPECT_FALSE (up->get());
 
         int topLevel = 0;
-        for (auto* node : params->dummyProcessor->getParameterTree())
-            topLevel += node->getParameter() != nullptr ? 1 : 0;
+        for (auto& dummy : params->dummyProcessors)
+            for (auto* node : dummy->getParameterTree())
+                topLevel += node->getParameter() != nullptr ? 1 : 0;
         EXPECT_EQ (topLevel, 2);
+        EXPECT_EQ (params->noHostTrees.back()->getParameter ("presetup"), up);
     }
 
     TEST_F (MappingParameterLayout, OneGroupPerMappingNamedFromZeroAndOne)
     {
-        const auto groups = params->dummyProcessor->getParameterTree().getSubgroups (false);
+        juce::Array<const juce::AudioProcessorParameterGroup*> groups;
+        for (auto& dummy : params->dummyProcessors)
+        {
+            const auto ofThisProcessor = dummy->getParameterTree().getSubgroups (false);
+            EXPECT_EQ (ofThisProcessor.size(), 8 * Params::padsPerNoHostTree);
+            groups.addArray (ofThisProcessor);
+        }
         ASSERT_EQ (groups.size(), 512);
 
         struct GroupCase { int pad, mapping; const char* id; const char* name; };

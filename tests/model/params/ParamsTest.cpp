@@ -76,7 +76,9 @@ namespace
     TEST_F (ParamsStore, StartsWithItsDocumentedState)
     {
         EXPECT_EQ (params.hostTree->state.getType().toString(), "KIV-Beat");
-        EXPECT_EQ (params.noHostTree->state.getType().toString(), "KIV-Beat No Host");
+        ASSERT_EQ (params.noHostTrees.size(), params.dummyProcessors.size());
+        for (auto& tree : params.noHostTrees)
+            EXPECT_EQ (tree->state.getType().toString(), "KIV-Beat No Host");
         EXPECT_EQ (params.presetName, "Default");
         EXPECT_TRUE (params.presetPath.isEmpty());
         EXPECT_EQ (params.stateVersion, 1);
@@ -101,32 +103,38 @@ namespace
         }
     }
 
-    TEST_F (ParamsStore, TheDummyProcessorIsSilentAndHidden)
+    TEST_F (ParamsStore, TheDummyProcessorsAreSilentAndHidden)
     {
-        auto& dummy = *params.dummyProcessor;
-        EXPECT_TRUE (dummy.getName().isEmpty());
-        EXPECT_FALSE (dummy.acceptsMidi() || dummy.producesMidi() || dummy.hasEditor());
-        ASSERT_EQ (dummy.getBusCount (true), 1);
-        ASSERT_EQ (dummy.getBusCount (false), 1);
-        EXPECT_EQ (dummy.getBus (true, 0)->getName(), "Input");
-        EXPECT_EQ (dummy.getBus (false, 0)->getName(), "Output");
-        EXPECT_FALSE (dummy.getBus (true, 0)->isEnabledByDefault());
-        EXPECT_FALSE (dummy.getBus (false, 0)->isEnabledByDefault());
-        EXPECT_EQ (dummy.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+        ASSERT_EQ ((int) params.dummyProcessors.size(), Params::numNoHostTrees);
+        for (auto& owned : params.dummyProcessors)
+        {
+            auto& dummy = *owned;
+            EXPECT_TRUE (dummy.getName().isEmpty());
+            EXPECT_FALSE (dummy.acceptsMidi() || dummy.producesMidi() || dummy.hasEditor());
+            ASSERT_EQ (dummy.getBusCount (true), 1);
+            ASSERT_EQ (dummy.getBusCount (false), 1);
+            EXPECT_EQ (dummy.getBus (true, 0)->getName(), "Input");
+            EXPECT_EQ (dummy.getBus (false, 0)->getName(), "Output");
+            EXPECT_FALSE (dummy.getBus (true, 0)->isEnabledByDefault());
+            EXPECT_FALSE (dummy.getBus (false, 0)->isEnabledByDefault());
+            EXPECT_EQ (dummy.getBus (false, 0)->getDefaultLayout(), juce::AudioChannelSet::stereo());
+        }
     }
 
     //==============================================================================
-    TEST_F (ParamsStore, LookupTriesTheHostTreeFirstThenTheSecond)
+    TEST_F (ParamsStore, LookupTriesTheHostTreeFirstThenTheOthers)
     {
         struct Case { const char* id; juce::AudioProcessorValueTreeState* tree; };
         const Case cases[] = {
             { "volume", params.hostTree.get() },
             { "volumepad05", params.hostTree.get() },
             { "robinvoicegroupparam07", params.hostTree.get() },
-            { "volumemap0503", params.noHostTree.get() },
-            { "matrix5destinationmap6307", params.noHostTree.get() },
-            { "presetup", params.noHostTree.get() },
-            { "presetdown", params.noHostTree.get() },
+            { "volumemap0503", params.noHostTrees[0].get() },
+            { "tunemap1600", params.noHostTrees[1].get() },
+            { "filtercutoffmap4707", params.noHostTrees[2].get() },
+            { "matrix5destinationmap6307", params.noHostTrees[3].get() },
+            { "presetup", params.noHostTrees[3].get() },
+            { "presetdown", params.noHostTrees[3].get() },
         };
 
         for (const auto& c : cases)
@@ -229,7 +237,8 @@ namespace
 
             CountingListener listener;
             HostNotifications notifications;
-            juce::AudioProcessor& owner = c.mapping < 0 ? static_cast<juce::AudioProcessor&> (host) : *params.dummyProcessor;
+            juce::AudioProcessor& owner = c.mapping < 0 ? static_cast<juce::AudioProcessor&> (host)
+                                                        : *params.dummyProcessors[(size_t) Params::noHostTreeOfPad (pad)];
             params.addParameterListener (id, &listener);
             owner.addListener (&notifications);
 
