@@ -2,7 +2,9 @@
 
 #include "model/params/KivParamIds.h"
 
-#include <map>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 namespace
 {
@@ -10,22 +12,30 @@ namespace
     constexpr int padSuffixLength = 5;
     constexpr int mappingSuffixLength = 7;
 
-    int numberOfStem (std::map<juce::String, int>& numbers, const juce::String& stem)
+    // Stems are numbered in the order they first come. Keyed by views into the parameters' own
+    // identifiers, which outlive the constructor: naming 47 000 stems allocates nothing.
+    using StemNumbers = std::unordered_map<std::string_view, int>;
+
+    int numberOfStem (StemNumbers& numbers, const juce::String& id, int suffixLength)
     {
+        const std::string_view stem (id.toRawUTF8(), id.getNumBytesAsUTF8() - (size_t) suffixLength);
         return numbers.emplace (stem, (int) numbers.size()).first->second;
+    }
+
+    size_t hashOf (const juce::RangedAudioParameter* parameter) noexcept
+    {
+        return (size_t) reinterpret_cast<uintptr_t> (parameter);
     }
 }
 
 KivPanelRetarget::KivPanelRetarget (const juce::Array<juce::RangedAudioParameter*>& parameters)
 {
-    std::map<juce::String, int> padStems, mappingStems;
+    StemNumbers padStems, mappingStems;
 
     struct Placed { juce::RangedAudioParameter* parameter; int index; };
     std::vector<Placed> pads, mappings;
 
-    // Sized once for every parameter of the kit (each processor builds this table): growing it
-    // one parameter at a time rehashed it again and again.
-    stemOf.reserve ((size_t) parameters.size());
+    stems.reserve ((size_t) parameters.size());
     mappings.reserve ((size_t) parameters.size());
 
     for (auto* parameter : parameters)
@@ -38,8 +48,8 @@ KivPanelRetarget::KivPanelRetarget (const juce::Array<juce::RangedAudioParameter
             if (! juce::isPositiveAndBelow (pad, numPads) || ! juce::isPositiveAndBelow (mapping, numMappings))
                 continue;
 
-            const auto stem = numberOfStem (mappingStems, id.dropLastCharacters (mappingSuffixLength));
-            stemOf[parameter] = { true, stem };
+            const auto stem = numberOfStem (mappingStems, id, mappingSuffixLength);
+            stems.push_back ({ parameter, true, stem });
             mappings.push_back ({ parameter, (stem * numPads + pad) * numMappings + mapping });
         }
         else if (parsePadParameterId (id, pad))
@@ -47,11 +57,17 @@ KivPanelRetarget::KivPanelRetarget (const juce::Array<juce::RangedAudioParameter
             if (! juce::isPositiveAndBelow (pad, numPads))
                 continue;
 
-            const auto stem = numberOfStem (padStems, id.dropLastCharacters (padSuffixLength));
-            stemOf[parameter] = { false, stem };
+            const auto stem = numberOfStem (padStems, id, padSuffixLength);
+            stems.push_back ({ parameter, false, stem });
             pads.push_back ({ parameter, stem * numPads + pad });
         }
     }
+
+    stemOf.reset (stems.size());
+
+    for (size_t i = 0; i < stems.size(); ++i)
+        stemOf.insert (hashOf (stems[i].parameter), (int) i,
+                       [&] (int other) { return stems[(size_t) other].parameter == stems[i].parameter; });
 
     padParameters.assign (padStems.size() * numPads, nullptr);
     mappingParameters.assign (mappingStems.size() * numPads * numMappings, nullptr);
@@ -66,15 +82,16 @@ KivPanelRetarget::KivPanelRetarget (const juce::Array<juce::RangedAudioParameter
 juce::RangedAudioParameter* KivPanelRetarget::retarget (juce::RangedAudioParameter* parameter,
                                                         int pad, int mapping) const noexcept
 {
-    const auto found = stemOf.find (parameter);
+    const auto position = stemOf.find (hashOf (parameter),
+                                       [&] (int candidate) { return stems[(size_t) candidate].parameter == parameter; });
 
-    if (found == stemOf.end())
+    if (position < 0)
         return parameter;
 
     if (! juce::isPositiveAndBelow (pad, numPads))
         return nullptr;
 
-    const auto& stem = found->second;
+    const auto& stem = stems[(size_t) position];
     juce::RangedAudioParameter* target = nullptr;
 
     if (stem.isMapping)

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "model/params/KivFixedHashIndex.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <unordered_map>
 #include <vector>
 
 /*  In the panel's MIDI mode a controller bound to a pad or mapping parameter moves the parameter
@@ -28,11 +29,16 @@ private:
 
     struct Stem
     {
+        const juce::RangedAudioParameter* parameter = nullptr;
         bool isMapping = false;
         int number = 0;
     };
 
-    std::unordered_map<const juce::RangedAudioParameter*, Stem> stemOf;
+    // The stem of every pad and mapping parameter, found by the parameter's address: one array
+    // and one index over it, so that building the table for the kit's 47 000 parameters (every
+    // processor does) allocates twice instead of once per parameter.
+    std::vector<Stem> stems;
+    KivFixedHashIndex stemOf;
     std::vector<juce::RangedAudioParameter*> padParameters;       // [stem * 64 + pad]
     std::vector<juce::RangedAudioParameter*> mappingParameters;   // [(stem * 64 + pad) * 8 + mapping]
 
