@@ -21,9 +21,9 @@ public:
     /** Compresses one stereo frame in place. */
     void processSample (float& left, float& right) noexcept;
 
-    /** processSample over a run of n frames in place, in passes over short stretches: the
-        targets, then the smoothing (the only part that depends on the previous frame), then the
-        gains, four frames at a time. The same operations per frame as processSample. */
+    /** processSample over a run of n frames in place, in two passes over short stretches: the
+        targets and their smoothing (which hangs on the previous frame), then the gains, four
+        frames at a time. The same operations per frame as processSample. */
     void processRun (float* left, float* right, int n) noexcept;
 
 private:
