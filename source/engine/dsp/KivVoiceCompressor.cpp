@@ -91,7 +91,15 @@ namespace
         reductionDb += (target - reductionDb) * coefficient;
 
         if (__builtin_expect (std::abs (reductionDb) < negligibleReductionDb, 0))
+        {
             reductionDb = 0.0f;
+            // Whatever the hint, the compiler turns this branch into a compare and a mask on the
+            // chain (a third of the run's time); the empty statement, which it cannot look into,
+            // keeps the branch. It emits no instruction.
+           #if defined (__SSE2__)
+            asm ("" : "+x" (reductionDb));
+           #endif
+        }
 
         return reductionDb;
     }
