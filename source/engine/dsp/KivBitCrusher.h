@@ -32,7 +32,9 @@ public:
     class Run
     {
     public:
-        void apply (float& left, float& right) noexcept
+        // Always inlined into the sample stream's loop: called, it would make the loop spill and
+        // reload the resampler's registers around every frame.
+        __attribute__ ((always_inline)) void apply (float& left, float& right) noexcept
         {
             // Uniform noise with the previous dither value subtracted, which tilts the dither
             // towards high frequencies; it stays within half a step, so a sample never moves by
@@ -51,7 +53,7 @@ public:
     private:
         friend class KivBitCrusher;
 
-        float quantise (float x) const noexcept
+        __attribute__ ((always_inline)) float quantise (float x) const noexcept
         {
             if (compand)
                 x = signOf (x) * KivFastMath::log2 (1.0f + mu * std::abs (x)) / log2OnePlusMu;
