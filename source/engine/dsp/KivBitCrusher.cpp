@@ -1,20 +1,11 @@
 #include "engine/dsp/KivBitCrusher.h"
 
-#include "engine/dsp/KivFastMath.h"
-#include "engine/dsp/KivRandom.h"
-
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
     constexpr int minimumBits = 4;
     constexpr int maximumBits = 24;
-
-    float signOf (float x) noexcept
-    {
-        return static_cast<float> ((x > 0.0f) - (x < 0.0f));
-    }
 }
 
 KivBitCrusher::KivBitCrusher (int32_t initialSeed) noexcept
@@ -22,15 +13,9 @@ KivBitCrusher::KivBitCrusher (int32_t initialSeed) noexcept
 {
 }
 
-void KivBitCrusher::applyLoFi (float& left, float& right, int bits, float companding) noexcept
+KivBitCrusher::Run KivBitCrusher::startRun (int bits, float companding) noexcept
 {
     const float mu = 255.0f * companding;
-
-    // Uniform noise with the previous dither value subtracted, which tilts the dither towards high
-    // frequencies; it stays within half a step, so a sample never moves by more than one step.
-    const float u = KivRandom::unipolar (KivRandom::next (seed));
-    const float dither = 0.5f * (u - 0.5f - previousDither);
-    previousDither = dither;
 
     // The approximate power of two and the slightly shrunk exponent are part of the sound: from
     // about 16 bits on they give a few steps less than 2^bits - 1. Depths outside the control's
@@ -42,27 +27,25 @@ void KivBitCrusher::applyLoFi (float& left, float& right, int bits, float compan
                        settings.mu > minimumMu ? KivFastMath::log2 (1.0f + settings.mu) : 0.0f };
     });
 
-    const float steps = scale.steps;
-    left += dither / steps;
-    right += dither / steps;
+    Run run;
+    run.seed = seed;
+    run.previousDither = previousDither;
+    run.mu = mu;
+    run.steps = scale.steps;
+    run.log2OnePlusMu = scale.log2OnePlusMu;
+    run.compand = mu > minimumMu;
+    return run;
+}
 
-    const bool compand = mu > minimumMu;
-    const float log2OnePlusMu = scale.log2OnePlusMu;
+void KivBitCrusher::endRun (const Run& run) noexcept
+{
+    seed = run.seed;
+    previousDither = run.previousDither;
+}
 
-    auto quantise = [&] (float x) noexcept
-    {
-        if (compand)
-            x = signOf (x) * KivFastMath::log2 (1.0f + mu * std::abs (x)) / log2OnePlusMu;
-
-        // Round half to even, as the default floating-point rounding mode does.
-        x = std::nearbyint (x * steps) / steps;
-
-        if (compand)
-            x = signOf (x) * (KivFastMath::pow2 (std::abs (x) * log2OnePlusMu) - 1.0f) / mu;
-
-        return x;
-    };
-
-    left = quantise (left);
-    right = quantise (right);
+void KivBitCrusher::applyLoFi (float& left, float& right, int bits, float companding) noexcept
+{
+    auto run = startRun (bits, companding);
+    run.apply (left, right);
+    endRun (run);
 }

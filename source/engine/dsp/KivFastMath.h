@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // The fast approximations that the engine's sound is made with. They are not stand-ins for the
 // exact functions: pitch ratios, cutoff texts, shelf gains and filter tunings are defined by what
@@ -13,23 +14,45 @@ namespace KivFastMath
 // Arguments below -126 give 2^-126; from 128 up the result is near the largest float or +inf,
 // never a NaN bit pattern.
 // A NaN argument gives 2^-126, so a broken value cannot reach the integer conversion.
-inline float pow2 (float x) noexcept
+// T is float or a vector of four floats (lane by lane the same operations as for one float).
+template <typename T>
+inline T pow2Of (T x) noexcept
 {
-    float clipped = x > -126.0f ? x : -126.0f;
+    T clipped = x > -126.0f ? x : -126.0f;
     clipped = clipped < 128.0f ? clipped : 128.0f;
 
-    const auto whole = (float) (int) clipped;
-    const float fraction = clipped - whole + (x < 0.0f ? 1.0f : 0.0f);
+    T whole;
+    if constexpr (std::is_same_v<T, float>)
+        whole = (float) (int) clipped;
+    else
+        whole = __builtin_convertvector (__builtin_convertvector (clipped, std::int32_t __attribute__ ((vector_size (16)))), T);
 
-    float s = fraction * -1.4901291f + (clipped + 121.274055f);
+    const T fraction = clipped - whole + (x < 0.0f ? 1.0f : 0.0f);
+
+    T s = fraction * -1.4901291f + (clipped + 121.274055f);
     s = s + 27.728024f / (4.8425255f - fraction);
 
-    auto bits = (std::uint32_t) (std::int32_t) (s * 8388608.0f);
-    bits = bits < 0x7f800000u ? bits : 0x7f800000u;
+    if constexpr (std::is_same_v<T, float>)
+    {
+        auto bits = (std::uint32_t) (std::int32_t) (s * 8388608.0f);
+        bits = bits < 0x7f800000u ? bits : 0x7f800000u;
 
-    float result;
-    std::memcpy (&result, &bits, sizeof (result));
-    return result;
+        float result;
+        std::memcpy (&result, &bits, sizeof (result));
+        return result;
+    }
+    else
+    {
+        using LaneBits = std::uint32_t __attribute__ ((vector_size (16)));
+        auto bits = (LaneBits) __builtin_convertvector (s * 8388608.0f, std::int32_t __attribute__ ((vector_size (16))));
+        bits = bits < 0x7f800000u ? bits : 0x7f800000u;
+        return (T) bits;
+    }
+}
+
+inline float pow2 (float x) noexcept
+{
+    return pow2Of (x);
 }
 
 // log2(y) from the float's exponent bits and a rational fit of its mantissa (y > 0).
@@ -44,6 +67,21 @@ inline float log2 (float y) noexcept
 
     const float exponentPart = (float) bits * 1.1920928955078125e-7f;
     return exponentPart - 124.22552f - 1.4980303f * mantissa - 1.72588f / (0.35208872f + mantissa);
+}
+
+// std::nearbyint in the default rounding mode (half to even), exactly, without the library call:
+// from 2^23 up every float is whole, and below it adding 2^23 leaves no fraction bits, so the
+// addition rounds and the subtraction is exact. The sign is put back so that small negative
+// values give -0, as nearbyint does; infinities and NaNs come back as they are.
+inline float roundHalfToEven (float x) noexcept
+{
+    constexpr float wholeFrom = 8388608.0f;
+    const float magnitude = __builtin_fabsf (x);
+
+    if (! (magnitude < wholeFrom))
+        return x;
+
+    return __builtin_copysignf ((magnitude + wholeFrom) - wholeFrom, x);
 }
 
 // tan(x) for 0 <= x <= pi/2 by its Pade approximant. Evaluated in double: its pole sits 2.7e-9

@@ -15,7 +15,7 @@ public:
     void processSample (float& left, float& right, float amount) noexcept;
 
     /** processSample over a run of n frames in place, with the settings' products worked out
-        once and the solver's starting points in locals: the same operations per frame. */
+        once and the two channels solved side by side: the same operations per frame. */
     void processRun (float* left, float* right, int n, float amount) noexcept;
 
     void reset() noexcept;

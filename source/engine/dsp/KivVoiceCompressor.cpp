@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -52,35 +53,121 @@ void KivVoiceCompressor::updateCoefficients() noexcept
     releaseCoeff = smoothingCoefficient (releaseTime, sampleRate);
 }
 
-void KivVoiceCompressor::processSample (float& left, float& right) noexcept
+inline float KivVoiceCompressor::targetFor (float peak) const noexcept
 {
-    const float peak = std::max (std::abs (left), std::abs (right));
-    float target = 0.0f;
-
     // Below the knee the target is 0 whatever the exact level; only louder peaks need it in dB.
-    if (! (peak < quietPeak))
+    if (peak < quietPeak)
+        return 0.0f;
+
+    const float level = peak > 0.0f ? std::max (20.0f * std::log10 (peak), floorDb) : floorDb;
+
+    const float over = level - thresholdDb;
+    // A threshold near 0 dB leaves no room above it for a knee.
+    const float knee = std::min (kneeWidth, -thresholdDb);
+    const float half = 0.5f * knee;
+
+    if (over > half)
+        return ratioSlope * over;
+
+    if (over > -half)
+        return ratioSlope * (over + half) * (over + half) / (2.0f * knee);
+
+    return 0.0f;
+}
+
+namespace
+{
+    // One step of the smoothing towards the target. The direction holds for stretches of frames
+    // and the reduction is almost never negligible, so both choices are branches the predictor
+    // gets right, rather than selects: these would lengthen the chain from one frame's reduction
+    // to the next, which is what bounds the run's speed.
+    inline float smoothed (float target, float reductionDb, float attack, float release) noexcept
     {
-        const float level = peak > 0.0f ? std::max (20.0f * std::log10 (peak), floorDb) : floorDb;
+        // Less reduction than now is a release, more is an attack.
+        float coefficient = attack;
+        if (__builtin_expect_with_probability (target >= reductionDb, 1, 0.99))
+            coefficient = release;
 
-        const float over = level - thresholdDb;
-        // A threshold near 0 dB leaves no room above it for a knee.
-        const float knee = std::min (kneeWidth, -thresholdDb);
-        const float half = 0.5f * knee;
+        reductionDb += (target - reductionDb) * coefficient;
 
-        if (over > half)
-            target = ratioSlope * over;
-        else if (over > -half)
-            target = ratioSlope * (over + half) * (over + half) / (2.0f * knee);
+        if (__builtin_expect (std::abs (reductionDb) < negligibleReductionDb, 0))
+        {
+            reductionDb = 0.0f;
+            // Whatever the hint, the compiler turns this branch into a compare and a mask on the
+            // chain (a third of the run's time); the empty statement, which it cannot look into,
+            // keeps the branch. It emits no instruction.
+           #if defined (__SSE2__)
+            asm ("" : "+x" (reductionDb));
+           #endif
+        }
+
+        return reductionDb;
     }
 
-    // Less reduction than now is a release, more is an attack.
-    const float coefficient = target >= gainReductionDb ? releaseCoeff : attackCoeff;
-    gainReductionDb += (target - gainReductionDb) * coefficient;
+    // The gain for a reduction; T is float or a vector of four floats.
+    template <typename T>
+    inline T gainFor (T reductionDb) noexcept
+    {
+        return reductionDb > floorDb ? KivFastMath::pow2Of (reductionDb * decibelsToLog2) : 0.0f;
+    }
+}
 
-    if (std::abs (gainReductionDb) < negligibleReductionDb)
-        gainReductionDb = 0.0f;
+void KivVoiceCompressor::processSample (float& left, float& right) noexcept
+{
+    gainReductionDb = smoothed (targetFor (std::max (std::abs (left), std::abs (right))), gainReductionDb,
+                                attackCoeff, releaseCoeff);
 
-    const float gain = gainReductionDb > floorDb ? KivFastMath::pow2 (gainReductionDb * decibelsToLog2) : 0.0f;
+    const float gain = gainFor (gainReductionDb);
     left *= gain;
     right *= gain;
+}
+
+void KivVoiceCompressor::processRun (float* left, float* right, int n) noexcept
+{
+    using Lanes = float __attribute__ ((vector_size (16)));
+    constexpr int lanes = 4;
+    // Stretches short enough for the reductions to stay on the stack and in the first-level cache.
+    constexpr int stretch = 64;
+    float reductions[stretch];
+
+    // The reduction and the coefficients in locals: in members, each frame's stores would make
+    // them reload, and the reduction would go through memory from one frame to the next.
+    float reductionDb = gainReductionDb;
+    const float attack = attackCoeff, release = releaseCoeff;
+
+    for (int done = 0; done < n; done += stretch)
+    {
+        const int m = std::min (stretch, n - done);
+        float* const l = left + done;
+        float* const r = right + done;
+
+        for (int i = 0; i < m; ++i)
+            reductions[i] = reductionDb = smoothed (targetFor (std::max (std::abs (l[i]), std::abs (r[i]))), reductionDb, attack, release);
+
+        // The gains hang on nothing but their own frame's reduction: four frames at a time.
+        int i = 0;
+        for (; i + lanes <= m; i += lanes)
+        {
+            Lanes reduction, leftLanes, rightLanes;
+            std::memcpy (&reduction, reductions + i, sizeof (Lanes));
+            std::memcpy (&leftLanes, l + i, sizeof (Lanes));
+            std::memcpy (&rightLanes, r + i, sizeof (Lanes));
+
+            const Lanes gain = gainFor (reduction);
+            leftLanes *= gain;
+            rightLanes *= gain;
+
+            std::memcpy (l + i, &leftLanes, sizeof (Lanes));
+            std::memcpy (r + i, &rightLanes, sizeof (Lanes));
+        }
+
+        for (; i < m; ++i)
+        {
+            const float gain = gainFor (reductions[i]);
+            l[i] *= gain;
+            r[i] *= gain;
+        }
+    }
+
+    gainReductionDb = reductionDb;
 }

@@ -21,8 +21,14 @@ public:
     /** Compresses one stereo frame in place. */
     void processSample (float& left, float& right) noexcept;
 
+    /** processSample over a run of n frames in place, in two passes over short stretches: the
+        targets and their smoothing (which hangs on the previous frame), then the gains, four
+        frames at a time. The same operations per frame as processSample. */
+    void processRun (float* left, float* right, int n) noexcept;
+
 private:
     void updateCoefficients() noexcept;
+    float targetFor (float peak) const noexcept;
 
     float sampleRate = 44100.0f;
     float kneeWidth = 0.0f;

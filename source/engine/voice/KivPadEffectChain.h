@@ -69,8 +69,7 @@ public:
                 hiss.processSample (left[i], right[i], hissAmount);
 
         if (pad.compressorenabled.load (std::memory_order_relaxed) >= 0.5f)
-            for (int i = 0; i < n; ++i)
-                compressor.processSample (left[i], right[i]);
+            compressor.processRun (left, right, n);
     }
 
 private:

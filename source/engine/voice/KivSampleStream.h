@@ -93,6 +93,10 @@ public:
         auto cursor = reader;
         auto resampler = toOutput;
         const float step = pitchRatio * sampleRateRatio;
+        // The crusher's settings are worked out once for the run, its state kept beside the others.
+        KivBitCrusher::Run crusher {};
+        if constexpr (crushed)
+            crusher = bitCrusher.startRun (settings->bits, settings->companding);
 
         // Without a loop, the reads that cannot reach the end or a clamped index skip their checks.
         int forwardReads = looping ? 0 : cursor.plainForwardReads (source);
@@ -110,7 +114,7 @@ public:
             }
 
             if constexpr (crushed)
-                bitCrusher.applyLoFi (l, r, settings->bits, settings->companding);
+                crusher.apply (l, r);
 
             inputStep = step;
             return true;
@@ -121,6 +125,9 @@ public:
 
         reader = cursor;
         toOutput = resampler;
+        if constexpr (crushed)
+            bitCrusher.endRun (crusher);
+
         return played;
     }
 

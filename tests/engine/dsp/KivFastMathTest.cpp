@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -57,6 +59,55 @@ TEST (KivFastMath, Pow2StaysFiniteOrInfiniteAtTheEdges)
 
     const float fromNaN = KivFastMath::pow2 (std::numeric_limits<float>::quiet_NaN());
     EXPECT_FALSE (std::isnan (fromNaN));
+}
+
+TEST (KivFastMath, Pow2OfFourLanesGivesTheBitsOfPow2InEachLane)
+{
+    using Lanes = float __attribute__ ((vector_size (16)));
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // Steps that land on whole numbers and between them, across both clamps, and the odd values.
+    std::vector<float> xs { nan, inf, -inf, -0.0f, 0.0f, -126.0f, 128.0f, 1.0e30f, -1.0e30f };
+    for (float x = -140.0f; x <= 140.0f; x += 0.0625f)
+        xs.push_back (x);
+    for (float x = -30.0f; x <= 30.0f; x += 0.0137f)
+        xs.push_back (x);
+    while (xs.size() % 4 != 0)
+        xs.push_back (0.5f);
+
+    for (size_t i = 0; i < xs.size(); i += 4)
+    {
+        Lanes in, out;
+        std::memcpy (&in, &xs[i], sizeof (in));
+        out = KivFastMath::pow2Of (in);
+
+        for (size_t lane = 0; lane < 4; ++lane)
+        {
+            const float scalar = KivFastMath::pow2 (xs[i + lane]);
+            ASSERT_EQ (std::memcmp (&out[lane], &scalar, sizeof (float)), 0) << "x = " << xs[i + lane];
+        }
+    }
+}
+
+TEST (KivFastMath, RoundHalfToEvenGivesTheBitsOfNearbyint)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    // Ties both ways, the float just below a half (which adding 0.5 would round up), values that
+    // round to -0, the edge where every float is whole, and the odd values.
+    std::vector<float> xs { 0.5f, 1.5f, 2.5f, -0.5f, -1.5f, -2.5f, 0.49999997f, -0.49999997f, -0.3f, 0.0f, -0.0f,
+                            1.0e-40f, -1.0e-40f, 4194303.5f, 4194304.5f, 8388607.5f, -8388607.5f, 8388608.0f,
+                            8388609.0f, 16777216.0f, 1.0e30f, -1.0e30f, inf, -inf };
+    for (float x = -40.0f; x <= 40.0f; x += 0.03125f)
+        xs.push_back (x);
+    for (float x = -3.0f; x <= 3.0f; x += 0.0013f)
+        xs.push_back (x * 16777215.0f / 3.0f);
+
+    for (const float x : xs)
+    {
+        const float expected = std::nearbyint (x), rounded = KivFastMath::roundHalfToEven (x);
+        ASSERT_EQ (std::memcmp (&rounded, &expected, sizeof (float)), 0) << "x = " << x << " gives " << rounded;
+    }
+
+    EXPECT_TRUE (std::isnan (KivFastMath::roundHalfToEven (nan)));
 }
 
 TEST (KivFastMath, Log2FollowsTheExactLogarithmClosely)

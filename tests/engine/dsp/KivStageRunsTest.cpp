@@ -1,13 +1,15 @@
-// The stages that render a run in one go (the layer's filter slot, high-pass and EQ, the pad's
-// saturation) must give, bit for bit, the frames they give one frame at a time: the voice's
-// golden renders were made frame by frame. Each case runs two copies of a stage, one over runs of
+// The stages that render a run in one go (the layer's filter slot, high-pass, EQ and bit crusher,
+// the pad's saturation and compressor) must give, bit for bit, the frames they give one frame at a
+// time: the voice's golden renders were made frame by frame. Each case runs two copies of a stage, one over runs of
 // uneven lengths, one per frame, on a signal with loud peaks (the filter's saturation) and
 // stretches of near-silence (the flushes to zero), and compares every output bit.
 #include "engine/dsp/EqFilterSimple.h"
+#include "engine/dsp/KivBitCrusher.h"
 #include "engine/dsp/KivFeedbackSaturation.h"
 #include "engine/dsp/KivLayerFilter.h"
 #include "engine/dsp/KivLayerHighPass.h"
 #include "engine/dsp/KivParametricEq.h"
+#include "engine/dsp/KivVoiceCompressor.h"
 #include "engine/dsp/StateVariableFilter.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +214,61 @@ TEST (KivStageRuns, SaturationRunsGiveTheFramesOfTheFramePath)
 
         EXPECT_EQ (firstDifference ([&] (float* l, float* r, int n, int) { runStage.processRun (l, r, n, amount); },
                                     [&] (float& l, float& r, int) { frameStage.processSample (l, r, amount); }),
+                   -1);
+    }
+}
+
+TEST (KivStageRuns, CompressorRunsGiveTheFramesOfTheFramePath)
+{
+    struct Case
+    {
+        const char* name;
+        float threshold, attack, release, ratio, knee;
+    };
+
+    for (const auto& c : { Case { "hard knee, slow attack", 0.6f, 0.2f, 0.5f, 0.3f, 0.0f },
+                           Case { "soft knee, instant attack", 0.4f, 0.0f, 0.1f, 0.8f, 1.0f },
+                           Case { "low threshold, wide knee, long release", 0.1f, 0.05f, 1.0f, 1.0f, 0.7f },
+                           Case { "0 dB threshold leaves no knee", 1.0f, 0.1f, 0.0f, 0.6f, 1.0f },
+                           Case { "ratio 1 never reduces", 0.3f, 0.1f, 0.2f, 0.0f, 0.5f } })
+    {
+        SCOPED_TRACE (c.name);
+        KivVoiceCompressor runStage, frameStage;
+
+        for (auto* stage : { &runStage, &frameStage })
+        {
+            stage->setSampleRate (48000.0f);
+            stage->startNote (c.threshold, c.attack, c.release, c.ratio, c.knee);
+        }
+
+        EXPECT_EQ (firstDifference ([&] (float* l, float* r, int n, int) { runStage.processRun (l, r, n); },
+                                    [&] (float& l, float& r, int) { frameStage.processSample (l, r); }),
+                   -1);
+    }
+}
+
+TEST (KivStageRuns, BitCrusherRunsGiveTheFramesOfTheFramePath)
+{
+    struct Case
+    {
+        int bits;
+        float companding;
+    };
+
+    // The signal reaches 3, beyond the crusher's unit range, and falls into the subnormal range.
+    for (const auto& c : { Case { 4, 0.0f }, Case { 13, 0.0f }, Case { 24, 0.0f }, Case { 8, 0.5f }, Case { 16, 1.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << c.bits << " bits, companding " << c.companding);
+        KivBitCrusher runStage (4321), frameStage (4321);
+
+        EXPECT_EQ (firstDifference ([&] (float* l, float* r, int n, int)
+                                    {
+                                        auto run = runStage.startRun (c.bits, c.companding);
+                                        for (int i = 0; i < n; ++i)
+                                            run.apply (l[i], r[i]);
+                                        runStage.endRun (run);
+                                    },
+                                    [&] (float& l, float& r, int) { frameStage.applyLoFi (l, r, c.bits, c.companding); }),
                    -1);
     }
 }
