@@ -79,6 +79,14 @@ public:
             const Pair output = n0 * input + n1 * bp + n2 * lp;
             left = (float) output[0];
             right = (float) output[1];
+
+            // Each stage hands the next a float, as the stage-by-stage runs did through memory.
+            // With the stages of a loop unrolled, GCC 12 passes the doubles on and drops that
+            // rounding (the output then differs); the empty statement, which it cannot look
+            // into, keeps it. It emits no instruction.
+           #if defined (__SSE2__)
+            asm ("" : "+x" (left), "+x" (right));
+           #endif
         }
 
         void finish() noexcept
