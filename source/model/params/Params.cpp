@@ -68,7 +68,8 @@ Params::Params (juce::AudioProcessor& processorToUse)
     // threads of their own. A tree's construction touches only its processor, its parameters and
     // its state (the undo manager is only stored, and the timer each tree starts registers under
     // JUCE's timer lock). The threads are joined before anything else can reach the store; an
-    // exception on one of them comes out of get() here.
+    // exception on one of them comes out of get() here. A host short of threads still gets its
+    // processor: a tree whose thread cannot be made is built here, at its get().
     const auto buildMappingTree = [this, &mappingLayouts] (size_t tree)
     {
         noHostTrees[tree] = std::make_unique<juce::AudioProcessorValueTreeState> (*dummyProcessors[tree], &undoManager,
@@ -79,7 +80,7 @@ Params::Params (juce::AudioProcessor& processorToUse)
     std::vector<std::future<void>> others;
 
     for (size_t tree = 1; tree < (size_t) numNoHostTrees; ++tree)
-        others.push_back (std::async (std::launch::async, buildMappingTree, tree));
+        others.push_back (std::async (std::launch::async | std::launch::deferred, buildMappingTree, tree));
 
     hostTree = std::make_unique<juce::AudioProcessorValueTreeState> (processor, &undoManager,
                                                                      juce::Identifier ("KIV-Beat"),
