@@ -46,7 +46,8 @@ KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
     sfzImporter = std::make_unique<SfzImporter> (*params, *sampler);
     engine = std::make_unique<Engine> (*sampler, *params, *this, *this);
     padApplier = std::make_unique<KivPadApplier> (*params, *sampler);
-    presetLoader = std::make_unique<KivPresetLoader> (*params, *sampler, stateLock);
+    presetLoader = std::make_unique<KivPresetLoader> (*params, *sampler, stateLock,
+                                                      [this] (bool loading) { announceKitLoad (loading); });
     samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
     inputRecorder = std::make_unique<KivInputRecorder>();
     programChanges = std::make_unique<KivProgramChanges> (*engine, [this] { return params->presetPath.get(); },

@@ -361,17 +361,21 @@ void KivCore::reportProblem (const juce::String& title, const juce::String& text
 void KivCore::setStateInformation (const void* data, int sizeInBytes)
 {
     const juce::MessageManagerLock messageThread;
+    const KitLoadScope loading (*this);
     sfzImporter->cancel();
     makeKitReader (true).setStateInformation (data, sizeInBytes);
 }
 
 void KivCore::loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath)
 {
+    const KitLoadScope loading (*this);
     makeKitReader (false).loadPad (std::move (padXml), pad, filePath);
 }
 
 void KivCore::loadInitPreset (bool respectLock)
 {
+    const KitLoadScope loading (*this);
+
     if (! respectLock)
         sfzImporter->cancel();
 
@@ -386,6 +390,7 @@ void KivCore::loadPreset (const juce::String& path)
     if (engine->midiMap.learnEnabled.load() || ! juce::File::isAbsolutePath (path))
         return;
 
+    const KitLoadScope loading (*this);
     const juce::File file (path);
     const bool isDefault = file.getFileNameWithoutExtension() == "default";
 
@@ -437,6 +442,7 @@ void KivCore::applyPresetDocument (const juce::File& file, std::unique_ptr<juce:
     if (engine->midiMap.learnEnabled.load())
         return;
 
+    const KitLoadScope loading (*this);
     const bool isDefault = file.getFileNameWithoutExtension() == "default";
     params->presetPath = isDefault ? juce::String() : file.getFullPathName();
     params->presetPathChosenByUser = ! isDefault;
