@@ -110,11 +110,35 @@ bool KivCore::isSamplePreviewPlaying() { return samplePreview->isPlaying(); }
 //==============================================================================
 // The client layer holds the callback lock while it runs processBlock, so this returns only
 // after a block in progress has finished; the blocks that follow render silence until the
-// flag is lowered (see kitBusy). Also called from the sampler's worker threads.
+// flag is lowered (see kitBusy). Also called from the sampler's worker threads, and, offline,
+// from the audio thread's own program-change load.
 void KivCore::suspendProcessing (bool shouldSuspend)
 {
-    const juce::ScopedLock sl (getCallbackLock());
-    kitBusy.store (shouldSuspend, std::memory_order_release);
+    const auto store = [this, shouldSuspend] { kitBusy.store (shouldSuspend, std::memory_order_release); };
+
+    if (! isNonRealtime())
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        store();
+        return;
+    }
+
+    // Offline the audio thread may hold the callback lock while it waits, parked, for this very
+    // load: then it plays nothing until the load is over, and the flag is stored without the lock.
+    for (;;)
+    {
+        if (getCallbackLock().tryEnter())
+        {
+            store();
+            getCallbackLock().exit();
+            return;
+        }
+
+        if (offlineWait->storeIfParked (store))
+            return;
+
+        offlineWait->waitBriefly();
+    }
 }
 
 bool KivCore::isKitBusy() const noexcept
@@ -450,6 +474,29 @@ void KivCore::applyPresetDocument (const juce::File& file, std::unique_ptr<juce:
     sfzImporter->cancel();
     makeKitReader (false).loadStateFromXml (std::move (document), file.getFullPathName(), asynchronous);
     params->presetName = file.getFileNameWithoutExtension();
+}
+
+// Audio thread, offline: the program's kit replaces the current one at this sample, all pads at
+// once, and the block goes on once its samples are decoded. Parked meanwhile (see
+// KivOfflineKitWait), the audio thread waits for stateLock like any loading thread, and lets the
+// loads take the busy count. A file that cannot be read leaves the kit and says why.
+void KivCore::loadProgramAtOnce (int index)
+{
+    offlineWait->runParked ([this, index]
+    {
+        auto program = programChanges->findProgram (index);
+
+        if (program.file == juce::File())
+            return;
+
+        if (program.document == nullptr)
+        {
+            reportProblem (presetRefusedTitle, program.result.getErrorMessage() + ". The kit was left as it was.");
+            return;
+        }
+
+        applyPresetDocument (program.file, std::move (program.document), false);
+    });
 }
 
 void KivCore::loadDefaultPreset()
