@@ -62,7 +62,7 @@ KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
     {
         return ! kitBusy.load (std::memory_order_acquire) && ! sampler->hasLoadingJobs();
     });
-    programChanges->loadAtOnce = [this] (int index) { loadProgramAtOnce (index); };
+    programChanges->loadAtOnce = [this] (int index) { return loadProgramAtOnce (index); };
     midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, programChanges.get());
     midiProcessor->onTimer = [this] { deliverAudioThreadRequests(); };
     blockRenderer = std::make_unique<KivBlockRenderer> (*this, *params, *sampler, *engine, keyboardState,

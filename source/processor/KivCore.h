@@ -50,10 +50,11 @@ class SfzImporter;
     takes nothing but the keyboard state's lock. In real time it never loads a kit itself:
     program changes are handed to the message thread, which loads them right after the block
     (from the presets read ahead when it can). While the host renders offline a program change
-    takes effect at its sample: the audio thread parks (KivOfflineKitWait), loads the kit as a
-    host thread restoring the state would (stateLock, no undo history) and waits for its
-    samples; parked, it lets the loads take the busy count without the callback lock, which it
-    still holds. */
+    takes effect at its sample: the audio thread parks (KivOfflineKitWait), holds the message
+    thread still (KivMessageThreadHold), loads the kit and waits for its samples; parked, it
+    lets the loads take the busy count without the callback lock, which it still holds. A
+    message thread that does not answer within programWaitMs (a host that blocks it for its
+    render) gets the program queued as in real time. */
 class KivCore : public juce::AudioProcessor,
                 public IKivProcessorInterface,
                 public IKivProcessor,
@@ -184,7 +185,7 @@ private:
     juce::StringArray getControllerParameterIds() const;
     void deliverAudioThreadRequests();
     void applyPresetDocument (const juce::File& file, std::unique_ptr<juce::XmlElement> document, bool asynchronous);
-    void loadProgramAtOnce (int index);
+    bool loadProgramAtOnce (int index);
     std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
     KivKitDocumentReader makeKitReader (bool alertMissingSamples);
 
@@ -211,6 +212,10 @@ private:
     std::unique_ptr<KivInputRecorder> inputRecorder;
     std::unique_ptr<KivBlockRenderer> blockRenderer;
     std::unique_ptr<KivOfflineKitWait> offlineWait;
+
+    // How long an offline program change waits for the message thread to answer: it answers
+    // within milliseconds unless the host blocks it.
+    static constexpr int programWaitMs = 3000;
     juce::CriticalSection stateLock;
     KivUserMessages userMessages;
 

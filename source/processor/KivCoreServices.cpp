@@ -4,6 +4,7 @@
 #include "processor/KivCore.h"
 
 #include "processor/KivCoreFrontEnd.h"
+#include "processor/KivMessageThreadHold.h"
 #include "engine/Engine.h"
 #include "engine/KivOfflinePadRender.h"
 #include "engine/KivPresetFiles.h"
@@ -478,12 +479,22 @@ void KivCore::applyPresetDocument (const juce::File& file, std::unique_ptr<juce:
 
 // Audio thread, offline: the program's kit replaces the current one at this sample, all pads at
 // once, and the block goes on once its samples are decoded. Parked meanwhile (see
-// KivOfflineKitWait), the audio thread waits for stateLock like any loading thread, and lets the
-// loads take the busy count. A file that cannot be read leaves the kit and says why.
-void KivCore::loadProgramAtOnce (int index)
+// KivOfflineKitWait), the audio thread lets the loads take the busy count. The kit is written
+// with the message thread held still, as the message thread would write it; when it does not
+// answer in time the program is left to it (false). A file that cannot be read leaves the kit
+// and says why.
+bool KivCore::loadProgramAtOnce (int index)
 {
-    offlineWait->runParked ([this, index]
+    bool loaded = false;
+
+    offlineWait->runParked ([this, index, &loaded]
     {
+        const KivMessageThreadHold messageThread (programWaitMs);
+
+        if (! messageThread.isHeld())
+            return;
+
+        loaded = true;
         auto program = programChanges->findProgram (index);
 
         if (program.file == juce::File())
@@ -497,6 +508,8 @@ void KivCore::loadProgramAtOnce (int index)
 
         applyPresetDocument (program.file, std::move (program.document), false);
     });
+
+    return loaded;
 }
 
 void KivCore::loadDefaultPreset()

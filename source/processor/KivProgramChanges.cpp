@@ -63,11 +63,7 @@ void KivProgramChanges::selectProgram (int index)
 
 bool KivProgramChanges::selectProgramAtOnce (int index)
 {
-    if (! loadAtOnce)
-        return false;
-
-    loadAtOnce (index);
-    return true;
+    return loadAtOnce && loadAtOnce (index);
 }
 
 KivProgramChanges::Program KivProgramChanges::findProgram (int index) const

@@ -41,13 +41,13 @@ public:
 
     void selectProgram (int index) override;
 
-    /** The audio thread's call while the host renders offline: loadAtOnce (index), and true;
-        false (the program is then queued for the message thread) while loadAtOnce is empty. */
+    /** The audio thread's call while the host renders offline: loadAtOnce (index); false (the
+        program is then queued for the message thread) when it is empty or did not load. */
     bool selectProgramAtOnce (int index) override;
 
-    /** Loads the program on the calling thread, waiting for the kit (the processor's offline
-        load). Set once, before any block. */
-    std::function<void (int index)> loadAtOnce;
+    /** Loads the program on the calling thread and waits for the kit (the processor's offline
+        load); false when it could not load it there. Set once, before any block. */
+    std::function<bool (int index)> loadAtOnce;
 
     /** The preset at a position of the listing, for a load on the calling thread, which may read
         files: the document read ahead (a copy) or else the file read now. No such position: file

@@ -5,6 +5,7 @@
 #include "processor/document/KivStateBlock.h"
 #include "support/WaitUntil.h"
 
+#include <atomic>
 #include <cstring>
 #include <sys/stat.h>
 #include <thread>
@@ -243,10 +244,17 @@ namespace
     constexpr int changeOffset = 100;
     constexpr int changeSample = changeBlock * KivCoreRig::blockSize + changeOffset;
 
+    enum class RenderThread
+    {
+        message,            // the host renders on its message thread
+        ownWithLoop,        // on a thread of its own while the message loop runs
+        ownLoopBlocked      // on a thread of its own while the message thread waits for it
+    };
+
     // An offline export of kit "a": a note at the start, then a program change to "b" in the
     // middle of a block with a note at the same sample. The left output of every block, rendered
     // on the thread given.
-    std::vector<float> exportWithProgramChange (bool onAThreadOfItsOwn)
+    std::vector<float> exportWithProgramChange (RenderThread where)
     {
         KivCoreRig rig;
         rig.core->loadPreset (presetsFolder().getChildFile ("a.kivbeat").getFullPathName());
@@ -281,33 +289,45 @@ namespace
             }
         };
 
-        // A host rendering on a thread of its own while its message thread waits for the render:
-        // nothing may need the message thread meanwhile.
-        if (onAThreadOfItsOwn)
-            std::thread (render).join();
-        else
+        if (where == RenderThread::message)
+        {
             render();
+        }
+        else if (where == RenderThread::ownWithLoop)
+        {
+            std::atomic<bool> done { false };
+            std::thread renderer ([&] { render(); done = true; });
+            EXPECT_TRUE (waitUntil ([&] { return done.load(); }));
+            renderer.join();
+        }
+        else
+        {
+            std::thread (render).join();
+        }
 
-        EXPECT_EQ (rig.core->getPresetName(), "b");
+        if (where != RenderThread::ownLoopBlocked)
+            EXPECT_EQ (rig.core->getPresetName(), "b");
+
         return left;
     }
 }
 
 // An offline export is the same every time, and the program change takes effect at its sample:
 // kit "a" up to it, kit "b" from it on, no silent blocks while "b" loads. The host may render on
-// its message thread (this one) or on another while the message thread waits.
+// its message thread (this one), or on another while the message loop runs.
 TEST_F (KivCoreState, AnOfflineProgramChangeTakesEffectAtItsSampleTheSameEveryTime)
 {
     writeSignedKits();
 
-    struct Case { const char* what; bool onAThreadOfItsOwn; };
+    struct Case { const char* what; RenderThread where; };
     std::vector<float> first;
 
-    for (const auto& c : { Case { "on the message thread", false }, Case { "the same again", false },
-                           Case { "on a thread of its own", true } })
+    for (const auto& c : { Case { "on the message thread", RenderThread::message },
+                           Case { "the same again", RenderThread::message },
+                           Case { "on a thread of its own", RenderThread::ownWithLoop } })
     {
         SCOPED_TRACE (c.what);
-        const auto left = exportWithProgramChange (c.onAThreadOfItsOwn);
+        const auto left = exportWithProgramChange (c.where);
         ASSERT_EQ (left.size(), (size_t) (blocksRendered * KivCoreRig::blockSize));
 
         for (int i = changeSample - 300; i < changeSample; ++i)
@@ -324,4 +344,14 @@ TEST_F (KivCoreState, AnOfflineProgramChangeTakesEffectAtItsSampleTheSameEveryTi
         else
             EXPECT_EQ (std::memcmp (left.data(), first.data(), left.size() * sizeof (float)), 0) << "byte for byte";
     }
+}
+
+// A host that blocks its message thread until its render has ended: the block cannot write the
+// kit while that thread may run its timers, and it never waits for it for good. The program is
+// loaded by the message thread once it runs again, as in real time.
+TEST_F (KivCoreState, AnOfflineProgramChangeWhileTheMessageThreadIsBlockedNeverHangs)
+{
+    writeSignedKits();
+    const auto left = exportWithProgramChange (RenderThread::ownLoopBlocked);
+    EXPECT_EQ (left.size(), (size_t) (blocksRendered * KivCoreRig::blockSize));
 }
