@@ -1,5 +1,7 @@
 #include "clap/ClapFixture.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstring>
 
 using ClapStateTest = ClapFixture;
@@ -162,6 +164,32 @@ TEST_F (ClapStateTest, StreamsThatRefuseBytesFailTheSave)
     EXPECT_FALSE (state->save (&instance->get(), nullptr));
 }
 
+namespace
+{
+    // Activated and processing as a host renders offline.
+    bool startForOfflineRender (ClapTestInstance& instance)
+    {
+        const auto* render = instance.extension<clap_plugin_render> (CLAP_EXT_RENDER);
+        return instance.isReady() && render->set (&instance.get(), CLAP_RENDER_OFFLINE) && instance.start (48000.0, 256);
+    }
+
+    // After a load: a while more of the host's loop and blocks, so that a late event or request
+    // would be seen; then the load must have sent no value event and asked for one rescan of the
+    // values, on the main thread.
+    void expectOneRescanAndNoValueEvent (ClapTestHost& loadingHost, ClapTestInstance& loading, ClapTestOutputEvents& out)
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            loadingHost.pump();
+            ASSERT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+        }
+
+        EXPECT_EQ (out.ofType (CLAP_EVENT_PARAM_VALUE).size(), 0u);
+        EXPECT_EQ (loadingHost.rescans, std::vector<std::uint32_t> { CLAP_PARAM_RESCAN_VALUES });
+        EXPECT_EQ (loadingHost.rescansOffMainThread, 0);
+    }
+}
+
 // A state load is no move of the user's: a host that writes automation must not see the kit's
 // values as value events (the reader sets every parameter back to its default and then to the
 // state's). It is asked instead, once and on its main thread, to read the values again. Changes
@@ -191,10 +219,7 @@ TEST_F (ClapStateTest, AStateLoadWhileActiveAsksForOneRescanInsteadOfAValueEvent
         SCOPED_TRACE (c.what);
         ClapTestHost loadingHost;
         ClapTestInstance loading (module(), loadingHost);
-        ASSERT_TRUE (loading.isReady());
-        const auto* render = loading.extension<clap_plugin_render> (CLAP_EXT_RENDER);
-        ASSERT_TRUE (render->set (&loading.get(), CLAP_RENDER_OFFLINE));
-        ASSERT_TRUE (loading.start (48000.0, 256));
+        ASSERT_TRUE (startForOfflineRender (loading));
 
         ClapTestOutputEvents out;
         ASSERT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
@@ -209,15 +234,7 @@ TEST_F (ClapStateTest, AStateLoadWhileActiveAsksForOneRescanInsteadOfAValueEvent
             return loading.saveState (again) && again == c.state;
         }));
 
-        for (int i = 0; i < 20; ++i)
-        {
-            loadingHost.pump();
-            ASSERT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
-        }
-
-        EXPECT_EQ (out.ofType (CLAP_EVENT_PARAM_VALUE).size(), 0u);
-        EXPECT_EQ (loadingHost.rescans, std::vector<std::uint32_t> { CLAP_PARAM_RESCAN_VALUES });
-        EXPECT_EQ (loadingHost.rescansOffMainThread, 0);
+        expectOneRescanAndNoValueEvent (loadingHost, loading, out);
         EXPECT_DOUBLE_EQ (loading.parameterValue (volume.id), c.volume);
 
         // Learning binds the controller to the parameter moved last: a value neither state holds.
@@ -232,4 +249,41 @@ TEST_F (ClapStateTest, AStateLoadWhileActiveAsksForOneRescanInsteadOfAValueEvent
         EXPECT_EQ (values[0].paramValue.param_id, padVolume.id);
         EXPECT_DOUBLE_EQ (values[0].paramValue.value, padVolume.max_value);
     }
+}
+
+// A preset that a program change loads is a load too: no value event for what it sets, one
+// rescan on the main thread once it is over (here offline, where the block loads the kit).
+TEST_F (ClapStateTest, AProgramChangesPresetLoadAsksForOneRescanInsteadOfValueEvents)
+{
+    const auto volume = instance->parameterInfo (0);
+    std::vector<char> state;
+    ASSERT_TRUE (instance->saveState (state));
+    instance.reset();
+
+    // The state's kit document (after its 8-byte frame, up to its closing zero) as a preset of
+    // the music folder, where program changes look while no preset is loaded, with a low volume.
+    auto document = juce::parseXML (juce::String::fromUTF8 (state.data() + 8));
+    ASSERT_NE (document, nullptr);
+    document->setAttribute ("volume", volume.min_value);
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    ASSERT_TRUE (music.createDirectory());
+    ASSERT_TRUE (document->writeTo (music.getChildFile ("quiet.kivbeat")));
+
+    ClapTestHost loadingHost;
+    ClapTestInstance loading (module(), loadingHost);
+    ASSERT_TRUE (startForOfflineRender (loading));
+
+    ClapTestInputEvents programChange;
+    programChange.midi (10, 0xc0, 0, 0);
+    ClapTestOutputEvents out;
+    ASSERT_EQ (loading.process (256, programChange, out), CLAP_PROCESS_CONTINUE);
+    EXPECT_DOUBLE_EQ (loading.parameterValue (volume.id), volume.min_value) << "loaded within the block";
+
+    ASSERT_TRUE (loadingHost.pumpUntil ([&]
+    {
+        EXPECT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+        return ! loadingHost.rescans.empty();
+    }));
+
+    expectOneRescanAndNoValueEvent (loadingHost, loading, out);
 }
