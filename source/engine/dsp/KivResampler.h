@@ -128,6 +128,71 @@ public:
         return made;
     }
 
+    // Whether a run whose every input comes with `inputStep` may go through passRun: a step of
+    // exactly one frame, and a phase and held step that put every output on an input frame.
+    bool passesThrough (float inputStep) const noexcept
+    {
+        return inputStep == 1.0f && (phase == 1.0f || (phase == 0.0f && step == 1.0f));
+    }
+
+    // interpolateRun for a run that passesThrough allows, every input with a step of 1: each
+    // output then falls on the third newest input frame (phase 0), so it is that frame, two
+    // frames late, without working out the polynomial. The same outputs bit for bit and the same
+    // state afterwards (see atNode).
+    template <typename Input, typename Output>
+    __attribute__ ((always_inline)) int passRun (int n, Input&& input, Output&& output, bool& ended) noexcept
+    {
+        const Frame* h = history + newest;
+        Frame h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4];
+        // Bit i set: the i-th newest frame holds a value that is not finite.
+        unsigned notFinite = (isFinite (h0) ? 0u : 1u) | (isFinite (h1) ? 0u : 2u) | (isFinite (h2) ? 0u : 4u)
+                             | (isFinite (h3) ? 0u : 8u) | (isFinite (h4) ? 0u : 16u);
+        bool inputDue = phase >= 1.0f;
+        int made = 0;
+        ended = false;
+
+        while (made < n)
+        {
+            if (inputDue)
+            {
+                float left, right, unusedStep;
+                if (! input (left, right, unusedStep))
+                {
+                    ended = true;
+                    break;
+                }
+
+                h4 = h3;
+                h3 = h2;
+                h2 = h1;
+                h1 = h0;
+                h0 = Frame { left, right, 0.0f, 0.0f };
+                notFinite = ((notFinite << 1) | (isFinite (h0) ? 0u : 1u)) & 31u;
+            }
+
+            inputDue = true;
+            const Frame sum = atNode (notFinite, h0, h1, h2, h3, h4);
+            ++made;
+
+            if (! output (sum[0], sum[1]))
+                break;
+        }
+
+        newest = 0;
+        history[0] = history[historySize] = h0;
+        history[1] = history[historySize + 1] = h1;
+        history[2] = history[historySize + 2] = h2;
+        history[3] = history[historySize + 3] = h3;
+        history[4] = history[historySize + 4] = h4;
+
+        // Every output leaves the phase at 1 (0 + the step); an input that ran dry moved nothing.
+        if (made > 0)
+            phase = 1.0f;
+
+        step = 1.0f;
+        return made;
+    }
+
     // The same with sample-and-hold instead of interpolation: the newest input frame is repeated
     // (a step below 1) or inputs are skipped (a step above 1), without lag.
     template <typename Input>
@@ -194,6 +259,26 @@ private:
         const Frame sum = interpolateLanes (t, h[0], h[1], h[2], h[3], h[4]);
         left = sum[0];
         right = sum[1];
+    }
+
+    static bool isFinite (Frame frame) noexcept
+    {
+        // x - x is 0 for every finite x and NaN for infinities and NaNs.
+        const Frame difference = frame - frame;
+        return difference[0] == 0.0f && difference[1] == 0.0f;
+    }
+
+    // interpolateLanes at phase 0. The weights there are exactly 1 for the third newest frame and
+    // zeros for the others (-0, +0, -0 and +0 from the newest on), so the sum is that frame
+    // whenever the zero terms cannot change it: they are zeros only for finite frames, and a
+    // zero can only change the sign of a zero (-0 + +0 = +0). Otherwise the sum is formed as
+    // written.
+    static Frame atNode (unsigned notFinite, Frame h0, Frame h1, Frame h2, Frame h3, Frame h4) noexcept
+    {
+        if (notFinite == 0 && h2[0] != 0.0f && h2[1] != 0.0f)
+            return h2;
+
+        return interpolateLanes (0.0f, h0, h1, h2, h3, h4);
     }
 
     static Frame interpolateLanes (float t, Frame h0, Frame h1, Frame h2, Frame h3, Frame h4) noexcept
