@@ -138,15 +138,18 @@ public:
     // interpolateRun for a run that passesThrough allows, every input with a step of 1: each
     // output then falls on the third newest input frame (phase 0), so it is that frame, two
     // frames late, without working out the polynomial. The same outputs bit for bit and the same
-    // state afterwards (see atNode).
+    // state afterwards (see classify).
     template <typename Input, typename Output>
     __attribute__ ((always_inline)) int passRun (int n, Input&& input, Output&& output, bool& ended) noexcept
     {
         const Frame* h = history + newest;
         Frame h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4];
-        // Bit i set: the i-th newest frame holds a value that is not finite.
-        unsigned notFinite = (isFinite (h0) ? 0u : 1u) | (isFinite (h1) ? 0u : 2u) | (isFinite (h2) ? 0u : 4u)
-                             | (isFinite (h3) ? 0u : 8u) | (isFinite (h4) ? 0u : 16u);
+        // Bit i set: the i-th newest frame holds a value that is not finite (notFinite) or a zero
+        // (zeros), the two things that keep the frame from being the sum (see classify).
+        unsigned notFinite = 0, zeros = 0;
+
+        for (const Frame& frame : { h4, h3, h2, h1, h0 })
+            classify (frame[0], frame[1], notFinite, zeros);
         bool inputDue = phase >= 1.0f;
         int made = 0;
         ended = false;
@@ -167,11 +170,11 @@ public:
                 h2 = h1;
                 h1 = h0;
                 h0 = Frame { left, right, 0.0f, 0.0f };
-                notFinite = ((notFinite << 1) | (isFinite (h0) ? 0u : 1u)) & 31u;
+                classify (left, right, notFinite, zeros);
             }
 
             inputDue = true;
-            const Frame sum = atNode (notFinite, h0, h1, h2, h3, h4);
+            const Frame sum = (notFinite & 31u) == 0 && (zeros & 4u) == 0 ? h2 : interpolateLanes (0.0f, h0, h1, h2, h3, h4);
             ++made;
 
             if (! output (sum[0], sum[1]))
@@ -261,24 +264,17 @@ private:
         right = sum[1];
     }
 
-    static bool isFinite (Frame frame) noexcept
+    // Shifts one input frame into the two bit sets of passRun: the interpolation at phase 0 weighs
+    // the third newest frame by exactly 1 and the others by zeros (-0, +0, -0 and +0 from the
+    // newest on), so its sum is that frame whenever the zero terms cannot change it. They are
+    // zeros only for finite frames, and a zero can only change the sign of a zero (-0 + +0 = +0).
+    // Elsewhere the sum is formed as written.
+    static void classify (float left, float right, unsigned& notFinite, unsigned& zeros) noexcept
     {
         // x - x is 0 for every finite x and NaN for infinities and NaNs.
-        const Frame difference = frame - frame;
-        return difference[0] == 0.0f && difference[1] == 0.0f;
-    }
-
-    // interpolateLanes at phase 0. The weights there are exactly 1 for the third newest frame and
-    // zeros for the others (-0, +0, -0 and +0 from the newest on), so the sum is that frame
-    // whenever the zero terms cannot change it: they are zeros only for finite frames, and a
-    // zero can only change the sign of a zero (-0 + +0 = +0). Otherwise the sum is formed as
-    // written.
-    static Frame atNode (unsigned notFinite, Frame h0, Frame h1, Frame h2, Frame h3, Frame h4) noexcept
-    {
-        if (notFinite == 0 && h2[0] != 0.0f && h2[1] != 0.0f)
-            return h2;
-
-        return interpolateLanes (0.0f, h0, h1, h2, h3, h4);
+        const float spread = (left - left) + (right - right);
+        notFinite = (notFinite << 1) | (spread == 0.0f ? 0u : 1u);
+        zeros = (zeros << 1) | ((left == 0.0f) | (right == 0.0f) ? 1u : 0u);
     }
 
     static Frame interpolateLanes (float t, Frame h0, Frame h1, Frame h2, Frame h3, Frame h4) noexcept
