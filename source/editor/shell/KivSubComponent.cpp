@@ -147,8 +147,8 @@ void KivSubComponent::showBrowserToggled()
     if (auto* constrainer = editor.getConstrainer())
         constrainer->setFixedAspectRatio ((double) KivEditorLayout::logicalWidth (shown) / KivEditorLayout::height);
 
-    const auto scale = KivEditorScale::read (properties, shown);
-    editor.setSize ((int) (KivEditorLayout::logicalWidth (shown) * scale), (int) (KivEditorLayout::height * scale));
+    const auto size = KivEditorScale::windowSize (KivEditorScale::read (properties, shown), shown);
+    editor.setSize (size.x, size.y);
 }
 
 void KivSubComponent::selectPadPage()
