@@ -245,6 +245,7 @@ void KivSubComponent::paintTitle (juce::Graphics& g, const KivEditorLayout& layo
 void KivSubComponent::timerCallback()
 {
     updatePadPages();
+    showCurrentPadPage();
 
     const auto latency = processor.getLatencySamples();
 
@@ -271,6 +272,18 @@ void KivSubComponent::updatePadPages()
         combo.addItem (juce::String (page), page);
 
     combo.setSelectedId (1, juce::sendNotification);
+}
+
+// The grid moves to another page by itself (the bottom panel's arrows, MIDI select, a reopened
+// editor): the combo follows quietly, since a notification would select a pad again.
+void KivSubComponent::showCurrentPadPage()
+{
+    const auto visible = processor.getSampler().getNumberOfVisiblePads();
+    const auto page = visible > 0 ? padGrid->getCurrentPad() / visible + 1 : 1;
+    auto& combo = topBar->padPage;
+
+    if (combo.getSelectedId() != page && combo.indexOfItemId (page) >= 0)
+        combo.setSelectedId (page, juce::dontSendNotification);
 }
 
 // "E" in either case with no modifier opens or closes the pad editor on the current pad; every

@@ -69,6 +69,7 @@ public:
 private:
     void timerCallback() override;
     void updatePadPages();
+    void showCurrentPadPage();
     void restoreViewState();
     void takeFocusIfShowing();
     void paintTitle (juce::Graphics&, const KivEditorLayout&);
