@@ -5,7 +5,6 @@
 #include "editor/padeditor/IKivMappingSelectedCallback.h"
 #include "editor/padeditor/IKivRepaintCallback.h"
 #include "editor/shell/KivDrawingUtilities.h"
-#include "editor/shell/KivFonts.h"
 #include "editor/shell/ParamAttachments.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "editor/shell/platform/KivDesktopOpener.h"
