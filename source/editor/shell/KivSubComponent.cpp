@@ -29,8 +29,6 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     optionsMenu = std::make_unique<KivPopupMenu> (processor, processor, processor.getParams(), processor.getProperties(),
                                                   processor.getSampler(), report);
     toolbar = std::make_unique<ToolbarComponent> (processor, *optionsMenu, lookAndFeel.get(), processor.getProperties(), report);
-    // The settings gear of the top bar takes the document button's place.
-    toolbar->removeChildComponent (toolbar->fileButton.get());
 
     // The arrows step through the preset-step parameters, never through the bar's listener.
     auto& presetBar = *toolbar->presetBar;
