@@ -87,10 +87,12 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     topBar->browserToggle.setToggleState (shown, juce::dontSendNotification);
 
     addMouseListener (&focusOnClick, true);
+    processor.getSampler().addActionListener (this);
 }
 
 KivSubComponent::~KivSubComponent()
 {
+    processor.getSampler().removeActionListener (this);
     stopTimer();
     removeMouseListener (&focusOnClick);
     processor.getSampler().getViewState().browserTab = sampleBrowser->getTab();
@@ -270,6 +272,25 @@ void KivSubComponent::updatePadPages()
         combo.addItem (juce::String (page), page);
 
     combo.setSelectedId (1, juce::sendNotification);
+}
+
+void KivSubComponent::actionListenerCallback (const juce::String&)
+{
+    showPadNameColour();
+}
+
+// While "PREVIEW" holds the sample the shown pad had before it (the browser's target is that pad),
+// the pad's name says so in orange; once the sample is given back it has its own colour again.
+// Every message of the sampler may follow such a change, a finished load first of all.
+void KivSubComponent::showPadNameColour()
+{
+    const auto holding = sampleBrowser->preview.getRememberedSample().isNotEmpty()
+                         && sampleBrowser->getTargetPad() == bottomPanel->getCurrentPad();
+    auto& name = bottomPanel->padName;
+    const auto colour = holding ? juce::Colour (previewPadNameColour) : bottomPanel->findColour (juce::Label::textColourId);
+
+    if (name.findColour (juce::Label::textColourId) != colour)
+        name.setColour (juce::Label::textColourId, colour);
 }
 
 // The grid moves to another page by itself (the bottom panel's arrows, MIDI select, a reopened
