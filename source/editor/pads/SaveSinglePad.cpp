@@ -5,11 +5,7 @@
 #include "editor/pads/KivPadMessages.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
-
-namespace
-{
-    const juce::String failureTitle { "Pad not loaded" };
-}
+#include "processor/document/KivKitDocumentReader.h"
 
 juce::File SaveSinglePad::startFolder (IKivProcessor& processor) const
 {
@@ -79,7 +75,7 @@ bool SaveSinglePad::readPadFile (IKivProcessor& processor, int pad, const juce::
 
     if (read.pad == nullptr)
     {
-        KivPadMessages::show (failureTitle, read.error);
+        KivPadMessages::show (KivKitDocumentReader::padFileRefusedTitle, read.error);
         return false;
     }
 

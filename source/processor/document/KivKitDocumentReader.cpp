@@ -236,6 +236,16 @@ void KivKitDocumentReader::loadPad (std::unique_ptr<juce::XmlElement> padElement
     if (padElement == nullptr)
         return;
 
+    if (! padElement->hasTagName (Tag::pad))
+    {
+        if (reportProblem)
+            reportProblem (padFileRefusedTitle, (filePath.isNotEmpty() ? filePath + ": t" : juce::String ("T"))
+                                                    + "his is not a pad (its document is \""
+                                                    + padElement->getTagName().substring (0, 40)
+                                                    + "\"). The pad was left as it was.");
+        return;
+    }
+
     // Taken like a kit load, so that a state the host restores on its own thread never meets a
     // half-read pad.
     const juce::ScopedLock sl (stateLock);
