@@ -8,6 +8,7 @@
 #include "model/KivMapping.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
+#include "processor/KivFileIdentity.h"
 #include "processor/KivProperties.h"
 
 namespace
@@ -150,8 +151,10 @@ bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int m
         return false;
     }
 
-    // Writing over the mapping's own file would destroy the audio that an undo brings back.
-    if (file == juce::File (m.path))
+    // Writing over the mapping's own file would destroy the audio that an undo brings back. The
+    // file is compared by identity: a path through a linked folder, or a hard link, spells the
+    // same file in other words.
+    if (file == juce::File (m.path) || KivFileIdentity::isSameFile (file, juce::File (m.path)))
     {
         report (failureTitle, "Please choose another file: " + file.getFullPathName()
                                   + " is the sample itself, which must stay as it is.");
