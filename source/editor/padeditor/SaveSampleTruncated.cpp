@@ -10,6 +10,7 @@
 #include "model/params/Params.h"
 #include "processor/KivFileIdentity.h"
 #include "processor/KivProperties.h"
+#include "processor/KivTemporarySave.h"
 
 namespace
 {
@@ -132,9 +133,9 @@ bool SaveSampleTruncated::writeFrames (const juce::File& file, const LoadedSampl
     const auto* right = sample.right.size() >= length ? sample.right.getRawDataPointer() : left;
     const auto rate = sample.sampleRate > 0.0f ? sample.sampleRate : fallbackRate;
 
-    juce::TemporaryFile temporary (file);
-    return writeWavFile (temporary.getFile(), first, last + 1, left, right, rate)
-           && temporary.overwriteTargetFileWithTemporary();
+    KivTemporarySave temporary (file);
+    return temporary.isOpen() && writeWavFile (temporary.getFile(), first, last + 1, left, right, rate)
+           && temporary.replaceTarget();
 }
 
 bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int mapping)
