@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace
 {
     using namespace KivConstants;
@@ -181,10 +183,20 @@ TEST (KivSampleTruncation, AFailedOrRefusedSaveChangesNothingAndTellsTheUser)
     const auto aFolder = loaded.folder.dir.getChildFile ("takes.wav");
     aFolder.createDirectory();
 
+    // The sample's own file spelled otherwise: through a link to its folder, and as a hard link.
+    const auto alias = loaded.folder.dir.getSiblingFile (loaded.folder.dir.getFileName() + "-alias");
+    ASSERT_EQ (symlink (loaded.folder.dir.getFullPathName().toRawUTF8(), alias.getFullPathName().toRawUTF8()), 0);
+    const juce::ScopeGuard removeAlias { [&] { ::unlink (alias.getFullPathName().toRawUTF8()); } };
+    const auto hardLink = loaded.folder.dir.getChildFile ("same.wav");
+    ASSERT_EQ (::link (loaded.source.getFullPathName().toRawUTF8(), hardLink.getFullPathName().toRawUTF8()), 0);
+    const auto originalBytes = [&] { juce::MemoryBlock b; loaded.source.loadFileAsData (b); return b; }();
+
     struct Case { const char* what; juce::File target; };
     const Case cases[] = { { "a missing folder", loaded.folder.dir.getChildFile ("gone/cut.wav") },
                            { "a file in place of the folder", aFile.getChildFile ("cut.wav") },
                            { "the sample's own file", loaded.source },
+                           { "the sample's own file through a linked folder", alias.getChildFile (loaded.source.getFileName()) },
+                           { "a hard link to the sample's own file", hardLink },
                            { "a folder in place of the file", aFolder } };
 
     for (const auto& c : cases)
@@ -195,8 +207,13 @@ TEST (KivSampleTruncation, AFailedOrRefusedSaveChangesNothingAndTellsTheUser)
         EXPECT_EQ (f.core->getSamplePath (0, 0), loaded.source.getFullPathName()) << c.what;
         EXPECT_FLOAT_EQ (f.parameter (MappingStem::truncateStart), 0.25f) << c.what;
         EXPECT_FLOAT_EQ (f.parameter (MappingStem::start), 0.3f) << c.what;
+
+        juce::MemoryBlock bytes;
+        loaded.source.loadFileAsData (bytes);
+        EXPECT_TRUE (bytes == originalBytes) << c.what << ": the sample's own file is untouched";
     }
 
+    ASSERT_TRUE (hardLink.deleteFile());
     EXPECT_EQ (loaded.folder.dir.findChildFiles (juce::File::findFiles, true, "*.wav").size(), 1)
         << "no partial or temporary file is left behind";
 
