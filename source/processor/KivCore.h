@@ -3,6 +3,7 @@
 #include "interfaces/IKivProcessor.h"
 #include "interfaces/IKivProcessorInterface.h"
 #include "processor/KivClapCapabilities.h"
+#include "processor/document/KivKitDocumentReader.h"
 #include "processor/KivMidiKeyboardState.h"
 #include "processor/KivUserMessages.h"
 
@@ -166,7 +167,7 @@ public:
     void reportProblem (const juce::String& title, const juce::String& text);
 
     static inline const juce::String presetRefusedTitle { "KIV-Beat: Preset not loaded" };
-    static inline const juce::String padFileRefusedTitle { "KIV-Beat: Pad file not loaded" };
+    static inline const juce::String& padFileRefusedTitle = KivKitDocumentReader::padFileRefusedTitle;
     static inline const juce::String sfzRefusedTitle { "KIV-Beat: SFZ file not loaded" };
 
     //==============================================================================
