@@ -73,8 +73,7 @@ public:
     template <typename Input, typename Output>
     __attribute__ ((always_inline)) int interpolateRun (int n, Input&& input, Output&& output, bool& ended) noexcept
     {
-        const Frame* h = history + newest;
-        Frame h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4];
+        auto f = loadNewest();
         float p = phase;
         float s = step;
         int made = 0;
@@ -93,11 +92,7 @@ public:
                     break;
                 }
 
-                h4 = h3;
-                h3 = h2;
-                h2 = h1;
-                h1 = h0;
-                h0 = Frame { left, right, 0.0f, 0.0f };
+                f.shiftIn (left, right);
                 s = clampStep (newStep);
                 p -= 1.0f;
             }
@@ -108,7 +103,7 @@ public:
                 break;
             }
 
-            const Frame sum = interpolateLanes (p, h0, h1, h2, h3, h4);
+            const Frame sum = interpolateLanes (p, f.h0, f.h1, f.h2, f.h3, f.h4);
             p += s;
             ++made;
 
@@ -116,13 +111,7 @@ public:
                 break;
         }
 
-        // Back into the history, the newest frame first at the start of both halves.
-        newest = 0;
-        history[0] = history[historySize] = h0;
-        history[1] = history[historySize + 1] = h1;
-        history[2] = history[historySize + 2] = h2;
-        history[3] = history[historySize + 3] = h3;
-        history[4] = history[historySize + 4] = h4;
+        storeNewest (f);
         phase = p;
         step = s;
         return made;
@@ -142,13 +131,12 @@ public:
     template <typename Input, typename Output>
     __attribute__ ((always_inline)) int passRun (int n, Input&& input, Output&& output, bool& ended) noexcept
     {
-        const Frame* h = history + newest;
-        Frame h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4];
+        auto f = loadNewest();
         // Bit i set: the i-th newest frame holds a value that is not finite (notFinite) or a zero
         // (zeros), the two things that keep the frame from being the sum (see classify).
         unsigned notFinite = 0, zeros = 0;
 
-        for (const Frame& frame : { h4, h3, h2, h1, h0 })
+        for (const Frame& frame : { f.h4, f.h3, f.h2, f.h1, f.h0 })
             classify (frame[0], frame[1], notFinite, zeros);
         bool inputDue = phase >= 1.0f;
         int made = 0;
@@ -165,28 +153,19 @@ public:
                     break;
                 }
 
-                h4 = h3;
-                h3 = h2;
-                h2 = h1;
-                h1 = h0;
-                h0 = Frame { left, right, 0.0f, 0.0f };
+                f.shiftIn (left, right);
                 classify (left, right, notFinite, zeros);
             }
 
             inputDue = true;
-            const Frame sum = (notFinite & 31u) == 0 && (zeros & 4u) == 0 ? h2 : interpolateLanes (0.0f, h0, h1, h2, h3, h4);
+            const Frame sum = (notFinite & 31u) == 0 && (zeros & 4u) == 0 ? f.h2 : interpolateLanes (0.0f, f.h0, f.h1, f.h2, f.h3, f.h4);
             ++made;
 
             if (! output (sum[0], sum[1]))
                 break;
         }
 
-        newest = 0;
-        history[0] = history[historySize] = h0;
-        history[1] = history[historySize + 1] = h1;
-        history[2] = history[historySize + 2] = h2;
-        history[3] = history[historySize + 3] = h3;
-        history[4] = history[historySize + 4] = h4;
+        storeNewest (f);
 
         // Every output leaves the phase at 1 (0 + the step); an input that ran dry moved nothing.
         if (made > 0)
@@ -215,6 +194,39 @@ private:
 
     // One input frame: left, right and two zero lanes, so that a frame is one vector.
     typedef float Frame __attribute__ ((vector_size (16)));
+
+    // The five newest input frames, the newest first, as a run holds them in registers rather than
+    // in the history.
+    struct Newest
+    {
+        Frame h0, h1, h2, h3, h4;
+
+        void shiftIn (float left, float right) noexcept
+        {
+            h4 = h3;
+            h3 = h2;
+            h2 = h1;
+            h1 = h0;
+            h0 = Frame { left, right, 0.0f, 0.0f };
+        }
+    };
+
+    Newest loadNewest() const noexcept
+    {
+        const Frame* h = history + newest;
+        return { h[0], h[1], h[2], h[3], h[4] };
+    }
+
+    // Back into the history, the newest frame first at the start of both halves.
+    void storeNewest (const Newest& f) noexcept
+    {
+        newest = 0;
+        history[0] = history[historySize] = f.h0;
+        history[1] = history[historySize + 1] = f.h1;
+        history[2] = history[historySize + 2] = f.h2;
+        history[3] = history[historySize + 3] = f.h3;
+        history[4] = history[historySize + 4] = f.h4;
+    }
 
     static float clampStep (float newStep) noexcept
     {
