@@ -32,7 +32,9 @@ class SfzImporter;
     layout, answers the host's questions about programs, channels and note names, and serves the
     editor and the model through IKivProcessor and IKivProcessorInterface.
 
-    Threads: construction, destruction, the services and the timers run on the message thread;
+    Threads: construction and destruction run on the host's main thread, which in a VST3 is
+    not JUCE's message thread: they hold that thread still meanwhile (see the constructor), so
+    no timer runs on a half-built tree. The services and the timers run on the message thread;
     processBlock on the host's audio thread; get/setStateInformation on any thread the host
     likes. A host call never waits for the message thread: a VST2 host may hold a lock of its
     own around the call that its GUI thread, which runs this plug-in's message loop, waits for.
