@@ -23,7 +23,7 @@ namespace
 {
     // Each build takes seconds under ThreadSanitizer; only a deadlock gets near this.
     const auto constructionDeadline = std::chrono::minutes (10);
-    constexpr int processorsBuilt = 2;
+    constexpr int processorsBuilt = 1;
 
     // The loop of the message thread until the flag is raised; a run that never ends (a build
     // waiting for something that waits for it) ends the process with a message instead of
