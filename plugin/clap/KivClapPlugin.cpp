@@ -325,6 +325,11 @@ bool KivClapPlugin::setRenderMode (std::int32_t mode)
     return true;
 }
 
+// CLAP calls the state on the host's main thread. With the host's timers that thread is JUCE's
+// message thread, so the lock is the thread's own; without them the message thread is the
+// module's own, which never waits for the host, so the wait is short and cannot close a circle.
+// Holding it keeps the state from meeting the module's own message thread halfway through an
+// edit, which the processor's own lock (taken inside) does not cover.
 bool KivClapPlugin::saveState (const clap_ostream* stream)
 {
     const juce::MessageManagerLock messageThreadLock;

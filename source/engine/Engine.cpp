@@ -124,7 +124,7 @@ Engine::Engine (IKivSampler& samplerToUse, Params& paramsToUse,
     for (auto& group : voiceGroups)
         group->setSampleRate (sampleRate);
 
-    params.hostTree->state.addListener (this);
+    params.kitState.addListener (this);
     listenToEveryParameter();
 }
 
@@ -141,7 +141,7 @@ Engine::~Engine()
         if (const auto* entry = index.find (*parameter))
             index.removeListener (*entry, this);
 
-    params.hostTree->state.removeListener (this);
+    params.kitState.removeListener (this);
 
     for (auto group = voiceGroups.rbegin(); group != voiceGroups.rend(); ++group)
         group->reset();

@@ -52,7 +52,7 @@ class Engine : public juce::AudioProcessorValueTreeState::Listener,
 {
 public:
     /** Builds the listeners of every pad and mapping and the voice groups, then listens to every
-        parameter of both trees and to the host state, taking each parameter's current value.
+        parameter of both trees and to the kit state, taking each parameter's current value.
         Message thread, inside the processor's construction, after Params and the sampler.
         The processor is passed as both of its interfaces: presets, and pad snapshots. */
     Engine (IKivSampler& sampler, Params& params, IKivProcessorInterface& presets, IKivProcessor& processor);

@@ -11,7 +11,7 @@
 // One drum pad: its routing, level, lo-fi and compressor settings, name, colour and up to eight
 // mappings. Fields named after a parameter stem mirror the pad parameter with that stem; the pad
 // listener writes them and the audio thread reads them without a lock, so they are atomic.
-// Copies travel reference-counted (edit copies, snapshots in the host state).
+// Copies travel reference-counted (edit copies, snapshots in the kit state).
 class KivPad : public juce::ReferenceCountedObject
 {
 public:

@@ -17,7 +17,7 @@ class IKivProcessor;
     pools for loading and waveform jobs and the editor's view state.
 
     Structural edits never touch the live pads: they change copies and commit them through the
-    processor, which stores each as a pad snapshot in the host state; the engine applies it to
+    processor, which stores each as a pad snapshot in the kit state; the engine applies it to
     the live pad, so edits are undoable and reach the audio side like a loaded preset.
 
     Threads and locks:

@@ -36,10 +36,19 @@ namespace
     }
 }
 
+// Hosts build and delete the processor on their main thread. In a VST3 on Linux that is not
+// JUCE's message thread, which runs timers of every instance in the process meanwhile: a
+// value-tree state starts its timer before it has its parameters, the engine and the MIDI
+// processor register listeners and timers on trees still being built. The message thread is
+// held still until the processor is whole (and again while it is taken apart), so nothing runs
+// on a tree or calls into the processor halfway. It is JUCE's own thread there, which never
+// waits for the host; on the message thread itself the lock is the thread's own.
 KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
     : juce::AudioProcessor (createBusesProperties()),
       frontEnd (frontEndToUse)
 {
+    const juce::MessageManagerLock messageThreadHeldStill;
+
     properties = std::make_unique<KivProperties>();
     params = std::make_unique<Params> (*this);
     metaDataReader = std::make_unique<KivSampleMetaDataReader> (*params);
@@ -63,8 +72,8 @@ KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
         return ! kitBusy.load (std::memory_order_acquire) && ! sampler->hasLoadingJobs();
     });
     programChanges->loadAtOnce = [this] (int index) { return loadProgramAtOnce (index); };
-    midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, programChanges.get());
-    midiProcessor->onTimer = [this] { deliverAudioThreadRequests(); };
+    midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, programChanges.get(),
+                                                            [this] { deliverAudioThreadRequests(); });
     blockRenderer = std::make_unique<KivBlockRenderer> (*this, *params, *sampler, *engine, keyboardState,
                                                         *midiProcessor, *samplePreview, *inputRecorder);
 
@@ -78,6 +87,8 @@ KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
 
 KivCore::~KivCore()
 {
+    const juce::MessageManagerLock messageThreadHeldStill;
+
     stopTimer();
     midiProcessor->stopTimer();
 

@@ -34,20 +34,24 @@ class SfzImporter;
     layout, answers the host's questions about programs, channels and note names, and serves the
     editor and the model through IKivProcessor and IKivProcessorInterface.
 
-    Threads: construction, destruction, the services and the timers run on the message thread;
+    Threads: construction and destruction run on the host's main thread, which in a VST3 is
+    not JUCE's message thread: they hold that thread still meanwhile (see the constructor), so
+    no timer runs on a half-built tree. The services and the timers run on the message thread;
     processBlock on the host's audio thread; get/setStateInformation on any thread the host
-    likes, serialised with the message thread by taking its lock.
+    likes. A host call never waits for the message thread: a VST2 host may hold a lock of its
+    own around the call that its GUI thread, which runs this plug-in's message loop, waits for.
+    State calls are serialised with the message thread's kit loads by stateLock alone.
 
     Lock order (a thread holding one of these may only take those after it):
-      1. the message thread's lock (juce::MessageManagerLock; the message thread holds it
-         implicitly) - taken by host threads saving or restoring the state;
-      2. stateLock - a kit document being written or read;
-      3. the callback lock - taken briefly by suspendProcessing (kit loads, the sampler's busy
+      1. stateLock - a kit document being written or read (state calls, preset loads, the pad
+         steps of a preset load, program changes);
+      2. the callback lock - taken briefly by suspendProcessing (kit loads, the sampler's busy
          count), and held by the client layer around every processBlock;
-      4. the sample container's lock, then the sampler's lock - loading jobs, panels;
-      5. leaves: the keyboard state's lock, the program changes' read-ahead locks, the settings
+      3. the sample container's lock, then the sampler's lock - loading jobs, panels, the kit
+         reader setting a mapping's path;
+      4. leaves: the keyboard state's lock, the program changes' read-ahead locks, the settings
          store's lock.
-    The audio thread holds 3 for the whole block and never waits for anything before it; it
+    The audio thread holds 2 for the whole block and never waits for anything before it; it
     takes nothing but the keyboard state's lock. In real time it never loads a kit itself:
     program changes are handed to the message thread, which loads them right after the block
     (from the presets read ahead when it can). While the host renders offline a program change

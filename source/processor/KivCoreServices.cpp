@@ -46,15 +46,28 @@ juce::String KivCore::getPresetFolder()
     return presetFolderFor (params->presetPath);
 }
 
+// Undo and redo replay writes of the kit's state properties and pads, which a host thread
+// restoring the state may be writing too: stateLock keeps the two apart, kitStateLock keeps the
+// state tree's listeners to one thread at a time (Params::kitStateLock), in that order.
 void KivCore::undo()
 {
-    params->undoManager.undo();
+    {
+        const juce::ScopedLock kitLevel (stateLock);
+        const juce::ScopedLock sl (params->kitStateLock);
+        params->undoManager.undo();
+    }
+
     sampler->sendActionMessage (KivConstants::Message::undo);
 }
 
 void KivCore::redo()
 {
-    params->undoManager.redo();
+    {
+        const juce::ScopedLock kitLevel (stateLock);
+        const juce::ScopedLock sl (params->kitStateLock);
+        params->undoManager.redo();
+    }
+
     sampler->sendActionMessage (KivConstants::Message::redo);
 }
 
@@ -94,7 +107,7 @@ juce::StringArray KivCore::loadSampleFavourites()
 
 juce::String KivCore::getSamplePath (int pad, int mapping)
 {
-    return KivKitDocumentWriter::getStoredSamplePath (params->hostTree->state, pad, mapping);
+    return params->getRequestedSamplePath (pad, mapping);
 }
 
 void KivCore::playSamplePreview (const juce::File& file, int pad, float volume, int startSample, int endSample)
@@ -149,8 +162,11 @@ bool KivCore::isKitBusy() const noexcept
 
 KivMidiKeyboardState& KivCore::getMidiKeyboardState() { return keyboardState; }
 
+// The snapshot reaches the engine, which applies it to the live pad: taken like a kit load
+// (stateLock first), so that a host thread restoring the state never meets a pad half applied.
 void KivCore::commitPad (const KivPad& pad)
 {
+    const juce::ScopedLock sl (stateLock);
     params->storePadState (pad, nullptr);
 }
 
@@ -171,6 +187,7 @@ void KivCore::applyPad (const KivPad& source) { padApplier->applyPad (source); }
 void KivCore::setGeneralMidiDrumNames()
 {
     const auto& names = getGeneralMidiDrumNames();
+    const juce::ScopedLock sl (stateLock);
 
     for (int p = 0; p < KivKitShape::numPads; ++p)
         sampler->getPad (p).name = names[p];
@@ -198,13 +215,13 @@ std::unique_ptr<juce::XmlElement> KivCore::createPadXml (int pad, const juce::St
     return KivKitDocumentWriter (*params, *sampler, *properties).createPadXml (pad, targetFile);
 }
 
-// Hosts save and restore the state on threads of their own while the plug-in's message loop may
-// be running timers, posted pad steps and listeners on the message thread: holding the message
-// thread's lock (which the message thread itself always has) serialises the two. The lock is
-// taken before stateLock, as everywhere (see KivCore.h).
+// Hosts save and restore the state on threads of their own, and some (VST2 hosts that serialise
+// their calls into the plug-in) hold a lock of theirs meanwhile that their GUI thread, which
+// runs this plug-in's message loop, waits for: so this never waits for the message thread. The
+// document is written under stateLock, which every kit-level load and every pad step of a
+// preset load hold, so it never shows a half-loaded kit; parameter values are read atomically.
 void KivCore::getStateInformation (juce::MemoryBlock& destData)
 {
-    const juce::MessageManagerLock messageThread;
     const juce::ScopedLock lock (stateLock);
     KivKitDocumentWriter (*params, *sampler, *properties).writeState (destData, getControllerParameterIds());
 }
@@ -317,7 +334,12 @@ void KivCore::reloadSamples()
     {
         for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
         {
-            const auto path = sampler->getMapping (p, m).path;
+            // Loading jobs write the path on their workers under the sampler's lock.
+            juce::String path;
+            {
+                const juce::ScopedLock sl (sampler->getLock());
+                path = sampler->getMapping (p, m).path;
+            }
 
             if (path.isNotEmpty())
                 sampler->loadOrReplaceSample (path, p, m, false, true, true);
@@ -383,9 +405,10 @@ void KivCore::reportProblem (const juce::String& title, const juce::String& text
     sampler->sendActionMessage (KivConstants::Message::userMessage);
 }
 
+// Any thread, without waiting for the message thread (see getStateInformation): the kit-level
+// load takes stateLock, which the message thread's own loads and pad steps take too.
 void KivCore::setStateInformation (const void* data, int sizeInBytes)
 {
-    const juce::MessageManagerLock messageThread;
     const KitLoadScope loading (*this);
     sfzImporter->cancel();
     makeKitReader (true).setStateInformation (data, sizeInBytes);
@@ -397,8 +420,11 @@ void KivCore::loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const 
     makeKitReader (false).loadPad (std::move (padXml), pad, filePath);
 }
 
+// A kit-level change like any kit load, so it holds stateLock (the kit loads that call it hold
+// it already): a host thread may be restoring the state meanwhile.
 void KivCore::loadInitPreset (bool respectLock)
 {
+    const juce::ScopedLock sl (stateLock);
     const KitLoadScope loading (*this);
 
     if (! respectLock)

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <limits>
 
-KivMidiProcessorBase::KivMidiProcessorBase (ITreeStateWrapper& paramsToUse, IProgramSelector* selector)
-    : params (paramsToUse),
+KivMidiProcessorBase::KivMidiProcessorBase (ITreeStateWrapper& paramsToUse, IProgramSelector* selector,
+                                            std::function<void()> onTimerToUse)
+    : onTimer (std::move (onTimerToUse)),
+      params (paramsToUse),
       programSelector (selector)
 {
     startTimer (timerIntervalMs);

@@ -35,8 +35,10 @@ public:
     static constexpr int programQueueCapacity = 128;
 
     /** The program selector (the engine) may be null: program changes are then ignored. The
-        timer starts here and runs until destruction, also while no editor is open. */
-    KivMidiProcessorBase (ITreeStateWrapper& params, IProgramSelector* programSelector);
+        timer starts here and runs until destruction, also while no editor is open; onTimer is
+        in place before it starts, since the message thread may run the first turn at once. */
+    KivMidiProcessorBase (ITreeStateWrapper& params, IProgramSelector* programSelector,
+                          std::function<void()> onTimer = {});
     ~KivMidiProcessorBase() override;
 
     //==============================================================================
@@ -78,8 +80,8 @@ public:
     void timerCallback() override;
 
     /** Called first in every timer turn (message thread): the processor delivers there what the
-        audio thread has flagged for the message thread. */
-    std::function<void()> onTimer;
+        audio thread has flagged for the message thread. Fixed at construction. */
+    const std::function<void()> onTimer;
 
 private:
     struct QueuedParameterValue

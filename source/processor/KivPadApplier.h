@@ -5,7 +5,7 @@ class KivPad;
 class Params;
 
 /*  Writes a pad snapshot into the live pad and its parameters: the engine hands it every
-    "padstate" the host state receives (sampler edits, undo, redo, state loading).
+    "padstate" the kit state receives (sampler edits, undo, redo, state loading).
 
     A committed pad keeps its routing, key, voice group, choke, mute, solo and lock: those pad
     parameters are never written here. During an undo or redo only what has no undo action of

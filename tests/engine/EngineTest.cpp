@@ -462,7 +462,7 @@ namespace
 
     TEST_F (EngineTest, OtherPathPropertiesAreIgnored)
     {
-        auto state = parts.params.hostTree->state;
+        auto state = parts.params.kitState;
         state.setProperty (makeMappingParameterId ("path", 1, 1), "/not/a/request.wav", nullptr);
         state.setProperty ("pathology", new KivSamplePath ("/x.wav"), nullptr);
         state.setProperty ("pathmap9907", new KivSamplePath ("/x.wav"), nullptr);
@@ -489,7 +489,7 @@ namespace
 
     TEST_F (EngineTest, ClearedPadSnapshotChangesNothingAndSaysNothing)
     {
-        parts.params.hostTree->state.setProperty (makePadParameterId ("padstate", 4), juce::var(), nullptr);
+        parts.params.kitState.setProperty (makePadParameterId ("padstate", 4), juce::var(), nullptr);
         EXPECT_TRUE (parts.processor.applied.empty());
 
         // A stored snapshot after it is announced; anything the cleared one had posted comes first.

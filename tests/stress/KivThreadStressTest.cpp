@@ -1,9 +1,11 @@
 // Three threads on one processor as hosts drive it: the audio thread renders notes and offline
 // program changes under the callback lock (as the client layers do), the message thread loads
 // kits and presets and runs its timers, and a host thread moves parameters and saves and
-// restores the state. Built once more with ThreadSanitizer by the test command: any data race or
-// lock-order inversion is a report there, and every state round trip must come back byte for
-// byte. Each thread does a bounded amount of work (a count, cut short by a time budget once it
+// restores the state, without the message thread's lock (as VST2 hosts do from threads of their
+// own), while the loading jobs of the kits' samples (files that load, and files that are gone)
+// fill and clear the same mappings. Built once more with ThreadSanitizer by the test command:
+// any data race or lock-order inversion is a report there, and every state round trip made
+// while the message thread holds still must come back byte for byte. Each thread does a bounded amount of work (a count, cut short by a time budget once it
 // has done some), so the run ends on a slow, busy machine too; a phase that never ends (a
 // deadlock) is reported by a watchdog, which names the phase and what each thread got done.
 
@@ -14,9 +16,11 @@
 #include "support/ProcessResources.h"
 #include "support/WaitUntil.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -59,12 +63,13 @@ namespace
     {
         std::atomic<int> blocks { 0 }, programChangesSent { 0 };
         std::atomic<int> kitLoads { 0 };
-        std::atomic<int> parameterMoves { 0 }, roundTrips { 0 }, roundTripMismatches { 0 };
+        std::atomic<int> parameterMoves { 0 }, hostRestores { 0 }, roundTrips { 0 }, roundTripMismatches { 0 };
 
         juce::String describe() const
         {
             return "blocks " + juce::String (blocks.load()) + ", program changes sent " + juce::String (programChangesSent.load())
                  + ", kit loads " + juce::String (kitLoads.load()) + ", parameter moves " + juce::String (parameterMoves.load())
+                 + ", host-thread restores " + juce::String (hostRestores.load())
                  + ", state round trips " + juce::String (roundTrips.load());
         }
     };
@@ -173,13 +178,48 @@ namespace
         return folder;
     }
 
-    // Three presets that differ in the master volume and one pad's pitch.
+    // A short mono WAV in the test's home folder.
+    juce::File writeSample (const juce::String& name, int frames)
+    {
+        const auto file = presetsFolder().getChildFile (name + ".wav");
+        file.deleteFile();
+        juce::AudioBuffer<float> buffer (1, frames);
+
+        for (int i = 0; i < frames; ++i)
+            buffer.setSample (0, i, 0.5f * std::sin ((float) i * 0.05f));
+
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), sampleRate, 1, 16, {}, 0));
+        EXPECT_NE (writer, nullptr);
+
+        if (writer != nullptr)
+            writer->writeFromAudioSampleBuffer (buffer, 0, frames);
+
+        return file;
+    }
+
+    constexpr int padsWithSamples = 16;
+
+    // Three presets that differ in the master volume, one pad's pitch and the samples of their
+    // first 16 pads: each names files that load and, on every fourth pad, one that is gone, so
+    // that restores meet loading jobs that fill mappings and jobs that give a path up.
     juce::Array<juce::File> writePresets (KivCore& core)
     {
         juce::Array<juce::File> files;
+        juce::Array<juce::File> samples;
+
+        for (int i = 0; i < 4; ++i)
+            samples.add (writeSample ("stress" + juce::String (i), 2000 + 1500 * i));
 
         for (int i = 0; i < 3; ++i)
         {
+            for (int pad = 0; pad < padsWithSamples; ++pad)
+            {
+                const auto path = pad % 4 == i ? presetsFolder().getChildFile ("gone" + juce::String (pad) + ".wav").getFullPathName()
+                                               : samples[(pad + i) % samples.size()].getFullPathName();
+                core.getParams().setSamplePath (pad, 0, path, false, false, false, false);
+            }
+
             core.getParams().setParameterValue ("volume", 0.2f + 0.2f * (float) i);
             core.getParams().setParameterValue ("pitchpad00", 0.1f * (float) i);
             const auto file = presetsFolder().getChildFile ("stress" + juce::String (i) + ".kivbeat");
@@ -233,9 +273,19 @@ TEST (KivThreadStress, AudioMessageAndHostThreadsShareOneProcessorWithoutRaceOrD
                 ++progress.parameterMoves;
             }
 
+            // As a host saves and restores from a thread of its own: the message thread goes on
+            // loading kits and running timers and pad steps, the audio thread renders, and the
+            // restore's sample loads meet those of the loads before it.
+            {
+                const auto saved = stateOf (*core);
+                core->setStateInformation (saved.getData(), (int) saved.getSize());
+                ++progress.hostRestores;
+            }
+
             // Message-thread loads (presets, kits, program changes) could change the kit between
-            // the calls: the host thread holds the message thread still for the round trip. The
-            // audio thread renders on meanwhile, and loads no kit itself.
+            // the calls: for a round trip that must come back byte for byte the host thread holds
+            // the message thread still. The audio thread renders on meanwhile, and loads no kit
+            // itself.
             const juce::MessageManagerLock messageThread;
             const auto saved = stateOf (*core);
             core->setStateInformation (saved.getData(), (int) saved.getSize());
@@ -355,6 +405,7 @@ TEST (KivThreadStress, AudioMessageAndHostThreadsShareOneProcessorWithoutRaceOrD
     EXPECT_GT (progress.programChangesSent.load(), 0);
     EXPECT_GT (progress.kitLoads.load(), 0);
     EXPECT_GT (progress.parameterMoves.load(), 0);
+    EXPECT_GT (progress.hostRestores.load(), 0);
     EXPECT_GT (progress.roundTrips.load(), 0);
 
     // Every round trip comes back byte for byte, also while preset loads of the message thread

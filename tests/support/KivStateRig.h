@@ -150,6 +150,6 @@ public:
 
     juce::String storedSamplePath (int pad, int mapping)
     {
-        return KivKitDocumentWriter::getStoredSamplePath (params.hostTree->state, pad, mapping);
+        return KivKitDocumentWriter::getStoredSamplePath (params.kitState, pad, mapping);
     }
 };

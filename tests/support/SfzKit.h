@@ -58,7 +58,7 @@ struct SfzKit
 
     juce::String storedPath (int pad, int mapping)
     {
-        const auto property = params.hostTree->state.getProperty (makeMappingParameterId ("path", pad, mapping));
+        const auto property = params.kitState.getProperty (makeMappingParameterId ("path", pad, mapping));
         const auto* request = dynamic_cast<KivSamplePath*> (property.getObject());
         return request != nullptr ? request->path : juce::String();
     }

@@ -114,7 +114,8 @@ void Params::createMappingParameters (juce::AudioProcessorValueTreeState::Parame
 
 void Params::storeInitialState()
 {
-    auto& state = hostTree->state;
+    const juce::ScopedLock sl (kitStateLock);
+    auto& state = kitState;
 
     // Written without undo: a fresh processor has nothing to undo.
     for (int pad = 0; pad < KivKitShape::numPads; ++pad)
@@ -243,8 +244,8 @@ void Params::removeParameterListener (juce::String id, juce::AudioProcessorValue
 // program change loads while the host renders offline, are not recorded.
 juce::UndoManager* Params::undoManagerUnlessUndoing()
 {
-    // A host thread restoring the plug-in state holds the message thread's lock, so it may use
-    // the history like the message thread itself.
+    // A host thread restoring the plug-in state records nothing: the restore empties the history
+    // anyway, and the message thread may be using it meanwhile.
     if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
         return nullptr;
 
@@ -254,15 +255,14 @@ juce::UndoManager* Params::undoManagerUnlessUndoing()
 void Params::setSamplePath (int pad, int mapping, juce::String path,
                             bool readMetaData, bool notify, bool purgeUnused, bool undoable)
 {
-    auto& state = hostTree->state;
-
-    if (! state.isValid() || ! isValidMapping (pad, mapping))
+    if (! isValidMapping (pad, mapping))
         return;
 
     // Every write stores a new object, so the engine hears it even when the path is unchanged.
     juce::var request (new KivSamplePath (path, readMetaData, notify, purgeUnused));
 
-    state.setProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping),
+    const juce::ScopedLock sl (kitStateLock);
+    kitState.setProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping),
                        request, undoable ? undoManagerUnlessUndoing() : nullptr);
 }
 
@@ -271,19 +271,20 @@ juce::String Params::getRequestedSamplePath (int pad, int mapping) const
     if (! isValidMapping (pad, mapping))
         return {};
 
-    return KivSamplePath::pathIn (hostTree->state.getProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping)));
+    const juce::ScopedLock sl (kitStateLock);
+    return KivSamplePath::pathIn (kitState.getProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping)));
 }
 
 void Params::storePadState (const KivPad& pad, juce::ValueTree::Listener* listenerToExclude)
 {
-    auto& state = hostTree->state;
     KivPad::Ptr snapshot (new KivPad (pad));
     const int index = snapshot->index;
 
-    if (! state.isValid() || ! isValidPad (index))
+    if (! isValidPad (index))
         return;
 
-    state.setPropertyExcludingListener (listenerToExclude,
+    const juce::ScopedLock sl (kitStateLock);
+    kitState.setPropertyExcludingListener (listenerToExclude,
                                         makePadParameterId (KivConstants::StateProperty::padState, index),
                                         juce::var (snapshot.get()),
                                         undoManagerUnlessUndoing());

@@ -14,7 +14,7 @@
 class IKivSampler;
 class KivPad;
 
-/*  The single owner of every parameter and of the host state in which pad snapshots and sample
+/*  The single owner of every parameter and of the kit state in which pad snapshots and sample
     paths travel.
 
     Value-tree states: `hostTree` on the processor the host sees (global, voice-group and pad
@@ -29,8 +29,9 @@ class KivPad;
     Threads: every tree and `createdParameters` are complete when the constructor returns and
     never change, so any thread may look parameters up. Parameter values are set from the message
     thread, the host's automation threads and, offline, the audio thread; listeners run on the
-    thread that sets the value. State properties, the undo manager and the option flags belong
-    to the message thread. The store takes no lock of its own.
+    thread that sets the value. The kit's state properties (kitState) are written by the message
+    thread and by host threads restoring the state, under kitStateLock. The undo manager and the
+    option flags belong to the message thread.
 */
 class Params : public ITreeStateWrapper
 {
@@ -99,7 +100,7 @@ public:
 
     /** The file last asked for on the mapping (its "path" property), whether or not its load has
         ended; empty when none. Unlike the mapping's own path, which a loading job sets only when
-        it starts, this never shows a transient value. Message thread. */
+        it starts, this never shows a transient value. Any thread. */
     juce::String getRequestedSamplePath (int pad, int mapping) const;
 
     /** Gives a mapping a new sample with its sample window reset to the whole file. */
@@ -141,6 +142,23 @@ public:
 
     /** Undo history of the kit, shared by every tree and the state properties. */
     juce::UndoManager undoManager { 200000, 10 };
+
+    /** The kit's own state properties: each pad's snapshot ("padstate") and each mapping's
+        sample request ("path"); the engine listens to it. It is a tree of its own, apart from
+        the parameter trees: JUCE's value-tree states flush parameter values into their trees on
+        their timers on the message thread, every write to a tree walks the listener list of its
+        root, and a JUCE listener list walked by two threads at once is damaged for good (it
+        links the walks in progress). A host thread restoring the state writes these properties
+        while the message thread may be flushing, so they must not share a root with them.
+        Every access holds kitStateLock. */
+    juce::ValueTree kitState { "KIV-Beat Kit" };
+
+    /** Held around every write and read of kitState, so that no two threads ever walk its
+        listeners at once: setSamplePath, storePadState and the sample-path reads take it, undo
+        and redo (which replay its writes) are run under it. Recursive, since its listeners
+        write it again. Taken after the processor's state lock, before the callback lock and
+        the sampler's locks, which its listeners take. */
+    juce::CriticalSection kitStateLock;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> hostTree;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState>> noHostTrees;

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-// A sample request as it travels through the host state: the value of a mapping's "path"
+// A sample request as it travels through the kit state: the value of a mapping's "path"
 // property, which the engine turns into a load of that mapping's sample.
 class KivSamplePath : public juce::ReferenceCountedObject
 {

@@ -44,7 +44,7 @@ public:
     static inline const juce::String missingSamplesTitle { "KIV-Beat: Missing samples" };
     static inline const juce::String missingSamplesMessage { "KIV-Beat missing samples alert :(" };
 
-    /** engineStateListener: the engine's listener of the host state, which must not hear the
+    /** engineStateListener: the engine's listener of the kit state, which must not hear the
         snapshots of pads read here again (null when there is no engine). sampleDirectory: the
         "sampledirectory" setting, where moved samples are also searched for. */
     KivKitDocumentReader (Params& params, IKivSampler& sampler, KivMidiMap& midiMap,

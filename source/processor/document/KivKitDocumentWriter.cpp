@@ -249,13 +249,12 @@ std::unique_ptr<juce::XmlElement> KivKitDocumentWriter::writePadXml (Params& par
 
     const auto documentFolder = folderOfDocument (targetFile);
     const auto sampleFolder = folderNamedBy (sampleDirectory);
-    const auto& hostState = params.hostTree->state;
     auto* mappings = element->createNewChildElement (Tag::mappings);
 
     for (int index = 0; index < KivKitShape::mappingsPerPad; ++index)
     {
         auto* mappingElement = mappings->createNewChildElement (Tag::mapping);
-        const auto samplePath = getStoredSamplePath (hostState, pad, index);
+        const auto samplePath = params.getRequestedSamplePath (pad, index);
 
         mappingElement->setAttribute (Attribute::path, relativeToFolder (samplePath, documentFolder));
         mappingElement->setAttribute (Attribute::pathRelative, relativeToFolder (samplePath, sampleFolder));
@@ -272,7 +271,7 @@ std::unique_ptr<juce::XmlElement> KivKitDocumentWriter::writePadXml (Params& par
     return element;
 }
 
-juce::String KivKitDocumentWriter::getStoredSamplePath (const juce::ValueTree& hostState, int pad, int mapping)
+juce::String KivKitDocumentWriter::getStoredSamplePath (const juce::ValueTree& kitState, int pad, int mapping)
 {
-    return KivSamplePath::pathIn (hostState.getProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping)));
+    return KivSamplePath::pathIn (kitState.getProperty (makeMappingParameterId (KivConstants::StateProperty::samplePath, pad, mapping)));
 }

@@ -12,7 +12,7 @@ class KivPropertiesBase;
     the pad element of a pad file, and the framed state block the host keeps.
 
     The writer only reads. Parameter values come from both parameter trees through Params, each
-    mapping's sample path from its "path" property in the host state, pad and mapping fields from
+    mapping's sample path from its "path" property in the kit state, pad and mapping fields from
     the sampler's model, the sample directory from the settings. A parameter attribute is written
     only when its value differs from the parameter's default, so a missing attribute means
     "default" to the reader; the root's "volume" and every pad's "midikey" are always written.
@@ -47,9 +47,9 @@ public:
                                                           const juce::String& sampleDirectory,
                                                           const juce::String& targetFile, int pad);
 
-    /** The path held by the mapping's "path" property of the host state; empty when the property
+    /** The path held by the mapping's "path" property of the kit state; empty when the property
         is absent or holds no sample path. */
-    static juce::String getStoredSamplePath (const juce::ValueTree& hostState, int pad, int mapping);
+    static juce::String getStoredSamplePath (const juce::ValueTree& kitState, int pad, int mapping);
 
 private:
     juce::String getSampleDirectory() const;

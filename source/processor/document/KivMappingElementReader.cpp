@@ -161,6 +161,11 @@ void KivMappingElementReader::readSamplePath (const juce::XmlElement& mappingEle
         missingSamples.add (location.path);
 
     params.setSamplePath (pad, mapping, location.path, false, true, false, true);
+
+    // Loading jobs set and give up the same string on their workers under the sampler's lock
+    // (the load just asked for, or an earlier one of the mapping still running): a string
+    // written by two threads at once frees its text twice.
+    const juce::ScopedLock sl (sampler.getLock());
     model.path = location.path;
 }
 

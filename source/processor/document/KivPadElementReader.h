@@ -7,7 +7,7 @@ class IKivSampler;
 
 /*  Reads one pad element of a kit document, or the root of a pad file, into one pad: its pad
     parameters and fields, its eight mappings (KivMappingElementReader), the conversions of older
-    format versions, and finally the pad's snapshot in the host state.
+    format versions, and finally the pad's snapshot in the kit state.
 
     It writes through the same channels as the editor: parameters through Params, sample paths
     through Params::setSamplePath, the snapshot through Params::storePadState; only the fields

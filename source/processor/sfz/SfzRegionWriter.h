@@ -7,14 +7,14 @@ class IKivSampler;
 
 /*  Puts one SFZ region into the kit: into the first free mapping of the pad that answers the
     region's key (the last such pad when several answer it; locked pads take nothing), its settings through the mapping
-    and pad parameters, its sample through the mapping's sample path in the host state, so the
+    and pad parameters, its sample through the mapping's sample path in the kit state, so the
     parameter listeners and the engine's sample loading do the rest.
 
     A region is taken only when its sample can be read: a skipped region changes nothing, so
     neither its settings nor a raised mapping count are left on a mapping that stays empty (the
     next region of that key takes that mapping and would inherit them).
 
-    Message thread: writes parameters, the host state and the live pad's mapping count and path. */
+    Message thread: writes parameters, the kit state and the live pad's mapping count and path. */
 class SfzRegionWriter
 {
 public:

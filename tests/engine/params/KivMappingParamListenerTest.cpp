@@ -343,7 +343,7 @@ namespace
         {
             SCOPED_TRACE (stem);
             params.undoManager.clearUndoHistory();
-            SampleRequests requests (params.hostTree->state);
+            SampleRequests requests (params.kitState);
             auto& p = parameter (stem, 63, 7);
 
             p.setValueNotifyingHost (p.getValue() < 0.5f ? 1.0f : 0.0f);
@@ -362,7 +362,7 @@ namespace
     {
         auto listener = makeListener (63, 7);
         listener->addOwnParameterIds();
-        SampleRequests requests (params.hostTree->state);
+        SampleRequests requests (params.kitState);
 
         set ("bpm", 63, 7, 90.0f);
         EXPECT_FLOAT_EQ (mapping (63, 7).bpm, 90.0f);   // stored all the same
@@ -398,7 +398,7 @@ namespace
     {
         auto listener = makeListener (2, 1);
         mapping (2, 1).path = "/samples/hat.wav";
-        SampleRequests requests (params.hostTree->state);
+        SampleRequests requests (params.kitState);
 
         changeOnAnotherThread (*listener, makeMappingParameterId ("bpm", 2, 1), 140.0f);
 
@@ -416,7 +416,7 @@ namespace
     {
         auto listener = makeListener (2, 1);
         mapping (2, 1).path = "/samples/hat.wav";
-        SampleRequests requests (params.hostTree->state);
+        SampleRequests requests (params.kitState);
 
         changeOnAnotherThread (*listener, makeMappingParameterId ("offlinepitch", 2, 1), 5.0f);
         listener.reset();
@@ -432,7 +432,7 @@ namespace
         set ("stretchenabled", 63, 7, 1.0f);
         mapping (63, 7).path = "/samples/loop 90.wav";
         params.undoManager.clearUndoHistory();
-        SampleRequests requests (params.hostTree->state);
+        SampleRequests requests (params.kitState);
 
         EXPECT_TRUE (listener->hostTempoChanged());
 
@@ -448,7 +448,7 @@ namespace
         empty->addOwnParameterIds();
         mapping (1, 0).path = "/samples/one shot.wav";
         set ("stretchenabled", 1, 1, 1.0f);
-        SampleRequests requests (params.hostTree->state);
+        SampleRequests requests (params.kitState);
 
         EXPECT_FALSE (unstretched->hostTempoChanged());
         EXPECT_FALSE (empty->hostTempoChanged());

@@ -252,7 +252,7 @@ namespace
             pad (63).mappings[m].path = "/samples/loop" + juce::String (m) + ".wav";
 
         params.undoManager.clearUndoHistory();
-        PathWrites writes (params.hostTree->state);
+        PathWrites writes (params.kitState);
 
         listener.hostTempoChanged();
 

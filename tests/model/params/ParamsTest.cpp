@@ -53,13 +53,13 @@ namespace
 
     KivSamplePath* samplePathOf (Params& params, int pad, int mapping)
     {
-        const auto& value = params.hostTree->state.getProperty (makeMappingParameterId ("path", pad, mapping));
+        const auto& value = params.kitState.getProperty (makeMappingParameterId ("path", pad, mapping));
         return dynamic_cast<KivSamplePath*> (value.getObject());
     }
 
     KivPad* padStateOf (Params& params, int pad)
     {
-        const auto& value = params.hostTree->state.getProperty (makePadParameterId ("padstate", pad));
+        const auto& value = params.kitState.getProperty (makePadParameterId ("padstate", pad));
         return dynamic_cast<KivPad*> (value.getObject());
     }
 
@@ -185,8 +185,8 @@ namespace
         for (auto* parameter : params.createdParameters)
             ASSERT_EQ (parameter->getValue(), parameter->getDefaultValue()) << parameter->getName (100);
 
-        EXPECT_FALSE (params.hostTree->state.hasProperty ("pathmap0008"));
-        EXPECT_FALSE (params.hostTree->state.hasProperty ("pathmap-100"));
+        EXPECT_FALSE (params.kitState.hasProperty ("pathmap0008"));
+        EXPECT_FALSE (params.kitState.hasProperty ("pathmap-100"));
         EXPECT_EQ (listener.calls, 0);
         EXPECT_FALSE (params.isParameterProtected (params.getParameter ("volume"), true, sampler, -1));
         EXPECT_TRUE (params.isParameterProtected (nullptr, false, sampler, -1));
@@ -381,14 +381,14 @@ namespace
     TEST_F (ParamsStore, EverySamplePathWriteIsANewObjectAndReachesStateListeners)
     {
         PropertyWrites writes;
-        params.hostTree->state.addListener (&writes);
+        params.kitState.addListener (&writes);
 
         params.setSamplePath (3, 2, "/samples/kick.wav", true, false, true, false);
         auto* first = samplePathOf (params, 3, 2);
         params.setSamplePath (3, 2, "/samples/kick.wav", true, false, true, false);
         auto* second = samplePathOf (params, 3, 2);
 
-        params.hostTree->state.removeListener (&writes);
+        params.kitState.removeListener (&writes);
 
         EXPECT_EQ (writes.names, juce::StringArray ({ "pathmap0302", "pathmap0302" }));
         ASSERT_NE (second, nullptr);
@@ -443,14 +443,14 @@ namespace
         source.numMappings = 3;
 
         PropertyWrites excluded, other;
-        params.hostTree->state.addListener (&excluded);
-        params.hostTree->state.addListener (&other);
+        params.kitState.addListener (&excluded);
+        params.kitState.addListener (&other);
 
         params.undoManager.beginNewTransaction();
         params.storePadState (source, &excluded);
 
-        params.hostTree->state.removeListener (&excluded);
-        params.hostTree->state.removeListener (&other);
+        params.kitState.removeListener (&excluded);
+        params.kitState.removeListener (&other);
 
         EXPECT_TRUE (excluded.names.isEmpty());
         EXPECT_EQ (other.names, juce::StringArray ({ "padstatepad12" }));

@@ -547,8 +547,8 @@ namespace
     // Keeps the engine from hearing sample paths, so that no loading job ever starts.
     struct EngineDeafToSamplePaths
     {
-        explicit EngineDeafToSamplePaths (KivStateRig& rig) : kit (rig) { kit.params.hostTree->state.removeListener (&kit.engine); }
-        ~EngineDeafToSamplePaths() { kit.params.hostTree->state.addListener (&kit.engine); }
+        explicit EngineDeafToSamplePaths (KivStateRig& rig) : kit (rig) { kit.params.kitState.removeListener (&kit.engine); }
+        ~EngineDeafToSamplePaths() { kit.params.kitState.addListener (&kit.engine); }
         KivStateRig& kit;
     };
 

@@ -40,7 +40,7 @@ namespace
 
     KivPad* snapshotOf (KitModel& kit, int pad)
     {
-        return dynamic_cast<KivPad*> (kit.params.hostTree->state.getProperty (makePadParameterId ("padstate", pad)).getObject());
+        return dynamic_cast<KivPad*> (kit.params.kitState.getProperty (makePadParameterId ("padstate", pad)).getObject());
     }
 
     //==============================================================================
@@ -360,7 +360,7 @@ namespace
                                                      + mappingElement ("path=\"C:\\Nowhere\\y.wav\"")),
               3, true, {}, document);
 
-        const auto* stored = dynamic_cast<KivSamplePath*> (kit.params.hostTree->state.getProperty ("pathmap0300").getObject());
+        const auto* stored = dynamic_cast<KivSamplePath*> (kit.params.kitState.getProperty ("pathmap0300").getObject());
         ASSERT_NE (stored, nullptr);
         EXPECT_EQ (stored->path, sample.getFullPathName());
         EXPECT_TRUE (stored->notify);
