@@ -89,7 +89,7 @@ void SaveSampleTruncated::undoTruncate (int pad, int mapping)
     setWindow (pad, mapping, 0.0f, 1.0f);
 }
 
-void SaveSampleTruncated::saveSample (int pad, int mapping, KivMapping& shown)
+void SaveSampleTruncated::saveSample (int pad, int mapping, KivMapping& shown, juce::Component& owner)
 {
     if (! canSave (shown))
         return;
@@ -108,6 +108,7 @@ void SaveSampleTruncated::saveSample (int pad, int mapping, KivMapping& shown)
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
     request.requiredExtension = wavExtension;
+    request.parent = KivFileChoosers::dialogParentFor (owner);
 
     chooser = KivFileChoosers::create();
     chooser->launch (request, [this, pad, mapping] (const juce::Array<juce::File>& files)
