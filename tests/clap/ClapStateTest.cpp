@@ -1,5 +1,7 @@
 #include "clap/ClapFixture.h"
 
+#include <juce_core/juce_core.h>
+
 #include <cstring>
 
 using ClapStateTest = ClapFixture;
@@ -160,4 +162,128 @@ TEST_F (ClapStateTest, StreamsThatRefuseBytesFailTheSave)
     EXPECT_FALSE (state->save (&instance->get(), &stalled));
 
     EXPECT_FALSE (state->save (&instance->get(), nullptr));
+}
+
+namespace
+{
+    // Activated and processing as a host renders offline.
+    bool startForOfflineRender (ClapTestInstance& instance)
+    {
+        const auto* render = instance.extension<clap_plugin_render> (CLAP_EXT_RENDER);
+        return instance.isReady() && render->set (&instance.get(), CLAP_RENDER_OFFLINE) && instance.start (48000.0, 256);
+    }
+
+    // After a load: a while more of the host's loop and blocks, so that a late event or request
+    // would be seen; then the load must have sent no value event and asked for one rescan of the
+    // values, on the main thread.
+    void expectOneRescanAndNoValueEvent (ClapTestHost& loadingHost, ClapTestInstance& loading, ClapTestOutputEvents& out)
+    {
+        for (int i = 0; i < 20; ++i)
+        {
+            loadingHost.pump();
+            ASSERT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+        }
+
+        EXPECT_EQ (out.ofType (CLAP_EVENT_PARAM_VALUE).size(), 0u);
+        EXPECT_EQ (loadingHost.rescans, std::vector<std::uint32_t> { CLAP_PARAM_RESCAN_VALUES });
+        EXPECT_EQ (loadingHost.rescansOffMainThread, 0);
+    }
+}
+
+// A state load is no move of the user's: a host that writes automation must not see the kit's
+// values as value events (the reader sets every parameter back to its default and then to the
+// state's). It is asked instead, once and on its main thread, to read the values again. Changes
+// the plug-in makes itself during play still reach it as events: a MIDI-learned controller.
+TEST_F (ClapStateTest, AStateLoadWhileActiveAsksForOneRescanInsteadOfAValueEventEach)
+{
+    const auto volume = instance->parameterInfo (0);
+    const auto learn = instance->parameterInfo (15);
+    const auto padVolume = instance->parameterInfo (146 + 4);
+    ASSERT_STREQ (learn.name, "Midi Learn");
+    ASSERT_STREQ (padVolume.name, "Volume 01");
+
+    std::vector<char> unchanged, changed;
+    ASSERT_TRUE (instance->saveState (unchanged));
+
+    ClapTestInputEvents lowerVolume;
+    lowerVolume.paramValue (0, volume.id, volume.min_value).paramValue (0, padVolume.id, padVolume.min_value);
+    instance->extension<clap_plugin_params> (CLAP_EXT_PARAMS)->flush (&instance->get(), lowerVolume.list(), nullptr);
+    ASSERT_TRUE (instance->saveState (changed));
+    instance.reset();
+
+    struct Case { const char* what; const std::vector<char>& state; double volume; };
+
+    for (const auto& c : { Case { "a state like the instance's", unchanged, volume.default_value },
+                           Case { "a state that changes values", changed, volume.min_value } })
+    {
+        SCOPED_TRACE (c.what);
+        ClapTestHost loadingHost;
+        ClapTestInstance loading (module(), loadingHost);
+        ASSERT_TRUE (startForOfflineRender (loading));
+
+        ClapTestOutputEvents out;
+        ASSERT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+        ASSERT_TRUE (loading.loadState (c.state));
+
+        // Blocks and the host's loop run until what the load started has settled, and a while
+        // after, so that a late event would be seen.
+        std::vector<char> again;
+        ASSERT_TRUE (loadingHost.pumpUntil ([&]
+        {
+            EXPECT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+            return loading.saveState (again) && again == c.state;
+        }));
+
+        expectOneRescanAndNoValueEvent (loadingHost, loading, out);
+        EXPECT_DOUBLE_EQ (loading.parameterValue (volume.id), c.volume);
+
+        // Learning binds the controller to the parameter moved last: a value neither state holds.
+        ClapTestInputEvents learnVolume;
+        learnVolume.paramValue (0, learn.id, 1.0).paramValue (0, padVolume.id, padVolume.min_value + (padVolume.max_value - padVolume.min_value) / 4)
+                   .midi (100, 0xb0, 7, 127);
+        ClapTestOutputEvents afterLoad;
+        ASSERT_EQ (loading.process (256, learnVolume, afterLoad), CLAP_PROCESS_CONTINUE);
+
+        const auto values = afterLoad.ofType (CLAP_EVENT_PARAM_VALUE);
+        ASSERT_EQ (values.size(), 1u);
+        EXPECT_EQ (values[0].paramValue.param_id, padVolume.id);
+        EXPECT_DOUBLE_EQ (values[0].paramValue.value, padVolume.max_value);
+    }
+}
+
+// A preset that a program change loads is a load too: no value event for what it sets, one
+// rescan on the main thread once it is over (here offline, where the block loads the kit).
+TEST_F (ClapStateTest, AProgramChangesPresetLoadAsksForOneRescanInsteadOfValueEvents)
+{
+    const auto volume = instance->parameterInfo (0);
+    std::vector<char> state;
+    ASSERT_TRUE (instance->saveState (state));
+    instance.reset();
+
+    // The state's kit document (after its 8-byte frame, up to its closing zero) as a preset of
+    // the music folder, where program changes look while no preset is loaded, with a low volume.
+    auto document = juce::parseXML (juce::String::fromUTF8 (state.data() + 8));
+    ASSERT_NE (document, nullptr);
+    document->setAttribute ("volume", volume.min_value);
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    ASSERT_TRUE (music.createDirectory());
+    ASSERT_TRUE (document->writeTo (music.getChildFile ("quiet.kivbeat")));
+
+    ClapTestHost loadingHost;
+    ClapTestInstance loading (module(), loadingHost);
+    ASSERT_TRUE (startForOfflineRender (loading));
+
+    ClapTestInputEvents programChange;
+    programChange.midi (10, 0xc0, 0, 0);
+    ClapTestOutputEvents out;
+    ASSERT_EQ (loading.process (256, programChange, out), CLAP_PROCESS_CONTINUE);
+    EXPECT_DOUBLE_EQ (loading.parameterValue (volume.id), volume.min_value) << "loaded within the block";
+
+    ASSERT_TRUE (loadingHost.pumpUntil ([&]
+    {
+        EXPECT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+        return ! loadingHost.rescans.empty();
+    }));
+
+    expectOneRescanAndNoValueEvent (loadingHost, loading, out);
 }
