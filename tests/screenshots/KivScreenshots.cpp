@@ -178,6 +178,17 @@ namespace
         return ok && ready;
     }
 
+    // The top row of the editor (title, top-bar controls, preset area, gear) at scale 1.
+    bool shootTopBar (KivEditorTestRig& rig, const juce::File& folder, const juce::String& name)
+    {
+        auto& content = rig.content();
+        const auto ready = KivEditorTestRig::waitUntil ([&] { return editorShowsCurrentState (rig); });
+        const auto file = folder.getChildFile (name + ".png");
+        const auto ok = KivEditorTestRig::writePng (content.createComponentSnapshot ({ 0, 0, content.getWidth(), 44 }, true, 1.0f), file);
+        std::printf ("%s %s\n", ok ? "wrote" : "FAILED", file.getFullPathName().toRawUTF8());
+        return ok && ready;
+    }
+
     // A part of the editor (or a window of its own): the kit's work has settled and every showing
     // pad has its outline; what the part shows from timers the caller has stepped or waited for.
     bool shootComponent (KivEditorTestRig& rig, juce::Component& component, const juce::File& folder, const juce::String& name)
@@ -392,6 +403,25 @@ namespace
         KivEditorTestRig::waitUntil ([&] { return navigation.getPendingScans() == 0 && ! navigation.fileList.rows.isEmpty(); });
         navigation.fileList.selectRow (3);
         auto ok = shootComponent (rig, browser, folder, "browser-samples");
+
+        // "PREVIEW" on and a row chosen: the file plays on the shown pad, which keeps its own
+        // sample to give back; its name in the bottom panel turns orange meanwhile.
+        {
+            auto& content = rig.content();
+            auto& name = content.bottomPanel->padName;
+            const auto normal = name.findColour (juce::Label::textColourId);
+            content.padGrid->padSelected (0);
+            rig.click (browser.preview.previewToggle);
+            for (int row = 0; row < navigation.fileList.rows.size(); ++row)
+                if (navigation.fileList.rows[row]->file.getFileName() == "kick 2.wav")
+                    navigation.fileList.selectRow (row);
+
+            ok &= KivEditorTestRig::waitUntil ([&] { return name.findColour (juce::Label::textColourId) == juce::Colour (0xffffaa00); });
+            ok &= shootComponent (rig, *content.bottomPanel, folder, "bottom-preview-name");
+            rig.click (browser.preview.previewToggle);
+            ok &= KivEditorTestRig::waitUntil ([&] { return name.findColour (juce::Label::textColourId) == normal; });
+            navigation.fileList.selectRow (3);
+        }
 
         navigation.editFavoriteColour (drums);
         ok &= shootComponent (rig, browser, folder, "browser-colour-dialog");
@@ -631,6 +661,11 @@ namespace
         f.overview.updateVisibleRange();
         ok &= shootComponent (f, folder, "sample-views-zoomed");
 
+        // A name far longer than its line: shortened in the middle, the extension kept.
+        f.fileName.setSample ("/samples/Drum Room Session 2024-03-17 Overheads and Room Mics Blended Take 12 Final.wav", 0, 0);
+        ok &= shootComponent (f.fileName, folder, "sample-name-long");
+        f.fileName.setSample ("/samples/Break 120 bpm.wav", 0, 0);
+
         f.input->click (f.settings.fix);
         f.settings.stretchMode.setSelectedId (3, juce::sendNotificationSync);
         ok &= shootComponent (f.settings, folder, "sample-settings-fix-ak4i");
@@ -722,9 +757,11 @@ int main (int argc, char** argv)
 
             rig.window().setSize (1400, 1002);
             ok &= shoot (rig, output, "editor-scale1");
+            ok &= shootTopBar (rig, output, "topbar-browser-shown");
 
             rig.click (rig.content().topBar->browserToggle);
             ok &= shoot (rig, output, "editor-scale1-no-browser");
+            ok &= shootTopBar (rig, output, "topbar-browser-hidden");
 
             rig.closeEditor();
             rig.core->getProperties().getUserSettings().removeValue ("scale");
@@ -770,7 +807,8 @@ int main (int argc, char** argv)
             }
             rig.pressKey (juce::KeyPress ('e'));
 
-            rig.content().toolbar->showPresetBrowser();
+            // Opened by the toolbar's document button, as a user opens it.
+            rig.click (*rig.content().toolbar->fileButton);
             {
                 auto& browser = *rig.content().toolbar->presetBrowser;
                 KivEditorTestRig::waitUntil ([&] { return ! browser.isListLoading() && ! browser.table->rows.isEmpty(); });
@@ -797,7 +835,7 @@ int main (int argc, char** argv)
                 ok &= shoot (rig, output, "editor-preset-browser-smallest");
                 browser.setScale (0.75f);
             }
-            rig.content().toolbar->hidePresetBrowser();
+            rig.click (*rig.content().toolbar->fileButton);
 
             ok &= shootPadGrid (rig, output);
             ok &= shootPadPanels (rig, output);

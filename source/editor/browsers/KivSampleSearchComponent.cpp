@@ -142,7 +142,7 @@ void KivSampleSearchComponent::handleAsyncUpdate()
 void KivSampleSearchComponent::findSamplesInDirectory()
 {
     auto request = KivFileChooserRequest::directory (
-        juce::File (processor.getProperty (KivConstants::SettingsKey::currentSamplesPath)));
+        juce::File (processor.getProperty (KivConstants::SettingsKey::currentSamplesPath)), &parent);
     request.title = "Find samples in directory";
 
     folderChooser = KivFileChoosers::create();

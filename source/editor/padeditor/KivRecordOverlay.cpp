@@ -229,6 +229,7 @@ void KivRecordOverlay::save()
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
     request.requiredExtension = ".wav";
+    request.parent = KivFileChoosers::dialogParentFor (*this);
 
     saveChooser = KivFileChoosers::create();
     saveChooser->launch (request, [this] (const juce::Array<juce::File>& files)

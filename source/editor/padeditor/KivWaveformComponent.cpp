@@ -633,7 +633,7 @@ void KivWaveformComponent::sampleMenuResult (int result)
             saver.undoTruncate (pad, mapping);
             break;
         case saveSample:
-            saver.saveSample (pad, mapping, m);
+            saver.saveSample (pad, mapping, m, *this);
             break;
         default:
             break;

@@ -91,7 +91,7 @@ void SaveSampleTruncated::undoTruncate (int pad, int mapping)
     setWindow (pad, mapping, 0.0f, 1.0f);
 }
 
-void SaveSampleTruncated::saveSample (int pad, int mapping, KivMapping& shown)
+void SaveSampleTruncated::saveSample (int pad, int mapping, KivMapping& shown, juce::Component& owner)
 {
     if (! canSave (shown))
         return;
@@ -110,6 +110,7 @@ void SaveSampleTruncated::saveSample (int pad, int mapping, KivMapping& shown)
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
     request.requiredExtension = wavExtension;
+    request.parent = KivFileChoosers::dialogParentFor (owner);
 
     chooser = KivFileChoosers::create();
     chooser->launch (request, [this, pad, mapping] (const juce::Array<juce::File>& files)

@@ -41,7 +41,7 @@ public:
 
     /** Asks for a file (the sample's own name in the "currentsamplespath" folder) and hands the
         answer to onFileChosen. Does nothing when canSave is false. */
-    void saveSample (int pad, int mapping, KivMapping& shownMapping);
+    void saveSample (int pad, int mapping, KivMapping& shownMapping, juce::Component& owner);
 
     /** Writes the window to `file` (".wav" appended when missing) and, only when that worked,
         points the mapping at it in one undo step with the window reset and the markers rescaled.

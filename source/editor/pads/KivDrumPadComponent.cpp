@@ -352,11 +352,11 @@ void KivDrumPadComponent::padMenuResult (int result)
             break;
         case 5:
             params.undoManager.beginNewTransaction();
-            padFile.savePad (nameText, processor, index);
+            padFile.savePad (nameText, processor, index, *this);
             break;
         case 6:
             params.undoManager.beginNewTransaction();
-            padFile.loadPad (processor, index);
+            padFile.loadPad (processor, index, *this);
             break;
         case 7:
             // The right-clicked pad is cleared (with the selected pads), as the other items act

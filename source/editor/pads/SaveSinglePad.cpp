@@ -15,7 +15,7 @@ juce::File SaveSinglePad::startFolder (IKivProcessor& processor) const
     return folder.existsAsFile() ? folder.getParentDirectory() : folder;
 }
 
-void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor, int pad)
+void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor, int pad, juce::Component& owner)
 {
     KivFileChooserRequest request;
     request.title = "Save Pad";
@@ -25,6 +25,7 @@ void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor,
                     | juce::FileBrowserComponent::warnAboutOverwriting;
     request.requiredExtension = KivPadFile::extension();
     request.nativeDialog = true;
+    request.parent = KivFileChoosers::dialogParentFor (owner);
 
     chooser = KivFileChoosers::create();
     chooser->launch (request, [&processor, pad] (const juce::Array<juce::File>& files) {
@@ -40,13 +41,14 @@ void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor,
     });
 }
 
-void SaveSinglePad::loadPad (IKivProcessor& processor, int pad)
+void SaveSinglePad::loadPad (IKivProcessor& processor, int pad, juce::Component& owner)
 {
     KivFileChooserRequest request;
     request.title = "Open Pad";
     request.startFolder = startFolder (processor);
     request.patterns = "*" + KivPadFile::extension();
     request.nativeDialog = true;
+    request.parent = KivFileChoosers::dialogParentFor (owner);
 
     chooser = KivFileChoosers::create();
     chooser->launch (request, [&processor, pad] (const juce::Array<juce::File>& files) {

@@ -17,11 +17,11 @@ public:
     virtual ~SaveSinglePad() = default;
 
     /** Asks for a file (proposing name + ".kivbeatpad") and writes the pad there. */
-    void savePad (const juce::String& name, IKivProcessor& processor, int pad);
+    void savePad (const juce::String& name, IKivProcessor& processor, int pad, juce::Component& owner);
 
     /** Asks for a pad file and loads it into the pad. Only a pad document is loaded; anything
         else leaves the pad as it was and says why. */
-    void loadPad (IKivProcessor& processor, int pad);
+    void loadPad (IKivProcessor& processor, int pad, juce::Component& owner);
 
     /** Writes the pad as a pad file; false (file untouched) when it could not be written. */
     static bool writePadFile (IKivProcessor& processor, int pad, const juce::File& file);

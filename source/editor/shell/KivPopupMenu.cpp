@@ -89,7 +89,7 @@ void KivPopupMenu::reportIfFailed (const juce::String& title, const juce::Result
 void KivPopupMenu::copySamplesToChosenFolder()
 {
     chooser = KivFileChoosers::create();
-    chooser->launch (KivFileChooserRequest::directory (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)),
+    chooser->launch (KivFileChooserRequest::directory (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), dialogParent),
                      [this] (const juce::Array<juce::File>& chosen)
                      {
                          if (! chosen.isEmpty() && chosen.getFirst().getFullPathName().isNotEmpty())

@@ -27,6 +27,9 @@ public:
                   KivPropertiesBase& settings, IKivSampler& sampler, KivProblemReport report);
     ~KivPopupMenu() override;
 
+    /** The component the folder chooser of "Copy Samples to Directory..." opens inside. */
+    void setDialogParent (juce::Component& parent) { dialogParent = &parent; }
+
     juce::PopupMenu showMenu() override;
     void optionsMenuCallback (int result) override;
 
@@ -46,6 +49,7 @@ private:
     IKivSampler& sampler;
     KivProblemReport report;
     std::unique_ptr<IKivFileChooser> chooser;
+    juce::Component* dialogParent = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPopupMenu)
 };

@@ -97,7 +97,7 @@ void KivSettingsComponent::close()
 void KivSettingsComponent::chooseFolder()
 {
     chooser = KivFileChoosers::create();
-    chooser->launch (KivFileChooserRequest::directory (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)),
+    chooser->launch (KivFileChooserRequest::directory (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), &parent),
                      [this] (const juce::Array<juce::File>& chosen)
                      {
                          if (! chosen.isEmpty() && chosen.getFirst().getFullPathName().isNotEmpty())

@@ -28,6 +28,7 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
 
     optionsMenu = std::make_unique<KivPopupMenu> (processor, processor, processor.getParams(), processor.getProperties(),
                                                   processor.getSampler(), report);
+    optionsMenu->setDialogParent (*this);
     toolbar = std::make_unique<ToolbarComponent> (processor, *optionsMenu, lookAndFeel.get(), processor.getProperties(), report);
 
     // The arrows step through the preset-step parameters, never through the bar's listener.

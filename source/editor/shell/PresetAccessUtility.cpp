@@ -39,6 +39,7 @@ void PresetAccessUtility::savePreset()
     request.startFolder = start.getChildFile (processor.getPresetName() + "." + KivConstants::FilePattern::presetExtension);
     request.patterns = "*." + KivConstants::FilePattern::presetExtension;
     request.nativeDialog = true;
+    request.parent = &parent;
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
 

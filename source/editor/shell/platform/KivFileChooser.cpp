@@ -18,7 +18,7 @@ namespace
         void launch (const KivFileChooserRequest& request, Answer answer) override
         {
             chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.patterns,
-                                                           request.nativeDialog, false, nullptr);
+                                                           request.nativeDialog, false, request.parent);
             chooser->launchAsync (request.flags, [request, answer] (const juce::FileChooser& finished)
             {
                 auto files = finished.getResults();
@@ -58,9 +58,10 @@ namespace
     };
 }
 
-KivFileChooserRequest KivFileChooserRequest::directory (const juce::File& folder)
+KivFileChooserRequest KivFileChooserRequest::directory (const juce::File& folder, juce::Component* parent)
 {
     KivFileChooserRequest request;
+    request.parent = parent;
     request.title = "Please choose directory";
     request.startFolder = folder;
     request.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
@@ -73,6 +74,21 @@ std::unique_ptr<IKivFileChooser> KivFileChoosers::create()
         return std::make_unique<AnsweringFileChooser> (answerer);
 
     return std::make_unique<JuceFileChooser>();
+}
+
+juce::Component* KivFileChoosers::dialogParentFor (juce::Component& owner)
+{
+    auto* area = &owner;
+
+    while (auto* up = area->getParentComponent())
+    {
+        if (up->getParentComponent() == nullptr)
+            break;
+
+        area = up;
+    }
+
+    return area;
 }
 
 juce::File KivFileChoosers::withExtension (const juce::File& file, const juce::String& extension)

@@ -16,9 +16,13 @@ struct KivFileChooserRequest
     int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     juce::String requiredExtension;        // ".kivbeat", ".kivbeatpad", ".wav": appended when missing
     bool nativeDialog = false;
+    /** The component JUCE's own dialog opens inside, so it shows over the editor, never as a
+        window of its own that a host's window can hide. Null: a window on the desktop. */
+    juce::Component* parent = nullptr;
 
-    /** A folder picker titled "Please choose directory", starting at `folder`, JUCE's own dialog. */
-    static KivFileChooserRequest directory (const juce::File& folder);
+    /** A folder picker titled "Please choose directory", starting at `folder`, JUCE's own dialog,
+        opening inside `parent`. */
+    static KivFileChooserRequest directory (const juce::File& folder, juce::Component* parent = nullptr);
 };
 
 /** A chooser shown asynchronously; the answer (empty when cancelled) arrives on the message
@@ -41,6 +45,10 @@ public:
     using Answerer = std::function<juce::Array<juce::File> (const KivFileChooserRequest&)>;
 
     static std::unique_ptr<IKivFileChooser> create();
+
+    /** Where a dialog of a panel opens: the editor's content that holds `owner` (its outermost
+        parent below the window), or `owner` itself when it has no parent. */
+    static juce::Component* dialogParentFor (juce::Component& owner);
 
     /** `file` with `extension` appended unless its name already ends with it (ignoring case):
         Linux dialogs do not add the extension the product asked for. */
