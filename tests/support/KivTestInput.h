@@ -17,6 +17,14 @@ public:
         release (target, modifiers);
     }
 
+    /** Two clicks at the centre of a component, close enough in time to be a double-click. */
+    void doubleClick (juce::Component& target)
+    {
+        click (target);
+        mouseAt (centreOf (target), juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        release (target);
+    }
+
     void press (juce::Component& target, juce::ModifierKeys modifiers = {})
     {
         pressAt (centreOf (target), modifiers);

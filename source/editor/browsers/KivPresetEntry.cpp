@@ -1,6 +1,7 @@
 #include "editor/browsers/KivPresetEntry.h"
 
 #include "model/KivConstants.h"
+#include "model/KivTextLimits.h"
 #include "processor/KivOutsideXml.h"
 
 juce::String KivPresetEntry::getRelativeFolder (const juce::String& path, const juce::File& presetsFolder)
@@ -78,21 +79,24 @@ juce::String KivPresetEntry::readMetadata()
     const auto& root = *parsed.root;
 
     if (root.hasAttribute (KivConstants::PresetMetadata::author))
-        author = root.getStringAttribute (KivConstants::PresetMetadata::author);
+        author = KivTextLimits::name (root.getStringAttribute (KivConstants::PresetMetadata::author));
 
-    if (const auto bank = root.getStringAttribute (KivConstants::PresetMetadata::soundBank); bank.isNotEmpty())
+    if (const auto bank = KivTextLimits::name (root.getStringAttribute (KivConstants::PresetMetadata::soundBank)); bank.isNotEmpty())
         soundbank = soundbankLabel = bank;
 
     if (root.hasAttribute (KivConstants::PresetMetadata::tags))
     {
         tags.clear();
         // Split at every blank: a piece between two adjacent blanks is an empty tag.
-        if (const auto text = root.getStringAttribute (KivConstants::PresetMetadata::tags); text.isNotEmpty())
+        if (const auto text = KivTextLimits::text (root.getStringAttribute (KivConstants::PresetMetadata::tags)); text.isNotEmpty())
             tags.addTokens (text, " ", {});
+
+        for (auto& tag : tags)
+            tag = KivTextLimits::name (tag);
     }
 
     if (root.hasAttribute (KivConstants::PresetMetadata::description))
-        description = root.getStringAttribute (KivConstants::PresetMetadata::description);
+        description = KivTextLimits::text (root.getStringAttribute (KivConstants::PresetMetadata::description));
 
     return {};
 }

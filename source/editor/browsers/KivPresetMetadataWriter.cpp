@@ -3,6 +3,7 @@
 #include "model/KivConstants.h"
 #include "processor/KivOutsideFile.h"
 #include "processor/KivOutsideXml.h"
+#include "processor/KivTemporarySave.h"
 
 #include <vector>
 
@@ -228,7 +229,10 @@ juce::Result applyToFile (const juce::File& file, const Changes& changes)
     if (const auto applied = applyToText (bytes, changes); applied.failed())
         return applied;
 
-    juce::TemporaryFile temporary (file);
+    KivTemporarySave temporary (file);
+
+    if (! temporary.isOpen())
+        return juce::Result::fail ("It could not be written (is the folder read-only?)");
 
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -242,7 +246,7 @@ juce::Result applyToFile (const juce::File& file, const Changes& changes)
             return juce::Result::fail ("It could not be written (is the folder read-only?)");
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.replaceTarget())
         return juce::Result::fail ("It could not be replaced (is the folder read-only?)");
 
     return juce::Result::ok();

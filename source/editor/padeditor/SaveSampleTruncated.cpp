@@ -8,7 +8,9 @@
 #include "model/KivMapping.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
+#include "processor/KivFileIdentity.h"
 #include "processor/KivProperties.h"
+#include "processor/KivTemporarySave.h"
 
 namespace
 {
@@ -131,9 +133,9 @@ bool SaveSampleTruncated::writeFrames (const juce::File& file, const LoadedSampl
     const auto* right = sample.right.size() >= length ? sample.right.getRawDataPointer() : left;
     const auto rate = sample.sampleRate > 0.0f ? sample.sampleRate : fallbackRate;
 
-    juce::TemporaryFile temporary (file);
-    return writeWavFile (temporary.getFile(), first, last + 1, left, right, rate)
-           && temporary.overwriteTargetFileWithTemporary();
+    KivTemporarySave temporary (file);
+    return temporary.isOpen() && writeWavFile (temporary.getFile(), first, last + 1, left, right, rate)
+           && temporary.replaceTarget();
 }
 
 bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int mapping)
@@ -150,8 +152,10 @@ bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int m
         return false;
     }
 
-    // Writing over the mapping's own file would destroy the audio that an undo brings back.
-    if (file == juce::File (m.path))
+    // Writing over the mapping's own file would destroy the audio that an undo brings back. The
+    // file is compared by identity: a path through a linked folder, or a hard link, spells the
+    // same file in other words.
+    if (file == juce::File (m.path) || KivFileIdentity::isSameFile (file, juce::File (m.path)))
     {
         report (failureTitle, "Please choose another file: " + file.getFullPathName()
                                   + " is the sample itself, which must stay as it is.");
@@ -186,7 +190,12 @@ bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int m
     }
 
     // One undo step: the window, the markers and the new file together, so an undo gives the
-    // original file back with its window and markers.
+    // original file back with its window and markers. The history must first hold them as they
+    // are: a marker the engine put back in order (which it does without a notification) or one
+    // dragged a moment ago would otherwise come back as it was before that.
+    for (const auto* stem : { &Stem::truncateStart, &Stem::truncateEnd, &Stem::start, &Stem::end, &Stem::loopStart, &Stem::loopEnd })
+        params.storeParameterValue (makeMappingParameterId (*stem, pad, mapping));
+
     params.undoManager.beginNewTransaction();
     setParameter (Stem::truncateStart, pad, mapping, 0.0f);
     setParameter (Stem::truncateEnd, pad, mapping, 1.0f);

@@ -5,11 +5,8 @@
 #include "editor/pads/KivPadMessages.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
-
-namespace
-{
-    const juce::String failureTitle { "Pad not loaded" };
-}
+#include "processor/KivTemporarySave.h"
+#include "processor/document/KivKitDocumentReader.h"
 
 juce::File SaveSinglePad::startFolder (IKivProcessor& processor) const
 {
@@ -69,8 +66,10 @@ bool SaveSinglePad::writePadFile (IKivProcessor& processor, int pad, const juce:
     if (element == nullptr)
         return false;
 
-    // replaceWithText writes a temporary file and moves it over the old one only when whole.
-    return file.replaceWithText (KivPadFile::toText (*element), false, false, nullptr);
+    // Written into a temporary file that replaces the old one only when whole.
+    KivTemporarySave temporary (file);
+    return temporary.isOpen() && temporary.getFile().appendText (KivPadFile::toText (*element), false, false, nullptr)
+           && temporary.replaceTarget();
 }
 
 bool SaveSinglePad::readPadFile (IKivProcessor& processor, int pad, const juce::File& file)
@@ -79,7 +78,7 @@ bool SaveSinglePad::readPadFile (IKivProcessor& processor, int pad, const juce::
 
     if (read.pad == nullptr)
     {
-        KivPadMessages::show (failureTitle, read.error);
+        KivPadMessages::show (KivKitDocumentReader::padFileRefusedTitle, read.error);
         return false;
     }
 

@@ -169,6 +169,20 @@ bool KivMappingParameterTree::recordChanges()
     return true;
 }
 
+void KivMappingParameterTree::storeValue (int index)
+{
+    if (! juce::isPositiveAndBelow (index, numParameters))
+        return;
+
+    // As the value tree did when its value was written directly: the action's own perform then
+    // sets the parameter again, notifying, when its last notified value was another.
+    auto& parameter = parameterAt (index);
+    const auto value = parameter.convertFrom0to1 (parameter.getValue());
+
+    if (recordedValues[(size_t) index] != value)
+        undoManager.perform (new SetValueAction (*this, index, value, recordedValues[(size_t) index]));
+}
+
 void KivMappingParameterTree::timerCallback()
 {
     const auto anythingRecorded = recordChanges();

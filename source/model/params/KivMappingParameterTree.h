@@ -51,6 +51,11 @@ public:
         Message thread. */
     bool recordChanges();
 
+    /** Writes the parameter's current value into the undo history now, in the current
+        transaction, when the history holds another: a value set without notification, or one
+        the timer has not recorded yet. Message thread. */
+    void storeValue (int index);
+
     juce::AudioProcessor& getProcessor() const noexcept { return processor; }
     int getNumParameters() const noexcept { return numParameters; }
 

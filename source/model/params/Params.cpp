@@ -129,6 +129,27 @@ void Params::setParameterValue (juce::String id, float normalised)
         parameter->setValueNotifyingHost (normalised);
 }
 
+void Params::storeParameterValue (juce::String id)
+{
+    auto* parameter = getParameter (id);
+
+    if (parameter == nullptr)
+        return;
+
+    if (parameter->getParameterIndex() < noHostTree->getNumParameters()
+        && noHostTree->getProcessor().getParameters()[parameter->getParameterIndex()] == parameter)
+    {
+        noHostTree->storeValue (parameter->getParameterIndex());
+        return;
+    }
+
+    auto stored = hostTree->getParameterAsValue (id);
+    const auto value = parameter->convertFrom0to1 (parameter->getValue());
+
+    if ((float) stored.getValue() != value)
+        stored = value;
+}
+
 void Params::setPadParameter (juce::String stem, int pad, float value)
 {
     setIfChanged (getParameter (makePadParameterId (stem, pad)), value);

@@ -6,6 +6,7 @@
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
+#include "model/KivTextLimits.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "processor/document/KivDocumentValues.h"
@@ -127,11 +128,11 @@ void KivKitDocumentReader::readDocument (const juce::XmlElement& root, const juc
                                          bool asynchronous)
 {
     params.stateVersion = KivDocumentValues::readInt (root, Attribute::version, versionOfUnversionedDocuments);
-    params.presetName = root.getStringAttribute (Attribute::name, KivInitPreset::presetName);
+    params.presetName = KivTextLimits::name (root.getStringAttribute (Attribute::name, KivInitPreset::presetName));
 
     if (documentPath.isEmpty())
     {
-        params.presetPath = root.getStringAttribute (Attribute::path, KivInitPreset::presetName);
+        params.presetPath = KivTextLimits::path (root.getStringAttribute (Attribute::path, KivInitPreset::presetName));
         params.presetPathChosenByUser = false;
     }
 
@@ -186,7 +187,7 @@ void KivKitDocumentReader::readControllerMap (const juce::XmlElement& root)
     // names no controller and is passed over rather than moved onto one it never meant.
     for (const auto* entry : map->getChildIterator())
     {
-        const auto parameterId = entry->getStringAttribute (Attribute::controllerParameter);
+        const auto parameterId = KivTextLimits::name (entry->getStringAttribute (Attribute::controllerParameter));
 
         if (parameterId.isEmpty())
             continue;
@@ -235,6 +236,16 @@ void KivKitDocumentReader::loadPad (std::unique_ptr<juce::XmlElement> padElement
     // A file that did not parse brings nothing; clearing the pad for it would only lose the user's pad.
     if (padElement == nullptr)
         return;
+
+    if (! padElement->hasTagName (Tag::pad))
+    {
+        if (reportProblem)
+            reportProblem (padFileRefusedTitle, (filePath.isNotEmpty() ? filePath + ": t" : juce::String ("T"))
+                                                    + "his is not a pad (its document is \""
+                                                    + padElement->getTagName().substring (0, 40)
+                                                    + "\"). The pad was left as it was.");
+        return;
+    }
 
     // Taken like a kit load, so that a state the host restores on its own thread never meets a
     // half-read pad.

@@ -39,6 +39,7 @@ public:
     using ProblemReport = std::function<void (const juce::String& title, const juce::String& text)>;
 
     static inline const juce::String stateRefusedTitle { "KIV-Beat: Kit not restored" };
+    static inline const juce::String padFileRefusedTitle { "KIV-Beat: Pad file not loaded" };
 
     static inline const juce::String missingSamplesTitle { "KIV-Beat: Missing samples" };
     static inline const juce::String missingSamplesMessage { "KIV-Beat missing samples alert :(" };
@@ -67,7 +68,9 @@ public:
     /** Loads a pad file's element into pad 0..63: the pad's parameters back to their defaults,
         then its sound from the element; its note, output, voice group and choke are not taken
         from the file, and the undo history is kept. A negative pad resets every pad and reads the
-        element into none. A null element (a file that did not parse) changes nothing. */
+        element into none. A null element (a file that did not parse) changes nothing, and so does an
+        element other than a pad (a kit document saved under a pad file's name would otherwise
+        reset the pad and read nothing into it), which is reported. */
     void loadPad (std::unique_ptr<juce::XmlElement> padElement, int pad, const juce::String& filePath);
 
     /** Sets the parameter with that full identifier from the attribute of the same name, or to

@@ -1,4 +1,5 @@
 #include "processor/document/KivMappingElementReader.h"
+#include "model/KivTextLimits.h"
 #include "model/KivNumberText.h"
 
 #include "engine/dsp/EqSetting.h"
@@ -148,8 +149,8 @@ void KivMappingElementReader::readParameters (const juce::XmlElement& mappingEle
 
 void KivMappingElementReader::readSamplePath (const juce::XmlElement& mappingElement, int mapping, KivMapping& model)
 {
-    const auto location = KivSampleLocator::locate (mappingElement.getStringAttribute (Attribute::path),
-                                                    mappingElement.getStringAttribute (Attribute::pathRelative),
+    const auto location = KivSampleLocator::locate (KivTextLimits::path (mappingElement.getStringAttribute (Attribute::path)),
+                                                    KivTextLimits::path (mappingElement.getStringAttribute (Attribute::pathRelative)),
                                                     documentPath, sampleDirectory);
 
     // Without a stored path the mapping keeps the empty path of the reset before the load.

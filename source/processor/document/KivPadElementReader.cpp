@@ -6,6 +6,7 @@
 #include "model/KivKitShape.h"
 #include "model/KivNumberText.h"
 #include "model/KivPad.h"
+#include "model/KivTextLimits.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "processor/document/KivDocumentValues.h"
@@ -82,7 +83,7 @@ namespace
                            : sampler.getPadColour (pad);
 
         if (! params.lockPadNames)
-            model.name = padElement.getStringAttribute (Attribute::name);
+            model.name = KivTextLimits::name (padElement.getStringAttribute (Attribute::name));
     }
 }
 

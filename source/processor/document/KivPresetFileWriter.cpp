@@ -3,6 +3,7 @@
 #include "model/KivConstants.h"
 #include "processor/document/KivKitDocumentText.h"
 #include "processor/KivOutsideXml.h"
+#include "processor/KivTemporarySave.h"
 
 juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce::File& target)
 {
@@ -14,7 +15,10 @@ juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce:
 
     keepMetadataOf (target, document);
 
-    juce::TemporaryFile temporary (target);
+    KivTemporarySave temporary (target);
+
+    if (! temporary.isOpen())
+        return juce::Result::fail ("Cannot write into " + target.getParentDirectory().getFullPathName());
 
     {
         juce::FileOutputStream out (temporary.getFile());
@@ -29,7 +33,7 @@ juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce:
             return juce::Result::fail ("Cannot write " + target.getFullPathName() + ": " + out.getStatus().getErrorMessage());
     }
 
-    if (! temporary.overwriteTargetFileWithTemporary())
+    if (! temporary.replaceTarget())
         return juce::Result::fail ("Cannot replace " + target.getFullPathName());
 
     return juce::Result::ok();

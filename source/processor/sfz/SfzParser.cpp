@@ -1,5 +1,6 @@
 #include "processor/sfz/SfzParser.h"
 #include "model/KivNumberText.h"
+#include "model/KivTextLimits.h"
 
 #include "model/KivConstants.h"
 #include "model/KivUtf8.h"
@@ -288,7 +289,7 @@ std::optional<SfzParser::Region> SfzParser::readSegment (const juce::String& seg
 void SfzParser::readControl (const juce::String& segment, PreDefinedValues& values)
 {
     const auto text = withoutHeader (segment, KivConstants::SfzHeader::control);
-    values.defaultPath = KivSampleLocator::normaliseSamplePath (getOpcodeValue (text, "default_path"));
+    values.defaultPath = KivTextLimits::path (KivSampleLocator::normaliseSamplePath (getOpcodeValue (text, "default_path")));
 }
 
 void SfzParser::readGroup (const juce::String& segment, PreDefinedValues& values)
@@ -317,7 +318,7 @@ SfzParser::Region SfzParser::readRegion (const juce::String& text, const PreDefi
     const auto sample = KivSampleLocator::normaliseSamplePath (getOpcodeValue (text, "sample"));
 
     if (sample.isNotEmpty())
-        region.samplePath = values.defaultPath + sample;
+        region.samplePath = KivTextLimits::path (values.defaultPath + sample);
 
     if (const auto tune = numberOpcode (text, "tune"))
         region.tuneCents = juce::jlimit (-maxTuneCents, maxTuneCents, *tune);

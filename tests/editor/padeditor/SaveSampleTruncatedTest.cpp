@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace
 {
     using namespace KivConstants;
@@ -181,10 +183,20 @@ TEST (KivSampleTruncation, AFailedOrRefusedSaveChangesNothingAndTellsTheUser)
     const auto aFolder = loaded.folder.dir.getChildFile ("takes.wav");
     aFolder.createDirectory();
 
+    // The sample's own file spelled otherwise: through a link to its folder, and as a hard link.
+    const auto alias = loaded.folder.dir.getSiblingFile (loaded.folder.dir.getFileName() + "-alias");
+    ASSERT_EQ (symlink (loaded.folder.dir.getFullPathName().toRawUTF8(), alias.getFullPathName().toRawUTF8()), 0);
+    const juce::ScopeGuard removeAlias { [&] { ::unlink (alias.getFullPathName().toRawUTF8()); } };
+    const auto hardLink = loaded.folder.dir.getChildFile ("same.wav");
+    ASSERT_EQ (::link (loaded.source.getFullPathName().toRawUTF8(), hardLink.getFullPathName().toRawUTF8()), 0);
+    const auto originalBytes = [&] { juce::MemoryBlock b; loaded.source.loadFileAsData (b); return b; }();
+
     struct Case { const char* what; juce::File target; };
     const Case cases[] = { { "a missing folder", loaded.folder.dir.getChildFile ("gone/cut.wav") },
                            { "a file in place of the folder", aFile.getChildFile ("cut.wav") },
                            { "the sample's own file", loaded.source },
+                           { "the sample's own file through a linked folder", alias.getChildFile (loaded.source.getFileName()) },
+                           { "a hard link to the sample's own file", hardLink },
                            { "a folder in place of the file", aFolder } };
 
     for (const auto& c : cases)
@@ -195,8 +207,13 @@ TEST (KivSampleTruncation, AFailedOrRefusedSaveChangesNothingAndTellsTheUser)
         EXPECT_EQ (f.core->getSamplePath (0, 0), loaded.source.getFullPathName()) << c.what;
         EXPECT_FLOAT_EQ (f.parameter (MappingStem::truncateStart), 0.25f) << c.what;
         EXPECT_FLOAT_EQ (f.parameter (MappingStem::start), 0.3f) << c.what;
+
+        juce::MemoryBlock bytes;
+        loaded.source.loadFileAsData (bytes);
+        EXPECT_TRUE (bytes == originalBytes) << c.what << ": the sample's own file is untouched";
     }
 
+    ASSERT_TRUE (hardLink.deleteFile());
     EXPECT_EQ (loaded.folder.dir.findChildFiles (juce::File::findFiles, true, "*.wav").size(), 1)
         << "no partial or temporary file is left behind";
 
@@ -209,4 +226,58 @@ TEST (KivSampleTruncation, AFailedOrRefusedSaveChangesNothingAndTellsTheUser)
     KivSampleViewsFixture::deliverPending();
     EXPECT_EQ (f.core->getSamplePath (0, 0), loaded.source.getFullPathName());
     EXPECT_TRUE (loaded.reports.isEmpty());
+}
+
+// A loop set beyond the markers, then "Truncate Sample" and "Save and use truncated sample...":
+// one undo gives every marker back exactly as it was before the save, wherever it lay between
+// two frames, although on the way back the window and the markers pass through orders that the
+// shorter file's length does not allow.
+TEST (KivSampleTruncation, UndoAfterSavingATruncationRestoresEveryMarkerExactly)
+{
+    KivSampleViewsFixture f;
+    LoadedFromFile loaded (f);
+
+    struct Marker { const juce::String& stem; float set; std::atomic<float>& field; };
+    auto& m = f.mapping();
+    const Marker markers[] = { { MappingStem::start, 0.2500731f, m.start },
+                               { MappingStem::end, 0.7771234f, m.end },
+                               { MappingStem::loopStart, 0.1133331f, m.loopstart },
+                               { MappingStem::loopEnd, 0.9543219f, m.loopend },
+                               { MappingStem::truncateStart, 0.0f, m.truncatestart },
+                               { MappingStem::truncateEnd, 1.0f, m.truncateend } };
+
+    f.setParameter (MappingStem::loopEnabled, 1.0f);
+    for (const auto& marker : markers)
+        f.setParameter (marker.stem, marker.set);
+
+    f.waveform.sampleMenuResult (KivWaveformComponent::truncate);
+    ASSERT_TRUE (loaded.waitForPath (loaded.source));
+    KivSampleViewsFixture::deliverPending();
+
+    ASSERT_TRUE (waitUntilStored (f, MappingStem::truncateStart, 0.2500731f) && waitUntilStored (f, MappingStem::truncateEnd, 0.7771234f))
+        << "truncated to the markers";
+
+    std::vector<float> before;
+    for (const auto& marker : markers)
+        before.push_back (f.parameter (marker.stem));
+
+    f.core->getParams().undoManager.beginNewTransaction();
+    const auto chosen = loaded.folder.dir.getChildFile ("cut.wav");
+    KivFileChoosers::ScopedAnswerer answer ([&] (const KivFileChooserRequest&) { return juce::Array<juce::File> { chosen }; });
+    f.waveform.sampleMenuResult (KivWaveformComponent::saveSample);
+    ASSERT_TRUE (loaded.waitForPath (chosen)) << "the mapping never used the saved file";
+
+    for (const auto& marker : markers)
+        ASSERT_TRUE (waitUntilStored (f, marker.stem, f.parameter (marker.stem))) << marker.stem;
+
+    f.core->undo();
+    ASSERT_TRUE (loaded.waitForPath (loaded.source)) << "one undo brings back the original sample";
+    KivSampleViewsFixture::deliverPending();
+
+    for (size_t i = 0; i < std::size (markers); ++i)
+    {
+        const auto& marker = markers[i];
+        EXPECT_EQ (f.parameter (marker.stem), before[i]) << marker.stem << " is " << f.parameter (marker.stem) - before[i] << " off";
+        EXPECT_EQ (marker.field.load(), before[i]) << marker.stem << " as the voices play it";
+    }
 }

@@ -1,0 +1,148 @@
+#include "processor/KivTemporarySave.h"
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    constexpr int hexDigits = 8;
+
+    // A few tries against the unlikely: a name already taken, or a file removed by another
+    // instance's clean-up between its creation and its lock.
+    constexpr int maxAttempts = 16;
+
+    bool isHexDigit (juce::juce_wchar c)
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+    }
+
+    juce::String randomHex()
+    {
+        return juce::String::toHexString ((juce::int64) (juce::Random::getSystemRandom().nextInt64() & 0xffffffff))
+                   .paddedLeft ('0', hexDigits);
+    }
+}
+
+bool KivTemporarySave::hasTemporaryName (const juce::String& fileName)
+{
+    // "." + a name of at least one character + "." + 8 hex digits + extension.
+    if (! fileName.startsWithChar ('.') || ! fileName.endsWith (extension))
+        return false;
+
+    const auto stem = fileName.dropLastCharacters (extension.length());
+    const auto length = stem.length();
+
+    if (length < 1 + 1 + 1 + hexDigits || stem[length - hexDigits - 1] != '.')
+        return false;
+
+    for (int i = length - hexDigits; i < length; ++i)
+        if (! isHexDigit (stem[i]))
+            return false;
+
+    return true;
+}
+
+void KivTemporarySave::removeLeftoversIn (const juce::File& folder)
+{
+    auto* directory = ::opendir (folder.getFullPathName().toRawUTF8());
+
+    if (directory == nullptr)
+        return;
+
+    juce::StringArray candidates;
+
+    while (const auto* entry = ::readdir (directory))
+    {
+        const auto name = juce::String::fromUTF8 (entry->d_name);
+
+        if (hasTemporaryName (name))
+            candidates.add (name);
+    }
+
+    ::closedir (directory);
+
+    for (const auto& name : candidates)
+    {
+        const auto path = folder.getChildFile (name).getFullPathName();
+        struct stat byName {};
+
+        // A link, a folder or another user's file is not one of ours, whatever its name.
+        if (::lstat (path.toRawUTF8(), &byName) != 0 || ! S_ISREG (byName.st_mode) || byName.st_uid != ::geteuid())
+            continue;
+
+        const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+
+        if (descriptor < 0)
+            continue;
+
+        struct stat opened {};
+
+        // A save still running holds the lock. The name must still lead to the file locked here.
+        if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat (descriptor, &opened) == 0
+            && opened.st_dev == byName.st_dev && opened.st_ino == byName.st_ino)
+            ::unlink (path.toRawUTF8());
+
+        ::close (descriptor);
+    }
+}
+
+KivTemporarySave::KivTemporarySave (const juce::File& targetFile)
+    : target (targetFile)
+{
+    const auto folder = target.getParentDirectory();
+    removeLeftoversIn (folder);
+
+    for (int attempt = 0; attempt < maxAttempts && lockDescriptor < 0; ++attempt)
+    {
+        const auto candidate = folder.getChildFile ("." + target.getFileName() + "." + randomHex() + extension);
+        const auto descriptor = ::open (candidate.getFullPathName().toRawUTF8(),
+                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+
+        if (descriptor < 0)
+        {
+            if (errno == EEXIST)
+                continue;
+
+            return;
+        }
+
+        // Another instance's clean-up may have taken the lock and removed the file between its
+        // creation and this lock: then it is no longer linked, and another name is tried.
+        struct stat opened {};
+
+        if (::flock (descriptor, LOCK_EX) == 0 && ::fstat (descriptor, &opened) == 0 && opened.st_nlink > 0)
+        {
+            lockDescriptor = descriptor;
+            temporary = candidate;
+        }
+        else
+        {
+            ::close (descriptor);
+        }
+    }
+}
+
+KivTemporarySave::~KivTemporarySave()
+{
+    if (! replaced && temporary != juce::File())
+        ::unlink (temporary.getFullPathName().toRawUTF8());
+
+    if (lockDescriptor >= 0)
+        ::close (lockDescriptor);
+}
+
+bool KivTemporarySave::replaceTarget()
+{
+    if (! isOpen() || replaced)
+        return false;
+
+    if (beforeReplaceForTests)
+        beforeReplaceForTests (temporary);
+
+    replaced = ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    return replaced;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+
+/*  The temporary file of a save (a preset, a pad file, a sample): written beside the target and
+    then renamed over it, so that a save that fails or is killed never leaves a half-written
+    target.
+
+    A save that is killed leaves its temporary file behind. So that no listing takes it for a kit,
+    a pad or a sample, its name is hidden and ends in an extension of its own:
+    "." + the target's name + "." + 8 hex digits + ".kivpart". While the save runs, the file is
+    locked (flock); a lock dies with its process. The next save into the same folder removes the
+    leftovers: only regular files of this user with exactly that form of name whose lock it can
+    take, so a save still running in another instance, and anything that merely looks alike (a
+    link, a folder, another name), are left alone.
+
+    Message thread (saves); takes no lock of the program. */
+class KivTemporarySave
+{
+public:
+    /** Removes the leftovers of killed saves in the target's folder, then makes and locks a new
+        temporary file there. */
+    explicit KivTemporarySave (const juce::File& target);
+
+    /** Removes the temporary file unless it replaced the target, and releases its lock. */
+    ~KivTemporarySave();
+
+    /** False when no temporary file could be made (the folder cannot be written). */
+    bool isOpen() const noexcept { return lockDescriptor >= 0; }
+
+    /** The file to write into: empty until written, then renamed by replaceTarget. */
+    const juce::File& getFile() const noexcept { return temporary; }
+
+    /** Renames the written temporary file over the target; false when that failed. */
+    bool replaceTarget();
+
+    /** Removes the leftovers of killed saves in the folder (see above). */
+    static void removeLeftoversIn (const juce::File& folder);
+
+    /** True for a file name of the form this class gives its temporary files. */
+    static bool hasTemporaryName (const juce::String& fileName);
+
+    /** The extension of the temporary files, which no listing of the program looks for. */
+    static inline const juce::String extension { ".kivpart" };
+
+    /** Test hook, used by no product code: called with the temporary file once it is written,
+        just before it replaces the target (a test kills the process there). */
+    static inline std::function<void (const juce::File& temporary)> beforeReplaceForTests;
+
+private:
+    juce::File target, temporary;
+    int lockDescriptor = -1;
+    bool replaced = false;
+
+    JUCE_DECLARE_NON_COPYABLE (KivTemporarySave)
+};
