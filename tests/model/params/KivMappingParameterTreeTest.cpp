@@ -175,3 +175,26 @@ TEST_F (MappingTreeRig, RecordsNothingBeforeItIsStarted)
     EXPECT_FALSE (undoManager.canUndo());
     EXPECT_FLOAT_EQ (tree->getRecordedValue (filterType), 0.0f);
 }
+
+TEST_F (MappingTreeRig, StoringAValueSetSilentlyMakesItAnUndoStepOfTheCurrentTransaction)
+{
+    // A marker the engine put back in order without notifying anyone.
+    parameter (tune).setValue (0.8f);
+
+    undoManager.beginNewTransaction();
+    log.changes.clear();
+    tree->storeValue (tune);
+    EXPECT_FLOAT_EQ (tree->getRecordedValue (tune), 0.8f);
+    EXPECT_EQ (undoManager.getNumActionsInCurrentTransaction(), 1);
+    // The tree's last notified value was the old one, so storing notifies the new one, as the
+    // value-tree state's adapter did.
+    ASSERT_EQ (log.changes.size(), 1u);
+
+    ASSERT_TRUE (undoManager.undo());
+    EXPECT_FLOAT_EQ (units (tune), 0.5f);
+
+    // A value the history already holds adds nothing.
+    undoManager.beginNewTransaction();
+    tree->storeValue (tune);
+    EXPECT_EQ (undoManager.getNumActionsInCurrentTransaction(), 0);
+}
