@@ -82,6 +82,8 @@ KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
     for (const auto& [title, text] : properties->takeProblems())
         reportProblem (title, text);
 
+    // Only now may the message thread's timers reach the model.
+    params->startRecording();
     startTimer (processorTimerPeriodMs);
 }
 

@@ -18,4 +18,6 @@ namespace KivBuiltPaths
     const char* clapModuleFile();
     /** fuzz/corpus of the source tree. */
     const char* fuzzCorpusDir();
+    /** tests/fixtures of the source tree: documents written by earlier builds. */
+    const char* fixturesDir();
 }

@@ -31,9 +31,9 @@ public:
     std::unique_ptr<KivAdsrOverlayMapping> envelope1;
     std::unique_ptr<KivAdsrOverlayMapping> envelope2;
     std::array<std::unique_ptr<KivKnobComponent>, knobsPerEnvelope> knobs1;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, knobsPerEnvelope> attachments1;
+    std::array<std::unique_ptr<juce::SliderParameterAttachment>, knobsPerEnvelope> attachments1;
     std::array<std::unique_ptr<KivKnobComponent>, knobsPerEnvelope> knobs2;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, knobsPerEnvelope> attachments2;
+    std::array<std::unique_ptr<juce::SliderParameterAttachment>, knobsPerEnvelope> attachments2;
     IKivWaveformWindow& window;
 
 private:

@@ -27,13 +27,13 @@ public:
 
     // Declared in the order they are made; each attachment is destroyed before its control.
     std::unique_ptr<KivKnobComponent> intensity;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> intensityAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> intensityAttachment;
     std::unique_ptr<KivTextButton> inverse;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> inverseAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> inverseAttachment;
     std::unique_ptr<KivComboBoxComponent> source;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> sourceAttachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> sourceAttachment;
     std::unique_ptr<KivComboBoxComponent> destination;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> destinationAttachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> destinationAttachment;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivMatrixEntryComponent)

@@ -38,12 +38,12 @@ public:
     KivTextButton trigger { "TRIG", false };
     KivKnobModComponent rateModulation;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> waveformAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> rateAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> phaseAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> delayAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> syncAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> triggerAttachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> waveformAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> rateAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> phaseAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> delayAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> syncAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> triggerAttachment;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LfoComponent)

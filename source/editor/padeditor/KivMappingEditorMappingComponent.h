@@ -76,9 +76,9 @@ public:
 
     SampleNoteOnNotifier flash { 480, 100, *this };
     KivIconButtonComponent soloButton;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> soloAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> soloAttachment;
     KivIconButtonComponent muteButton;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> muteAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> muteAttachment;
     KivArrowButton playButton { false };
 
     bool draggingStart = false, draggingEnd = false, selected = false;

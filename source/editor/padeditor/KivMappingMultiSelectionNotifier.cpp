@@ -17,9 +17,8 @@ KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) :
     std::unordered_map<std::string_view, size_t> stems;
     std::vector<Found> found;
 
-    // The mapping parameters all live in the dummy processors of the store, in creation order.
-    for (auto& dummy : params.dummyProcessors)
-        listened.push_back (dummy.get());
+    // The mapping parameters all live in the dummy processor of the store, in creation order.
+    listened.push_back (params.dummyProcessor.get());
 
     placeOfIndex.resize (listened.size());
     found.reserve ((size_t) params.createdParameters.size());

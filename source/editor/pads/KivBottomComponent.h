@@ -132,8 +132,8 @@ private:
     std::atomic<bool> notePending { false };
     float shownLatency = -1.0f;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> volumeAttachment, panAttachment, pitchAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> soloAttachment, oneShotAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> volumeAttachment, panAttachment, pitchAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> soloAttachment, oneShotAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivBottomComponent)
 };

@@ -131,7 +131,7 @@ private:
     float spinnerAngle = 0.0f;
     SampleNoteOnNotifier flash { 480, 100, *this };
     ParamAttachments attachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> muteAttachment, soloAttachment, lockAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> muteAttachment, soloAttachment, lockAttachment;
     // Made on first use: a grid of 64 views each building a colour selector (and each watching
     // every mouse press of the application) made opening the editor several times slower.
     // The table is released before the dialog its swatches open.

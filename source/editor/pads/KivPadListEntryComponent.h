@@ -61,9 +61,9 @@ private:
     KivPadMultiSelectionNotifier& selection;
     Params& params;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> volumeAttachment, panAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> muteAttachment, soloAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> outputAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> volumeAttachment, panAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> muteAttachment, soloAttachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> outputAttachment;
     std::unique_ptr<SampleNoteOnNotifier> flash;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPadListEntryComponent)

@@ -12,8 +12,7 @@ KivPadMultiSelectionNotifier::KivPadMultiSelectionNotifier (Params& p) : params 
     places.reserve ((size_t) params.createdParameters.size());
     processors.push_back (&params.processor);
 
-    for (auto& dummy : params.dummyProcessors)
-        processors.push_back (dummy.get());
+    processors.push_back (params.dummyProcessor.get());
 
     slotsByProcessor.resize (processors.size());
 

@@ -72,15 +72,15 @@ private:
     std::atomic<int> lastNote { 0 };
     std::atomic<bool> notePending { false };
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> fadeOutAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> outputAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> phaseAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> midiKeyAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> voiceGroupAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> triggerModeAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> voicesAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> chokeAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> velocityAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> fadeOutAttachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> outputAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> phaseAttachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> midiKeyAttachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> voiceGroupAttachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> triggerModeAttachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> voicesAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> chokeAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> velocityAttachment;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

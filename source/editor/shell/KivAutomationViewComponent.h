@@ -27,7 +27,7 @@ public:
 
 private:
     juce::OwnedArray<KivKnobComponent> knobs;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
+    std::vector<std::unique_ptr<juce::SliderParameterAttachment>> attachments;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivAutomationViewComponent)
 };

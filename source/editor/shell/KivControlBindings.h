@@ -34,9 +34,9 @@ private:
     {
         juce::Component& control;
         juce::String stem;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> slider;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> button;
-        std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> comboBox;
+        std::unique_ptr<juce::SliderParameterAttachment> slider;
+        std::unique_ptr<juce::ButtonParameterAttachment> button;
+        std::unique_ptr<juce::ComboBoxParameterAttachment> comboBox;
     };
 
     Params& params;

@@ -43,9 +43,9 @@ public:
     KivIconButtonComponent speaker;
     KivIconButtonComponent settingsButton;
 
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> midiLearnAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment> padCountAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> masterVolumeAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> midiLearnAttachment;
+    std::unique_ptr<juce::ComboBoxParameterAttachment> padCountAttachment;
+    std::unique_ptr<juce::SliderParameterAttachment> masterVolumeAttachment;
 
     static constexpr juce::uint32 iconOnColour = 0xff858585;
 

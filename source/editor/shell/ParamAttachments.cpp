@@ -7,29 +7,29 @@ ParamAttachments::ParamAttachments (Params& paramsToUse)
 {
 }
 
-std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
+std::unique_ptr<juce::ButtonParameterAttachment>
     ParamAttachments::createButtonAttachment (juce::String id, juce::Button& button)
 {
-    if (auto* tree = params.findTreeHolding (id))
-        return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (*tree, id, button);
+    if (auto* parameter = params.getParameter (id))
+        return std::make_unique<juce::ButtonParameterAttachment> (*parameter, button, &params.undoManager);
 
     return {};
 }
 
-std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>
+std::unique_ptr<juce::ComboBoxParameterAttachment>
     ParamAttachments::createComboBoxAttachment (juce::String id, juce::ComboBox& comboBox)
 {
-    if (auto* tree = params.findTreeHolding (id))
-        return std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (*tree, id, comboBox);
+    if (auto* parameter = params.getParameter (id))
+        return std::make_unique<juce::ComboBoxParameterAttachment> (*parameter, comboBox, &params.undoManager);
 
     return {};
 }
 
-std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>
+std::unique_ptr<juce::SliderParameterAttachment>
     ParamAttachments::createSliderAttachment (juce::String id, juce::Slider& slider)
 {
-    if (auto* tree = params.findTreeHolding (id))
-        return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (*tree, id, slider);
+    if (auto* parameter = params.getParameter (id))
+        return std::make_unique<juce::SliderParameterAttachment> (*parameter, slider, &params.undoManager);
 
     return {};
 }

@@ -29,8 +29,8 @@ public:
 
     KivArrowButtonComponent leftArrow;
     KivArrowButtonComponent rightArrow;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> leftAttachment;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> rightAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> leftAttachment;
+    std::unique_ptr<juce::ButtonParameterAttachment> rightAttachment;
 
 private:
     void timerCallback() override;

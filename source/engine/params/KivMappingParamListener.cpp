@@ -38,9 +38,19 @@ KivMappingParamListener::KivMappingParamListener (KivMapping& mappingToWrite, Pa
     // Bound in the order of the stored stem list, which is the order they register in; the
     // sample path has no row (it is a state property, not a parameter).
     for (const auto* row : Catalogue::mappingStemOrder())
-        if (row != nullptr)
-            bindings.add (makeMappingParameterId (row->stem, padIndex, mappingIndex), row->field (mapping),
-                          row->conversion, row->followUp, this);
+    {
+        if (row == nullptr)
+            continue;
+
+        // The binding keeps the parameter's own identifier text (shared, not a copy): 45 000 of
+        // them per instance.
+        auto id = makeMappingParameterId (row->stem, padIndex, mappingIndex);
+
+        if (const auto* parameter = params.getParameter (id))
+            id = parameter->paramID;
+
+        bindings.add (std::move (id), row->field (mapping), row->conversion, row->followUp, this);
+    }
 }
 
 KivMappingParamListener::~KivMappingParamListener()

@@ -52,29 +52,18 @@ KivMappingParameterLayout::KivMappingParameterLayout (KivParameterFactory& facto
 {
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout KivMappingParameterLayout::create()
-{
-    juce::AudioProcessorValueTreeState::ParameterLayout layout;
-
-    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
-        addPad (layout, pad);
-
-    addPresetStepParameters (layout);
-    return layout;
-}
-
-void KivMappingParameterLayout::addPad (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int pad)
+void KivMappingParameterLayout::addPad (juce::AudioProcessor& processor, int pad)
 {
     const auto padNumber = twoDigits (pad + 1);
 
     for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
-        layout.add (createMappingGroup (pad, mapping, padNumber));
+        processor.addParameterGroup (createMappingGroup (pad, mapping, padNumber));
 }
 
-void KivMappingParameterLayout::addPresetStepParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout)
+void KivMappingParameterLayout::addPresetStepParameters (juce::AudioProcessor& processor)
 {
-    layout.add (factory.createBoolParameter (KivConstants::GlobalStem::presetDown, "Preset Previous", false, {}, {}));
-    layout.add (factory.createBoolParameter (KivConstants::GlobalStem::presetUp, "Preset Next", false, {}, {}));
+    processor.addParameter (factory.createBoolParameter (KivConstants::GlobalStem::presetDown, "Preset Previous", false, {}, {}).release());
+    processor.addParameter (factory.createBoolParameter (KivConstants::GlobalStem::presetUp, "Preset Next", false, {}, {}).release());
 }
 
 std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::createMappingGroup (int pad, int mapping,

@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-/** Builds the parameters of the second tree from the mapping rows of the field catalogue, which no host sees: one per row for each of
+/** Builds the parameters of the second tree, which no host sees, from the mapping rows of the field catalogue: one per row for each of
     the 8 mappings of each of the 64 pads (one group per mapping), then the two preset-step switches
     ("presetdown", then "presetup"); every one non-automatable. The count follows the catalogue,
     so a new mapping setting is a row there and nothing here.
@@ -28,13 +28,11 @@ public:
                                ITreeStateWrapper& treeState,
                                const std::atomic<float>& hostTempo);
 
-    /** The whole second layout: every pad in order, then the preset-step switches. */
-    juce::AudioProcessorValueTreeState::ParameterLayout create();
+    /** Adds the 8 mapping groups of one pad to the processor that carries the second tree. */
+    void addPad (juce::AudioProcessor& processor, int pad);
 
-    /** Appends the 8 mapping groups of one pad. */
-    void addPad (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int pad);
-
-    void addPresetStepParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout);
+    /** Adds "presetdown", then "presetup", outside any group. */
+    void addPresetStepParameters (juce::AudioProcessor& processor);
 
 private:
     std::unique_ptr<juce::AudioProcessorParameterGroup> createMappingGroup (int pad, int mapping,

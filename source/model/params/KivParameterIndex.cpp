@@ -44,38 +44,38 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Forwarder)
 };
 
-KivParameterIndex::KivParameterIndex (const std::vector<juce::AudioProcessorValueTreeState*>& trees)
+KivParameterIndex::KivParameterIndex (const std::vector<juce::AudioProcessor*>& processors)
 {
     size_t total = 0;
 
-    for (auto* tree : trees)
-        total += (size_t) tree->processor.getParameters().size();
+    for (auto* processor : processors)
+        total += (size_t) processor->getParameters().size();
 
     entries.reserve (total);
     forwarders = std::make_unique<Forwarder[]> (total);
     byId.reset (total);
 
-    for (auto* tree : trees)
+    for (auto* processor : processors)
     {
         treeStarts.push_back ((int) entries.size());
-        addTree (*tree, tree->processor);
+        addProcessor (*processor);
     }
 }
 
 KivParameterIndex::~KivParameterIndex() = default;
 
-void KivParameterIndex::addTree (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessor& processor)
+void KivParameterIndex::addProcessor (juce::AudioProcessor& processor)
 {
     for (auto* p : processor.getParameters())
     {
         const auto position = (int) entries.size();
         auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p);
-        entries.push_back ({ ranged, &tree });
+        entries.push_back ({ ranged });
 
         if (ranged == nullptr)
             continue;
 
-        // The earliest tree wins when several hold an identifier, as lookups always tried the
+        // The earliest processor wins when several hold an identifier, as lookups always tried the
         // host tree first; a later one's entry is then reached only through its parameter.
         const auto& id = ranged->paramID;
         byId.insert (id.hash(), position, [&] (int other) { return entries[(size_t) other].parameter->paramID == id; });

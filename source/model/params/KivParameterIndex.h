@@ -10,9 +10,9 @@
 /*  Finds any of the kit's parameters by identifier in constant time, and carries the parameter
     listeners of the model and the engine.
 
-    Every parameter of the trees gets a listener list of its own here. The value-tree states
-    could carry these listeners too, but each of their lookups walks an ordered map of 45 000
-    identifiers, and the engine and the pad listeners register on every parameter of the kit
+    Every parameter of the trees gets a listener list of its own here. The host tree's value-tree
+    state could carry its listeners too, but its lookups walk an ordered map of identifiers, the
+    mapping tree has no such lists, and the engine and the pad listeners register on every parameter of the kit
     when the processor is built (and unregister when it goes), which made that lookup most of
     the plug-in's load time. The listeners are called exactly as the value-tree states call
     theirs: on the thread that changed the parameter, with the value in the parameter's units.
@@ -32,17 +32,16 @@ public:
     struct Entry
     {
         juce::RangedAudioParameter* parameter = nullptr;
-        juce::AudioProcessorValueTreeState* tree = nullptr;
     };
 
     using Listener = juce::AudioProcessorValueTreeState::Listener;
 
-    /** Over the trees in lookup order; each tree on a processor of its own. */
-    explicit KivParameterIndex (const std::vector<juce::AudioProcessorValueTreeState*>& trees);
+    /** Over the trees' processors in lookup order. */
+    explicit KivParameterIndex (const std::vector<juce::AudioProcessor*>& processors);
     ~KivParameterIndex();
 
-    /** The parameter with that identifier and its tree; null when there is none. When several
-        trees hold an identifier, the earliest tree's. */
+    /** The parameter with that identifier; null when there is none. When several processors
+        hold an identifier, the earliest one's. */
     const Entry* find (const juce::String& id) const;
 
     /** The entry of a parameter of any tree, found without reading its identifier; null for a
@@ -59,11 +58,11 @@ public:
 private:
     class Forwarder;
 
-    void addTree (juce::AudioProcessorValueTreeState& tree, juce::AudioProcessor& processor);
+    void addProcessor (juce::AudioProcessor& processor);
     int positionOf (const Entry& entry) const noexcept;
 
-    // The entries are the parameters of the first tree's processor in their order, then those of
-    // the second's, and so on; treeStarts[k] is the position of tree k's first. A parameter's own
+    // The entries are the parameters of the first processor in their order, then those of the
+    // second; treeStarts[k] is the position of processor k's first. A parameter's own
     // index in its processor, past one of these starts, finds its entry.
     std::vector<Entry> entries;
     std::vector<int> treeStarts;

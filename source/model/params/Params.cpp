@@ -12,7 +12,6 @@
 #include "model/samples/KivSamplePath.h"
 
 #include <cmath>
-#include <future>
 
 namespace
 {
@@ -43,62 +42,33 @@ namespace
 Params::Params (juce::AudioProcessor& processorToUse)
     : processor (processorToUse)
 {
-    static_assert (numNoHostTrees * padsPerNoHostTree == KivKitShape::numPads);
-
     createdParameters.ensureStorageAllocated (KivHostParameterLayout::numParameters
                                               + KivMappingParameterLayout::numParameters());
 
     // Every parameter is made here, on this thread, in creation order: the host's, each pad's
     // mappings, then the preset-step switches.
-    auto hostLayout = createParameterLayout();
-    std::vector<juce::AudioProcessorValueTreeState::ParameterLayout> mappingLayouts (numNoHostTrees);
-
-    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
-        createMappingParameters (mappingLayouts[(size_t) noHostTreeOfPad (pad)], pad);
-
-    KivParameterFactory factory (createdParameters);
-    KivMappingParameterLayout (factory, *this, hostTempo).addPresetStepParameters (mappingLayouts.back());
-
-    for (int tree = 0; tree < numNoHostTrees; ++tree)
-        dummyProcessors.push_back (std::make_unique<AudioProcessorDummy>());
-
-    noHostTrees.resize (numNoHostTrees);
-
-    // The trees are built at once, the host tree and the first mapping tree here, the others on
-    // threads of their own. A tree's construction touches only its processor, its parameters and
-    // its state (the undo manager is only stored, and the timer each tree starts registers under
-    // JUCE's timer lock). The threads are joined before anything else can reach the store; an
-    // exception on one of them comes out of get() here. A host short of threads still gets its
-    // processor: a tree whose thread cannot be made is built here, at its get().
-    const auto buildMappingTree = [this, &mappingLayouts] (size_t tree)
-    {
-        noHostTrees[tree] = std::make_unique<juce::AudioProcessorValueTreeState> (*dummyProcessors[tree], &undoManager,
-                                                                                juce::Identifier ("KIV-Beat No Host"),
-                                                                                std::move (mappingLayouts[tree]));
-    };
-
-    std::vector<std::future<void>> others;
-
-    for (size_t tree = 1; tree < (size_t) numNoHostTrees; ++tree)
-        others.push_back (std::async (std::launch::async | std::launch::deferred, buildMappingTree, tree));
-
     hostTree = std::make_unique<juce::AudioProcessorValueTreeState> (processor, &undoManager,
                                                                      juce::Identifier ("KIV-Beat"),
-                                                                     std::move (hostLayout));
-    buildMappingTree (0);
+                                                                     createParameterLayout());
+    dummyProcessor = std::make_unique<AudioProcessorDummy>();
 
-    for (auto& tree : others)
-        tree.get();
+    for (int pad = 0; pad < KivKitShape::numPads; ++pad)
+        createMappingParameters (*dummyProcessor, pad);
 
-    std::vector<juce::AudioProcessorValueTreeState*> trees { hostTree.get() };
-    for (auto& tree : noHostTrees)
-        trees.push_back (tree.get());
+    KivParameterFactory factory (createdParameters);
+    KivMappingParameterLayout (factory, *this, hostTempo).addPresetStepParameters (*dummyProcessor);
 
-    parameterIndex = std::make_unique<KivParameterIndex> (trees);
+    noHostTree = std::make_unique<KivMappingParameterTree> (*dummyProcessor, undoManager);
+    parameterIndex = std::make_unique<KivParameterIndex> (std::vector<juce::AudioProcessor*> { &processor, dummyProcessor.get() });
     storeInitialState();
 }
 
 Params::~Params() = default;
+
+void Params::startRecording()
+{
+    noHostTree->startRecording();
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout Params::createParameterLayout()
 {
@@ -106,10 +76,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout Params::createParameterLayou
     return KivHostParameterLayout (factory).create();
 }
 
-void Params::createMappingParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int pad)
+void Params::createMappingParameters (juce::AudioProcessor& mappingProcessor, int pad)
 {
     KivParameterFactory factory (createdParameters);
-    KivMappingParameterLayout (factory, *this, hostTempo).addPad (layout, pad);
+    KivMappingParameterLayout (factory, *this, hostTempo).addPad (mappingProcessor, pad);
 }
 
 void Params::storeInitialState()
@@ -132,12 +102,6 @@ void Params::storeInitialState()
 }
 
 //==============================================================================
-juce::AudioProcessorValueTreeState* Params::findTreeHolding (const juce::String& id) const
-{
-    const auto* entry = parameterIndex != nullptr ? parameterIndex->find (id) : nullptr;
-    return entry != nullptr ? entry->tree : nullptr;
-}
-
 juce::RangedAudioParameter* Params::getParameter (juce::String id)
 {
     const auto* entry = parameterIndex != nullptr ? parameterIndex->find (id) : nullptr;
@@ -168,13 +132,19 @@ void Params::setParameterValue (juce::String id, float normalised)
 
 void Params::storeParameterValue (juce::String id)
 {
-    auto* tree = findTreeHolding (id);
     auto* parameter = getParameter (id);
 
-    if (tree == nullptr || parameter == nullptr)
+    if (parameter == nullptr)
         return;
 
-    auto stored = tree->getParameterAsValue (id);
+    if (parameter->getParameterIndex() < noHostTree->getNumParameters()
+        && noHostTree->getProcessor().getParameters()[parameter->getParameterIndex()] == parameter)
+    {
+        noHostTree->storeValue (parameter->getParameterIndex());
+        return;
+    }
+
+    auto stored = hostTree->getParameterAsValue (id);
     const auto value = parameter->convertFrom0to1 (parameter->getValue());
 
     if ((float) stored.getValue() != value)

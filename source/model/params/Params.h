@@ -2,6 +2,7 @@
 
 #include "model/params/AudioProcessorDummy.h"
 #include "model/params/ITreeStateWrapper.h"
+#include "model/params/KivMappingParameterTree.h"
 #include "model/params/KivParameterIndex.h"
 #include "model/KivSharedText.h"
 
@@ -9,7 +10,6 @@
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
 class IKivSampler;
 class KivPad;
@@ -17,16 +17,15 @@ class KivPad;
 /*  The single owner of every parameter and of the kit state in which pad snapshots and sample
     paths travel.
 
-    Value-tree states: `hostTree` on the processor the host sees (global, voice-group and pad
-    parameters) and `noHostTrees` on dummy processors (the mapping parameters, pads in blocks of
-    16, and the two preset-step switches on the last), so that 45058 mapping parameters stay out
-    of the host's list. Every lookup tries the host tree first and the others after it.
+    Two trees: `hostTree`, the value-tree state on the processor the host sees (global,
+    voice-group and pad parameters), and `noHostTree` on `dummyProcessor`, which no host sees
+    (the 45 056 mapping parameters and the two preset-step switches), so that they stay out of
+    the host's list. Every lookup tries the host tree first and the other after it. The second
+    tree is no value-tree state: it keeps only what the kit's undo history needs of one (see
+    KivMappingParameterTree), which a value-tree state of 45 000 parameters made the largest
+    part of an instance's memory and construction.
 
-    The mapping parameters are spread over four trees so that the constructor can build them at
-    once on four threads: JUCE builds a tree by looking each parameter up, more than once, in an
-    ordered map of its identifiers, which made the mapping tree most of the plug-in's load time.
-
-    Threads: every tree and `createdParameters` are complete when the constructor returns and
+    Threads: both trees and `createdParameters` are complete when the constructor returns and
     never change, so any thread may look parameters up. Parameter values are set from the message
     thread, the host's automation threads and, offline, the audio thread; listeners run on the
     thread that sets the value. The kit's state properties (kitState) are written by the message
@@ -36,18 +35,19 @@ class KivPad;
 class Params : public ITreeStateWrapper
 {
 public:
-    /** Builds the trees (the mapping trees on threads of their own, joined before it returns)
-        and the initial pad snapshots and sample paths. Runs inside the processor's
-        construction, before any other thread can reach the store. */
+    /** Builds both trees and the initial pad snapshots and sample paths. Runs inside the
+        processor's construction, before any other thread can reach the store; the second tree
+        records nothing until startRecording(). */
     explicit Params (juce::AudioProcessor& processor);
     ~Params() override;
 
     //==============================================================================
-    /** The host tree's parameter with that identifier, else the mapping trees', else null. */
+    /** The host tree's parameter with that identifier, else the mapping tree's, else null. */
     juce::RangedAudioParameter* getParameter (juce::String id) override;
 
-    /** The tree holding the identifier (host tree first), or null. */
-    juce::AudioProcessorValueTreeState* findTreeHolding (const juce::String& id) const;
+    /** Starts writing changes of the mapping parameters into the undo history. Called once the
+        processor's construction has finished. */
+    void startRecording();
 
     /** Constant-time lookup of any parameter of every tree. */
     const KivParameterIndex& getIndex() const { return *parameterIndex; }
@@ -126,21 +126,16 @@ public:
     /** The host-visible layout; every parameter made is appended to createdParameters. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    /** Appends the 8 mapping groups of one pad to a mapping layout (and to createdParameters). */
-    void createMappingParameters (juce::AudioProcessorValueTreeState::ParameterLayout& layout, int pad);
+    /** Adds the 8 mapping groups of one pad to the dummy processor (and to createdParameters). */
+    void createMappingParameters (juce::AudioProcessor& mappingProcessor, int pad);
 
     //==============================================================================
-    static constexpr int numNoHostTrees = 4;
-    static constexpr int padsPerNoHostTree = 16;
-    /** The index in noHostTrees and dummyProcessors of the tree holding a pad's mapping parameters. */
-    static int noHostTreeOfPad (int pad) noexcept { return pad / padsPerNoHostTree; }
-
     juce::AudioProcessor& processor;
-    /** The processors of noHostTrees, in the same order. Together their parameter lists are the
-        mapping parameters in creation order. */
-    std::vector<std::unique_ptr<AudioProcessorDummy>> dummyProcessors;
+    /** The processor of noHostTree: its parameter list is the mapping parameters in creation
+        order, then "presetdown" and "presetup". */
+    std::unique_ptr<AudioProcessorDummy> dummyProcessor;
 
-    /** Undo history of the kit, shared by every tree and the state properties. */
+    /** Undo history of the kit, shared by both trees and the state properties. */
     juce::UndoManager undoManager { 200000, 10 };
 
     /** The kit's own state properties: each pad's snapshot ("padstate") and each mapping's
@@ -161,7 +156,7 @@ public:
     juce::CriticalSection kitStateLock;
 
     std::unique_ptr<juce::AudioProcessorValueTreeState> hostTree;
-    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState>> noHostTrees;
+    std::unique_ptr<KivMappingParameterTree> noHostTree;
 
     /** Every parameter of every tree in creation order (not owned): 2194 host parameters, the
         45056 mapping parameters, then "presetdown" and "presetup". Walk it to visit all. */

@@ -62,9 +62,9 @@ namespace
         is one undo transaction only for values copied before it began. */
     bool waitUntilStored (KivSampleViewsFixture& f, const juce::String& stem, float value)
     {
-        const auto id = makeMappingParameterId (stem, 0, 0);
-        auto stored = f.core->getParams().findTreeHolding (id)->getParameterAsValue (id);
-        return KivSampleViewsFixture::waitUntil ([&] { return std::abs ((float) stored.getValue() - value) < 1.0e-5f; });
+        auto& params = f.core->getParams();
+        const auto index = params.getParameter (makeMappingParameterId (stem, 0, 0))->getParameterIndex();
+        return KivSampleViewsFixture::waitUntil ([&] { return std::abs (params.noHostTree->getRecordedValue (index) - value) < 1.0e-5f; });
     }
 
     std::unique_ptr<juce::AudioFormatReader> readerFor (const juce::File& file)

@@ -38,9 +38,8 @@ namespace
         tune.setValue (1.0, juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (params.getParameterValue ("tunemap0000"), 1.0f);
 
-        // The tree writes parameter values into its state (through the undo manager) on its timer
-        // or when the state is copied.
-        params.findTreeHolding ("tunemap0000")->copyState();
+        // The tree writes parameter values into the undo history on its timer, or when asked.
+        params.noHostTree->recordChanges();
         EXPECT_TRUE (params.undoManager.canUndo());
     }
 

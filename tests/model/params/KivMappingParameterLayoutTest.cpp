@@ -136,23 +136,15 @@ namespace
             host = nullptr;
         }
 
-        // The parameter lists of the dummy processors one after the other (pads 0-15 on the
-        // first, and so on): the mapping parameters in creation order.
+        // The parameter list of the dummy processor: the mapping parameters in creation order.
         static const juce::Array<juce::AudioProcessorParameter*>& mappingProcessorParameters()
         {
-            static const auto all = []
-            {
-                juce::Array<juce::AudioProcessorParameter*> result;
-                for (auto& dummy : params->dummyProcessors)
-                    result.addArray (dummy->getParameters());
-                return result;
-            }();
-            return all;
+            return params->dummyProcessor->getParameters();
         }
 
         static juce::RangedAudioParameter* mappingParameter (const char* stem, int pad, int mapping)
         {
-            return params->noHostTrees[(size_t) Params::noHostTreeOfPad (pad)]->getParameter (makeMappingParameterId (stem, pad, mapping));
+            return params->getParameter (makeMappingParameterId (stem, pad, mapping));
         }
 
         // Each test that changes a value puts it back, so the shared store stays at its defaults.
@@ -254,22 +246,15 @@ namespace
         EXPECT_FALSE (up->get());
 
         int topLevel = 0;
-        for (auto& dummy : params->dummyProcessors)
-            for (auto* node : dummy->getParameterTree())
-                topLevel += node->getParameter() != nullptr ? 1 : 0;
+        for (auto* node : params->dummyProcessor->getParameterTree())
+            topLevel += node->getParameter() != nullptr ? 1 : 0;
         EXPECT_EQ (topLevel, 2);
-        EXPECT_EQ (params->noHostTrees.back()->getParameter ("presetup"), up);
+        EXPECT_EQ (params->getParameter ("presetup"), up);
     }
 
     TEST_F (MappingParameterLayout, OneGroupPerMappingNamedFromZeroAndOne)
     {
-        juce::Array<const juce::AudioProcessorParameterGroup*> groups;
-        for (auto& dummy : params->dummyProcessors)
-        {
-            const auto ofThisProcessor = dummy->getParameterTree().getSubgroups (false);
-            EXPECT_EQ (ofThisProcessor.size(), 8 * Params::padsPerNoHostTree);
-            groups.addArray (ofThisProcessor);
-        }
+        const auto groups = params->dummyProcessor->getParameterTree().getSubgroups (false);
         ASSERT_EQ (groups.size(), 512);
 
         struct GroupCase { int pad, mapping; const char* id; const char* name; };

@@ -76,9 +76,8 @@ namespace
     TEST_F (ParamsStore, StartsWithItsDocumentedState)
     {
         EXPECT_EQ (params.hostTree->state.getType().toString(), "KIV-Beat");
-        ASSERT_EQ (params.noHostTrees.size(), params.dummyProcessors.size());
-        for (auto& tree : params.noHostTrees)
-            EXPECT_EQ (tree->state.getType().toString(), "KIV-Beat No Host");
+        EXPECT_EQ (&params.noHostTree->getProcessor(), params.dummyProcessor.get());
+        EXPECT_EQ (params.noHostTree->getNumParameters(), params.dummyProcessor->getParameters().size());
         EXPECT_EQ (params.presetName, "Default");
         EXPECT_TRUE (params.presetPath.isEmpty());
         EXPECT_EQ (params.stateVersion, 1);
@@ -103,12 +102,10 @@ namespace
         }
     }
 
-    TEST_F (ParamsStore, TheDummyProcessorsAreSilentAndHidden)
+    TEST_F (ParamsStore, TheDummyProcessorIsSilentAndHidden)
     {
-        ASSERT_EQ ((int) params.dummyProcessors.size(), Params::numNoHostTrees);
-        for (auto& owned : params.dummyProcessors)
         {
-            auto& dummy = *owned;
+            auto& dummy = *params.dummyProcessor;
             EXPECT_TRUE (dummy.getName().isEmpty());
             EXPECT_FALSE (dummy.acceptsMidi() || dummy.producesMidi() || dummy.hasEditor());
             ASSERT_EQ (dummy.getBusCount (true), 1);
@@ -122,27 +119,29 @@ namespace
     }
 
     //==============================================================================
-    TEST_F (ParamsStore, LookupTriesTheHostTreeFirstThenTheOthers)
+    TEST_F (ParamsStore, LookupTriesTheHostTreeFirstThenTheOther)
     {
-        struct Case { const char* id; juce::AudioProcessorValueTreeState* tree; };
+        struct Case { const char* id; juce::AudioProcessor* processor; };
         const Case cases[] = {
-            { "volume", params.hostTree.get() },
-            { "volumepad05", params.hostTree.get() },
-            { "robinvoicegroupparam07", params.hostTree.get() },
-            { "volumemap0503", params.noHostTrees[0].get() },
-            { "tunemap1600", params.noHostTrees[1].get() },
-            { "filtercutoffmap4707", params.noHostTrees[2].get() },
-            { "matrix5destinationmap6307", params.noHostTrees[3].get() },
-            { "presetup", params.noHostTrees[3].get() },
-            { "presetdown", params.noHostTrees[3].get() },
+            { "volume", &host },
+            { "volumepad05", &host },
+            { "robinvoicegroupparam07", &host },
+            { "volumemap0503", params.dummyProcessor.get() },
+            { "tunemap1600", params.dummyProcessor.get() },
+            { "filtercutoffmap4707", params.dummyProcessor.get() },
+            { "matrix5destinationmap6307", params.dummyProcessor.get() },
+            { "presetup", params.dummyProcessor.get() },
+            { "presetdown", params.dummyProcessor.get() },
         };
 
         for (const auto& c : cases)
         {
             auto* parameter = params.getParameter (c.id);
             ASSERT_NE (parameter, nullptr) << c.id;
-            EXPECT_EQ (parameter, c.tree->getParameter (c.id)) << c.id;
-            EXPECT_EQ (params.findTreeHolding (c.id), c.tree) << c.id;
+            EXPECT_EQ (c.processor->getParameters()[parameter->getParameterIndex()], parameter) << c.id;
+
+            if (c.processor == &host)
+                EXPECT_EQ (parameter, params.hostTree->getParameter (c.id)) << c.id;
         }
     }
 
@@ -159,7 +158,6 @@ namespace
         for (const auto& id : bad)
         {
             EXPECT_EQ (params.getParameter (id), nullptr) << id;
-            EXPECT_EQ (params.findTreeHolding (id), nullptr) << id;
             EXPECT_EQ (params.getParameterValue (id), 0.0f) << id;
             EXPECT_EQ (params.getParameterRealValue (id), 0.0f) << id;
             params.setParameterValue (id, 1.0f);
@@ -238,7 +236,7 @@ namespace
             CountingListener listener;
             HostNotifications notifications;
             juce::AudioProcessor& owner = c.mapping < 0 ? static_cast<juce::AudioProcessor&> (host)
-                                                        : *params.dummyProcessors[(size_t) Params::noHostTreeOfPad (pad)];
+                                                        : *params.dummyProcessor;
             params.addParameterListener (id, &listener);
             owner.addListener (&notifications);
 
