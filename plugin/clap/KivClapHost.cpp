@@ -46,6 +46,12 @@ void KivClapHost::requestFlush() const
         params->request_flush (&host);
 }
 
+void KivClapHost::rescanValues() const
+{
+    if (params != nullptr && params->rescan != nullptr)
+        params->rescan (&host, CLAP_PARAM_RESCAN_VALUES);
+}
+
 void KivClapHost::latencyChanged() const
 {
     if (latency != nullptr && latency->changed != nullptr)

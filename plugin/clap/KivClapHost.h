@@ -22,6 +22,9 @@ public:
     void requestRestart() const;
     void requestFlush() const;
 
+    /** Asks the host to read every parameter's value again (main thread). */
+    void rescanValues() const;
+
     void latencyChanged() const;
     void noteNamesChanged() const;
     bool requestResize (std::uint32_t width, std::uint32_t height) const;

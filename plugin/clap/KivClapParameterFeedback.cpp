@@ -2,6 +2,7 @@
 
 #include "KivClapHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 KivClapParameterFeedback::KivClapParameterFeedback (juce::AudioProcessor& processorToUse,
@@ -67,10 +68,73 @@ void KivClapParameterFeedback::markPending (int index, Pending what)
         host.requestFlush();
 }
 
+void KivClapParameterFeedback::loadBegan()
+{
+    const std::lock_guard<std::mutex> guard (loadLock);
+    const auto self = std::this_thread::get_id();
+
+    for (auto& entry : loadingThreads)
+    {
+        if (entry.thread == self)
+        {
+            ++entry.depth;
+            return;
+        }
+    }
+
+    loadingThreads.push_back ({ self, 1 });
+    ++loadsRunning;
+}
+
+void KivClapParameterFeedback::loadEnded()
+{
+    {
+        const std::lock_guard<std::mutex> guard (loadLock);
+        const auto self = std::this_thread::get_id();
+        auto entry = std::find_if (loadingThreads.begin(), loadingThreads.end(),
+                                   [self] (const LoadingThread& e) { return e.thread == self; });
+
+        if (entry == loadingThreads.end() || --entry->depth > 0)
+            return;
+
+        loadingThreads.erase (entry);
+        --loadsRunning;
+    }
+
+    // Asked for after every load, changed values or not: the host cannot tell which stayed.
+    rescanWanted = true;
+
+    if (onLoadEnded)
+        onLoadEnded();
+}
+
+bool KivClapParameterFeedback::isLoadingOnThisThread() const
+{
+    if (loadsRunning.load() == 0)
+        return false;
+
+    const std::lock_guard<std::mutex> guard (loadLock);
+    const auto self = std::this_thread::get_id();
+
+    for (const auto& entry : loadingThreads)
+        if (entry.thread == self)
+            return true;
+
+    return false;
+}
+
 void KivClapParameterFeedback::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
     if (index < 0 || index >= (int) table.count() || isEchoOfHostValue (index))
         return;
+
+    // The load's value replaces a change still waiting to be told: the rescan brings the host
+    // the value the load left.
+    if (isLoadingOnThisThread())
+    {
+        pending[(size_t) index].fetch_and ((std::uint8_t) ~valueChanged);
+        return;
+    }
 
     pendingValues[(size_t) index] = newValue;
     markPending (index, valueChanged);

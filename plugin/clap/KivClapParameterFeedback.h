@@ -3,18 +3,26 @@
 #include "KivClapParameterTable.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 class KivClapHost;
 
 /** Parameter traffic between host and processor.
 
-    Host values are applied here; changes the plug-in makes itself (editor, MIDI learn, state
-    loads) are collected as they happen and handed to the host as events at the next process or
-    flush call. A change may come from any thread, so each parameter keeps its pending gesture
-    and value in atomics; the audio thread only reads and clears them. A host value being applied
-    is not echoed back: the processor reports it on the applying thread, which is recognised.
+    Host values are applied here; changes the plug-in makes itself (editor, MIDI learn, values of
+    MIDI-mapped controllers) are collected as they happen and handed to the host as events at the
+    next process or flush call. A change may come from any thread, so each parameter keeps its
+    pending gesture and value in atomics; the audio thread only reads and clears them. A host
+    value being applied is not echoed back: the processor reports it on the applying thread, which
+    is recognised.
+
+    A state, preset or pad load is no move of the user's: what it sets on its thread between
+    loadBegan and loadEnded becomes no event (a host writing automation would record a whole kit
+    of moves); the host is asked instead to read every value again once the load is over.
 */
 class KivClapParameterFeedback : private juce::AudioProcessorListener
 {
@@ -35,6 +43,16 @@ public:
         otherwise a change asks the host to flush. */
     void setProcessing (bool isProcessing) { processing = isProcessing; }
 
+    /** A load begins or ends on the calling thread (any thread); calls pair up and may nest. */
+    void loadBegan();
+    void loadEnded();
+
+    /** True once after a load has ended on some thread: the host is then to rescan the values on
+        its main thread. onLoadEnded is called (on the loading thread) when a load's last bracket
+        closes, so the plug-in can ask for a main-thread callback. */
+    bool takeRescanRequest() { return rescanWanted.exchange (false); }
+    std::function<void()> onLoadEnded;
+
 private:
     enum Pending : std::uint8_t
     {
@@ -50,6 +68,7 @@ private:
 
     void markPending (int index, Pending what);
     bool isEchoOfHostValue (int index) const;
+    bool isLoadingOnThisThread() const;
     bool push (const clap_output_events* out, int index, Pending what) const;
 
     juce::AudioProcessor& processor;
@@ -63,4 +82,18 @@ private:
 
     std::atomic<int> indexBeingApplied { -1 };
     std::atomic<std::thread::id> applyingThread {};
+
+    // The threads inside a load, with their nesting depth, under loadLock. loadsRunning lets the
+    // far more frequent changes outside any load (the audio thread's among them) pass without
+    // the lock.
+    struct LoadingThread
+    {
+        std::thread::id thread;
+        int depth = 0;
+    };
+
+    mutable std::mutex loadLock;
+    std::vector<LoadingThread> loadingThreads;
+    std::atomic<int> loadsRunning { 0 };
+    std::atomic<bool> rescanWanted { false };
 };

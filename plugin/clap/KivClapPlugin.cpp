@@ -151,12 +151,26 @@ void KivClapPlugin::createProcessor()
 
     capabilities = dynamic_cast<KivClapCapabilities*> (processor.get());
 
+    // A load the processor starts itself (a preset, a program change, a pad file) ends on
+    // whatever thread ran it; the host rescans on its main thread, after the callback.
+    parameterFeedback->onLoadEnded = [this] { host.requestCallback(); };
+
     if (capabilities != nullptr)
+    {
         capabilities->onNoteNamesChanged = [this]
         {
             noteNamesChanged = true;
             host.requestCallback();
         };
+
+        capabilities->onKitLoad = [feedback = parameterFeedback.get()] (bool loading)
+        {
+            if (loading)
+                feedback->loadBegan();
+            else
+                feedback->loadEnded();
+        };
+    }
 }
 
 void KivClapPlugin::releaseProcessor()
@@ -166,7 +180,10 @@ void KivClapPlugin::releaseProcessor()
     editor.reset();
 
     if (capabilities != nullptr)
+    {
         capabilities->onNoteNamesChanged = nullptr;
+        capabilities->onKitLoad = nullptr;
+    }
 
     processor->removeListener (this);
     renderer.reset();
@@ -277,6 +294,9 @@ void KivClapPlugin::onMainThread()
 
     if (noteNamesChanged.exchange (false))
         host.noteNamesChanged();
+
+    if (parameterFeedback->takeRescanRequest())
+        host.rescanValues();
 }
 
 void KivClapPlugin::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details)
@@ -311,10 +331,20 @@ bool KivClapPlugin::saveState (const clap_ostream* stream)
     return KivClapState::save (*processor, stream);
 }
 
+// The state's values reach the host as one rescan, asked for here on the main thread, never as
+// a value event each.
 bool KivClapPlugin::loadState (const clap_istream* stream)
 {
     const juce::MessageManagerLock messageThreadLock;
-    return KivClapState::load (*processor, stream);
+    parameterFeedback->loadBegan();
+    const auto loaded = KivClapState::load (*processor, stream);
+    parameterFeedback->loadEnded();
+
+    // A stream that was refused loaded nothing, and the values stand as they were.
+    if (parameterFeedback->takeRescanRequest() && loaded)
+        host.rescanValues();
+
+    return loaded;
 }
 
 bool KivClapPlugin::createEditor()

@@ -96,8 +96,14 @@ void KivBlockRenderer::process (juce::AudioBuffer<float>& buffer, juce::MidiBuff
 
     for (int i = 0; i < numSamples;)
     {
+        bool programChanged = false;
+
         while (midiProcessor.popEventDueAt (i, event))
-            handleEvent (event.getMessage());
+            programChanged = handleEvent (event.getMessage()) || programChanged;
+
+        // Offline a program change has loaded its kit by now: its pads may use other buses.
+        if (programChanged && processor.isNonRealtime())
+            routePads (buffer);
 
         const int end = juce::jlimit (i + 1, numSamples, midiProcessor.getNextEventPosition());
 
@@ -258,12 +264,12 @@ void KivBlockRenderer::routePads (juce::AudioBuffer<float>& buffer)
     previewPad.blockPosition = &samplePosition;
 }
 
-void KivBlockRenderer::handleEvent (const juce::MidiMessage& message)
+bool KivBlockRenderer::handleEvent (const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
 
     if (message.getRawDataSize() < 1)
-        return;
+        return false;
 
     const int status = data[0] & 0xf0;
     const int data1 = message.getRawDataSize() > 1 ? data[1] : 0;
@@ -291,7 +297,7 @@ void KivBlockRenderer::handleEvent (const juce::MidiMessage& message)
 
         case 0xc0:
             midiProcessor.handleProgramChange (data1, processor.isNonRealtime());
-            break;
+            return true;
 
         case 0xe0:
             engine.setPitchBend ((float) (data2 * 128 + data1) * 0.000061038882f - 0.5f);
@@ -300,6 +306,8 @@ void KivBlockRenderer::handleEvent (const juce::MidiMessage& message)
         default:
             break;
     }
+
+    return false;
 }
 
 void KivBlockRenderer::noteOn (int note, int velocity)

@@ -20,7 +20,8 @@ class Params;
 
     Audio thread only, but for prepare. In real time nothing here allocates, locks (beyond the
     keyboard state's lock around the editor notes) or touches files: controller values and
-    program changes go to the message thread through lock-free queues, a tempo change is a flag
+    program changes go to the message thread through lock-free queues (offline both apply at
+    their sample, a program change loading its kit here), a tempo change is a flag
     the engine's delivery picks up there, and a controller retargeted in panel mode is found in a
     table built with the processor. What a sample rate needs (voices, preview, the recorder's
     take) is set up in prepare, before the host's first block at that rate. */
@@ -56,7 +57,8 @@ private:
     void followTempo();
     void reportLatency();
     void routePads (juce::AudioBuffer<float>& buffer);
-    void handleEvent (const juce::MidiMessage& message);
+    /** True for a program change (which, offline, has loaded its kit on return). */
+    bool handleEvent (const juce::MidiMessage& message);
     void noteOn (int note, int velocity);
     void noteOff (int note);
     void controller (int number, int value);

@@ -41,4 +41,30 @@ public:
 
     /** Tells the host that the note names have changed, so it asks for them again. */
     std::function<void()> onNoteNamesChanged;
+
+    /** Told true when a state, preset or pad load starts setting parameters on the calling
+        thread, and false when it stops; calls pair up and may nest. The values a load sets are
+        the new kit's, not moves of the user's, so the CLAP module has the host read every value
+        again afterwards instead of reporting each as a change it might record. Called on
+        whichever thread loads (the message thread, a host's thread restoring the state, the
+        audio thread while the host renders offline). */
+    std::function<void (bool loading)> onKitLoad;
+
+    /** Brackets a load for onKitLoad on the current thread. */
+    class KitLoadScope
+    {
+    public:
+        explicit KitLoadScope (KivClapCapabilities& owner) : capabilities (owner) { capabilities.announceKitLoad (true); }
+        ~KitLoadScope() { capabilities.announceKitLoad (false); }
+
+    private:
+        KivClapCapabilities& capabilities;
+        JUCE_DECLARE_NON_COPYABLE (KitLoadScope)
+    };
+
+    void announceKitLoad (bool loading)
+    {
+        if (onKitLoad)
+            onKitLoad (loading);
+    }
 };

@@ -9,6 +9,7 @@
 #include "processor/KivBlockRenderer.h"
 #include "processor/KivCoreFrontEnd.h"
 #include "processor/KivMidiProcessorBase.h"
+#include "processor/KivOfflineKitWait.h"
 #include "processor/KivPadApplier.h"
 #include "processor/KivPadDisplayName.h"
 #include "processor/KivProgramChanges.h"
@@ -46,7 +47,8 @@ KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
     sfzImporter = std::make_unique<SfzImporter> (*params, *sampler);
     engine = std::make_unique<Engine> (*sampler, *params, *this, *this);
     padApplier = std::make_unique<KivPadApplier> (*params, *sampler);
-    presetLoader = std::make_unique<KivPresetLoader> (*params, *sampler, stateLock);
+    presetLoader = std::make_unique<KivPresetLoader> (*params, *sampler, stateLock,
+                                                      [this] (bool loading) { announceKitLoad (loading); });
     samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
     inputRecorder = std::make_unique<KivInputRecorder>();
     programChanges = std::make_unique<KivProgramChanges> (*engine, [this] { return params->presetPath.get(); },
@@ -56,6 +58,11 @@ KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
                                                               // meet the whole new kit after the block, not half of it.
                                                               applyPresetDocument (juce::File (path), std::move (document), false);
                                                           });
+    offlineWait = std::make_unique<KivOfflineKitWait> ([this]
+    {
+        return ! kitBusy.load (std::memory_order_acquire) && ! sampler->hasLoadingJobs();
+    });
+    programChanges->loadAtOnce = [this] (int index) { return loadProgramAtOnce (index); };
     midiProcessor = std::make_unique<KivMidiProcessorBase> (*params, programChanges.get());
     midiProcessor->onTimer = [this] { deliverAudioThreadRequests(); };
     blockRenderer = std::make_unique<KivBlockRenderer> (*this, *params, *sampler, *engine, keyboardState,
@@ -129,6 +136,11 @@ void KivCore::releaseResources()
 
 void KivCore::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Offline, a block never plays a kit half loaded: it waits for the load in progress and for
+    // the samples still loading (a state the host has just restored, a pad dropped meanwhile).
+    if (isNonRealtime())
+        offlineWait->waitUntilSettled();
+
     if (kitBusy.load (std::memory_order_acquire))
         blockRenderer->processWhileBusy (buffer, midi);
     else

@@ -19,6 +19,7 @@ class KivInputRecorder;
 class KivKitDocumentReader;
 class KivSamplePreview;
 class KivMidiProcessorBase;
+class KivOfflineKitWait;
 class KivPadApplier;
 class KivPresetLoader;
 class KivProgramChanges;
@@ -47,11 +48,14 @@ class SfzImporter;
       5. leaves: the keyboard state's lock, the program changes' read-ahead locks, the settings
          store's lock.
     The audio thread holds 3 for the whole block and never waits for anything before it; it
-    takes nothing but the keyboard state's lock. It never loads a kit itself, not even for an
-    offline program change: a kit load writes the value trees, whose listeners and JUCE's own
-    flushing timers run on the message thread without any of these locks, so two threads would
-    write them at once. Program changes are handed to the message thread, which loads them
-    right after the block (from the presets read ahead when it can). */
+    takes nothing but the keyboard state's lock. In real time it never loads a kit itself:
+    program changes are handed to the message thread, which loads them right after the block
+    (from the presets read ahead when it can). While the host renders offline a program change
+    takes effect at its sample: the audio thread parks (KivOfflineKitWait), holds the message
+    thread still (KivMessageThreadHold), loads the kit and waits for its samples; parked, it
+    lets the loads take the busy count without the callback lock, which it still holds. A
+    message thread that does not answer within programWaitMs (a host that blocks it for its
+    render) gets the program queued as in real time. */
 class KivCore : public juce::AudioProcessor,
                 public IKivProcessorInterface,
                 public IKivProcessor,
@@ -183,6 +187,7 @@ private:
     juce::StringArray getControllerParameterIds() const;
     void deliverAudioThreadRequests();
     void applyPresetDocument (const juce::File& file, std::unique_ptr<juce::XmlElement> document, bool asynchronous);
+    bool loadProgramAtOnce (int index);
     std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
     KivKitDocumentReader makeKitReader (bool alertMissingSamples);
 
@@ -208,6 +213,11 @@ private:
     std::unique_ptr<KivSamplePreview> samplePreview;
     std::unique_ptr<KivInputRecorder> inputRecorder;
     std::unique_ptr<KivBlockRenderer> blockRenderer;
+    std::unique_ptr<KivOfflineKitWait> offlineWait;
+
+    // How long an offline program change waits for the message thread to answer: it answers
+    // within milliseconds unless the host blocks it.
+    static constexpr int programWaitMs = 3000;
     juce::CriticalSection stateLock;
     KivUserMessages userMessages;
 

@@ -4,6 +4,7 @@
 #include "processor/KivCore.h"
 
 #include "processor/KivCoreFrontEnd.h"
+#include "processor/KivMessageThreadHold.h"
 #include "engine/Engine.h"
 #include "engine/KivOfflinePadRender.h"
 #include "engine/KivPresetFiles.h"
@@ -111,11 +112,35 @@ bool KivCore::isSamplePreviewPlaying() { return samplePreview->isPlaying(); }
 //==============================================================================
 // The client layer holds the callback lock while it runs processBlock, so this returns only
 // after a block in progress has finished; the blocks that follow render silence until the
-// flag is lowered (see kitBusy). Also called from the sampler's worker threads.
+// flag is lowered (see kitBusy). Also called from the sampler's worker threads, and, offline,
+// from the audio thread's own program-change load.
 void KivCore::suspendProcessing (bool shouldSuspend)
 {
-    const juce::ScopedLock sl (getCallbackLock());
-    kitBusy.store (shouldSuspend, std::memory_order_release);
+    const auto store = [this, shouldSuspend] { kitBusy.store (shouldSuspend, std::memory_order_release); };
+
+    if (! isNonRealtime())
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        store();
+        return;
+    }
+
+    // Offline the audio thread may hold the callback lock while it waits, parked, for this very
+    // load: then it plays nothing until the load is over, and the flag is stored without the lock.
+    for (;;)
+    {
+        if (getCallbackLock().tryEnter())
+        {
+            store();
+            getCallbackLock().exit();
+            return;
+        }
+
+        if (offlineWait->storeIfParked (store))
+            return;
+
+        offlineWait->waitBriefly();
+    }
 }
 
 bool KivCore::isKitBusy() const noexcept
@@ -373,17 +398,21 @@ void KivCore::reportProblem (const juce::String& title, const juce::String& text
 void KivCore::setStateInformation (const void* data, int sizeInBytes)
 {
     const juce::MessageManagerLock messageThread;
+    const KitLoadScope loading (*this);
     sfzImporter->cancel();
     makeKitReader (true).setStateInformation (data, sizeInBytes);
 }
 
 void KivCore::loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath)
 {
+    const KitLoadScope loading (*this);
     makeKitReader (false).loadPad (std::move (padXml), pad, filePath);
 }
 
 void KivCore::loadInitPreset (bool respectLock)
 {
+    const KitLoadScope loading (*this);
+
     if (! respectLock)
         sfzImporter->cancel();
 
@@ -398,6 +427,7 @@ void KivCore::loadPreset (const juce::String& path)
     if (engine->midiMap.learnEnabled.load() || ! juce::File::isAbsolutePath (path))
         return;
 
+    const KitLoadScope loading (*this);
     const juce::File file (path);
     const bool isDefault = file.getFileNameWithoutExtension() == "default";
 
@@ -449,6 +479,7 @@ void KivCore::applyPresetDocument (const juce::File& file, std::unique_ptr<juce:
     if (engine->midiMap.learnEnabled.load())
         return;
 
+    const KitLoadScope loading (*this);
     const bool isDefault = file.getFileNameWithoutExtension() == "default";
     params->presetPath = isDefault ? juce::String() : file.getFullPathName();
     params->presetPathChosenByUser = ! isDefault;
@@ -456,6 +487,41 @@ void KivCore::applyPresetDocument (const juce::File& file, std::unique_ptr<juce:
     sfzImporter->cancel();
     makeKitReader (false).loadStateFromXml (std::move (document), file.getFullPathName(), asynchronous);
     params->presetName = file.getFileNameWithoutExtension();
+}
+
+// Audio thread, offline: the program's kit replaces the current one at this sample, all pads at
+// once, and the block goes on once its samples are decoded. Parked meanwhile (see
+// KivOfflineKitWait), the audio thread lets the loads take the busy count. The kit is written
+// with the message thread held still, as the message thread would write it; when it does not
+// answer in time the program is left to it (false). A file that cannot be read leaves the kit
+// and says why.
+bool KivCore::loadProgramAtOnce (int index)
+{
+    bool loaded = false;
+
+    offlineWait->runParked ([this, index, &loaded]
+    {
+        const KivMessageThreadHold messageThread (programWaitMs);
+
+        if (! messageThread.isHeld())
+            return;
+
+        loaded = true;
+        auto program = programChanges->findProgram (index);
+
+        if (program.file == juce::File())
+            return;
+
+        if (program.document == nullptr)
+        {
+            reportProblem (presetRefusedTitle, program.result.getErrorMessage() + ". The kit was left as it was.");
+            return;
+        }
+
+        applyPresetDocument (program.file, std::move (program.document), false);
+    });
+
+    return loaded;
 }
 
 void KivCore::loadDefaultPreset()

@@ -61,9 +61,50 @@ void KivProgramChanges::selectProgram (int index)
     readAhead();
 }
 
-bool KivProgramChanges::selectProgramAtOnce (int)
+bool KivProgramChanges::selectProgramAtOnce (int index)
 {
-    return false;
+    return loadAtOnce && loadAtOnce (index);
+}
+
+KivProgramChanges::Program KivProgramChanges::findProgram (int index) const
+{
+    Program program;
+    {
+        const juce::ScopedLock sl (preparedLock);
+
+        for (const auto& entry : prepared)
+        {
+            if (entry.program == index && entry.document != nullptr)
+            {
+                program.file = juce::File (entry.path);
+                program.document = std::make_unique<juce::XmlElement> (*entry.document);
+                return program;
+            }
+        }
+    }
+
+    // The same listing and the same checks as the read-ahead, so both find the same kit.
+    const auto files = listPresetFiles (presetFolderFor (presetPath()), true);
+
+    if (! juce::isPositiveAndBelow (index, files.size()))
+        return program;
+
+    program.file = files.getReference (index);
+
+    if (! KivSampleFileOpener::isRegularFile (program.file) || program.file.getSize() > maxPresetBytes)
+    {
+        program.result = juce::Result::fail ("The file \"" + program.file.getFullPathName() + "\" is no preset file that can be read");
+        return program;
+    }
+
+    auto parsed = KivOutsideXml::readFile (program.file);
+
+    if (parsed.root != nullptr && ! parsed.root->hasTagName (KivKitDocumentFormat::Tag::root))
+        parsed = { nullptr, juce::Result::fail ("The file \"" + program.file.getFullPathName() + "\" holds no KIV-Beat kit") };
+
+    program.document = std::move (parsed.root);
+    program.result = parsed.result;
+    return program;
 }
 
 void KivProgramChanges::refresh()

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-/*  MIDI program changes: the message thread loads the preset at that position of the preset
-    listing. The audio thread never loads one itself, offline renders included (a kit load
-    writes the value trees, which the message thread writes meanwhile without any lock the audio
-    thread could respect): it queues the program, and the MIDI processor's 20 ms timer loads it
-    right after the block, while the processing is held for it.
+/*  MIDI program changes: the preset at that position of the preset listing is loaded. In real
+    time the audio thread queues the program and the message thread loads it (the MIDI
+    processor's 20 ms timer). While the host renders offline the program takes effect at its
+    sample: the audio thread loads the kit itself, all pads at once, and waits for its samples
+    (loadAtOnce, see KivOfflineKitWait), so an export is the same every time.
 
-    To keep that load short and free of file reading, a worker thread of its own reads ahead: it
+    To keep a load short and free of file reading, a worker thread of its own reads ahead: it
     lists the preset folder (bounded, cancellable) and reads and parses the presets around the
     current one (the one before, the current, the one after) and the first, which is what hosts
     send at the start of a render. selectProgram applies a prepared document when the program
@@ -41,9 +41,25 @@ public:
 
     void selectProgram (int index) override;
 
-    /** The audio thread's question while the host renders offline: always false, so that the
-        program is queued for the message thread (see above). */
+    /** The audio thread's call while the host renders offline: loadAtOnce (index); false (the
+        program is then queued for the message thread) when it is empty or did not load. */
     bool selectProgramAtOnce (int index) override;
+
+    /** Loads the program on the calling thread and waits for the kit (the processor's offline
+        load); false when it could not load it there. Set once, before any block. */
+    std::function<bool (int index)> loadAtOnce;
+
+    /** The preset at a position of the listing, for a load on the calling thread, which may read
+        files: the document read ahead (a copy) or else the file read now. No such position: file
+        is empty. A file that holds no kit: document is null and result says why. */
+    struct Program
+    {
+        juce::File file;
+        std::unique_ptr<juce::XmlElement> document;
+        juce::Result result = juce::Result::ok();
+    };
+
+    Program findProgram (int index) const;
 
     /** Message thread, every 20 ms: when the preset path has changed since the last read-ahead,
         asks the worker to read ahead again. */

@@ -161,3 +161,75 @@ TEST_F (ClapStateTest, StreamsThatRefuseBytesFailTheSave)
 
     EXPECT_FALSE (state->save (&instance->get(), nullptr));
 }
+
+// A state load is no move of the user's: a host that writes automation must not see the kit's
+// values as value events (the reader sets every parameter back to its default and then to the
+// state's). It is asked instead, once and on its main thread, to read the values again. Changes
+// the plug-in makes itself during play still reach it as events: a MIDI-learned controller.
+TEST_F (ClapStateTest, AStateLoadWhileActiveAsksForOneRescanInsteadOfAValueEventEach)
+{
+    const auto volume = instance->parameterInfo (0);
+    const auto learn = instance->parameterInfo (15);
+    const auto padVolume = instance->parameterInfo (146 + 4);
+    ASSERT_STREQ (learn.name, "Midi Learn");
+    ASSERT_STREQ (padVolume.name, "Volume 01");
+
+    std::vector<char> unchanged, changed;
+    ASSERT_TRUE (instance->saveState (unchanged));
+
+    ClapTestInputEvents lowerVolume;
+    lowerVolume.paramValue (0, volume.id, volume.min_value).paramValue (0, padVolume.id, padVolume.min_value);
+    instance->extension<clap_plugin_params> (CLAP_EXT_PARAMS)->flush (&instance->get(), lowerVolume.list(), nullptr);
+    ASSERT_TRUE (instance->saveState (changed));
+    instance.reset();
+
+    struct Case { const char* what; const std::vector<char>& state; double volume; };
+
+    for (const auto& c : { Case { "a state like the instance's", unchanged, volume.default_value },
+                           Case { "a state that changes values", changed, volume.min_value } })
+    {
+        SCOPED_TRACE (c.what);
+        ClapTestHost loadingHost;
+        ClapTestInstance loading (module(), loadingHost);
+        ASSERT_TRUE (loading.isReady());
+        const auto* render = loading.extension<clap_plugin_render> (CLAP_EXT_RENDER);
+        ASSERT_TRUE (render->set (&loading.get(), CLAP_RENDER_OFFLINE));
+        ASSERT_TRUE (loading.start (48000.0, 256));
+
+        ClapTestOutputEvents out;
+        ASSERT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+        ASSERT_TRUE (loading.loadState (c.state));
+
+        // Blocks and the host's loop run until what the load started has settled, and a while
+        // after, so that a late event would be seen.
+        std::vector<char> again;
+        ASSERT_TRUE (loadingHost.pumpUntil ([&]
+        {
+            EXPECT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+            return loading.saveState (again) && again == c.state;
+        }));
+
+        for (int i = 0; i < 20; ++i)
+        {
+            loadingHost.pump();
+            ASSERT_EQ (loading.process (256, ClapTestInputEvents(), out), CLAP_PROCESS_CONTINUE);
+        }
+
+        EXPECT_EQ (out.ofType (CLAP_EVENT_PARAM_VALUE).size(), 0u);
+        EXPECT_EQ (loadingHost.rescans, std::vector<std::uint32_t> { CLAP_PARAM_RESCAN_VALUES });
+        EXPECT_EQ (loadingHost.rescansOffMainThread, 0);
+        EXPECT_DOUBLE_EQ (loading.parameterValue (volume.id), c.volume);
+
+        // Learning binds the controller to the parameter moved last: a value neither state holds.
+        ClapTestInputEvents learnVolume;
+        learnVolume.paramValue (0, learn.id, 1.0).paramValue (0, padVolume.id, padVolume.min_value + (padVolume.max_value - padVolume.min_value) / 4)
+                   .midi (100, 0xb0, 7, 127);
+        ClapTestOutputEvents afterLoad;
+        ASSERT_EQ (loading.process (256, learnVolume, afterLoad), CLAP_PROCESS_CONTINUE);
+
+        const auto values = afterLoad.ofType (CLAP_EVENT_PARAM_VALUE);
+        ASSERT_EQ (values.size(), 1u);
+        EXPECT_EQ (values[0].paramValue.param_id, padVolume.id);
+        EXPECT_DOUBLE_EQ (values[0].paramValue.value, padVolume.max_value);
+    }
+}

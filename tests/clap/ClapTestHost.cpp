@@ -26,7 +26,14 @@ ClapTestHost::ClapTestHost (Options optionsToUse) : options (optionsToUse)
         self.callbackPending = true;
     };
 
-    params.rescan = [] (const clap_host*, std::uint32_t) {};
+    params.rescan = [] (const clap_host* h, std::uint32_t flags)
+    {
+        auto& self = of (h);
+        self.rescans.push_back (flags);
+
+        if (std::this_thread::get_id() != self.mainThread)
+            ++self.rescansOffMainThread;
+    };
     params.clear = [] (const clap_host*, clap_id, std::uint32_t) {};
     params.request_flush = [] (const clap_host* h) { ++of (h).flushRequests; };
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -56,6 +57,8 @@ public:
     int flushRequests = 0;
     int latencyChanges = 0;
     int noteNameChanges = 0;
+    std::vector<std::uint32_t> rescans;     // the flags of each rescan request
+    int rescansOffMainThread = 0;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
     std::map<clap_id, std::uint32_t> timers;    // id -> period in ms
     std::set<int> fds;
@@ -66,6 +69,7 @@ private:
     const void* extension (const char* id);
 
     Options options;
+    const std::thread::id mainThread = std::this_thread::get_id();
     clap_host host;
     const clap_plugin* attached = nullptr;
     bool callbackPending = false;

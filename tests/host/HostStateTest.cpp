@@ -132,11 +132,9 @@ TEST_F (HostStateTest, AKitRestoredByTheHostPlaysItsSampleAtTheNotesOffset)
 }
 
 // Offline, a program change loads the preset at that position of the preset folder (the music
-// folder while no preset is loaded), in natural order: kit1, kit2, kit10. VST3 carries no MIDI
-// program changes, so the VST2 module takes them here.
-// A block that arrives while a load holds the processing (sample jobs of the last program still
-// running) renders silence but keeps its program change: JUCE's clients would drop a suspended
-// processor's MIDI, and with it the program for good.
+// folder while no preset is loaded), in natural order: kit1, kit2, kit10, within the block that
+// carries it (the module's client holds the callback lock around the block meanwhile). VST3
+// carries no MIDI program changes, so the VST2 module takes them here.
 TEST_F (HostStateTest, OfflineProgramChangesLoadPresetsOfTheFolderInNaturalOrder)
 {
     const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
@@ -169,19 +167,6 @@ TEST_F (HostStateTest, OfflineProgramChangesLoadPresetsOfTheFolderInNaturalOrder
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
         vst2->processBlock (buffer, midi);
-
-        // The message thread loads the program right after the block, so the render goes on
-        // until then.
-        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 30000.0;
-
-        while (std::abs (volume->getValue() - c.expected) > 1.0e-4f
-               && juce::Time::getMillisecondCounterHiRes() < deadline)
-        {
-            juce::MidiBuffer none;
-            buffer.clear();
-            vst2->processBlock (buffer, none);
-            juce::Thread::sleep (2);
-        }
 
         EXPECT_NEAR (volume->getValue(), c.expected, 1.0e-4f) << "program " << c.program;
     }

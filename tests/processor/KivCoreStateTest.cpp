@@ -5,7 +5,10 @@
 #include "processor/document/KivStateBlock.h"
 #include "support/WaitUntil.h"
 
+#include <atomic>
+#include <cstring>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -160,9 +163,9 @@ TEST_F (KivCoreState, LoadingTheDefaultPresetClearsThePresetPathAndMidiLearnBloc
     EXPECT_EQ (rig.core->getPresetName(), "default");
 }
 
-// Offline, a program change is loaded right after its block by the message thread, from the
-// presets read ahead (the first, and those around the current one) or, for a jump past them,
-// from the file; the audio thread loads no kit. Either way the positions count in natural order.
+// Offline, a program change is loaded by the block itself, from the presets read ahead (the
+// first, and those around the current one) or, for a jump past them, from the file. Either way
+// the positions count in natural order.
 TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
 {
     const auto folder = presetsFolder();
@@ -187,10 +190,7 @@ TEST_F (KivCoreState, OfflineProgramChangesLoadPresetsInNaturalOrder)
         midi.addEvent (juce::MidiMessage::programChange (1, c.program), 0);
         rig.render (midi);
 
-        if (c.program != 4)
-            EXPECT_NE (rig.core->getPresetName(), c.expected) << "the audio thread loads no kit";
-
-        EXPECT_TRUE (waitUntil ([&] { return rig.core->getPresetName() == c.expected; }));
+        EXPECT_EQ (rig.core->getPresetName(), c.expected) << "loaded within the block";
         EXPECT_NEAR (rig.core->getParams().getParameterRealValue ("pitchpad00"),
                      (float) juce::String (c.expected).getTrailingIntValue() / 20.0f, 1.0e-4f);
     }
@@ -217,4 +217,141 @@ TEST_F (KivCoreState, AFifoAmongThePresetsBlocksNoProgramChange)
     }
 
     EXPECT_TRUE (waitUntil ([&] { return rig.core->getPresetName() == "b"; }));
+}
+
+namespace
+{
+    // A constant sample: its sign tells which kit plays.
+    std::vector<float> constantFrames (float value, int length = 48000)
+    {
+        return std::vector<float> ((size_t) length, value);
+    }
+
+    // Two presets of one pad each, "a" playing +0.5 and "b" playing -0.5 on note 36; a before b
+    // in the listing.
+    void writeSignedKits()
+    {
+        KivCoreRig maker;
+        const auto folder = presetsFolder();
+        maker.loadSample (0, 0, maker.writeSample ("plus", constantFrames (0.5f)));
+        ASSERT_TRUE (maker.core->savePreset (folder.getChildFile ("a.kivbeat").getFullPathName()).wasOk());
+        maker.loadSample (0, 0, maker.writeSample ("minus", constantFrames (-0.5f)));
+        ASSERT_TRUE (maker.core->savePreset (folder.getChildFile ("b.kivbeat").getFullPathName()).wasOk());
+    }
+
+    constexpr int blocksRendered = 8;
+    constexpr int changeBlock = 2;
+    constexpr int changeOffset = 100;
+    constexpr int changeSample = changeBlock * KivCoreRig::blockSize + changeOffset;
+
+    enum class RenderThread
+    {
+        message,            // the host renders on its message thread
+        ownWithLoop,        // on a thread of its own while the message loop runs
+        ownLoopBlocked      // on a thread of its own while the message thread waits for it
+    };
+
+    // An offline export of kit "a": a note at the start, then a program change to "b" in the
+    // middle of a block with a note at the same sample. The left output of every block, rendered
+    // on the thread given.
+    std::vector<float> exportWithProgramChange (RenderThread where)
+    {
+        KivCoreRig rig;
+        rig.core->loadPreset (presetsFolder().getChildFile ("a.kivbeat").getFullPathName());
+        const auto& mapping = rig.core->getSampler().getMapping (0, 0);
+        EXPECT_TRUE (waitUntil ([&]
+        {
+            const auto* sample = mapping.loadedSample.load();
+            return ! rig.core->hasPadsToRead() && sample != nullptr && sample->path.endsWith ("plus.wav")
+                && mapping.length.load() == sample->getLength();
+        }));
+
+        rig.core->setNonRealtime (true);
+        std::vector<float> left;
+
+        const auto render = [&]
+        {
+            for (int b = 0; b < blocksRendered; ++b)
+            {
+                juce::MidiBuffer midi;
+
+                if (b == 0)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+
+                if (b == changeBlock)
+                {
+                    midi.addEvent (juce::MidiMessage::programChange (1, 1), changeOffset);
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), changeOffset);
+                }
+
+                const auto block = rig.render (midi);
+                left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + block.getNumSamples());
+            }
+        };
+
+        if (where == RenderThread::message)
+        {
+            render();
+        }
+        else if (where == RenderThread::ownWithLoop)
+        {
+            std::atomic<bool> done { false };
+            std::thread renderer ([&] { render(); done = true; });
+            EXPECT_TRUE (waitUntil ([&] { return done.load(); }));
+            renderer.join();
+        }
+        else
+        {
+            std::thread (render).join();
+        }
+
+        if (where != RenderThread::ownLoopBlocked)
+            EXPECT_EQ (rig.core->getPresetName(), "b");
+
+        return left;
+    }
+}
+
+// An offline export is the same every time, and the program change takes effect at its sample:
+// kit "a" up to it, kit "b" from it on, no silent blocks while "b" loads. The host may render on
+// its message thread (this one), or on another while the message loop runs.
+TEST_F (KivCoreState, AnOfflineProgramChangeTakesEffectAtItsSampleTheSameEveryTime)
+{
+    writeSignedKits();
+
+    struct Case { const char* what; RenderThread where; };
+    std::vector<float> first;
+
+    for (const auto& c : { Case { "on the message thread", RenderThread::message },
+                           Case { "the same again", RenderThread::message },
+                           Case { "on a thread of its own", RenderThread::ownWithLoop } })
+    {
+        SCOPED_TRACE (c.what);
+        const auto left = exportWithProgramChange (c.where);
+        ASSERT_EQ (left.size(), (size_t) (blocksRendered * KivCoreRig::blockSize));
+
+        for (int i = changeSample - 300; i < changeSample; ++i)
+            ASSERT_GT (left[(size_t) i], 0.0f) << "kit a plays before the change, at " << i;
+
+        for (int i = changeSample; i < (int) left.size(); ++i)
+            ASSERT_LE (left[(size_t) i], 0.0f) << "nothing of kit a after the change, at " << i;
+
+        for (int i = changeSample + 64; i < (int) left.size(); ++i)
+            ASSERT_LT (left[(size_t) i], 0.0f) << "kit b plays from the change on, at " << i;
+
+        if (first.empty())
+            first = left;
+        else
+            EXPECT_EQ (std::memcmp (left.data(), first.data(), left.size() * sizeof (float)), 0) << "byte for byte";
+    }
+}
+
+// A host that blocks its message thread until its render has ended: the block cannot write the
+// kit while that thread may run its timers, and it never waits for it for good. The program is
+// loaded by the message thread once it runs again, as in real time.
+TEST_F (KivCoreState, AnOfflineProgramChangeWhileTheMessageThreadIsBlockedNeverHangs)
+{
+    writeSignedKits();
+    const auto left = exportWithProgramChange (RenderThread::ownLoopBlocked);
+    EXPECT_EQ (left.size(), (size_t) (blocksRendered * KivCoreRig::blockSize));
 }

@@ -18,13 +18,16 @@
 #include "processor/KivProperties.h"
 #include "processor/document/KivStateBlock.h"
 #include "processor/sfz/SfzParser.h"
+#include "support/AllocationProbe.h"
 #include "support/KivCoreRig.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -656,6 +659,104 @@ namespace
         const auto same = writeFile ("big2.wav", wavFile (1, 16, std::string (8000, '\1')));
         ASSERT_TRUE (loader.readSample (another, same.getFullPathName(), 1.0f, lock));
         EXPECT_EQ (another.loadedSample.load()->getLength(), 4000);
+    }
+
+    // A WAV file of the given sample format whose header claims dataBytes of audio, made sparse
+    // (truncate extends it with holes), so a huge file costs neither time nor disk here.
+    juce::File sparseWav (const juce::String& name, int format, int bits, int channels, juce::int64 dataBytes)
+    {
+        auto bytes = wavFile (format, bits, {}, {}, dataBytes, channels);
+        const auto riffSize = (juce::uint32) (bytes.size() - 8 + (size_t) dataBytes);
+        std::memcpy (bytes.data() + 4, &riffSize, 4);
+        const auto file = writeFile (name, bytes);
+        EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) (bytes.size() + (size_t) dataBytes)), 0);
+        return file;
+    }
+
+    // Bytes the C allocator holds for the process: its arenas and its mapped blocks.
+    size_t heapBytesInUse()
+    {
+        const auto info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    }
+
+    // Whatever its sample format, a WAV of 1 GiB decodes to more than the instance's sample
+    // memory: it is refused from its header with the memory message, without a decode, and the
+    // pad is left with an empty entry that says why (no sample, no length, not loading).
+    TEST_F (HostileInput, AGigabyteWavIsRefusedFromItsHeaderAndThePadStaysClear)
+    {
+        constexpr juce::int64 oneGiB = (juce::int64) 1 << 30;
+
+        struct Case { const char* what; int format; int bits; int channels; };
+
+        for (const auto& c : { Case { "16-bit stereo", 1, 16, 2 }, Case { "16-bit mono", 1, 16, 1 },
+                               Case { "24-bit stereo", 1, 24, 2 }, Case { "float stereo", 3, 32, 2 } })
+        {
+            SCOPED_TRACE (c.what);
+            const auto file = sparseWav ("huge-" + juce::String (c.bits) + "-" + juce::String (c.channels) + ".wav",
+                                         c.format, c.bits, c.channels, oneGiB);
+            const auto& mapping = core().getSampler().getMapping (0, 0);
+
+            const auto hung = hangs ([&]
+            {
+                core().getParams().setSamplePath (0, 0, file.getFullPathName(), false, true, true, false);
+                KivTestWait::until ([&]
+                {
+                    const auto* sample = mapping.loadedSample.load();
+                    return sample != nullptr && sample->path == file.getFullPathName() && mapping.loadProgress.load() == 0.0f;
+                });
+            });
+
+            EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
+            const auto* sample = mapping.loadedSample.load();
+            ASSERT_NE (sample, nullptr);
+            EXPECT_EQ (sample->errorText, KivSampleReader::overBudgetTextFor (file.getFullPathName()));
+            EXPECT_EQ (sample->getLength(), 0);
+            EXPECT_EQ (mapping.length.load(), 0);
+            EXPECT_FALSE (mapping.missing.load());
+            EXPECT_EQ (core().getSampler().getLoadingProgress (0, 0), 0.0f);
+        }
+    }
+
+    // A long sample within the budget: a decode asked to stop at its first look has taken no
+    // memory for the sample yet (it used to zero the whole length first, seconds of work that a
+    // processor being deleted had to wait for).
+    TEST (HostileSampleMemory, ADecodeAskedToStopAtOnceHasTakenNoMemoryForTheSample)
+    {
+        if (! AllocationProbe::isAvailable())
+            GTEST_SKIP() << "the sanitizer's allocator keeps its own books";
+
+        constexpr juce::int64 frames = 80 * 1000 * 1000;   // 640 MB decoded, within the budget
+        const auto file = sparseWav ("long.wav", 1, 16, 2, frames * 4);
+        const KivSampleReader reader { juce::MemoryBlock() };
+
+        const auto before = heapBytesInUse();
+        size_t atFirstLook = 0;
+        int looks = 0;
+
+        const auto result = reader.readSample (file.getFullPathName(), {}, [&]
+        {
+            if (looks++ == 0)
+                atFirstLook = heapBytesInUse();
+
+            return true;
+        });
+
+        EXPECT_EQ (result.status, KivSampleReader::Status::stopped);
+        ASSERT_GT (looks, 0);
+        EXPECT_LT (atFirstLook, before + (size_t) 16 * 1024 * 1024) << "bytes taken before the first look: " << (atFirstLook - before);
+    }
+
+    // The processor's deletion asks a running decode to stop and waits only for its current
+    // chunk.
+    TEST_F (HostileInput, DeletingTheProcessorDuringALongDecodeReturns)
+    {
+        constexpr juce::int64 frames = 80 * 1000 * 1000;
+        const auto file = sparseWav ("long-kit.wav", 1, 16, 2, frames * 4);
+        core().getParams().setSamplePath (0, 0, file.getFullPathName(), false, true, true, false);
+        ASSERT_TRUE (KivTestWait::until ([&] { return core().getSampler().getLoadingProgress (0, 0) > 0.0f; }));
+
+        EXPECT_FALSE (hangs ([&] { rig.core.reset(); })) << "still running at the watchdog's deadline";
     }
 
     TEST_F (HostileInput, OutputStaysFiniteWithNonFiniteSampleValues)

@@ -573,6 +573,33 @@ namespace
         return ok;
     }
 
+    // The sample views of a mapping whose file no format could read, and of one whose file has
+    // moved away: the waveform view says why it shows no waveform.
+    bool shootSamplesWithoutAudio (const juce::File& folder, const juce::File& music)
+    {
+        const auto broken = music.getChildFile ("Crash 16 inch.wav");
+        broken.replaceWithText ("not audio");
+        const auto moved = music.getChildFile ("Old Kit/Ride Bell.wav");
+        auto ok = true;
+
+        for (auto [file, name] : { std::pair { broken, "sample-views-failed" }, std::pair { moved, "sample-views-missing" } })
+        {
+            KivSampleViewsFixture f;
+            f.core->getParams().setSamplePath (0, 0, file.getFullPathName(), false, true, false, false);
+            ok &= KivEditorTestRig::waitUntil ([&]
+            {
+                const juce::ScopedLock lock (f.sampler().getLock());
+                const auto* sample = f.mapping().loadedSample.load();
+                return ! f.sampler().hasLoadingJobs() && (f.mapping().missing.load() || (sample != nullptr && sample->errorText.isNotEmpty()));
+            });
+            f.showMapping (0, 0);
+            f.show();
+            ok &= shootComponent (f, folder, name);
+        }
+
+        return ok;
+    }
+
     // The sample views as the pad editor page lays them out, with a beat-like stereo sample:
     // markers, loop, fades, the overview box, the sample settings and the file name line; then
     // zoomed in to single samples, and the settings with FIX and the granular algorithm.
@@ -791,6 +818,7 @@ int main (int argc, char** argv)
         }
         ok &= shootSampleViews (output);
         ok &= shootTruncation (output);
+        ok &= shootSamplesWithoutAudio (output, home.getChildFile ("Music"));
         ok &= shootSlicePage (output, home.getChildFile ("Music"));
         ok &= shootModulationPages (output, home.getChildFile ("Music"));
     }

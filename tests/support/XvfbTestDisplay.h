@@ -35,6 +35,9 @@ public:
     /** The display's name, such as ":417", as DISPLAY holds it. */
     const juce::String& name() const { return displayName; }
 
+    /** The server's process (for programs that read its CPU time); -1 when none runs. */
+    pid_t serverProcess() const { return server; }
+
     /** The test's own connection (separate from JUCE's and the plug-ins'). */
     ::Display* get() const { return display; }
 

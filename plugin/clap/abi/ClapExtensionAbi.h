@@ -95,6 +95,11 @@ struct clap_plugin_params
     void (*flush) (const clap_plugin* plugin, const clap_input_events* in, const clap_output_events* out);
 };
 
+enum : std::uint32_t
+{
+    CLAP_PARAM_RESCAN_VALUES = 1u << 0,
+};
+
 struct clap_host_params
 {
     void (*rescan) (const clap_host* host, std::uint32_t flags);

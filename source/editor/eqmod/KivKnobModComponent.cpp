@@ -1,5 +1,6 @@
 #include "editor/eqmod/KivKnobModComponent.h"
 
+#include "editor/shell/KivShownInWindow.h"
 #include "model/KivConstants.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
@@ -66,7 +67,7 @@ void KivKnobModComponent::recomputeRanges()
 
 void KivKnobModComponent::timerCallback()
 {
-    if (mapping == nullptr || ! isShowing())
+    if (mapping == nullptr || ! KivShownInWindow::check (*this))
         return;
 
     if (dirty.exchange (false))

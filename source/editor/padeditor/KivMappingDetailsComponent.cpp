@@ -5,7 +5,6 @@
 #include "editor/padeditor/IKivMappingSelectedCallback.h"
 #include "editor/padeditor/IKivRepaintCallback.h"
 #include "editor/shell/KivDrawingUtilities.h"
-#include "editor/shell/KivFonts.h"
 #include "editor/shell/ParamAttachments.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "editor/shell/platform/KivDesktopOpener.h"
@@ -235,11 +234,10 @@ void KivMappingDetailsComponent::paint (juce::Graphics& g)
     const auto h = getHeight();
     fillPanelBackground (g, getLocalBounds());
 
-    // Group titles in a 20 px column at the left of their controls.
-    const auto titleFont = makeFont (14.0f, 1, KivConstants::Editor::typefaceName);
-    const juce::Colour titleColour (0xff858585);
-    drawTextUpwards (g, "MAPPING", { 0.0f, 0.0f, 20.0f, (float) (h - 28) }, titleFont, titleColour, false);
-    drawTextUpwards (g, "FILTER    AMP", { (float) (ampShape.getX() - 70), 0.0f, 20.0f, (float) (h - 28) }, titleFont, titleColour, false);
+    // The group titles are the title strips of the pad editor's pages, above the bottom row.
+    const auto titleHeight = (float) (h - 28);
+    drawVerticalTitle (g, "MAPPING", { 0.0f, 0.0f, (float) w, titleHeight });
+    drawVerticalTitle (g, "FILTER    AMP", { (float) (ampShape.getX() - 70), 0.0f, (float) w, titleHeight });
 
     g.setColour (juce::Colour (0xffbbbbbb));
     const auto y = (float) ampShape.getY() + (float) ampShape.getHeight() * 0.5f;

@@ -184,6 +184,9 @@ void KivRecordOverlay::timerCallback()
     meter.upperLevel = juce::jmin (1.0f, recorder.getMeterRight());
     meter.lowerLevel = juce::jmin (1.0f, recorder.getMeterLeft());
     meter.repaint();
+
+    // The line dragged while a take waits for its trigger moves the level it waits for.
+    recorder.setThreshold (meter.threshold);
 }
 
 void KivRecordOverlay::play()

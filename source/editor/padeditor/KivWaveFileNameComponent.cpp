@@ -1,6 +1,7 @@
 #include "editor/padeditor/KivWaveFileNameComponent.h"
 
 #include "editor/browsers/KivFileNameFont.h"
+#include "editor/padeditor/KivFittedFileName.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/KivNeighbourSampleFile.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
@@ -76,6 +77,18 @@ juce::String KivWaveFileNameComponent::getShownName() const
     return path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
 }
 
+juce::Font KivWaveFileNameComponent::nameFont() const
+{
+    return KivFileNameFont::forName (getShownName(), makeFont (15.0f, 1, KivConstants::Editor::typefaceName));
+}
+
+// A pixel short of the box, so the layout's own measuring never wraps a name that just fits.
+juce::String KivWaveFileNameComponent::getDrawnName() const
+{
+    const auto box = (float) (getWidth() - 2 * getHeight());
+    return KivFittedFileName::fit (getShownName(), nameFont(), box - 1.0f);
+}
+
 void KivWaveFileNameComponent::buttonClicked (juce::Button* button)
 {
     // A momentary arrow notifies at press (on) and release (off): one step per press.
@@ -91,18 +104,19 @@ void KivWaveFileNameComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff363636));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 4.0f);
 
-    const auto name = getShownName();
-
-    if (name.isNotEmpty())
+    if (const auto name = getDrawnName(); name.isNotEmpty())
     {
-        const auto font = KivFileNameFont::forName (name, makeFont (15.0f, 1, KivConstants::Editor::typefaceName));
         juce::AttributedString text;
         text.setJustification (juce::Justification::centred);
-        text.append (name, font, juce::Colour (0xffbbbbbb));
+        text.append (name, nameFont(), juce::Colour (0xffbbbbbb));
 
+        // One line inside the box between the arrows, whatever the layout makes of it.
+        const juce::Graphics::ScopedSaveState state (g);
+        const juce::Rectangle<float> box { h, 0.0f, juce::jmax (1.0f, w - 2.0f * h), h };
+        g.reduceClipRegion (box.toNearestIntEdges());
         juce::TextLayout layout;
-        layout.createLayout (text, juce::jmax (1.0f, w - 2.0f * h));
-        layout.draw (g, { h, 0.0f, juce::jmax (1.0f, w - 2.0f * h), h });
+        layout.createLayout (text, box.getWidth());
+        layout.draw (g, box);
     }
 
     g.setColour (juce::Colour (0xff363636));

@@ -33,6 +33,8 @@ public:
     void setSample (const juce::String& fullPath, int mapping, int pad);
     const juce::String& getPath() const noexcept { return path; }
     juce::String getShownName() const;
+    /** The name as the line draws it: fitted between the arrows (see KivFittedFileName). */
+    juce::String getDrawnName() const;
 
     void buttonClicked (juce::Button*) override;
     void paint (juce::Graphics&) override;
@@ -43,6 +45,7 @@ public:
 
 private:
     static bool namesExistingFile (const juce::String& path);
+    juce::Font nameFont() const;
 
     Params& params;
     IKivSampler& sampler;

@@ -200,7 +200,20 @@ void KivWaveformComponent::paint (juce::Graphics& g)
 
     auto& m = getMapping();
 
-    if (sampler.isLoading() || m.length.load() <= 0)
+    if (sampler.isLoading())
+        return;
+
+    // A missing file or one that failed to read leaves the mapping without samples: its text is
+    // all the view has to show, and it must be checked before the length is.
+    const auto* sample = m.loadedSample.load();
+
+    if (sample == nullptr || sample->errorText.isNotEmpty() || m.missing.load())
+    {
+        drawPadDisplayName (g, sample, m.missing.load());
+        return;
+    }
+
+    if (m.length.load() <= 0)
         return;
 
     if (overview.getVisibleStart() < 0 || overview.getVisibleEnd() < 0)
@@ -209,22 +222,18 @@ void KivWaveformComponent::paint (juce::Graphics& g)
         overview.getRepaintCallback().repaintViews();
     }
 
-    const auto* sample = m.loadedSample.load();
-
-    if (sample == nullptr || sample->errorText.isNotEmpty())
-    {
-        g.setColour (juce::Colour (0xffbbbbbb));
-        g.setFont (makeFont (15.0f, 0, Editor::typefaceName));
-        g.drawFittedText (getPadDisplayName (sample, m.missing.load()), getLocalBounds(),
-                          juce::Justification::centred, 2, 1.0f);
-        return;
-    }
-
     // A window of no width (truncated to nothing) has no pixels to map samples to.
     if (! overview.hasWindow())
         return;
 
     drawWaveform (g, m);
+}
+
+void KivWaveformComponent::drawPadDisplayName (juce::Graphics& g, const LoadedSample* sample, bool missing)
+{
+    g.setColour (juce::Colour (0xffbbbbbb));
+    g.setFont (makeFont (15.0f, 0, Editor::typefaceName));
+    g.drawFittedText (getPadDisplayName (sample, missing), getLocalBounds(), juce::Justification::centred, 2, 1.0f);
 }
 
 void KivWaveformComponent::drawWaveform (juce::Graphics& g, KivMapping& m)

@@ -13,6 +13,7 @@
 class IKivSampler;
 class KivMapping;
 class KivWaveformOverviewComponent;
+struct LoadedSample;
 class Params;
 
 /** The pad editor's large sample view: the shown mapping over the overview's window in the pad's
@@ -123,6 +124,7 @@ private:
 
     void dropSamplePath (const juce::String& path);
     void setDragHover (bool hover);
+    void drawPadDisplayName (juce::Graphics&, const LoadedSample*, bool missing);
     void drawWaveform (juce::Graphics&, KivMapping&);
     void drawBeatGrid (juce::Graphics&, KivMapping&, int xs, int xe);
     void rebuildPaths (KivMapping&, int xs, int xe, int xls, int xle);

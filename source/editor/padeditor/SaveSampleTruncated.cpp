@@ -190,7 +190,12 @@ bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int m
     }
 
     // One undo step: the window, the markers and the new file together, so an undo gives the
-    // original file back with its window and markers.
+    // original file back with its window and markers. The history must first hold them as they
+    // are: a marker the engine put back in order (which it does without a notification) or one
+    // dragged a moment ago would otherwise come back as it was before that.
+    for (const auto* stem : { &Stem::truncateStart, &Stem::truncateEnd, &Stem::start, &Stem::end, &Stem::loopStart, &Stem::loopEnd })
+        params.storeParameterValue (makeMappingParameterId (*stem, pad, mapping));
+
     params.undoManager.beginNewTransaction();
     setParameter (Stem::truncateStart, pad, mapping, 0.0f);
     setParameter (Stem::truncateEnd, pad, mapping, 1.0f);

@@ -266,6 +266,9 @@ void KivBottomComponent::ExclusiveSolo::mouseUp (const juce::MouseEvent& e)
 
 // Mappings 0..3 each get the sample file a random number of places after its own in its folder;
 // one undo step reverts all four.
+// Each pick starts from the file the mapping was last asked for, not from its live path: the live
+// path changes only when the mapping's loading job starts, so right after a load or an undo it may
+// still name the previous file, and the pick would come from that file's folder.
 void KivBottomComponent::randomNeighbourSamples()
 {
     params.undoManager.beginNewTransaction();
@@ -273,12 +276,8 @@ void KivBottomComponent::randomNeighbourSamples()
 
     juce::StringArray oldPaths, newPaths;
 
-    {
-        const juce::ScopedLock lock (sampler.getLock());
-
-        for (int m = 0; m < 4; ++m)
-            oldPaths.add (sampler.getMapping (currentPad, m).path);
-    }
+    for (int m = 0; m < 4; ++m)
+        oldPaths.add (params.getRequestedSamplePath (currentPad, m));
 
     for (int m = 0; m < 4; ++m)
         newPaths.add (KivNeighbourSampleFile::findOrKeep (oldPaths[m], KivBoundedRandom::nextPositiveOffset()));

@@ -4,6 +4,7 @@
 #include "editor/pads/KivDropFiles.h"
 #include "editor/pads/KivRegionList.h"
 #include "editor/pads/KivPadMessages.h"
+#include "editor/shell/KivShownInWindow.h"
 #include "interfaces/IKivLoadPresetBrowser.h"
 #include "interfaces/IKivProcessor.h"
 #include "interfaces/IKivSampler.h"
@@ -462,7 +463,7 @@ void KivDrumPadsComponent::timerCallback()
             showPadEditor (i);
         }
 
-        if (! v->isShowing())
+        if (! KivShownInWindow::check (*v))
             continue;
 
         if (v->ctrlHeld != ctrl)

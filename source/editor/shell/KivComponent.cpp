@@ -21,7 +21,8 @@ KivComponent::KivComponent (KivCore& processor)
     constrainer->setFixedAspectRatio ((double) KivEditorLayout::logicalWidth (shown) / KivEditorLayout::height);
 
     storedScale = KivEditorScale::read (properties, shown);
-    setSize ((int) (KivEditorLayout::logicalWidth (shown) * storedScale), (int) (KivEditorLayout::height * storedScale));
+    const auto size = KivEditorScale::windowSize (storedScale, shown);
+    setSize (size.x, size.y);
 }
 
 KivComponent::~KivComponent()
@@ -53,12 +54,12 @@ void KivComponent::resized()
     const auto scale = (float) getHeight() * (1.0f / KivEditorLayout::height);
     content->setTransform (juce::AffineTransform::scale (scale));
 
-    // A size the stored scale already gives (the window just opened) keeps that scale: storing
-    // height / 1002 back would shrink the next opening by a pixel of truncation each time.
-    if (getBounds().getWidth() == (int) (logicalWidth * storedScale) && getHeight() == (int) (KivEditorLayout::height * storedScale))
+    // A size the stored scale already gives (the window just opened) keeps that scale. Any other
+    // size stores the scale that opens the window at exactly this size again.
+    if (KivEditorScale::windowSize (storedScale, shown) == juce::Point<int> (getWidth(), getHeight()))
         return;
 
-    storedScale = KivEditorScale::clamp (scale, shown);
+    storedScale = KivEditorScale::clamp (KivEditorScale::forWindowSize (getWidth(), getHeight(), shown), shown);
     KivEditorScale::store (properties, storedScale, shown);
     scalePending = true;
 

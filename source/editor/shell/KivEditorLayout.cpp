@@ -19,7 +19,9 @@ KivEditorLayout::KivEditorLayout (bool shown, int w, int h)
     speakerIcon = { masterVolume.getX() - 40, masterVolume.getY(), 36, 26 };
     midiLearn = { S + W / 2 + 260, 6, 90, 26 };
     midiMenu = { midiLearn.getRight() + 6, 6, 20, 26 };
-    settingsButton = { S + W / 2 + 130, 5, 27, 27 };
+    // The gear sits in the free part of the row, left of the speaker (the toolbar's document
+    // button has the place beside the preset bar).
+    settingsButton = { speakerIcon.getX() - 4 - 27, 5, 27, 27 };
     padCount = { S + W / 2 - 260, 6, 100, 26 };
     padPage = { padCount.getX() - 46, 6, 44, 26 };
     browserToggle = { padPage.getX() - 50, 6, 40, 26 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_graphics/juce_graphics.h>
+
 class KivPropertiesBase;
 
 /** The window's scale: the logical content size times the scale is the window size. The stored
@@ -16,6 +18,14 @@ struct KivEditorScale
 
     static double clamp (double scale, bool browserShown);
     static double read (KivPropertiesBase& properties, bool browserShown);
+
+    /** The window's size at a scale: the logical size times the scale, truncated. */
+    static juce::Point<int> windowSize (double scale, bool browserShown);
+
+    /** The scale to keep for a window of this size: the height over the logical height, unless
+        that would read back one pixel narrower (a host rounds the width to the aspect ratio);
+        then the smallest scale that gives the window back exactly. */
+    static double forWindowSize (int width, int height, bool browserShown);
 
     /** Stores the scale in the settings held in memory; the file is written by save(). */
     static void store (KivPropertiesBase& properties, double scale, bool browserShown);

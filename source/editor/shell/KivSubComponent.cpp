@@ -29,8 +29,6 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     optionsMenu = std::make_unique<KivPopupMenu> (processor, processor, processor.getParams(), processor.getProperties(),
                                                   processor.getSampler(), report);
     toolbar = std::make_unique<ToolbarComponent> (processor, *optionsMenu, lookAndFeel.get(), processor.getProperties(), report);
-    // The settings gear of the top bar takes the document button's place.
-    toolbar->removeChildComponent (toolbar->fileButton.get());
 
     // The arrows step through the preset-step parameters, never through the bar's listener.
     auto& presetBar = *toolbar->presetBar;
@@ -89,10 +87,12 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     topBar->browserToggle.setToggleState (shown, juce::dontSendNotification);
 
     addMouseListener (&focusOnClick, true);
+    processor.getSampler().addActionListener (this);
 }
 
 KivSubComponent::~KivSubComponent()
 {
+    processor.getSampler().removeActionListener (this);
     stopTimer();
     removeMouseListener (&focusOnClick);
     processor.getSampler().getViewState().browserTab = sampleBrowser->getTab();
@@ -147,8 +147,8 @@ void KivSubComponent::showBrowserToggled()
     if (auto* constrainer = editor.getConstrainer())
         constrainer->setFixedAspectRatio ((double) KivEditorLayout::logicalWidth (shown) / KivEditorLayout::height);
 
-    const auto scale = KivEditorScale::read (properties, shown);
-    editor.setSize ((int) (KivEditorLayout::logicalWidth (shown) * scale), (int) (KivEditorLayout::height * scale));
+    const auto size = KivEditorScale::windowSize (KivEditorScale::read (properties, shown), shown);
+    editor.setSize (size.x, size.y);
 }
 
 void KivSubComponent::selectPadPage()
@@ -245,6 +245,7 @@ void KivSubComponent::paintTitle (juce::Graphics& g, const KivEditorLayout& layo
 void KivSubComponent::timerCallback()
 {
     updatePadPages();
+    showCurrentPadPage();
 
     const auto latency = processor.getLatencySamples();
 
@@ -271,6 +272,37 @@ void KivSubComponent::updatePadPages()
         combo.addItem (juce::String (page), page);
 
     combo.setSelectedId (1, juce::sendNotification);
+}
+
+void KivSubComponent::actionListenerCallback (const juce::String&)
+{
+    showPadNameColour();
+}
+
+// While "PREVIEW" holds the sample the shown pad had before it (the browser's target is that pad),
+// the pad's name says so in orange; once the sample is given back it has its own colour again.
+// Every message of the sampler may follow such a change, a finished load first of all.
+void KivSubComponent::showPadNameColour()
+{
+    const auto holding = sampleBrowser->preview.getRememberedSample().isNotEmpty()
+                         && sampleBrowser->getTargetPad() == bottomPanel->getCurrentPad();
+    auto& name = bottomPanel->padName;
+    const auto colour = holding ? juce::Colour (previewPadNameColour) : bottomPanel->findColour (juce::Label::textColourId);
+
+    if (name.findColour (juce::Label::textColourId) != colour)
+        name.setColour (juce::Label::textColourId, colour);
+}
+
+// The grid moves to another page by itself (the bottom panel's arrows, MIDI select, a reopened
+// editor): the combo follows quietly, since a notification would select a pad again.
+void KivSubComponent::showCurrentPadPage()
+{
+    const auto visible = processor.getSampler().getNumberOfVisiblePads();
+    const auto page = visible > 0 ? padGrid->getCurrentPad() / visible + 1 : 1;
+    auto& combo = topBar->padPage;
+
+    if (combo.getSelectedId() != page && combo.indexOfItemId (page) >= 0)
+        combo.setSelectedId (page, juce::dontSendNotification);
 }
 
 // "E" in either case with no modifier opens or closes the pad editor on the current pad; every

@@ -31,7 +31,8 @@ class KivCore;
     reaches it inside a host. Message thread only. */
 class KivSubComponent : public juce::Component,
                         public juce::DragAndDropContainer,
-                        private juce::Timer
+                        private juce::Timer,
+                        private juce::ActionListener
 {
 public:
     KivSubComponent (KivCore& processor, juce::AudioProcessorEditor& editor);
@@ -57,6 +58,9 @@ public:
         current pad is already on it. */
     void selectPadPage();
 
+    /** The pad name's colour while "PREVIEW" holds the shown pad's own sample. */
+    static constexpr juce::uint32 previewPadNameColour = 0xffffaa00;
+
     /** The latency last drawn (0: no latency text). */
     int getShownLatency() const { return lastLatency; }
 
@@ -68,7 +72,10 @@ public:
 
 private:
     void timerCallback() override;
+    void actionListenerCallback (const juce::String&) override;
+    void showPadNameColour();
     void updatePadPages();
+    void showCurrentPadPage();
     void restoreViewState();
     void takeFocusIfShowing();
     void paintTitle (juce::Graphics&, const KivEditorLayout&);

@@ -22,7 +22,7 @@ public:
 
     /** Adds the panel as a visible child; the first time lays it out and loads the catalogue;
         every time selects the current preset's row. */
-    void showPresetBrowser();
+    virtual void showPresetBrowser();
     void hidePresetBrowser();
     bool isPresetBrowserShown() const;
 

@@ -71,13 +71,27 @@ void ToolbarComponent::resized()
     redoButton->setBounds (undoButton->getRight() + 3, fileButton->getY(), smallWidth, b);
 }
 
+// The panel covers the whole editor, its own button excepted: a second click must reach it.
+void ToolbarComponent::showPresetBrowser()
+{
+    KivToolbarRoom::showPresetBrowser();
+    fileButton->toFront (false);
+}
+
 // Momentary buttons report the press (on) and the release (off): act at the press only.
 void ToolbarComponent::buttonClicked (juce::Button* button)
 {
     if (! button->getToggleState())
         return;
 
-    if (button == saveButton.get())
+    if (button == fileButton.get())
+    {
+        if (isPresetBrowserShown())
+            hidePresetBrowser();
+        else
+            showPresetBrowser();
+    }
+    else if (button == saveButton.get())
         presetAccess->savePreset();
     else if (button == undoButton.get())
         processor.undo();

@@ -12,10 +12,11 @@ class IKivProcessorInterface;
 class KivPropertiesBase;
 
 /** The transparent layer over the whole content that carries the preset area of the top edge:
-    the preset bar and the save, undo and redo buttons (a fourth, the file button, is made and
-    laid out but the content takes it out of the children). Clicks on its empty area fall through
-    to the panels below. It keeps the preset browser's place (the room it derives from) and lays
-    it out first. Message thread only. */
+    the preset bar and the document, save, undo and redo buttons. The document button shows the
+    preset browser panel and hides it again; it stays above the panel, which covers the whole
+    editor while shown. Clicks on the layer's empty area fall through to the panels below. It
+    owns the preset browser (the room it derives from) and lays it out first. Message thread
+    only. */
 class ToolbarComponent : public KivToolbarRoom,
                          public juce::Button::Listener
 {
@@ -27,6 +28,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void buttonClicked (juce::Button*) override;
+    void showPresetBrowser() override;
 
     void setCentred (bool shouldCentre) { centred = shouldCentre; }
 

@@ -128,6 +128,74 @@ public:
         return made;
     }
 
+    // Whether a run whose every input comes with `inputStep` may go through passRun: a step of
+    // exactly one frame, and a phase and held step that put every output on an input frame.
+    bool passesThrough (float inputStep) const noexcept
+    {
+        return inputStep == 1.0f && (phase == 1.0f || (phase == 0.0f && step == 1.0f));
+    }
+
+    // interpolateRun for a run that passesThrough allows, every input with a step of 1: each
+    // output then falls on the third newest input frame (phase 0), so it is that frame, two
+    // frames late, without working out the polynomial. The same outputs bit for bit and the same
+    // state afterwards (see classify).
+    template <typename Input, typename Output>
+    __attribute__ ((always_inline)) int passRun (int n, Input&& input, Output&& output, bool& ended) noexcept
+    {
+        const Frame* h = history + newest;
+        Frame h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4];
+        // Bit i set: the i-th newest frame holds a value that is not finite (notFinite) or a zero
+        // (zeros), the two things that keep the frame from being the sum (see classify).
+        unsigned notFinite = 0, zeros = 0;
+
+        for (const Frame& frame : { h4, h3, h2, h1, h0 })
+            classify (frame[0], frame[1], notFinite, zeros);
+        bool inputDue = phase >= 1.0f;
+        int made = 0;
+        ended = false;
+
+        while (made < n)
+        {
+            if (inputDue)
+            {
+                float left, right, unusedStep;
+                if (! input (left, right, unusedStep))
+                {
+                    ended = true;
+                    break;
+                }
+
+                h4 = h3;
+                h3 = h2;
+                h2 = h1;
+                h1 = h0;
+                h0 = Frame { left, right, 0.0f, 0.0f };
+                classify (left, right, notFinite, zeros);
+            }
+
+            inputDue = true;
+            const Frame sum = (notFinite & 31u) == 0 && (zeros & 4u) == 0 ? h2 : interpolateLanes (0.0f, h0, h1, h2, h3, h4);
+            ++made;
+
+            if (! output (sum[0], sum[1]))
+                break;
+        }
+
+        newest = 0;
+        history[0] = history[historySize] = h0;
+        history[1] = history[historySize + 1] = h1;
+        history[2] = history[historySize + 2] = h2;
+        history[3] = history[historySize + 3] = h3;
+        history[4] = history[historySize + 4] = h4;
+
+        // Every output leaves the phase at 1 (0 + the step); an input that ran dry moved nothing.
+        if (made > 0)
+            phase = 1.0f;
+
+        step = 1.0f;
+        return made;
+    }
+
     // The same with sample-and-hold instead of interpolation: the newest input frame is repeated
     // (a step below 1) or inputs are skipped (a step above 1), without lag.
     template <typename Input>
@@ -194,6 +262,19 @@ private:
         const Frame sum = interpolateLanes (t, h[0], h[1], h[2], h[3], h[4]);
         left = sum[0];
         right = sum[1];
+    }
+
+    // Shifts one input frame into the two bit sets of passRun: the interpolation at phase 0 weighs
+    // the third newest frame by exactly 1 and the others by zeros (-0, +0, -0 and +0 from the
+    // newest on), so its sum is that frame whenever the zero terms cannot change it. They are
+    // zeros only for finite frames, and a zero can only change the sign of a zero (-0 + +0 = +0).
+    // Elsewhere the sum is formed as written.
+    static void classify (float left, float right, unsigned& notFinite, unsigned& zeros) noexcept
+    {
+        // x - x is 0 for every finite x and NaN for infinities and NaNs.
+        const float spread = (left - left) + (right - right);
+        notFinite = (notFinite << 1) | (spread == 0.0f ? 0u : 1u);
+        zeros = (zeros << 1) | ((left == 0.0f) | (right == 0.0f) ? 1u : 0u);
     }
 
     static Frame interpolateLanes (float t, Frame h0, Frame h1, Frame h2, Frame h3, Frame h4) noexcept

@@ -82,6 +82,13 @@ void KivMappingParamListener::updateFixedPositions()
     // may wait for it: a loading job holds it around its field updates.
     if (juce::MessageManager::existsAndIsLockedByCurrentThread())
     {
+        // An undo or redo puts back a window that was in order when it was stored, one value
+        // after the other, while the sample may still be the one of the step undone: checked on
+        // the way, a value would be moved to a frame of that other sample's length and stay
+        // there. The history's values are kept exactly.
+        if (params.undoManager.isPerformingUndoRedo())
+            return;
+
         const juce::ScopedLock lock (sampler.getLock());
         fixPositionsHoldingLock();
         return;

@@ -121,7 +121,9 @@ public:
         };
 
         auto toFrame = [&] (float left, float right) noexcept { return frame (left, right, cursor.getPosition()); };
-        const int played = resampler.interpolateRun (n, fromSample, toFrame, ended);
+        // At the output rate with nothing moving the read, every output is an input frame.
+        const int played = resampler.passesThrough (step) ? resampler.passRun (n, fromSample, toFrame, ended)
+                                                          : resampler.interpolateRun (n, fromSample, toFrame, ended);
 
         reader = cursor;
         toOutput = resampler;

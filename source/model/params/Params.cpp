@@ -165,6 +165,21 @@ void Params::setParameterValue (juce::String id, float normalised)
         parameter->setValueNotifyingHost (normalised);
 }
 
+void Params::storeParameterValue (juce::String id)
+{
+    auto* tree = findTreeHolding (id);
+    auto* parameter = getParameter (id);
+
+    if (tree == nullptr || parameter == nullptr)
+        return;
+
+    auto stored = tree->getParameterAsValue (id);
+    const auto value = parameter->convertFrom0to1 (parameter->getValue());
+
+    if ((float) stored.getValue() != value)
+        stored = value;
+}
+
 void Params::setPadParameter (juce::String stem, int pad, float value)
 {
     setIfChanged (getParameter (makePadParameterId (stem, pad)), value);

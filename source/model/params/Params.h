@@ -60,6 +60,13 @@ public:
     /** Always notifies the host and the listeners; ignored for an unknown identifier. */
     void setParameterValue (juce::String id, float normalised);
 
+    /** Copies the parameter's value into its tree now, in the current undo transaction, when the
+        tree holds another: a value set without notification (a sample window the engine put
+        back in order) or one the tree's timer has not copied yet. An action that is undone as
+        one step calls it first, so that its undo gives back what the parameter held. Message
+        thread; ignored for an unknown identifier. */
+    void storeParameterValue (juce::String id);
+
     /** Value in the parameter's units. Changes of less than 0.0001 of the normalised range are
         dropped, so applying a whole pad leaves its unchanged parameters silent. */
     void setPadParameter (juce::String stem, int pad, float value);

@@ -66,13 +66,20 @@ bool KivGranularStretch::process (juce::Array<float>& left, juce::Array<float>& 
 
         const int start = (int) std::floor (position + 0.5);
 
-        if (start >= numFrames || grain > numFrames - start)
+        if (start >= numFrames)
             break;
+
+        // The grain that reaches the input's end is the last: it takes what is left of the input,
+        // however short, and keeps its end unfaded, as the first grain keeps its start. Leaving it
+        // out would cut the sample's tail and fade out what remains; with it, a factor of 1 gives
+        // the input back frame for frame.
+        const bool last = grain >= numFrames - start;
+        const int length = last ? numFrames - start : grain;
 
         // The previous grain's last `overlap` frames are faded out; this grain fades in over them.
         const int overlapStart = outLeft.size() - overlap;
 
-        for (int j = 0; j < grain; ++j)
+        for (int j = 0; j < length; ++j)
         {
             const float l = inLeft[start + j];
             const float r = inRight[start + j];
@@ -85,11 +92,14 @@ bool KivGranularStretch::process (juce::Array<float>& left, juce::Array<float>& 
             }
             else
             {
-                const float fadeOut = j > advance ? 1.0f - (float) (j - advance) * fadeStep : 1.0f;
+                const float fadeOut = j > advance && ! last ? 1.0f - (float) (j - advance) * fadeStep : 1.0f;
                 outLeft.add (l * fadeOut);
                 outRight.add (r * fadeOut);
             }
         }
+
+        if (last)
+            break;
 
         position += inputHop;
     }

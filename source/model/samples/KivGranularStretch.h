@@ -8,8 +8,9 @@
 
     Grains of G frames are taken from the input every (G - O) / factor frames and laid down every
     G - O frames, each cross-faded linearly over an overlap of O = 0.4 G frames with the one before,
-    so the output is about factor times as long as the input. A final grain that would run past the
-    input's end is left out. The pitch is unchanged.
+    so the output is about factor times as long as the input. The grain that reaches the input's
+    end is the last one: it is shortened to the input's end and not faded out, so the sample keeps
+    its tail and a factor of 1 returns the input unchanged. The pitch is unchanged.
 */
 class KivGranularStretch
 {

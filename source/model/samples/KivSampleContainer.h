@@ -34,10 +34,12 @@ public:
     // Bytes of decoded audio the entries hold (both channels). Callers hold `lock`.
     juce::int64 bytesInUse() const;
 
-    // Most decoded audio one instance keeps, in bytes: far above any real kit (64 pads of eight
-    // long stereo samples), low enough that random-byte files or absurd headers named in a kit
-    // cannot take the host's memory. A load beyond it is refused with an error text.
-    static constexpr juce::int64 defaultBudgetBytes = (juce::int64) 6 * 1024 * 1024 * 1024;
+    // Most decoded audio one instance keeps, in bytes: 768 MiB is 35 minutes of stereo audio at
+    // 48 kHz, far above any real kit (a full kit of 64 pads with samples loaded takes a few tens
+    // of MB), and below what any WAV file of 1 GiB or more decodes to, so such a file is refused
+    // from its header instead of taking the host's memory and tens of seconds. Several instances
+    // of a project each have their own. A load beyond it is refused with an error text.
+    static constexpr juce::int64 defaultBudgetBytes = (juce::int64) 768 * 1024 * 1024;
     juce::int64 budgetBytes = defaultBudgetBytes;
 
     juce::OwnedArray<LoadedSample> samples;

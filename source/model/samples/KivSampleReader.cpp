@@ -4,6 +4,7 @@
 #include "model/samples/KivRubberBandStretch.h"
 #include "model/samples/KivSampleContainer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -46,43 +47,52 @@ Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivSho
 
     // JUCE's readers keep the channel count unsigned; a count read as negative becomes billions.
     if (reader.numChannels < 1 || reader.numChannels > (unsigned int) KivSampleReader::maxChannels || ! std::isfinite (rate) || rate <= 0.0
-        || reader.lengthInSamples < 0 || reader.lengthInSamples > KivSampleReader::maxFrames)
+        || reader.lengthInSamples < 0)
         return Step::failed;
 
+    // Judged on the header alone, before any memory is taken: a file the instance cannot hold is
+    // refused at once, however long its decode would take.
     if (reader.lengthInSamples > framesAllowed)
         return Step::overBudget;
 
+    if (reader.lengthInSamples > KivSampleReader::maxFrames)
+        return Step::failed;
+
     const auto numFrames = (int) reader.lengthInSamples;
     const bool mono = reader.numChannels == 1;
+    bool readFailed = false;
 
     sample.sampleRate = (float) rate;
-    sample.left.insertMultiple (0, 0.0f, numFrames);
-    sample.right.insertMultiple (0, 0.0f, numFrames);
 
     for (int start = 0; start < numFrames; start += framesPerReadChunk)
     {
         if (shouldExit && shouldExit())
             return Step::stopped;
 
+        // Memory is taken a chunk at a time, as the read goes on: zeroing a long sample's whole
+        // length first kept a job that was asked to stop (its processor being deleted) busy for
+        // seconds before it could look.
         const int size = juce::jmin (framesPerReadChunk, numFrames - start);
+        sample.left.insertMultiple (start, 0.0f, size);
+        sample.right.insertMultiple (start, 0.0f, size);
         float* const channels[] { sample.left.getRawDataPointer() + start,
                                   sample.right.getRawDataPointer() + start };
 
         // A reader that fails part-way leaves the rest of the sample silent.
-        const bool readOk = reader.read (channels, mono ? 1 : 2, start, size);
+        if (readFailed)
+            continue;
+
+        readFailed = ! reader.read (channels, mono ? 1 : 2, start, size);
 
         for (auto* channel : channels)
             KivSampleReader::sanitise (channel, size);
 
-        if (! readOk)
-            break;
+        // A mono file plays the same data on both channels.
+        if (mono)
+            std::copy (channels[0], channels[0] + size, channels[1]);
     }
 
     sample.peak = peakOf (sample);
-
-    if (mono)
-        sample.right = sample.left;
-
     return Step::done;
 }
 

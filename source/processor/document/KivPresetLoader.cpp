@@ -4,10 +4,12 @@
 #include "model/params/Params.h"
 #include "processor/document/KivPadElementReader.h"
 
-KivPresetLoader::KivPresetLoader (Params& paramsToUse, IKivSampler& samplerToUse, juce::CriticalSection& lockOfState)
+KivPresetLoader::KivPresetLoader (Params& paramsToUse, IKivSampler& samplerToUse, juce::CriticalSection& lockOfState,
+                                  LoadAnnouncer announcer)
     : params (paramsToUse),
       sampler (samplerToUse),
-      stateLock (lockOfState)
+      stateLock (lockOfState),
+      announceLoad (std::move (announcer))
 {
 }
 
@@ -106,5 +108,19 @@ bool KivPresetLoader::hasPadsToRead() const
 
 void KivPresetLoader::handleAsyncUpdate()
 {
+    if (! announceLoad)
+    {
+        loadQueuedFiles (true);
+        return;
+    }
+
+    // A host may delete the plug-in from inside a parameter notification of the pad: the end of
+    // the step is announced only while the loader is still there.
+    const juce::WeakReference<KivPresetLoader> alive (this);
+    const auto announce = announceLoad;
+    announce (true);
     loadQueuedFiles (true);
+
+    if (alive != nullptr)
+        announce (false);
 }

@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,9 +24,14 @@ class IKivSampler;
 class KivPresetLoader : private juce::AsyncUpdater
 {
 public:
+    /** Told true before and false after each posted pad step (the kit-level load brackets the
+        pads it reads at once itself); see KivClapCapabilities::onKitLoad. */
+    using LoadAnnouncer = std::function<void (bool loading)>;
+
     /** stateLock: the processor's lock of kit loading and kit writing; it must outlive every call
         but the destructor, which does not take it. */
-    KivPresetLoader (Params& params, IKivSampler& sampler, juce::CriticalSection& stateLock);
+    KivPresetLoader (Params& params, IKivSampler& sampler, juce::CriticalSection& stateLock,
+                     LoadAnnouncer announceLoad = {});
     ~KivPresetLoader() override;
 
     /** Deletes the pad elements that an earlier load has not read yet, cancels its posted step
@@ -59,6 +65,7 @@ private:
     Params& params;
     IKivSampler& sampler;
     juce::CriticalSection& stateLock;
+    const LoadAnnouncer announceLoad;
 
     // Guarded by stateLock.
     std::vector<std::unique_ptr<juce::XmlElement>> queue;

@@ -259,6 +259,16 @@ void KivInputRecorder::stopTake()
     triggeredShown.store (false, std::memory_order_relaxed);
 }
 
+void KivInputRecorder::setThreshold (float newThreshold)
+{
+    threshold.store (newThreshold, std::memory_order_relaxed);
+}
+
+float KivInputRecorder::getThreshold() const noexcept
+{
+    return threshold.load (std::memory_order_relaxed);
+}
+
 void KivInputRecorder::setGain (float newGain)
 {
     gain.store (newGain, std::memory_order_relaxed);

@@ -51,6 +51,11 @@ public:
     /** Ends the take; its samples stay. */
     void stopTake();
 
+    /** The trigger level (0..1) a waiting take compares the input with; the record page moves it
+        while the take waits, so a level dragged after REC still decides when recording begins. */
+    void setThreshold (float threshold);
+    float getThreshold() const noexcept;
+
     void setGain (float gain);
 
     /** The gain of the record view's knob position (0..1): (2v)^2. */

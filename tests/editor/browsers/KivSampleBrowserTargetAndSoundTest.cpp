@@ -7,6 +7,7 @@
 #include "editor/padeditor/KivMappingEditorComponent.h"
 #include "editor/padeditor/KivPadEditorComponent.h"
 #include "editor/pads/KivDrumPadComponent.h"
+#include "editor/pads/KivBottomComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "model/KivMapping.h"
 #include "model/KivPad.h"
@@ -136,6 +137,62 @@ TEST (KivSampleBrowserTarget, PreviewModeLoadsIntoThePadAndMappingThePageShowsAn
     r.grid().padSelected (0);
     EXPECT_EQ (r.browser().getTargetPad(), 0);
     EXPECT_EQ (r.browser().getTargetMapping(), 0);
+}
+
+// While "PREVIEW" has put another file on the shown pad and keeps the pad's own sample to give
+// back, the bottom panel writes the pad's name in orange; with the sample back it is as before.
+TEST (KivSampleBrowserTarget, ThePadNameIsOrangeWhilePreviewHoldsThePadsOwnSample)
+{
+    const auto folder = freshFolder ("orange");
+    const auto original = writeLevel (folder, "original.wav", 0.25f);
+    const auto picked = writeLevel (folder, "picked.wav", 0.5f);
+
+    BrowserRig r;
+    r.rig.core->loadFile (original.getFullPathName(), 3, 0, false);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return r.mapping (3, 0).path == original.getFullPathName(); }));
+    r.open();
+    r.showFolder (folder);
+    r.grid().padSelected (3);
+
+    auto& name = r.rig.content().bottomPanel->padName;
+    const auto normal = name.findColour (juce::Label::textColourId);
+    const juce::Colour orange (0xffffaa00);
+    ASSERT_NE (normal, orange);
+    auto showsOrange = [&] {
+        const auto picture = KivEditorTestRig::snapshot (name);
+        for (int y = 0; y < picture.getHeight(); ++y)
+            for (int x = 0; x < picture.getWidth(); ++x)
+                if (picture.getPixelAt (x, y) == orange)
+                    return true;
+        return false;
+    };
+
+    r.rig.click (r.browser().preview.previewToggle);
+    r.rig.input().pressAt (r.at (r.row ("picked.wav"), { -60, 0 }));
+    r.rig.input().releaseAt (r.at (r.row ("picked.wav"), { -60, 0 }));
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return r.mapping (3, 0).path == picked.getFullPathName(); }));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return name.findColour (juce::Label::textColourId) == orange; }));
+    EXPECT_TRUE (showsOrange());
+
+    // Another pad shown: "PREVIEW" gives pad 3 its sample back and the name is no longer orange.
+    r.grid().padSelected (4);
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return r.mapping (3, 0).path == original.getFullPathName(); }));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return name.findColour (juce::Label::textColourId) == normal; }));
+    r.grid().padSelected (3);
+
+    // "PREVIEW" switched off by its button gives the sample back too.
+    r.rig.click (r.browser().preview.previewToggle);
+    ASSERT_TRUE (r.browser().preview.previewToggle.getToggleState());
+    r.rig.input().pressAt (r.at (r.row ("picked.wav"), { -60, 0 }));
+    r.rig.input().releaseAt (r.at (r.row ("picked.wav"), { -60, 0 }));
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return r.mapping (3, 0).path == picked.getFullPathName(); }));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return name.findColour (juce::Label::textColourId) == orange; }));
+
+    r.rig.click (r.browser().preview.previewToggle);
+    EXPECT_FALSE (r.browser().preview.previewToggle.getToggleState());
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return r.mapping (3, 0).path == original.getFullPathName(); }));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return name.findColour (juce::Label::textColourId) == normal; }));
+    EXPECT_FALSE (showsOrange());
 }
 
 TEST (KivSampleBrowserTarget, AFileRowDraggedOntoAPadLoadsThereAndThePadSoundsIt)

@@ -114,6 +114,38 @@ TEST (KivMappingDetails, TheFilterKnobsDimWhileTheFilterIsOff)
     EXPECT_FLOAT_EQ (d.cutoff.getAlpha(), 1.0f);
 }
 
+// "MAPPING" and "FILTER    AMP" are the pad editor's title strips: a 44-pixel band with a rule at
+// its right, and the title in large light letters reading upwards inside the band.
+TEST (KivMappingDetails, TheGroupTitlesAreTitleStripsOfThePadEditorPages)
+{
+    Fixture f;
+    auto& d = f.details();
+    const auto picture = KivEditorTestRig::snapshot (d);
+    const auto titleBottom = d.getHeight() - 28;
+
+    // Light title pixels (the title colour is 0xffbbbbbb) in the columns [from, to).
+    auto lightPixels = [&] (int from, int to) {
+        int count = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 0; y < titleBottom; ++y)
+                if (picture.getPixelAt (x, y).getBrightness() > 0.65f)
+                    ++count;
+        return count;
+    };
+
+    for (const auto left : { 0, d.ampShape.getX() - 70 })
+    {
+        SCOPED_TRACE (left);
+        EXPECT_GT (lightPixels (left + 22, left + 44), 150) << "the title fills the band's width, right half included";
+        EXPECT_EQ (lightPixels (left + 46, left + 56), 0) << "nothing of it outside the band";
+        const auto band = picture.getPixelAt (left + 2, 2);
+        const auto rule = picture.getPixelAt (left + 44, 2);
+        const auto beside = picture.getPixelAt (left + 50, 2);
+        EXPECT_GT (band.getBrightness(), beside.getBrightness()) << "the band is lighter than the strip beside it";
+        EXPECT_GT (rule.getBrightness(), band.getBrightness()) << "the rule at its right edge is lighter still";
+    }
+}
+
 TEST (KivMappingDetails, OpenShowInBrowserAndShuffleActOncePerPress)
 {
     Fixture f;

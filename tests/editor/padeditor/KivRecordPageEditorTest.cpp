@@ -196,6 +196,42 @@ TEST (KivRecordPageInEditor, PlayAuditionsTheMarkedTakeOnThePadsOutputAtTheVolum
     EXPECT_TRUE (page.reports.isEmpty());
 }
 
+// REC pressed first, the trigger line dragged afterwards: the waiting take starts at the line's new
+// level, not at the one it had when REC was pressed.
+TEST (KivRecordPageInEditor, TheThresholdDraggedWhileArmedDecidesWhenTheTakeStarts)
+{
+    RecordPageInEditor page;
+    auto& meter = page.record().meter;
+    auto& recorder = page.rig.core->getInputRecorder();
+    ASSERT_EQ (meter.threshold, 0.0f);
+
+    page.rig.click (page.record().recButton);
+    ASSERT_TRUE (recorder.isRecording()) << "armed";
+
+    const auto span = (float) (meter.getWidth() - 2 * meter.margin);
+    const auto y = 10;
+    page.rig.input().pressAt (page.inWindow (meter, { (int) meter.thresholdX(), y }));
+    page.rig.input().dragTo (page.inWindow (meter, { meter.margin + (int) (0.6f * span), y }));
+    page.rig.input().releaseAt (page.inWindow (meter, { meter.margin + (int) (0.6f * span), y }));
+    ASSERT_NEAR (meter.threshold, 0.6f, 0.01f) << "the line follows the mouse";
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return recorder.getThreshold() == meter.threshold; }))
+        << "the page's timer hands the dragged level to the recorder";
+
+    // Input below the line: the take still waits and nothing is recorded.
+    page.render (40, 0.3f);
+    EXPECT_FALSE (recorder.isTriggered());
+    EXPECT_EQ (recorder.getTakeLength(), 0);
+
+    // Louder than the line: the take starts.
+    page.render (40, 0.8f);
+    EXPECT_TRUE (recorder.isTriggered());
+    EXPECT_GT (recorder.getTakeLength(), 0);
+
+    page.rig.click (page.record().recButton);
+    EXPECT_GT (page.takeLength(), 0) << "the take is on the page";
+    EXPECT_TRUE (page.reports.isEmpty());
+}
+
 TEST (KivRecordPageInEditor, TheVolumeKnobSetsTheRecordingGainAndAltClickReturnsItToUnity)
 {
     RecordPageInEditor page;

@@ -4,6 +4,7 @@
 #include "editor/padeditor/KivPadEditorComponent.h"
 #include "editor/padeditor/KivSamplePosition.h"
 #include "editor/pads/KivDrumPadsComponent.h"
+#include "editor/shell/KivFonts.h"
 #include "model/KivConstants.h"
 #include "model/KivMapping.h"
 #include "model/KivPad.h"
@@ -47,6 +48,97 @@ namespace
         juce::File file { folder.getChildFile ("tone.wav") };
         KivEditorTestRig rig;
     };
+
+    // What the view shows for a mapping without audio: its text, light grey in the regular face
+    // at 15 pixels, centred on the view's dark background, on two lines at most.
+    juce::Image pictureOfText (juce::Rectangle<int> area, const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff212121));
+        g.setColour (juce::Colour (0xffbbbbbb));
+        g.setFont (makeFont (15.0f, 0, KivConstants::Editor::typefaceName));
+        g.drawFittedText (text, area.withZeroOrigin(), juce::Justification::centred, 2, 1.0f);
+        return image;
+    }
+
+    int differingPixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return -1;
+
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    ++count;
+        return count;
+    }
+
+    // A crash cymbal: noise decaying over the whole sample, and a second, sharper hit halfway.
+    juce::AudioBuffer<float> crashWithSecondHit (int frames, int hitFrame)
+    {
+        juce::AudioBuffer<float> audio (2, frames);
+        juce::Random random (3);
+
+        for (int i = 0; i < frames; ++i)
+        {
+            auto value = 0.3f * std::exp (-3.0f * (float) i / (float) frames) * (random.nextFloat() * 2.0f - 1.0f);
+
+            if (i >= hitFrame)
+                value += 0.6f * std::exp (-(float) (i - hitFrame) / 400.0f) * std::sin (0.2f * (float) (i - hitFrame) + 1.5f);
+
+            audio.setSample (0, i, value);
+            audio.setSample (1, i, value);
+        }
+
+        return audio;
+    }
+
+    // The pad's note rendered until the voice has ended; the left output channel.
+    std::vector<float> renderPadNote (KivCore& core, int note)
+    {
+        constexpr int block = 512;
+        std::vector<float> heard;
+        juce::AudioBuffer<float> buffer (juce::jmax (2, core.getTotalNumOutputChannels()), block);
+
+        for (int b = 0; b < 400; ++b)
+        {
+            buffer.clear();
+            juce::MidiBuffer midi;
+            if (b == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 127), 0);
+            core.processBlock (buffer, midi);
+            heard.insert (heard.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+        }
+
+        return heard;
+    }
+
+    // First and last frame louder than the floor, and the first frame after `from` that reaches
+    // half the loudest one after it: where the sound starts and ends, and where the hit lands.
+    struct Sounding { int first = -1, last = -1, hit = -1; };
+
+    Sounding soundingOf (const std::vector<float>& samples, int hitSearchFrom)
+    {
+        Sounding s;
+        float peak = 0.0f;
+
+        for (int i = 0; i < (int) samples.size(); ++i)
+        {
+            const auto v = std::abs (samples[(size_t) i]);
+            if (v > 1.0e-5f)
+                s.last = (s.first < 0 ? (s.first = i) : i);
+            if (i >= hitSearchFrom)
+                peak = juce::jmax (peak, v);
+        }
+
+        for (int i = hitSearchFrom; i < (int) samples.size() && s.hit < 0; ++i)
+            if (std::abs (samples[(size_t) i]) >= 0.5f * peak)
+                s.hit = i;
+
+        return s;
+    }
 }
 
 TEST (KivSampleViewsOnThePage, TheViewsShowTheLoadedSampleAndTakeTheMouse)
@@ -118,5 +210,86 @@ TEST (KivSampleViewsOnThePage, TheGridsTickMovesThePlayCursorOfAHostNote)
     r.rig.content().padGrid->step();
     auto& page = r.page();
     EXPECT_EQ (page.waveform->getPlayCursor().getX(), page.overview->sampleToX (position) - 3);
+    core.releaseResources();
+}
+
+// A dropped file that no format reads, and a sample that is not where the kit says: the view
+// shows why it has no waveform instead of staying blank.
+TEST (KivSampleViewsOnThePage, AFileThatFailedToReadOrIsMissingShowsWhyInTheView)
+{
+    PageRig r;
+    auto& view = *r.page().waveform;
+    auto& sampler = r.rig.core->getSampler();
+    const auto broken = r.folder.getChildFile ("broken.wav");
+    ASSERT_TRUE (broken.replaceWithText ("no audio in here"));
+    const auto gone = r.folder.getChildFile ("moved away/crash.wav");
+
+    // Dropped on the view as a file manager drops it.
+    view.filesDropped ({ broken.getFullPathName() }, 300, 100);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&]
+    {
+        const juce::ScopedLock lock (sampler.getLock());
+        const auto* sample = r.mapping().loadedSample.load();
+        return ! sampler.hasLoadingJobs() && sample != nullptr && sample->errorText.isNotEmpty();
+    }));
+    KivEditorTestRig::waitForPostedMessages();
+    const auto failed = KivEditorTestRig::snapshot (view);
+    EXPECT_EQ (differingPixels (failed, pictureOfText (view.getLocalBounds(), "Failed to read file: " + broken.getFullPathName())), 0)
+        << "the failure and the path";
+
+    // A kit's sample that has moved away.
+    r.rig.core->loadFile (gone.getFullPathName(), 0, 0, false);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! sampler.hasLoadingJobs() && r.mapping().missing.load(); }));
+    KivEditorTestRig::waitForPostedMessages();
+    const auto missing = KivEditorTestRig::snapshot (view);
+    EXPECT_EQ (differingPixels (missing, pictureOfText (view.getLocalBounds(), "Missing Sample")), 0);
+    EXPECT_GT (differingPixels (missing, pictureOfText (view.getLocalBounds(), {})), 0) << "not blank";
+}
+
+// Stretched at a ratio of 1 (FIX on, the ratio left at 1.00), a crash keeps its length and its
+// second hit lands on the same frame, in every stretch algorithm the strip offers.
+TEST (KivSampleViewsOnThePage, AStretchAtRatioOneKeepsTheCrashsLengthAndItsHitInPlace)
+{
+    PageRig r;
+    constexpr double rate = 44100.0;
+    const int frames = (int) (1.5 * rate), hitFrame = frames / 2 + 17;
+    const auto crash = r.folder.getChildFile ("crash.wav");
+    juce::WavAudioFormat wav;
+    ASSERT_TRUE (KivAudioFixtures::writeAudio (crash, wav, crashWithSecondHit (frames, hitFrame), rate, 24));
+
+    auto& core = *r.rig.core;
+    auto& page = r.page();
+    page.waveform->filesDropped ({ crash.getFullPathName() }, 300, 100);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! core.getSampler().hasLoadingJobs() && r.mapping().length.load() == frames; }));
+    core.setRateAndBufferSizeDetails (rate, 512);
+    core.prepareToPlay (rate, 512);
+    const auto note = core.getSampler().getPad (0).midikey.load();
+    const auto plain = soundingOf (renderPadNote (core, note), hitFrame / 2);
+    ASSERT_GT (plain.last, plain.first);
+    ASSERT_NEAR (plain.last - plain.first + 1, frames, 16) << "the whole crash plays";
+
+    auto& strip = *page.sampleSettings;
+    r.rig.click (strip.stretch);
+    r.rig.click (strip.fix);
+    ASSERT_EQ (strip.ratioBox.getValue(), 1.0);
+
+    struct Case { int id; const char* name; };
+    for (auto c : { Case { 3, "AK4I" }, Case { 1, "SOFT" }, Case { 2, "CRISP" } })
+    {
+        strip.stretchMode.setSelectedId (c.id, juce::sendNotificationSync);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&]
+        {
+            const juce::ScopedLock lock (core.getSampler().getLock());
+            const auto* sample = r.mapping().loadedSample.load();
+            return ! core.getSampler().hasLoadingJobs() && sample != nullptr && sample->stretched && sample->stretchMode == c.id - 1;
+        })) << c.name;
+
+        EXPECT_EQ (r.mapping().length.load(), frames) << c.name;
+        const auto stretched = soundingOf (renderPadNote (core, note), hitFrame / 2);
+        EXPECT_EQ (stretched.first, plain.first) << c.name;
+        EXPECT_NEAR (stretched.last, plain.last, 2) << c.name << ": the tail is kept";
+        EXPECT_NEAR (stretched.hit, plain.hit, 2) << c.name << ": the hit lands where it was";
+    }
+
     core.releaseResources();
 }

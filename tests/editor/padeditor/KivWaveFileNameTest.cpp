@@ -1,5 +1,6 @@
 // The sample name line: the neighbour of a sample in its folder (natural order without case,
 // wrapping, files outside the pattern, empty folders) and the arrows stepping the mapping's sample.
+#include "editor/padeditor/KivFittedFileName.h"
 #include "support/KivSampleViewsFixture.h"
 
 #include <gtest/gtest.h>
@@ -93,4 +94,44 @@ TEST (KivWaveFileName, EachArrowPressStepsTheMappingOnce)
     line.setSample ("/no/such/file.wav", 1, 3);
     f.input->click (line.next);
     EXPECT_EQ (line.getPath(), "/no/such/file.wav");
+}
+
+// A name longer than the line is drawn on one line inside the box between the arrows: nothing of
+// it under the arrows or beyond them, its start and its extension shown around an ellipsis.
+TEST (KivWaveFileName, ALongNameStaysInsideItsBoxAndKeepsItsExtension)
+{
+    KivSampleViewsFixture f;
+    f.show();
+    auto& line = f.fileName;
+    const auto empty = KivEditorTestRig::snapshot (line);
+    const auto h = line.getHeight(), w = line.getWidth();
+
+    struct Case { const char* name; const char* starts; const char* ends; };
+    const Case cases[] = {
+        { "Kick 1.wav", "Kick 1.wav", "Kick 1.wav" },
+        { "A very long sample name recorded at the session of the big room with all microphones open 01.wav", "A very", "open 01.wav" },
+        { "NoSpacesAtAllInThisVeryLongSampleNameThatJustGoesOnAndOnAndOnAndOnAndOnAndOnAndOn.flac", "NoSpaces", "OnAndOn.flac" },
+        { "short.averyveryveryveryveryveryveryveryveryveryveryveryveryveryverylongextension", "", "extension" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        line.setSample ("/samples/" + juce::String (c.name), 0, 0);
+        const auto drawn = line.getDrawnName();
+        EXPECT_TRUE (drawn.startsWith (c.starts)) << drawn;
+        EXPECT_TRUE (drawn.endsWith (c.ends)) << drawn;
+        EXPECT_EQ (drawn.contains (KivFittedFileName::ellipsis), drawn != juce::String (c.name)) << drawn;
+
+        // What the name adds to the picture lies inside the box, on the line's middle.
+        const auto picture = KivEditorTestRig::snapshot (line);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (picture.getPixelAt (x, y) != empty.getPixelAt (x, y))
+                    ++(x >= h && x < w - h ? inside : outside);
+
+        EXPECT_GT (inside, 50);
+        EXPECT_EQ (outside, 0);
+    }
 }

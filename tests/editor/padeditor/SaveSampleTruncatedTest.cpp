@@ -227,3 +227,57 @@ TEST (KivSampleTruncation, AFailedOrRefusedSaveChangesNothingAndTellsTheUser)
     EXPECT_EQ (f.core->getSamplePath (0, 0), loaded.source.getFullPathName());
     EXPECT_TRUE (loaded.reports.isEmpty());
 }
+
+// A loop set beyond the markers, then "Truncate Sample" and "Save and use truncated sample...":
+// one undo gives every marker back exactly as it was before the save, wherever it lay between
+// two frames, although on the way back the window and the markers pass through orders that the
+// shorter file's length does not allow.
+TEST (KivSampleTruncation, UndoAfterSavingATruncationRestoresEveryMarkerExactly)
+{
+    KivSampleViewsFixture f;
+    LoadedFromFile loaded (f);
+
+    struct Marker { const juce::String& stem; float set; std::atomic<float>& field; };
+    auto& m = f.mapping();
+    const Marker markers[] = { { MappingStem::start, 0.2500731f, m.start },
+                               { MappingStem::end, 0.7771234f, m.end },
+                               { MappingStem::loopStart, 0.1133331f, m.loopstart },
+                               { MappingStem::loopEnd, 0.9543219f, m.loopend },
+                               { MappingStem::truncateStart, 0.0f, m.truncatestart },
+                               { MappingStem::truncateEnd, 1.0f, m.truncateend } };
+
+    f.setParameter (MappingStem::loopEnabled, 1.0f);
+    for (const auto& marker : markers)
+        f.setParameter (marker.stem, marker.set);
+
+    f.waveform.sampleMenuResult (KivWaveformComponent::truncate);
+    ASSERT_TRUE (loaded.waitForPath (loaded.source));
+    KivSampleViewsFixture::deliverPending();
+
+    ASSERT_TRUE (waitUntilStored (f, MappingStem::truncateStart, 0.2500731f) && waitUntilStored (f, MappingStem::truncateEnd, 0.7771234f))
+        << "truncated to the markers";
+
+    std::vector<float> before;
+    for (const auto& marker : markers)
+        before.push_back (f.parameter (marker.stem));
+
+    f.core->getParams().undoManager.beginNewTransaction();
+    const auto chosen = loaded.folder.dir.getChildFile ("cut.wav");
+    KivFileChoosers::ScopedAnswerer answer ([&] (const KivFileChooserRequest&) { return juce::Array<juce::File> { chosen }; });
+    f.waveform.sampleMenuResult (KivWaveformComponent::saveSample);
+    ASSERT_TRUE (loaded.waitForPath (chosen)) << "the mapping never used the saved file";
+
+    for (const auto& marker : markers)
+        ASSERT_TRUE (waitUntilStored (f, marker.stem, f.parameter (marker.stem))) << marker.stem;
+
+    f.core->undo();
+    ASSERT_TRUE (loaded.waitForPath (loaded.source)) << "one undo brings back the original sample";
+    KivSampleViewsFixture::deliverPending();
+
+    for (size_t i = 0; i < std::size (markers); ++i)
+    {
+        const auto& marker = markers[i];
+        EXPECT_EQ (f.parameter (marker.stem), before[i]) << marker.stem << " is " << f.parameter (marker.stem) - before[i] << " off";
+        EXPECT_EQ (marker.field.load(), before[i]) << marker.stem << " as the voices play it";
+    }
+}

@@ -443,6 +443,61 @@ TEST (KivBottomPanel, RandomSamplesStepWithinTheFolderAndUndoAsOne)
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return sampler.getMapping (9, 1).path == c; }));
 }
 
+// Right after a sample from another folder was asked for, or an undo brought one back, the pad's
+// loading job may not have started: the live mapping still names the previous file. A click on the
+// random-sample button picks from the folder of the file asked for. That file is hidden (a name
+// beginning with a dot), so it is not among the folder's samples and the one sample listed there
+// is the pick whatever the random offset.
+TEST (KivBottomPanel, RandomSamplesPickFromTheFolderAskedForBeforeItsLoadStarts)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto before = home.getChildFile ("before"), asked = home.getChildFile ("asked");
+    juce::WavAudioFormat wav;
+
+    for (auto file : { before.getChildFile ("1.wav"), before.getChildFile ("2.wav"), before.getChildFile ("3.wav"),
+                       asked.getChildFile (".take.wav"), asked.getChildFile ("only.wav") })
+    {
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (KivAudioFixtures::writeAudio (file, wav, KivAudioFixtures::makeTones (1, 480, 48000.0), 48000.0, 16));
+    }
+
+    const auto first = before.getChildFile ("1.wav").getFullPathName();
+    const auto take = asked.getChildFile (".take.wav").getFullPathName();
+    const auto pick = asked.getChildFile ("only.wav").getFullPathName();
+
+    KivEditorTestRig rig;
+    rig.openEditor();
+    auto& sampler = rig.core->getSampler();
+    auto& params = rig.core->getParams();
+    params.setSamplePath (9, 0, first, false, true, false, false);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return sampler.getMapping (9, 0).path == first; }));
+    rig.content().padGrid->padSelected (9);
+
+    // Loads held, as on a machine too busy to start them: the live mapping keeps naming the
+    // first folder's file throughout.
+    sampler.holdLoadingJobs();
+    struct ReleaseAtExit
+    {
+        KivSampler& held;
+        ~ReleaseAtExit() { held.releaseLoadingJobs(); }
+    } releaseAtExit { sampler };
+
+    params.undoManager.beginNewTransaction();
+    params.setSamplePath (9, 0, take, false, true, true, true);
+    auto& button = panelOf (rig).randomSample;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        rig.click (button);
+        EXPECT_EQ (rig.core->getSamplePath (9, 0), pick) << "round " << round;
+
+        // The undo's own load is held too: the next round starts from the file it brought back.
+        rig.core->undo();
+        EXPECT_EQ (rig.core->getSamplePath (9, 0), take) << "one undo reverts the pick";
+        EXPECT_EQ (sampler.getMapping (9, 0).path, first) << "no load has started";
+    }
+}
+
 TEST (KivBottomPanel, APadWhoseSampleIsMissingShowsItsErrorText)
 {
     KivEditorTestRig rig;

@@ -29,7 +29,7 @@ namespace
             { "speaker", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->speaker; }, { 1226, 6, 36, 26 }, { 942, 6, 36, 26 } },
             { "MIDI LEARN", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->midiLearn; }, { 960, 6, 90, 26 }, { 676, 6, 90, 26 } },
             { "MIDI menu", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->midiMenu; }, { 1056, 6, 20, 26 }, { 772, 6, 20, 26 } },
-            { "settings button", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->settingsButton; }, { 830, 5, 27, 27 }, { 546, 5, 27, 27 } },
+            { "settings button", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->settingsButton; }, { 1195, 5, 27, 27 }, { 911, 5, 27, 27 } },
             { "pad count", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->padCount; }, { 440, 6, 100, 26 }, { 156, 6, 100, 26 } },
             { "pad page", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->padPage; }, { 394, 6, 44, 26 }, { 110, 6, 44, 26 } },
             { "browser toggle", [] (KivSubComponent& c) -> juce::Component& { return c.topBar->browserToggle; }, { 344, 6, 40, 26 }, { 60, 6, 40, 26 } },

@@ -218,3 +218,34 @@ TEST (KivEditorWindow, ClosingWithAMenuOpenClosesTheMenuAndChoosesNothing)
     EXPECT_EQ (results, std::vector<int> { 0 }) << "dismissed, nothing chosen";
     EXPECT_EQ (target.getComponent(), nullptr);
 }
+
+// A host that resizes the window to a height the logical size does not divide (a scale such as
+// 777 / 1002) must get the same window back on every later opening, with the browser column shown
+// and hidden: the stored scale reads back to the very size it was taken from.
+TEST (KivEditorWindow, AHostSizeAtAnUnevenScaleComesBackExactlyOnEveryReopening)
+{
+    for (const bool browserShown : { true, false })
+    {
+        KivPropertiesBase properties;
+        properties.setValue (KivConstants::SettingsKey::showBrowser, browserShown ? juce::String() : juce::String ("0"));
+
+        // 640: the height alone came back a pixel short; 647: the host rounds the width up.
+        for (const int askedHeight : { 640, 647, 777, 1003 })
+        {
+            KivEditorTestRig rig;
+            auto& window = rig.openEditor();
+            juce::Rectangle<int> bounds (0, 0, askedHeight * 1400 / 1002, askedHeight);
+            window.getConstrainer()->checkBounds (bounds, window.getBounds(), { 0, 0, 10000, 10000 }, false, false, true, true);
+            window.setSize (bounds.getWidth(), bounds.getHeight());
+            const auto resized = window.getBounds().withZeroOrigin();
+            rig.closeEditor();
+
+            for (int reopening = 1; reopening <= 2; ++reopening)
+            {
+                EXPECT_EQ (rig.openEditor().getBounds().withZeroOrigin(), resized)
+                    << "height " << askedHeight << ", reopening " << reopening << (browserShown ? "" : ", no browser");
+                rig.closeEditor();
+            }
+        }
+    }
+}

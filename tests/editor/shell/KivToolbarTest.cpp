@@ -1,3 +1,4 @@
+#include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/shell/KivFileUtilities.h"
 #include "editor/shell/platform/KivFileChooser.h"
 #include "engine/Engine.h"
@@ -46,12 +47,60 @@ TEST_F (Toolbar, ThePresetAreaSitsAtItsPlaceAndMovesWithTheBrowserColumn)
     EXPECT_EQ (toolbar().saveButton->getBounds(), R (857, 2, 34, 34));
     EXPECT_EQ (toolbar().undoButton->getBounds(), R (898, 4, 25, 30));
     EXPECT_EQ (toolbar().redoButton->getBounds(), R (926, 4, 25, 30));
-    EXPECT_EQ (toolbar().fileButton->getParentComponent(), nullptr);
+    EXPECT_EQ (toolbar().fileButton->getBounds(), R (827, 4, 30, 30));
+    EXPECT_TRUE (toolbar().fileButton->isShowing());
     EXPECT_EQ (bar().rightArrow.getBounds(), R (246, 0, 26, 26));
 
     rig.click (rig.content().topBar->browserToggle);
     EXPECT_EQ (bar().getBounds(), R (266, 6, 272, 26));
+    EXPECT_EQ (toolbar().fileButton->getBounds(), R (543, 4, 30, 30));
     EXPECT_EQ (toolbar().redoButton->getBounds(), R (642, 4, 25, 30));
+}
+
+// The document button beside the preset bar shows the preset browser and hides it again; the
+// gear, in the free part of the row between the MIDI menu and the speaker, shows the settings.
+// Each click lands on the button under the mouse, with the browser column shown and hidden.
+TEST_F (Toolbar, TheDocumentButtonAndTheGearEachOpenTheirOwnPanel)
+{
+    auto& content = rig.content();
+    auto& gear = content.topBar->settingsButton;
+    auto& document = *toolbar().fileButton;
+    auto underMouse = [&] (juce::Component& c) {
+        const auto centre = rig.window().getLocalPoint (&c, c.getLocalBounds().getCentre());
+        return rig.window().getComponentAt (centre);
+    };
+
+    for (const bool columnShown : { true, false })
+    {
+        SCOPED_TRACE (columnShown ? "browser column shown" : "browser column hidden");
+
+        if (! columnShown)
+            rig.click (content.topBar->browserToggle);
+
+        ASSERT_EQ (content.isBrowserShown(), columnShown);
+        EXPECT_EQ (gear.getBounds(), columnShown ? juce::Rectangle<int> (1195, 5, 27, 27) : juce::Rectangle<int> (911, 5, 27, 27));
+        EXPECT_GT (gear.getX(), content.topBar->midiMenu.getRight());
+        EXPECT_LT (gear.getRight(), content.topBar->speaker.getX());
+        EXPECT_EQ (underMouse (gear), &gear);
+        EXPECT_EQ (underMouse (document), &document);
+
+        rig.click (document);
+        EXPECT_TRUE (toolbar().isPresetBrowserShown());
+        EXPECT_TRUE (toolbar().presetBrowser->isShowing());
+        EXPECT_EQ (toolbar().presetBrowser->getBounds(), content.getLocalBounds());
+        EXPECT_FALSE (content.settingsPanel->isShowing());
+        EXPECT_EQ (underMouse (document), &document) << "the button stays above the panel it shows";
+
+        rig.click (document);
+        EXPECT_FALSE (toolbar().isPresetBrowserShown());
+        EXPECT_FALSE (toolbar().presetBrowser->isShowing());
+
+        rig.click (gear);
+        EXPECT_TRUE (content.settingsPanel->isShowing());
+        EXPECT_FALSE (toolbar().isPresetBrowserShown());
+        content.settingsPanel->close();
+        EXPECT_FALSE (content.settingsPanel->isShowing());
+    }
 }
 
 TEST_F (Toolbar, TheNameStartsAsDefaultAndFollowsLoadsAndSaves)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
     using namespace KivConstants;
@@ -139,6 +141,56 @@ TEST (KivTopBar, PageChoiceSelectsTheFirstPadOfThePageUnlessTheCurrentPadIsOnIt)
     params.getParameter (GlobalStem::numberOfPadsMode)->setValueNotifyingHost (1.0f);
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return content.topBar->padPage.getNumItems() == 1; }));
     EXPECT_EQ (content.topBar->padPage.getSelectedId(), 1);
+}
+
+// The grid moves to another page of 16 pads without the combo: the combo must come to show it,
+// and showing it must not select a pad of its own.
+TEST (KivTopBar, ThePageComboShowsThePageTheGridMovedTo)
+{
+    KivEditorTestRig rig;
+    rig.core->setRateAndBufferSizeDetails (48000.0, 256);
+    rig.core->prepareToPlay (48000.0, 256);
+    auto& params = rig.core->getParams();
+
+    for (int pad = 0; pad < 64; ++pad)
+        params.setPadParameter (PadStem::midiKey, pad, (float) (pad == 19 ? 77 : 90));
+
+    rig.openEditor();
+    auto* content = &rig.content();
+    auto shownPage = [&] { return content->topBar->padPage.getText(); };
+    auto showsPage = [&] (const char* page, int pad) {
+        return KivEditorTestRig::waitUntil ([&] { return shownPage() == page; })
+            && content->padGrid->getCurrentPad() == pad && content->bottomPanel->getCurrentPad() == pad;
+    };
+
+    // The bottom panel's right arrow, from the last pad of page 1.
+    content->padGrid->padSelected (15);
+    ASSERT_TRUE (showsPage ("1", 15));
+    rig.click (content->bottomPanel->right);
+    EXPECT_TRUE (showsPage ("2", 16)) << "shows " << shownPage() << ", pad " << content->padGrid->getCurrentPad();
+    rig.click (content->bottomPanel->left);
+    EXPECT_TRUE (showsPage ("1", 15)) << "shows " << shownPage();
+
+    // MIDI SELECT and a host note on pad 20's key.
+    rig.click (content->bottomPanel->midiSelect);
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (juce::jmax (2, rig.core->getTotalNumOutputChannels()), 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 77, (juce::uint8) 100), 0);
+        rig.core->processBlock (buffer, midi);
+    });
+    audio.join();
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return content->padGrid->getCurrentPad() == 19; }));
+    EXPECT_TRUE (showsPage ("2", 19)) << "shows " << shownPage();
+    rig.click (content->bottomPanel->midiSelect);
+
+    // The editor reopened on pad 25.
+    content->padGrid->padSelected (24);
+    rig.closeEditor();
+    rig.openEditor();
+    content = &rig.content();
+    EXPECT_TRUE (showsPage ("2", 24)) << "shows " << shownPage();
 }
 
 TEST (KivTopBar, SettingsButtonShowsTheSettingsPanelOnce)

@@ -335,3 +335,132 @@ TEST (KivResampler, VectorLanesAndRunsGiveTheScalarReferenceBitForBit)
         }
     }
 }
+
+namespace
+{
+    // An input for the unit-step runs: from `unitFrom` on every input comes with a step of 1 (the
+    // ones before with 0.43, so the run starts from whatever phase they leave); `special` puts a
+    // value (a zero of either sign, an infinity, a NaN) on chosen input frames of one channel.
+    struct UnitStepCase
+    {
+        const char* name;
+        int unitFrom;
+        std::vector<std::pair<int, float>> special;
+        bool rightChannel = false;
+    };
+
+    struct UnitStepSource
+    {
+        const UnitStepCase& c;
+        int next = 0;
+        static constexpr int inputs = 400;
+
+        bool operator() (float& left, float& right, float& step)
+        {
+            if (next == inputs)
+                return false;
+
+            inputFrame (next, left, right);
+
+            for (const auto& [frame, value] : c.special)
+                if (frame == next)
+                    (c.rightChannel ? right : left) = value;
+
+            step = next >= c.unitFrom ? 1.0f : 0.5f;
+            ++next;
+            return true;
+        }
+    };
+}
+
+// At a step of exactly one frame every output falls on an input frame, and passRun hands that
+// frame on without interpolating: the outputs must still be those of the interpolation bit for
+// bit, also where a zero's sign or a value that is not finite decides the sum.
+TEST (KivResampler, UnitStepRunsPassFramesOnAsTheInterpolationGivesThem)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+
+    const UnitStepCase cases[] = {
+        { "zeros of both signs", 0, { { 5, -0.0f }, { 6, 0.0f }, { 7, -0.0f }, { 8, -0.0f }, { 9, -0.0f } } },
+        { "a negative zero among negative zeros", 0, { { 20, -0.0f }, { 21, -0.0f }, { 22, -0.0f }, { 23, -0.0f }, { 24, -0.0f } } },
+        { "an infinity spreads a NaN over its neighbours", 0, { { 30, inf }, { 60, -inf } } },
+        { "a NaN", 0, { { 40, nan } }, true },
+        { "the very first and last frames", 0, { { 0, -0.0f }, { 399, inf } } },
+        { "unit steps after pitched ones", 60, { { 70, -0.0f }, { 90, nan } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KivResampler reference;
+        UnitStepSource referenceSource { c };
+        std::vector<Frame> expected;
+        Frame f {};
+
+        while (reference.interpolateReference (f.left, f.right, referenceSource))
+            expected.push_back (f);
+
+        KivResampler resampler;
+        UnitStepSource source { c };
+        std::vector<Frame> output;
+        bool ended = false;
+        int passRuns = 0;
+
+        for (int r = 0; ! ended; ++r)
+        {
+            // A run may pass frames on only once every input it can take has a step of 1.
+            if (source.next < c.unitFrom || ! resampler.passesThrough (1.0f))
+            {
+                ended = ! resampler.interpolate (f.left, f.right, source);
+                if (! ended)
+                    output.push_back (f);
+                continue;
+            }
+
+            const int length = 1 + (r * 29) % 97;
+            const int stopAfter = r % 3 == 1 ? (length + 1) / 2 : length;
+            int made = 0;
+            auto collect = [&] (float left, float right)
+            {
+                output.push_back ({ left, right });
+                return ++made < stopAfter;
+            };
+
+            resampler.passRun (length, source, collect, ended);
+            ++passRuns;
+
+            // Interpolated outputs between the runs take over the state the run left.
+            if (r % 5 == 4 && ! ended)
+            {
+                ended = ! resampler.interpolate (f.left, f.right, source);
+                if (! ended)
+                    output.push_back (f);
+            }
+        }
+
+        EXPECT_GT (passRuns, 3);
+        ASSERT_EQ (output.size(), expected.size());
+
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            ASSERT_EQ (bitsOf (output[i].left), bitsOf (expected[i].left)) << "output " << i;
+            ASSERT_EQ (bitsOf (output[i].right), bitsOf (expected[i].right)) << "output " << i;
+        }
+    }
+}
+
+TEST (KivResampler, OnlyAPhaseOnAnInputFrameAndAUnitStepPassFramesOn)
+{
+    KivResampler fresh;
+    EXPECT_TRUE (fresh.passesThrough (1.0f));
+    EXPECT_FALSE (fresh.passesThrough (1.0001f));
+    EXPECT_FALSE (fresh.passesThrough (0.9999f));
+
+    // After a pitched output the phase lies between two input frames.
+    KivResampler pitched;
+    float left, right;
+    auto source = [] (float& l, float& r, float& step) { l = r = 1.0f; step = 0.43f; return true; };
+    ASSERT_TRUE (pitched.interpolate (left, right, source));
+    EXPECT_FALSE (pitched.passesThrough (1.0f));
+}

@@ -280,6 +280,37 @@ INSTANTIATE_TEST_SUITE_P (Stages, KivVoiceRunRender, ::testing::Values (
                   slot (m, 4, 11, 1, 0.25f);
                   r.pad.bitenabled = 1.0f; r.pad.bit = 0.6f;
               } },
+    // At the output rate (44.1 kHz material, nothing moving the pitch) a run reads one frame per
+    // sample and hands the frames on without interpolating.
+    RunCase { "AtTheOutputRateFromAnOffsetToAnEnd", [] (VoiceRig& r)
+              {
+                  r.load (hit (9000));
+                  r.mapping().start = 0.37f; r.mapping().end = 0.81f;
+              } },
+    RunCase { "AtTheOutputRateReversedThroughALoop", [] (VoiceRig& r)
+              {
+                  r.load (hit (6000));
+                  auto& m = r.mapping();
+                  m.reversenabled = 1.0f; m.loopenabled = 1.0f; m.loopstart = 0.2f; m.loopend = 0.45f; m.end = 0.9f;
+              } },
+    RunCase { "AtTheOutputRatePingPong", [] (VoiceRig& r)
+              {
+                  r.load (hit (5000));
+                  auto& m = r.mapping();
+                  m.loopenabled = 1.0f; m.loopmode = 1.0f; m.loopstart = 0.3f; m.loopend = 0.32f;
+              } },
+    RunCase { "AtTheOutputRateShortSampleEndsWithinARun", [] (VoiceRig& r) { r.load (hit (150)); } },
+    RunCase { "AtTheOutputRateCrushedThroughSilence", [] (VoiceRig& r)
+              {
+                  // Stretches of exact zeros, and a crusher that can turn small values into zeros of
+                  // either sign.
+                  auto gated = [] (float phase)
+                  {
+                      return [phase] (int i) { return (i / 97) % 3 == 1 ? 0.0f : 0.6f * std::sin (0.07f * (float) i + phase); };
+                  };
+                  r.load (VoiceTestSamples::make (8000, gated (0.0f), gated (2.0f)));
+                  r.pad.bitenabled = 1.0f; r.pad.bit = 0.1f; r.pad.companding = 0.7f;
+              } },
     RunCase { "ShortAndLongMappingsWithADelay", [] (VoiceRig& r)
               {
                   // The short mapping ends long before the other: its finishing steps go on.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
 struct Channels
@@ -18,6 +20,27 @@ Channels channelsOf (const juce::AudioBuffer<float>& buffer)
     return channels;
 }
 
+// A crash: noise decaying over the whole sample, with a second hit at `hitFrame`.
+Channels crash (int numFrames, int hitFrame)
+{
+    Channels channels;
+    juce::Random random (77);
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const auto decay = [numFrames] (int age) { return std::exp (-4.0f * (float) age / (float) numFrames); };
+        auto value = 0.5f * decay (i) * (random.nextFloat() * 2.0f - 1.0f);
+
+        if (i >= hitFrame)
+            value += 0.4f * decay (i - hitFrame) * (random.nextFloat() * 2.0f - 1.0f);
+
+        channels.left.add (value);
+        channels.right.add (-0.5f * value);
+    }
+
+    return channels;
+}
+
 Channels constant (int numFrames, float value)
 {
     Channels channels;
@@ -27,8 +50,8 @@ Channels constant (int numFrames, float value)
 }
 }
 
-// The grain that would run past the input's end is left out, so up to one grain of input (stretched
-// by the factor) may be missing from the output.
+// The last grain ends where the input ends, so the output is short of factor times the input by at
+// most one stretched grain.
 TEST (KivGranularStretchTest, OutputIsFactorTimesLongerWithinOneStretchedGrain)
 {
     struct Case { double seconds; float factor; int grainSize; };
@@ -50,18 +73,55 @@ TEST (KivGranularStretchTest, OutputIsFactorTimesLongerWithinOneStretchedGrain)
     }
 }
 
+// A factor of 1 moves every grain as far in the output as in the input, so the cross-fades give the
+// input back: the same length, every frame (transients included) in its place, the tail kept.
+TEST (KivGranularStretchTest, AFactorOfOneGivesTheSampleBackWithItsLengthAndTransients)
+{
+    struct Case { double seconds; float rate; int grainSize; };
+    const Case cases[] { { 1.5, 44100.0f, 400 }, { 1.5, 48000.0f, 400 }, { 1.5, 96000.0f, 400 },
+                         { 1.5, 44100.0f, 20 }, { 1.5, 44100.0f, 6000 }, { 0.01, 44100.0f, 400 },
+                         { 0.2, 44100.0f, 6000 } };
+
+    for (const auto& c : cases)
+    {
+        const int n = (int) (c.seconds * c.rate);
+        const auto input = crash (n, n / 2 + 17);
+        auto channels = input;
+        const auto what = juce::String (c.seconds) + " s at " + juce::String (c.rate) + " Hz, grain " + juce::String (c.grainSize);
+
+        ASSERT_TRUE (KivGranularStretch (1.0f, c.grainSize, c.rate).process (channels.left, channels.right, {}));
+        ASSERT_EQ (channels.left.size(), n) << what;
+        ASSERT_EQ (channels.right.size(), n) << what;
+
+        int largestError = -1;
+        float error = 0.0f;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto e = juce::jmax (std::abs (channels.left[i] - input.left[i]), std::abs (channels.right[i] - input.right[i]));
+
+            if (e > error)
+            {
+                error = e;
+                largestError = i;
+            }
+        }
+
+        EXPECT_LT (error, 1.0e-6f) << what << ": frame " << largestError << " of " << n;
+    }
+}
+
 TEST (KivGranularStretchTest, CrossFadesKeepAConstantSignalConstant)
 {
     const int n = 20000;
     auto channels = constant (n, 0.5f);
     const KivGranularStretch stretch (1.5f, 400, 44100.0f);
-    const int overlap = (int) (0.4f * (float) stretch.grainLengthFor (n));
 
     ASSERT_TRUE (stretch.process (channels.left, channels.right, {}));
     ASSERT_GT (channels.left.size(), n);
 
-    // Everything but the last grain's fade-out sums to the input level.
-    for (int i = 0; i < channels.left.size() - overlap; ++i)
+    // Every frame sums to the input level, the last grain's end included.
+    for (int i = 0; i < channels.left.size(); ++i)
     {
         ASSERT_NEAR (channels.left[i], 0.5f, 1.0e-5f) << i;
         ASSERT_NEAR (channels.right[i], -0.5f, 1.0e-5f) << i;
