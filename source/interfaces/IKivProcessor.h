@@ -61,6 +61,10 @@ public:
         processor's rate, at most ten seconds; empty before the audio was prepared. */
     virtual juce::AudioBuffer<float> renderPadHit (int /*pad*/) { return {}; }
 
+    /** Tells the user about refused or damaged input (a title and a text), the way every such
+        message is told. Any thread. */
+    virtual void reportProblem (const juce::String& /*title*/, const juce::String& /*text*/) {}
+
     /** The messages about refused or damaged input (a state, preset, pad, SFZ, settings or
         favourites file, a sample) that wait to be shown, oldest first; the list is then empty.
         Each new one is announced by the sampler's action message "User message". */

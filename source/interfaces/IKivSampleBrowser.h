@@ -27,6 +27,11 @@ public:
     virtual bool isSamplePreviewPlaying() = 0;
 
     virtual void loadFile (const juce::String& path, int pad, int mapping, bool readMetaData) = 0;
+
+    /** Judges a file the user offers as a sample before anything changes: false when it cannot be
+        one (nothing there, not a regular file, empty, too large, a header no decoder reads), and
+        the user has then been told which file and why. */
+    virtual bool acceptSampleFile (const juce::String& /*path*/) { return true; }
     /** Plays the file through the output bus of the pad; endSample 0 or less plays to the end. */
     virtual void playSamplePreview (const juce::File& file, int pad, float volume,
                                     int startSample, int endSample) = 0;

@@ -6,6 +6,7 @@
 #include "model/KivKitShape.h"
 #include "model/KivPadEdit.h"
 #include "model/KivThreadPoolStopper.h"
+#include "model/samples/KivSampleFileCheck.h"
 
 #include <cmath>
 
@@ -140,6 +141,9 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
         return;
 
     if (request.purgeUnused)
+        reportFailedLoad (mapping, request.file.getFullPathName());
+
+    if (request.purgeUnused)
     {
         const juce::ScopedLock containerLock (container.lock);
         const juce::ScopedLock sl (lock);
@@ -148,6 +152,28 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
 
     if (request.notify)
         sendActionMessage (KivConstants::Message::loadSample);
+}
+
+// A load the user asked for (a drop, a chosen file, a reload, a saved sample: the loads that purge)
+// whose file could not be read is told, with the reason. Kit loads do not purge: they read hundreds
+// of samples at once and tell what is missing in one alert. Worker thread; the processor posts
+// the message to the message thread.
+void KivSampler::reportFailedLoad (const KivMapping& mapping, const juce::String& path)
+{
+    juce::String why;
+
+    {
+        const juce::ScopedLock sl (lock);
+        const auto* sample = mapping.loadedSample.load();
+
+        // A missing file is told by the missing-samples panel, which also offers to find it.
+        if (! mapping.missing.load() && sample != nullptr && sample->errorText.isNotEmpty())
+            why = sample->errorText == KivSampleReader::errorTextFor (path) ? juce::String ("no decoder could read it")
+                                                                            : sample->errorText;
+    }
+
+    if (why.isNotEmpty())
+        processor.reportProblem (KivSampleFileCheck::refusedTitle, KivSampleFileCheck::describe (path, why));
 }
 
 float KivSampler::stretchFactorFor (const KivMapping& mapping)

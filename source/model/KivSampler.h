@@ -112,6 +112,7 @@ private:
     };
 
     void runLoadingJob (const LoadRequest& request, const KivShouldExit& shouldExit);
+    void reportFailedLoad (const KivMapping& mapping, const juce::String& path);
     float stretchFactorFor (const KivMapping& mapping);
 
     juce::uint32 newLoadRequest (int pad, int mapping);

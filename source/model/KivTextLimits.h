@@ -13,9 +13,11 @@ struct KivTextLimits
 {
     /** Kit, pad and preset names, a preset's author, sound bank and each of its tags, a MIDI
         map's parameter identifier. A kit name becomes a file name, and file systems keep at most
-        255 bytes of one; a pad name is drawn on a pad about 100 pixels wide. 1024 characters is
-        four times the longest file name and still laid out in no time. */
-    static constexpr int maxNameLength = 1024;
+        255 bytes of one; a pad name is drawn on a pad about 100 pixels wide, though its field
+        takes names of any length, and kits saved with names of a few thousand characters must
+        load as they were. 4096 characters is sixteen times the longest file name and still laid
+        out in no time. */
+    static constexpr int maxNameLength = 4096;
 
     /** Free text: a preset's description, its whole list of tags. A few pages of prose. */
     static constexpr int maxTextLength = 16384;

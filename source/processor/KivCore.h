@@ -136,6 +136,7 @@ public:
     void stopSamplePreview() override;
     bool isSamplePreviewPlaying() override;
     void loadFile (const juce::String& path, int pad, int mapping, bool readMetaData) override;
+    bool acceptSampleFile (const juce::String& path) override;
     void playSamplePreview (const juce::File& file, int pad, float volume, int startSample, int endSample) override;
     void targetSampleRemembered (int pad, int mapping) override;
     void targetSampleRestored (int pad, int mapping) override;
@@ -168,7 +169,7 @@ public:
 
     /** Keeps a message about refused or damaged input for the editor, announces it and shows it
         in an alert. Any thread. */
-    void reportProblem (const juce::String& title, const juce::String& text);
+    void reportProblem (const juce::String& title, const juce::String& text) override;
 
     static inline const juce::String presetRefusedTitle { "KIV-Beat: Preset not loaded" };
     static inline const juce::String& padFileRefusedTitle = KivKitDocumentReader::padFileRefusedTitle;

@@ -27,6 +27,7 @@
 #include "processor/samples/KivSampleCollector.h"
 #include "processor/samples/KivSamplePreview.h"
 #include "processor/sfz/SfzImporter.h"
+#include "model/samples/KivSampleFileCheck.h"
 #include "model/samples/KivSampleFileOpener.h"
 
 //==============================================================================
@@ -319,6 +320,17 @@ void KivCore::loadFile (const juce::String& path, int pad, int mapping, bool rea
     }
 
     params->setSamplePath (pad, mapping, path, readMetaData, true, true, true);
+}
+
+bool KivCore::acceptSampleFile (const juce::String& path)
+{
+    const auto checked = KivSampleFileCheck::check (path);
+
+    if (checked.failed())
+        reportProblem (KivSampleFileCheck::refusedTitle,
+                       KivSampleFileCheck::describe (path, checked.getErrorMessage()) + " The sample was left as it was.");
+
+    return checked.wasOk();
 }
 
 // Reads every sample of the kit again, e.g. after files changed on disk.

@@ -109,7 +109,7 @@ void KivSampleBrowserComponent::loadIntoTarget (const juce::String& path, bool r
 
 void KivSampleBrowserComponent::loadFile (juce::File file)
 {
-    if (file.getFullPathName().isEmpty())
+    if (file.getFullPathName().isEmpty() || ! acceptsAsSample (file))
         return;
 
     const auto previewWasOn = preview.previewToggle.getToggleState();
@@ -135,7 +135,7 @@ void KivSampleBrowserComponent::fileSelected (juce::File file)
     // The selected row is the file "PREVIEW" loads when it is switched on later.
     shownFile = file.getFullPathName();
 
-    if (preview.previewToggle.getToggleState())
+    if (preview.previewToggle.getToggleState() && acceptsAsSample (file))
     {
         preview.rememberTargetSample (sampleBrowser.getSamplePath (targetPad, targetMapping));
 
@@ -145,6 +145,19 @@ void KivSampleBrowserComponent::fileSelected (juce::File file)
 
     if (preview.auditionToggle.getToggleState())
         restartPreview();
+}
+
+// Kits, SFZ instruments and pad files load as what they are; any other file must be able to
+// become a sample before it replaces the target's (the user is told why when it cannot).
+bool KivSampleBrowserComponent::acceptsAsSample (const juce::File& file)
+{
+    const auto path = file.getFullPathName();
+
+    if (file.hasFileExtension (KivConstants::FilePattern::presetExtension) || file.hasFileExtension (".sfz")
+        || path.endsWithIgnoreCase ("." + KivConstants::FilePattern::presetExtension + "pad"))
+        return true;
+
+    return sampleBrowser.acceptSampleFile (path);
 }
 
 void KivSampleBrowserComponent::togglePreview()

@@ -63,6 +63,7 @@ public:
 private:
     void timerCallback() override;
     void loadIntoTarget (const juce::String& path, bool readMetaData);
+    bool acceptsAsSample (const juce::File& file);
 
     IKivSampleBrowser& sampleBrowser;
     juce::ActionBroadcaster& broadcaster;

@@ -15,6 +15,7 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     overview = std::make_unique<KivWaveformOverviewComponent> (sampler, *this);
     addAndMakeVisible (*overview);
     waveform = std::make_unique<KivWaveformComponent> (sampler, params, *overview);
+    waveform->acceptSample = [&processor] (const juce::String& path) { return processor.acceptSampleFile (path); };
     addAndMakeVisible (*waveform);
 
     mappingDetails = std::make_unique<KivMappingDetailsComponent> (sampler, params, fileSelector, *this, *this);

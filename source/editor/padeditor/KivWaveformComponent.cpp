@@ -661,7 +661,7 @@ void KivWaveformComponent::textDragExit (const juce::String&) { setDragHover (fa
 
 bool KivWaveformComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return ! files.isEmpty() && KivDropFiles::isAudioFile (files[0]);
+    return ! files.isEmpty() && KivDropFiles::hasAudioExtension (files[0]);
 }
 
 void KivWaveformComponent::itemDropped (const SourceDetails& details)
@@ -678,9 +678,10 @@ void KivWaveformComponent::dropSamplePath (const juce::String& path)
 {
     sampler.sendActionMessage (Message::disablePreview);
 
-    // Only a path that names an existing audio file becomes the mapping's sample: anything else
-    // dragged in (a folder, a made-up text) would leave the mapping pointing at nothing.
-    if (kitView && KivDropFiles::isAudioFile (path))
+    // Only a file that can be a sample becomes the mapping's sample: anything else dragged in (a
+    // folder, a FIFO, an empty or unreadable file, a made-up text) would leave the mapping
+    // silent. The owner's judge also tells the user why.
+    if (kitView && (acceptSample ? acceptSample (path) : KivDropFiles::isAudioFile (path)))
     {
         params.undoManager.beginNewTransaction();
         params.assignSampleToMapping (pad, mapping, path);

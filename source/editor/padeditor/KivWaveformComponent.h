@@ -42,6 +42,11 @@ public:
 
     virtual KivMapping& getMapping();
 
+    /** Judges a file dropped on the view before it becomes the mapping's sample, and tells the
+        user why when it cannot (the pad editor page gives the processor's judge). Without one, a
+        file that cannot be a sample is refused without a word. */
+    std::function<bool (const juce::String& path)> acceptSample;
+
     void actionListenerCallback (const juce::String& message) override;
 
     bool isInterestedInDragSource (const SourceDetails&) override;

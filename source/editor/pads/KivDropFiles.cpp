@@ -1,9 +1,9 @@
 #include "editor/pads/KivDropFiles.h"
 
 #include "model/KivConstants.h"
-#include "processor/KivOutsideFile.h"
+#include "model/samples/KivSampleFileCheck.h"
 
-bool KivDropFiles::isAudioFile (const juce::String& path)
+bool KivDropFiles::hasAudioExtension (const juce::String& path)
 {
     if (! juce::File::isAbsolutePath (path))
         return false;
@@ -11,10 +11,12 @@ bool KivDropFiles::isAudioFile (const juce::String& path)
     const juce::File file (path);
     const auto target = file.isSymbolicLink() ? file.getLinkedTarget() : file;
 
-    if (! target.hasFileExtension (KivConstants::FilePattern::samples.removeCharacters ("*")))
-        return false;
+    return file.exists() && target.hasFileExtension (KivConstants::FilePattern::samples.removeCharacters ("*"));
+}
 
-    return KivOutsideFile::isRegularFile (file);
+bool KivDropFiles::isAudioFile (const juce::String& path)
+{
+    return hasAudioExtension (path) && KivSampleFileCheck::check (path).wasOk();
 }
 
 juce::StringArray KivDropFiles::audioFilesOf (const juce::StringArray& paths)

@@ -463,9 +463,9 @@ void KivDrumPadComponent::dropDescription (const juce::String& description, bool
     {
         SaveSinglePad::readPadFile (processor, index, juce::File (description));
     }
-    else if (! KivDropFiles::isAudioFile (description))
+    else if (! processor.acceptSampleFile (description))
     {
-        KivPadMessages::show ("Sample not loaded", "\"" + description.substring (0, 200) + "\" is not an audio file that can be read.");
+        // Refused before anything changed; the user has been told which file and why.
     }
     else
     {

@@ -9,6 +9,7 @@
 #include "interfaces/IKivProcessor.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/samples/KivSampleFileCheck.h"
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/ViewState.h"
@@ -334,16 +335,26 @@ void KivDrumPadsComponent::filesDropped (const juce::StringArray& files, int x, 
     const auto target = findTargetPad (x, y);
     params.undoManager.beginNewTransaction();
 
-    // Files that are no readable audio file (a folder, a FIFO, a device, another format) are
-    // skipped; the rest fill the pads from the target on, in order.
-    const auto accepted = KivDropFiles::audioFilesOf (files);
+    // Files that cannot be samples (a folder, a FIFO, a device, an empty or unreadable file) are
+    // skipped, and the user is told which and why in one message; the rest fill the pads from
+    // the target on, in order.
+    juce::StringArray accepted, refused;
+
+    for (const auto& file : files)
+    {
+        const auto checked = KivSampleFileCheck::check (file);
+
+        if (checked.wasOk())
+            accepted.add (file);
+        else
+            refused.add (KivSampleFileCheck::describe (file, checked.getErrorMessage()));
+    }
 
     for (int i = 0; i < accepted.size() && target + i < KivKitShape::numPads; ++i)
         params.assignSampleToMapping (target + i, 0, accepted[i]);
 
-    if (accepted.size() < files.size())
-        KivPadMessages::show ("Samples skipped", juce::String (files.size() - accepted.size())
-                                                     + " of the dropped files are not audio files that can be read.");
+    if (! refused.isEmpty())
+        processor.reportProblem (KivSampleFileCheck::refusedTitle, refused.joinIntoString ("\n") + " These files were skipped.");
 
     // The target becomes the current pad of the grid, and with it of the view state and the
     // panels that follow the grid, so that all of them show the same pad.

@@ -3,6 +3,7 @@
 // the pad keeps what it had, and the user is told which file and why.
 #include "BrowserTestSupport.h"
 
+#include "editor/padeditor/KivPadEditorComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/pads/KivPadMessages.h"
 #include "editor/shell/KivFileUtilities.h"
@@ -11,6 +12,9 @@
 #include "model/params/Params.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace browsertest;
 
@@ -97,11 +101,15 @@ namespace refusededitor
         {
             const auto rowPoint = rig.window().getLocalPoint (&row, row.getLocalBounds().getCentre().translated (-60, 0)).toFloat();
             const auto targetPoint = rig.input().centreOf (target);
+
+            // The drag before this one ends once its image has gone, which JUCE does later.
+            EXPECT_TRUE (KivEditorTestRig::waitUntil ([this] { return ! rig.content().isDragAndDropActive(); }));
             rig.input().pressAt (rowPoint);
             rig.input().dragTo (rowPoint.translated (0.0f, 8.0f));
             EXPECT_TRUE (rig.content().isDragAndDropActive());
             rig.input().dragTo (targetPoint);
             rig.input().releaseAt (targetPoint);
+            EXPECT_TRUE (KivEditorTestRig::waitUntil ([this] { return ! rig.content().isDragAndDropActive(); }));
         }
     };
 }
@@ -149,5 +157,94 @@ TEST (KivRefusedFilesEditor, AKitSavedAsAPadFileIsRefusedByEveryWayIntoThePad)
         EXPECT_NE (editor.core().getPresetName(), "Whole Kit");
         ASSERT_EQ (messages.size(), 1u);
         EXPECT_EQ (messages[0].title, "KIV-Beat: Pad file not loaded");
+    }
+}
+
+namespace refusededitor
+{
+    juce::File writeBytes (const juce::File& file, const juce::String& text)
+    {
+        EXPECT_TRUE (file.replaceWithText (text));
+        return file;
+    }
+
+    // A 2 GB WAV whose header tells the truth about its size, made without writing it.
+    juce::File sparseWav (const juce::File& file)
+    {
+        constexpr juce::int64 size = 2000000000;
+        juce::MemoryOutputStream header;
+        header.write ("RIFF", 4);
+        header.writeInt ((int) (size - 8));
+        header.write ("WAVEfmt ", 8);
+        for (const int value : { 16 })
+            header.writeInt (value);
+        header.writeShort (1);
+        header.writeShort (2);
+        header.writeInt (44100);
+        header.writeInt (44100 * 4);
+        header.writeShort (4);
+        header.writeShort (16);
+        header.write ("data", 4);
+        header.writeInt ((int) (size - 44));
+        EXPECT_TRUE (file.replaceWithData (header.getData(), header.getDataSize()));
+        EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) size), 0);
+        return file;
+    }
+}
+
+TEST (KivRefusedFilesEditor, SamplesThatCannotBeReadNeverReplaceThePadsSampleAndTheUserIsTold)
+{
+    using namespace refusededitor;
+    const auto folder = freshFolder ("refused samples");
+    const auto fifo = folder.getChildFile ("pipe.wav");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto empty = writeBytes (folder.getChildFile ("empty.wav"), {});
+    const auto text = writeBytes (folder.getChildFile ("notes.wav"), "these are my notes, not audio");
+    const auto sparse = sparseWav (folder.getChildFile ("sparse.wav"));
+    const auto zero = folder.getChildFile ("zero.wav");
+    ASSERT_EQ (::symlink ("/dev/zero", zero.getFullPathName().toRawUTF8()), 0);
+
+    EditorWithPad editor (folder);
+    ToldLog told;
+
+    struct Offer
+    {
+        const char* way;
+        juce::File file;
+    };
+
+    std::vector<Offer> offers;
+    for (const auto& file : { fifo, empty, text, sparse, zero })
+        offers.push_back ({ "double-clicked in the SAMPLES tab", file });
+    for (const auto& file : { empty, sparse, text })
+        offers.push_back ({ "dragged from the SAMPLES tab onto the pad", file });
+    for (const auto& file : { empty, sparse, text })
+        offers.push_back ({ "dragged from the SAMPLES tab onto the waveform", file });
+
+    for (const auto& offer : offers)
+    {
+        SCOPED_TRACE (juce::String (offer.way) + ": " + offer.file.getFileName());
+        const bool ontoWaveform = juce::String (offer.way).endsWith ("waveform");
+
+        if (ontoWaveform && ! editor.grid().isPadEditorShown())
+            editor.grid().showPadEditor (EditorWithPad::pad);
+
+        editor.showFolder (1, folder);
+        auto* row = rowNamed (editor.navigation(), offer.file.getFileName());
+        ASSERT_NE (row, nullptr) << "listed in the SAMPLES tab";
+
+        if (juce::String (offer.way).startsWith ("double"))
+            editor.rig.input().doubleClick (*row);
+        else if (ontoWaveform)
+            editor.dragRowOnto (*row, *editor.grid().padEditor->waveform);
+        else
+            editor.dragRowOnto (*row, editor.grid().getPadView (EditorWithPad::pad));
+
+        const auto messages = told.take (editor.core());
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! editor.core().getSampler().isLoading(); }));
+        EXPECT_TRUE (editor.holdsTheUsersSample());
+        ASSERT_EQ (messages.size(), 1u);
+        EXPECT_EQ (messages[0].title, "KIV-Beat: Sample not loaded");
+        EXPECT_TRUE (messages[0].text.startsWith ("Failed to read file: " + offer.file.getFullPathName() + " (")) << messages[0].text;
     }
 }

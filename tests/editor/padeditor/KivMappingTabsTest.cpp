@@ -3,6 +3,7 @@
 // that copies the current mapping's edits, auditioning, and the drags the tabs refuse.
 
 #include "editor/padeditor/KivPadEditorComponent.h"
+#include "editor/shell/KivFileUtilities.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivSubComponent.h"
 #include "model/KivConstants.h"
@@ -274,7 +275,8 @@ TEST (KivMappingTabs, TabDragsAndNonSamplesAreRefusedBySampleTargets)
     auto& tabs = f.tabs();
     auto& source = tabs.getTab (0);
     const auto sample = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tom.wav");
-    sample.replaceWithText ("not really audio, but a regular file with an audio extension");
+    std::vector<float> frames (441, 0.25f);
+    ASSERT_TRUE (writeWavFile (sample, 0, (int) frames.size(), frames.data(), frames.data(), 44100.0f));
 
     struct Case { const char* what; juce::var description; juce::Component* from; bool tab, add; };
     const Case cases[] = {

@@ -3,6 +3,7 @@
 // nothing else.
 #include "support/KivSampleViewsFixture.h"
 
+#include "editor/shell/KivFileUtilities.h"
 #include "model/KivConstants.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@ namespace
         SampleFolder()
         {
             dir.createDirectory();
-            wav.replaceWithText ("RIFF");
+            // A real WAV file: a drop judges the file, and text with a .wav name is refused.
+            std::vector<float> frames (441, 0.25f);
+            writeWavFile (wav, 0, (int) frames.size(), frames.data(), frames.data(), 44100.0f);
         }
         ~SampleFolder() { dir.deleteRecursively(); }
 

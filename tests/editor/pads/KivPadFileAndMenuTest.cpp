@@ -337,7 +337,16 @@ TEST (KivPadDrops, FilesFromOutsideFillTheFollowingPadsSkippingWhatIsNoAudioFile
     EXPECT_TRUE (core.getSampler().getMapping (62, 0).path.endsWith ("a.wav"));
     EXPECT_TRUE (core.getSampler().getMapping (63, 0).path.endsWith ("b.wav"));
     EXPECT_FALSE (hasSample (core, 61));
-    EXPECT_EQ (log.titles, juce::StringArray ("Samples skipped"));
+    EXPECT_TRUE (log.titles.isEmpty());
+
+    // One message names each skipped file and why; its alert is closed so it holds up no input.
+    EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    const auto told = core.takeUserMessages();
+    ASSERT_EQ (told.size(), 1u);
+    EXPECT_EQ (told[0].title, "KIV-Beat: Sample not loaded");
+    for (const auto& skipped : { fifo, folder, text })
+        EXPECT_TRUE (told[0].text.contains ("Failed to read file: " + skipped.getFullPathName() + " (")) << told[0].text;
 
     // Grid and view state agree on the target pad.
     EXPECT_EQ (grid.getCurrentPad(), 62);

@@ -1,0 +1,75 @@
+#include "model/samples/KivSampleFileCheck.h"
+
+#include "model/samples/KivSampleFileOpener.h"
+#include "model/samples/KivSampleReader.h"
+
+#include <cmath>
+
+#include <sys/stat.h>
+
+namespace
+{
+    const juce::String scrambledExtension { ".kivwav" };
+
+    juce::Result refuse (const juce::String& why)
+    {
+        return juce::Result::fail (why);
+    }
+
+    juce::Result checkHeader (const juce::File& file)
+    {
+        // The opener looks only at regular files and reads headers; an empty key reads every
+        // format but the scrambled one, which is not asked here.
+        const auto reader = KivSampleFileOpener ({}).open (file);
+
+        if (reader == nullptr)
+            return refuse ("no decoder can read it: it is not a WAV, AIFF, FLAC, Ogg Vorbis or MP3 file, or it is damaged");
+
+        if (reader->numChannels < 1 || reader->numChannels > (unsigned int) KivSampleReader::maxChannels
+            || ! std::isfinite (reader->sampleRate) || reader->sampleRate <= 0.0)
+            return refuse ("its header is damaged");
+
+        if (reader->lengthInSamples <= 0)
+            return refuse ("it holds no audio");
+
+        if (reader->lengthInSamples > KivSampleReader::maxFrames)
+            return refuse ("it is longer than the " + juce::String (KivSampleReader::maxFrames) + " frames a sample may have");
+
+        return juce::Result::ok();
+    }
+}
+
+juce::Result KivSampleFileCheck::check (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return refuse ("no file is named");
+
+    const juce::File file (path);
+    struct stat info {};
+
+    // stat follows links, as opening the file would; nothing here opens anything but a regular file.
+    if (::stat (path.toRawUTF8(), &info) != 0)
+        return refuse ("nothing exists at this path");
+
+    if (S_ISDIR (info.st_mode))
+        return refuse ("it is a folder");
+
+    if (! S_ISREG (info.st_mode))
+        return refuse ("it is not a regular file but a FIFO, a device or a socket");
+
+    if (info.st_size == 0)
+        return refuse ("the file is empty");
+
+    if ((juce::int64) info.st_size > maxFileBytes)
+        return refuse ("it is larger than " + juce::File::descriptionOfSizeInBytes (maxFileBytes));
+
+    if (file.hasFileExtension (scrambledExtension))
+        return juce::Result::ok();
+
+    return checkHeader (file);
+}
+
+juce::String KivSampleFileCheck::describe (const juce::String& path, const juce::String& why)
+{
+    return "Failed to read file: " + path + " (" + why + ").";
+}

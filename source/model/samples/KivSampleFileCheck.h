@@ -1,0 +1,33 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/*  Judges a file that is about to become a mapping's sample before anything changes: whatever
+    can be told from the file system and the file's header is told here, so that such a file is
+    refused and the mapping keeps its sample (what only a decode can tell, the loader reports).
+
+    Refused: a path where nothing is, a folder, anything but a regular file (a FIFO would block, a
+    device such as /dev/zero never ends; links are followed), an empty file, a file larger than
+    any sample the loader can hold, and a header that no decoder of ours reads or that promises no
+    audio, a damaged layout or more frames than the loader takes. A scrambled file ("kivwav") is
+    only deciphered as a whole, so its header is left to the loader.
+
+    Also the one wording of every sample refusal and load failure the user is told about.
+
+    Message thread (it reads a header, never decodes audio); takes no lock. */
+class KivSampleFileCheck
+{
+public:
+    /** Largest sample file: the most frames the loader holds (KivSampleReader::maxFrames) in two
+        32-bit channels. No sample the loader could keep is larger on disk. */
+    static constexpr juce::int64 maxFileBytes = (juce::int64) 2 * 1024 * 1024 * 1024;
+
+    /** The title of every message about a sample that was refused or failed to load. */
+    static inline const juce::String refusedTitle { "KIV-Beat: Sample not loaded" };
+
+    /** Ok, or why the file cannot be a sample, in words for the user. */
+    static juce::Result check (const juce::String& path);
+
+    /** "Failed to read file: " + path + " (" + why + ")." */
+    static juce::String describe (const juce::String& path, const juce::String& why);
+};

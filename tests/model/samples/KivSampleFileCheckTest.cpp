@@ -1,0 +1,142 @@
+// Files that cannot become a sample, each made here from a small fixture (a FIFO, an empty file,
+// text named .wav, a 2 GB sparse WAV whose header is honest, a link to /dev/zero, a folder, a
+// header without audio): each is refused, with its reason, before anything is decoded, and the
+// check never blocks on what it looks at.
+
+#include "model/samples/KivSampleFileCheck.h"
+#include "support/KivAudioFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace samplefilecheck
+{
+    juce::File folder()
+    {
+        auto dir = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("sample checks");
+        dir.createDirectory();
+        return dir;
+    }
+
+    juce::File textFile (const juce::String& name, const juce::String& text)
+    {
+        const auto file = folder().getChildFile (name);
+        EXPECT_TRUE (file.replaceWithText (text));
+        return file;
+    }
+
+    // A 16-bit stereo PCM header whose data chunk claims dataBytes; the file is then made that
+    // long without writing it (a sparse file), so the header tells the truth about its size.
+    juce::File wavHeaderOnly (const juce::String& name, juce::uint32 dataBytes, juce::int64 fileSize)
+    {
+        juce::MemoryOutputStream header;
+        header.write ("RIFF", 4);
+        header.writeInt ((int) (36 + dataBytes));
+        header.write ("WAVEfmt ", 8);
+        header.writeInt (16);
+        header.writeShort (1);
+        header.writeShort (2);
+        header.writeInt (44100);
+        header.writeInt (44100 * 4);
+        header.writeShort (4);
+        header.writeShort (16);
+        header.write ("data", 4);
+        header.writeInt ((int) dataBytes);
+
+        const auto file = folder().getChildFile (name);
+        EXPECT_TRUE (file.replaceWithData (header.getData(), header.getDataSize()));
+        EXPECT_EQ (::truncate (file.getFullPathName().toRawUTF8(), (off_t) fileSize), 0);
+        return file;
+    }
+
+    juce::File fifo (const juce::String& name)
+    {
+        const auto file = folder().getChildFile (name);
+        file.deleteFile();
+        EXPECT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+        return file;
+    }
+
+    juce::File symbolicLink (const juce::String& name, const char* target)
+    {
+        const auto file = folder().getChildFile (name);
+        file.deleteFile();
+        EXPECT_EQ (::symlink (target, file.getFullPathName().toRawUTF8()), 0);
+        return file;
+    }
+
+    juce::File goodWav()
+    {
+        const auto file = folder().getChildFile ("good.wav");
+        juce::WavAudioFormat wav;
+        EXPECT_TRUE (KivAudioFixtures::writeAudio (file, wav, KivAudioFixtures::makeBuffer (2, 4800, [] (int, int i) { return (i % 100) / 100.0f; }), 48000.0, 24));
+        return file;
+    }
+}
+
+TEST (KivSampleFileCheck, RefusesWhatCannotBeASampleAndSaysWhy)
+{
+    using namespace samplefilecheck;
+    const juce::int64 twoGigabytes = 2000000000;
+    const auto pipe = fifo ("pipe.wav");
+
+    struct Case
+    {
+        const char* what;
+        juce::String path;
+        const char* reason;   // empty: accepted
+    };
+
+    const Case cases[] {
+        { "a WAV file", goodWav().getFullPathName(), "" },
+        { "a FIFO named .wav", pipe.getFullPathName(), "not a regular file" },
+        { "an empty .wav", textFile ("empty.wav", {}).getFullPathName(), "empty" },
+        { "text named .wav", textFile ("notes.wav", "these are my notes, not audio").getFullPathName(), "no decoder" },
+        { "a 2 GB sparse WAV", wavHeaderOnly ("sparse.wav", (juce::uint32) (twoGigabytes - 44), twoGigabytes).getFullPathName(), "longer than" },
+        { "a link to /dev/zero", symbolicLink ("zero.wav", "/dev/zero").getFullPathName(), "not a regular file" },
+        { "a link to nothing", symbolicLink ("gone.wav", "/nowhere/at/all.wav").getFullPathName(), "nothing exists" },
+        { "a folder named .wav", [] { auto f = folder().getChildFile ("folder.wav"); f.createDirectory(); return f.getFullPathName(); }(), "folder" },
+        { "a WAV header without audio", wavHeaderOnly ("silent.wav", 0, 44).getFullPathName(), "no audio" },
+        { "a format nothing here decodes", textFile ("song.m4a", "ftypM4A ").getFullPathName(), "no decoder" },
+        { "a relative path", "kick.wav", "no file" },
+        { "nothing", juce::String(), "no file" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        // A check that opened the FIFO would wait for a writer for good; the far deadline turns
+        // that into a failure, and a writer then lets the check go.
+        auto checked = std::async (std::launch::async, [&c] { return KivSampleFileCheck::check (c.path); });
+
+        if (checked.wait_for (std::chrono::seconds (120)) != std::future_status::ready)
+        {
+            ADD_FAILURE() << "the check blocked";
+            if (const auto fd = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK); fd >= 0)
+                ::close (fd);
+        }
+
+        const auto result = checked.get();
+
+        if (juce::String (c.reason).isEmpty())
+        {
+            EXPECT_TRUE (result.wasOk()) << result.getErrorMessage();
+        }
+        else
+        {
+            EXPECT_TRUE (result.failed());
+            EXPECT_TRUE (result.getErrorMessage().contains (c.reason)) << result.getErrorMessage();
+        }
+    }
+}
+
+TEST (KivSampleFileCheck, TellsWhichFileAndWhyInOneWording)
+{
+    EXPECT_EQ (KivSampleFileCheck::describe ("/a/b.wav", "the file is empty"), "Failed to read file: /a/b.wav (the file is empty).");
+    EXPECT_EQ (KivSampleFileCheck::refusedTitle, "KIV-Beat: Sample not loaded");
+}
