@@ -170,7 +170,7 @@ run_stage() {
     if env "${stage_environment[@]}" \
         ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs" \
               "${selection[@]}" "${narrowed[@]}" "${passthrough[@]}"; then
-        verdict[$name]="passed ($count entries)"
+        verdict[$name]="passed ($count $( [ "$count" = 1 ] && echo entry || echo entries))"
     elif [ -s "$failed_log" ]; then
         local suites
         suites=$(sed 's/^[0-9]*://' "$failed_log" | paste -sd' ' -)
