@@ -6,3 +6,13 @@ set(KIV_JUCE_DEFINITIONS
     JUCE_USE_MP3AUDIOFORMAT=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0)
+
+# JUCE's modules compiled once for the library and the test host (see plugin/juce/CMakeLists.txt):
+# all but juce_audio_processors and juce_audio_utils, which host plug-ins in the test host.
+set(KIV_JUCE_SHARED_MODULES
+    juce_audio_basics juce_audio_devices juce_audio_formats juce_core juce_data_structures
+    juce_events juce_graphics juce_gui_basics juce_gui_extra)
+set(KIV_JUCE_SHARED_SOURCES "")
+foreach(module IN LISTS KIV_JUCE_SHARED_MODULES)
+    list(APPEND KIV_JUCE_SHARED_SOURCES "${JUCE_MODULES_DIR}/${module}/${module}.cpp")
+endforeach()

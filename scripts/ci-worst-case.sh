@@ -11,7 +11,7 @@
 #   --cores    the cores to run on (default 0,1)
 #   --keep     keep the clones and logs (otherwise only the logs are kept)
 #
-# Prints the wall time of every run; the logs are in the folder it names.
+# Prints the wall time of every run and of each of its stages; the logs are in the folder it names.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -83,6 +83,8 @@ for run in $(seq 1 "$runs"); do
     fi
     seconds=$(( $(date +%s) - start ))
     printf 'run %d: %s in %dm%02ds (log %s)\n' "$run" "$result" $((seconds / 60)) $((seconds % 60)) "$logs/run$run.log"
+    # The test command's own last lines: each stage's verdict and wall time.
+    sed -n '/^=== stages$/,$p' "$logs/run$run.log" | sed 1d
 
     if [ "$keep" = 0 ]; then
         rm -rf "$work/run$run"

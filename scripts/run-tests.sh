@@ -1,53 +1,232 @@
 #!/usr/bin/env bash
-# Builds everything (library, modules, tests, benchmarks) and runs the whole test suite but the
-# unit tests; then builds with AddressSanitizer and UndefinedBehaviorSanitizer, at the same
-# optimisation, and runs there what those add to: the unit tests (reads of freed or foreign memory from damaged kits, samples and racing loads, which a
-# plain run can miss), the CLAP module's tests (a module loaded, used and unloaded leaks nothing),
-# the module tests that open and close editors in a host (an editor closed again and again leaves
-# nothing behind and no timer of it touches freed memory) and the validator's pattern (state
-# restores racing the message loop); last the thread stress test once more, built with
-# ThreadSanitizer (only it and the library). The in-process editor tests and the screenshots run
-# only in the plain build: what an editor's life leaves behind is what the open-and-close tests
-# look for, and one more build of every editor test would cost more than the rest of the stage.
-# The unit tests run only in the sanitizer build: they test the library, which is the same code
-# built with the same flags there, and a second plain run of them cost a third of the plain stage
-# on a two-core machine without finding anything the sanitizer run does not. The CLAP and module
-# tests run in both, because the plain build's modules are the ones a host loads.
-# Every stage fails when its selection finds no test at all (--no-tests=error): a stage that ran
-# nothing must never pass as one that ran its tests.
-set -euo pipefail
+# The test command: three stages, each a build folder of its own, each building only what it runs.
+#
+#   scripts/run-tests.sh [--stage plain|sanitize|tsan]... [-R REGEX] [-E REGEX] [-L LABEL]
+#                        [--jobs N] [-- <other ctest options>]
+#
+#   --stage   run only this stage (repeat it for more); without it all three run
+#   -R -E -L  narrow every stage's own selection to the entries whose name matches (-R), whose
+#             name does not match (-E), whose label matches (-L); the stage keeps its own selection
+#   --jobs    build and test jobs (default: the cores this process may use)
+#   --        what follows goes to every ctest call as it is (e.g. --repeat until-fail:3); the
+#             selection options above may not, since ctest keeps only the last of each
+#
+# plain (build/test): the library, the modules and the tests that only this build can show: every
+#   module and CLAP suite (the plain build's modules are the ones a host loads), the editor tests
+#   in process, the screenshots and the thread stress test. The unit tests are not built here.
+# sanitize (build/sanitize): AddressSanitizer and UndefinedBehaviorSanitizer at the same
+#   optimisation, and there what those add to: the unit tests (reads of freed or foreign memory
+#   from damaged kits, samples and racing loads, which a plain run can miss; they run only here,
+#   since the library is the same code built with the same flags), the CLAP module's tests (a
+#   module loaded, used and unloaded leaks nothing), the module tests that open and close editors
+#   in a host (an editor closed again and again leaves nothing behind and no timer of it touches
+#   freed memory) and the validator's pattern (state restores racing the message loop).
+# tsan (build/tsan): the thread stress test once more, built with ThreadSanitizer (only it and the
+#   library).
+# The in-process editor tests and the screenshots run only in the plain build: what an editor's
+# life leaves behind is what the open-and-close tests look for, and building every editor test
+# once more with the sanitizers would cost more than the rest of that stage.
+#
+# Every stage runs even when an earlier one failed; the command fails when any stage failed and
+# ends with one line per stage. A stage fails when its own selection finds no test at all
+# (--no-tests=error): a stage that ran nothing must never pass as one that ran its tests. When it
+# is the filter given here that leaves a stage nothing, the stage is reported as such and does not
+# fail; a filter that matches nothing in any stage that ran fails the command.
+set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+
+usage() {
+    sed -n '4,12s/^# \{0,1\}//p' "$0" >&2
+    exit 2
+}
+
+stages_known=(plain sanitize tsan)
+stages_asked=()
+filter=()
+passthrough=()
+jobs=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --stage)
+            [ $# -ge 2 ] || usage
+            case "$2" in
+                plain|sanitize|tsan) stages_asked+=("$2") ;;
+                *) echo "unknown stage: $2 (plain, sanitize or tsan)" >&2; exit 2 ;;
+            esac
+            shift ;;
+        -R|-E|-L)
+            [ $# -ge 2 ] || usage
+            filter+=("$1" "$2")
+            shift ;;
+        --jobs)
+            [ $# -ge 2 ] || usage
+            jobs="$2"
+            shift ;;
+        --)
+            shift
+            passthrough=("$@")
+            break ;;
+        -h|--help) usage ;;
+        *) echo "unknown argument: $1" >&2; usage ;;
+    esac
+    shift
+done
+
+for option in "${passthrough[@]}"; do
+    case "$option" in
+        -R|-E|-L|-LE|-I|--tests-regex|--exclude-regex|--label-regex|--label-exclude|--tests-information)
+            echo "give $option before --: after it, it would replace each stage's own selection" >&2
+            exit 2 ;;
+    esac
+done
+
+if [ ${#stages_asked[@]} -eq 0 ]; then
+    stages_asked=("${stages_known[@]}")
+fi
+wanted() {
+    local stage
+    for stage in "${stages_asked[@]}"; do
+        [ "$stage" = "$1" ] && return 0
+    done
+    return 1
+}
+
 # Includes that point up the layers fail before anything is built.
-"$root/scripts/check-layering.sh" "$root"
-"$root/scripts/install-deps.sh"
-jobs="$(nproc)"
+"$root/scripts/check-layering.sh" "$root" || exit 1
+"$root/scripts/install-deps.sh" || exit 1
+jobs="${jobs:-$(nproc)}"
+
 # Line tables and function names are all a failure report or a sanitizer's stack needs; full debug
 # information (every local variable of JUCE) made the objects several times larger, and each of
-# the three builds' thirty-odd links and the shared compiler cache paid for it.
+# the three builds' links and the shared compiler cache paid for it. No stage builds the
+# benchmarks: no test runs them (scripts/build-and-install.sh does not either; build them in a
+# folder of your own to take their figures).
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
-       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+       "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+       -DKIV_BUILD_BENCH=OFF)
 
-build="$root/build/test"
-cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "$build" --parallel "$jobs"
-ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs" -E "^unit/" "$@"
+declare -A verdict seconds_of
 
-sanitize="$root/build/sanitize"
-cmake -S "$root" -B "$sanitize" -G Ninja "${flags[@]}" -DKIV_SANITIZERS=ON \
-    -DKIV_BUILD_MODULES=ON -DKIV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$sanitize" --target kivbeat_tests kivbeat_clap_tests kivbeat_host_tests --parallel "$jobs"
-# AddressSanitizer records the stack of every allocation and release, 30 frames by default; a
-# processor makes hundreds of thousands of allocations, and 8 frames still lead from a report to
-# the code that allocated (the caller's own ASAN_OPTIONS win).
-# Entries are "<label>/<Suite>", or "<label>/<Suite>#<part>" for a suite run in parts
-# (cmake/KivTestSuites.cmake); the CLAP editor suite is labelled "editor", so this selects by
-# name: every unit and CLAP suite, and two module suites.
-ASAN_OPTIONS="${ASAN_OPTIONS:-malloc_context_size=8}" \
-ctest --test-dir "$sanitize" --output-on-failure --no-tests=error --parallel "$jobs" \
-    -R "^(unit/|clap/|module/HostEditorTest(#[0-9]+)?$|module/ValidatorPattern(#[0-9]+)?$)" "$@"
+# The names of a build's entries that the given ctest selection finds, one a line.
+entry_names() {
+    local build="$1"
+    shift
+    ctest --test-dir "$build" -N "$@" | sed -n 's/^ *Test *#[0-9]*: //p'
+}
+filter_matched=0
 
-tsan="$root/build/tsan"
-cmake -S "$root" -B "$tsan" -G Ninja "${flags[@]}" -DKIV_THREAD_SANITIZER=ON \
-    -DKIV_BUILD_BENCH=OFF >/dev/null
-cmake --build "$tsan" --target kivbeat_stress_tests --parallel "$jobs"
-ctest --test-dir "$tsan" --output-on-failure --no-tests=error --parallel "$jobs" -L stress "$@"
+# run_stage <name> <build folder> <targets, comma-separated> <cmake options...> -- <selection...>
+run_stage() {
+    local name="$1" build="$2" targets="$3"
+    shift 3
+    local configure=() selection=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do configure+=("$1"); shift; done
+    shift
+    selection=("$@")
+    local start
+    start=$(date +%s)
+    echo "=== stage $name: $build"
+
+    local target_list=()
+    IFS=',' read -r -a target_list <<< "$targets"
+    if ! cmake -S "$root" -B "$build" -G Ninja "${flags[@]}" "${configure[@]}" >/dev/null \
+        || ! cmake --build "$build" --target "${target_list[@]}" --parallel "$jobs"; then
+        verdict[$name]="failed (build)"
+        seconds_of[$name]=$(( $(date +%s) - start ))
+        return
+    fi
+
+    local count
+    count=$(ctest --test-dir "$build" -N "${selection[@]}" | sed -n 's/^Total Tests: //p')
+    if [ "${count:-0}" -eq 0 ]; then
+        # Its own selection is empty: that is the stage's fault whatever the filter.
+        verdict[$name]="failed (its selection finds no test)"
+        seconds_of[$name]=$(( $(date +%s) - start ))
+        return
+    fi
+
+    local narrowed=()
+    if [ ${#filter[@]} -gt 0 ]; then
+        # CTest keeps only the last -R, -E and -L: the stage's entries that the filter keeps are
+        # named in one -R of their own instead, which CTest then runs alone.
+        local own kept
+        own=$(entry_names "$build" "${selection[@]}")
+        kept=$(grep -Fxf <(entry_names "$build" "${filter[@]}") <<< "$own" || true)
+        if [ -z "$kept" ]; then
+            verdict[$name]="nothing to run: the filter matches none of its $count entries"
+            seconds_of[$name]=$(( $(date +%s) - start ))
+            return
+        fi
+        if [ "$kept" != "$own" ]; then
+            count=$(wc -l <<< "$kept")
+            narrowed=(-R "^($(sed 's/[][\\.*^$+?(){}|]/\\&/g' <<< "$kept" | paste -sd'|' -))\$")
+            selection=()
+        fi
+        filter_matched=1
+    fi
+
+    local failed_log="$build/Testing/Temporary/LastTestsFailed.log"
+    rm -f "$failed_log"
+    if env "${stage_environment[@]}" \
+        ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs" \
+              "${selection[@]}" "${narrowed[@]}" "${passthrough[@]}"; then
+        verdict[$name]="passed ($count $( [ "$count" = 1 ] && echo entry || echo entries))"
+    elif [ -s "$failed_log" ]; then
+        local suites
+        suites=$(sed 's/^[0-9]*://' "$failed_log" | paste -sd' ' -)
+        verdict[$name]="failed ($(wc -l < "$failed_log") of $count: $suites)"
+    else
+        verdict[$name]="failed (ctest)"
+    fi
+    seconds_of[$name]=$(( $(date +%s) - start ))
+}
+
+stage_environment=()
+if wanted plain; then
+    # Everything but the unit tests, which run in the sanitizer build only.
+    run_stage plain "$root/build/test" \
+        "KivBeat_VST3,KivBeat_VST,KivBeat_CLAP,kivbeat_host_tests,kivbeat_clap_tests,kivbeat_editor_tests,kivbeat_screenshots,kivbeat_stress_tests" \
+        -DKIV_SANITIZERS=OFF -DKIV_THREAD_SANITIZER=OFF -DKIV_BUILD_MODULES=ON \
+        -- -E "^unit/"
+fi
+
+if wanted sanitize; then
+    # AddressSanitizer records the stack of every allocation and release, 30 frames by default; a
+    # processor makes hundreds of thousands of allocations, and 8 frames still lead from a report
+    # to the code that allocated (the caller's own ASAN_OPTIONS win).
+    stage_environment=("ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=8}")
+    # Entries are "<label>/<Suite>", or "<label>/<Suite>#<part>" for a suite run in parts
+    # (cmake/KivTestSuites.cmake); the CLAP editor suite is labelled "editor", so this selects by
+    # name: every unit and CLAP suite, and two module suites.
+    run_stage sanitize "$root/build/sanitize" \
+        "kivbeat_tests,kivbeat_clap_tests,kivbeat_host_tests" \
+        -DKIV_SANITIZERS=ON -DKIV_THREAD_SANITIZER=OFF -DKIV_BUILD_MODULES=ON \
+        -- -R "^(unit/|clap/|module/HostEditorTest(#[0-9]+)?$|module/ValidatorPattern(#[0-9]+)?$)"
+    stage_environment=()
+fi
+
+if wanted tsan; then
+    run_stage tsan "$root/build/tsan" "kivbeat_stress_tests" \
+        -DKIV_SANITIZERS=OFF -DKIV_THREAD_SANITIZER=ON \
+        -- -L stress
+fi
+
+echo
+echo "=== stages"
+status=0
+for stage in "${stages_known[@]}"; do
+    if ! wanted "$stage"; then
+        printf '%-9s not run (not asked for)\n' "$stage"
+        continue
+    fi
+    seconds=${seconds_of[$stage]}
+    printf '%-9s %s, %dm%02ds\n' "$stage" "${verdict[$stage]}" $((seconds / 60)) $((seconds % 60))
+    case "${verdict[$stage]}" in
+        failed*) status=1 ;;
+    esac
+done
+if [ ${#filter[@]} -gt 0 ] && [ "$filter_matched" = 0 ] && [ "$status" = 0 ]; then
+    echo "the filter (${filter[*]}) matches no entry of any stage that ran"
+    status=1
+fi
+exit "$status"
