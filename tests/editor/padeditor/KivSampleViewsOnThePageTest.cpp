@@ -213,8 +213,9 @@ TEST (KivSampleViewsOnThePage, TheGridsTickMovesThePlayCursorOfAHostNote)
     core.releaseResources();
 }
 
-// A dropped file that no format reads, and a sample that is not where the kit says: the view
-// shows why it has no waveform instead of staying blank.
+// A kit's sample that no format reads, and one that is not where the kit says: the view shows
+// why it has no waveform instead of staying blank. (A drop judges the file first and refuses it,
+// so such a sample only arrives through a kit.)
 TEST (KivSampleViewsOnThePage, AFileThatFailedToReadOrIsMissingShowsWhyInTheView)
 {
     PageRig r;
@@ -224,8 +225,7 @@ TEST (KivSampleViewsOnThePage, AFileThatFailedToReadOrIsMissingShowsWhyInTheView
     ASSERT_TRUE (broken.replaceWithText ("no audio in here"));
     const auto gone = r.folder.getChildFile ("moved away/crash.wav");
 
-    // Dropped on the view as a file manager drops it.
-    view.filesDropped ({ broken.getFullPathName() }, 300, 100);
+    r.rig.core->loadFile (broken.getFullPathName(), 0, 0, false);
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([&]
     {
         const juce::ScopedLock lock (sampler.getLock());
@@ -244,6 +244,12 @@ TEST (KivSampleViewsOnThePage, AFileThatFailedToReadOrIsMissingShowsWhyInTheView
     const auto missing = KivEditorTestRig::snapshot (view);
     EXPECT_EQ (differingPixels (missing, pictureOfText (view.getLocalBounds(), "Missing Sample")), 0);
     EXPECT_GT (differingPixels (missing, pictureOfText (view.getLocalBounds(), {})), 0) << "not blank";
+
+    // The failed read is also told in a message box, which outlives this editor: close it as the
+    // user would, or it keeps the next test's clicks.
+    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the failure is told";
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    KivEditorTestRig::deliverPending();
 }
 
 // Stretched at a ratio of 1 (FIX on, the ratio left at 1.00), a crash keeps its length and its
