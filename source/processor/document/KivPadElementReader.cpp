@@ -127,6 +127,14 @@ juce::StringArray KivPadElementReader::loadPadsFromXml (const juce::XmlElement& 
         }
     }
 
-    params.storePadState (model, excludedListener);
+    // Loading jobs give a mapping's path up on their workers under the sampler's lock, so the
+    // live pad is copied under it; the snapshot is stored from that copy.
+    KivPad::Ptr copy;
+    {
+        const juce::ScopedLock sl (sampler.getLock());
+        copy = new KivPad (model);
+    }
+
+    params.storePadState (*copy, excludedListener);
     return mappingReader.getMissingSamples();
 }
