@@ -171,20 +171,31 @@ void KivMappingParamListener::deliverPendingWork()
 
 bool KivMappingParamListener::hostTempoChanged()
 {
-    if (mapping.stretchenabled <= 0.0f || mapping.path.isEmpty())
+    if (mapping.stretchenabled <= 0.0f || livePath().isEmpty())
         return false;
 
     submitSamplePath (false);
     return true;
 }
 
+// Loading jobs set and give up the live path on their workers, and a host thread's restore sets
+// it, all under the sampler's lock: it is read under that lock too.
+juce::String KivMappingParamListener::livePath() const
+{
+    const juce::ScopedLock lock (sampler.getLock());
+    return mapping.path;
+}
+
 void KivMappingParamListener::submitSamplePath (bool undoable)
 {
-    // The path is written on the message thread only, which is where this runs.
-    if (mapping.path.isEmpty())
+    // Message thread. The path is copied first: setSamplePath takes the kit state's lock, which
+    // comes before the sampler's.
+    const auto path = livePath();
+
+    if (path.isEmpty())
         return;
 
-    params.setSamplePath (padIndex, mappingIndex, mapping.path,
+    params.setSamplePath (padIndex, mappingIndex, path,
                           false,   // no metadata: a tempo read from the file would overwrite "bpm"
                           true,    // notify: panels redraw the new audio
                           false,   // no purge: other processings of the file stay for reuse

@@ -78,6 +78,7 @@ public:
 
 private:
     void submitSamplePath (bool undoable);
+    juce::String livePath() const;
     void fixPositionsHoldingLock();
     void fieldFollowUp (KivFieldCatalogue::FollowUp followUp) override;
     void writeCorrection (std::optional<float> corrected, juce::RangedAudioParameter* parameter,
