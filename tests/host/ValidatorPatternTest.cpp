@@ -25,6 +25,24 @@ namespace
 {
     using Clock = std::chrono::steady_clock;
 
+    // The message loop keeps running while a host thread works (timers, posted updates), as a
+    // validator's does, until the thread says it is done. Past a far deadline the thread is told
+    // to stop, but the loop keeps running until it has: a call waiting for the message thread
+    // would otherwise never end.
+    void runMessageLoopUntilDone (const std::atomic<bool>& done, std::atomic<bool>& stop)
+    {
+        const auto deadline = Clock::now() + std::chrono::minutes (10);
+
+        while (! done.load())
+        {
+            if (Clock::now() > deadline)
+                stop = true;
+
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            juce::Thread::sleep (1);
+        }
+    }
+
     void restoreOncePerParameterFromAHostThread (juce::AudioPluginInstance& instance)
     {
         juce::MemoryBlock saved;
@@ -64,20 +82,7 @@ namespace
             done = true;
         });
 
-        // The message loop keeps running while the host thread works (timers, posted updates),
-        // as the validator's does; the host thread also waits for it when it takes its lock.
-        const auto deadline = Clock::now() + std::chrono::minutes (10);
-
-        while (! done.load())
-        {
-            // Past the deadline the host thread is told to stop, but the loop keeps running until
-            // it has: a restore waiting for the message thread's lock would otherwise never end.
-            if (Clock::now() > deadline)
-                stop = true;
-
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-            juce::Thread::sleep (1);
-        }
+        runMessageLoopUntilDone (done, stop);
 
         validator.join();
         EXPECT_EQ (restores.load(), expectedRestores);
@@ -249,16 +254,7 @@ namespace
             done = true;
         });
 
-        const auto deadline = Clock::now() + std::chrono::minutes (10);
-
-        while (! done.load())
-        {
-            if (Clock::now() > deadline)
-                stop = true;
-
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-            juce::Thread::sleep (1);
-        }
+        runMessageLoopUntilDone (done, stop);
 
         host.join();
         audio.join();
