@@ -435,7 +435,13 @@ TEST (KivBottomPanel, RandomSamplesStepWithinTheFolderAndUndoAsOne)
     auto& button = panelOf (rig).randomSample;
     button.setToggleState (true, juce::sendNotification);
     button.setToggleState (false, juce::sendNotification);
-    EXPECT_TRUE (sampler.getMapping (9, 0).path.startsWith (folder.getFullPathName()));
+    // The pick is asked for at once; the live path follows when the loading job has run.
+    EXPECT_TRUE (params.getRequestedSamplePath (9, 0).startsWith (folder.getFullPathName()));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&]
+    {
+        const juce::ScopedLock lock (sampler.getLock());
+        return ! sampler.hasLoadingJobs() && sampler.getMapping (9, 0).path.startsWith (folder.getFullPathName());
+    }));
     EXPECT_TRUE (sampler.getMapping (9, 2).path.isEmpty()) << "a mapping without a sample stays empty";
 
     params.undoManager.undo();
