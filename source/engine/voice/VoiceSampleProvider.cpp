@@ -44,11 +44,20 @@ juce::Array<EqSetting>& VoiceSampleProvider::withLayerBands (juce::Array<EqSetti
     return layerBands;
 }
 
-VoiceSampleProvider::VoiceSampleProvider (const float* performanceBlock, LayerEq::Storage eqStorage)
+VoiceSampleProvider::Seeds VoiceSampleProvider::drawSeeds() noexcept
+{
+    Seeds seeds;
+    seeds.lfo = std::rand();
+    seeds.crusher = std::rand();
+    seeds.reader = std::rand();
+    return seeds;
+}
+
+VoiceSampleProvider::VoiceSampleProvider (const float* performanceBlock, LayerEq::Storage eqStorage, const Seeds& seeds)
     : performance (performanceBlock),
       layerId (lowBitsOf (this)),
-      lfo (std::rand()),
-      stream (std::rand(), std::rand()),
+      lfo (seeds.lfo),
+      stream (seeds.reader, seeds.crusher),
       matrix (performanceBlock, lowBitsOf (this)),
       eq (withLayerBands (bands), eqStorage)
 {

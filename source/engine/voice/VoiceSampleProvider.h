@@ -55,13 +55,28 @@ public:
         bool isRegionPreview = false;
     };
 
+    // The seeds of the layer's noise generators: the LFO's (sample-and-hold, noise), the reader's
+    // (jitter) and the bit crusher's (dither).
+    struct Seeds
+    {
+        int32_t lfo = 0;
+        int32_t reader = 0;
+        int32_t crusher = 0;
+    };
+
+    // Three values of the C library's rand(), in the order the layers have always taken them (the
+    // LFO's, the crusher's, the reader's): a voice that draws its layers' seeds up front and makes
+    // the layers later plays with the very noise of one that made them at once.
+    static Seeds drawSeeds() noexcept;
+
     // performance: the engine's performance block (see KivPerformanceBlock). eqStorage: where the
     // layer's EQ makes a band's filter when the band is first in use (see KivLayerEqMemory).
-    VoiceSampleProvider (const float* performance, KivLayerEqMemory::LayerEq::Storage eqStorage);
+    VoiceSampleProvider (const float* performance, KivLayerEqMemory::LayerEq::Storage eqStorage, const Seeds& seeds);
     virtual ~VoiceSampleProvider();
 
     // Allocates only when the layer already holds a comb filter, whose delay lines follow the rate.
     void setSampleRate (float sampleRate);
+    float getSampleRate() const noexcept { return hostRate; }
 
     // Starts the layer on the mapping; the caller has checked that the mapping can play.
     void start (KivPad& pad, KivMapping& mapping, const NoteStart& noteStart) noexcept;
