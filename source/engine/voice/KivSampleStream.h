@@ -133,10 +133,83 @@ public:
         return played;
     }
 
+    // playPlain<false> for a run whose frames the caller takes as they come (frame never ends
+    // it). Where every output is a frame of the sample as it stands, read forward, at the output
+    // rate, with nothing around it that is not finite (so the interpolation would give the frame
+    // itself, see KivResampler::passRun), the frames go to span (left, right, count, position)
+    // as a stretch of the sample: output k is left[k] + 0 and right[k] + 0, and position is the
+    // read position after the last. The others (the first two or three, still from frames read
+    // before, and those near the end of the sample) go to frame one by one, as playPlain hands
+    // them. The same frames in the same order, and the same state afterwards.
+    template <typename Frame, typename Span>
+    __attribute__ ((always_inline)) int playPlainSpans (int n, const KivVoiceSampleReader::PlainSource& source, float pitchRatio,
+                                                        bool& ended, Frame&& frame, Span&& span) noexcept
+    {
+        // Shorter stretches are not worth the checks.
+        constexpr int shortestSpan = 8;
+        // Outputs from the history take two reads (an output that is due reads first).
+        constexpr int historyReads = 2;
+        const int forwardReads = reader.plainForwardReads (source);
+        ended = false;
+
+        if (! toOutput.passesThrough (pitchRatio * sampleRateRatio) || forwardReads < historyReads + shortestSpan
+            || n < 3 + shortestSpan)
+            return playPlain<false> (n, source, pitchRatio, ended, frame);
+
+        const int lead = toOutput.outputsFromHistory();
+        int played = playPlain<false> (lead, source, pitchRatio, ended, frame);
+
+        if (ended || played < lead)
+            return played;
+
+        // The next output reads the frame at `position` and is the one two frames before it.
+        const int position = reader.getPosition();
+        const int count = std::min (n - played, forwardReads - historyReads);
+
+        if (count >= shortestSpan && toOutput.olderFramesFinite()
+            && allFinite (source.left + position - historyReads, source.right + position - historyReads,
+                          count + historyReads))
+        {
+            span (source.left + position - historyReads, source.right + position - historyReads, count, position + count);
+            reader.skipPlainForward (count);
+            toOutput.passFrames (source.left, source.right, position, count);
+            played += count;
+        }
+
+        if (played < n)
+            played += playPlain<false> (n - played, source, pitchRatio, ended, frame);
+
+        return played;
+    }
+
     // Frame the reader will read next, the layer's "read position".
     int getReadPosition() const noexcept { return reader.getPosition(); }
 
 private:
+    // Whether every value of left[0 .. count) and right[0 .. count) is finite: x * 0 is a zero for
+    // every finite x and NaN for the others, and a sum of zeros stays a zero.
+    static bool allFinite (const float* left, const float* right, int count) noexcept
+    {
+        using Lanes = float __attribute__ ((vector_size (16)));
+        Lanes sum {};
+        int k = 0;
+
+        for (; k + 4 <= count; k += 4)
+        {
+            Lanes l, r;
+            __builtin_memcpy (&l, left + k, sizeof (l));
+            __builtin_memcpy (&r, right + k, sizeof (r));
+            sum += l * 0.0f + r * 0.0f;
+        }
+
+        float rest = sum[0] + sum[1] + sum[2] + sum[3];
+
+        for (; k < count; ++k)
+            rest += left[k] * 0.0f + right[k] * 0.0f;
+
+        return rest == 0.0f;
+    }
+
     // The pad's "samplerate" 0..1 spreads the reduced rate over 4000 .. 44100 Hz.
     static float reducedRateFor (float amount) noexcept
     {

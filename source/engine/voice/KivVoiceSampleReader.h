@@ -244,6 +244,10 @@ public:
         ++position;
     }
 
+    // count reads of readPlainForward, all counted by plainForwardReads, whose frames the caller
+    // takes from the source itself.
+    void skipPlainForward (int count) noexcept { position += count; }
+
 private:
     static constexpr float twoToMinus31 = 4.656612873077393e-10f;
     static constexpr float minimumJitter = 1.0e-4f;

@@ -165,6 +165,12 @@ private:
     int renderPlainRun (float* sumLeft, float* sumRight, int n, bool gate, const PlainRun& run,
                         int& shownPosition) noexcept;
 
+    // What a held plain run adds for count frames of the sample as they stand (see
+    // KivSampleStream::playPlainSpans): each frame's product with the held gains, flushed.
+    template <bool normalize>
+    static void addHeldSpan (float* sumLeft, float* sumRight, const float* left, const float* right, int count,
+                             float normalizeGain, float heldLeft, float heldRight) noexcept;
+
     // What a staged run (any other run whose matrix reads no spline envelope) works with, fixed
     // for the run.
     struct StagedRun
