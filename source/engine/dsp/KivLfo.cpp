@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 KivLfo::KivLfo (int32_t randomValue) noexcept
@@ -49,50 +50,70 @@ void KivLfo::restart (float startPhase) noexcept
 
 float KivLfo::steadySteps (float p, float increment, int count) noexcept
 {
+    // Figures in whole spacings of the phase's binade, from the bits: p = mantissa x spacing with
+    // the mantissa in [2^23, 2^24), the increment likewise with an exponent of its own.
+    constexpr uint32_t hiddenBit = 1u << 23;
+
     while (count > 0)
     {
         // Subnormal phases have a spacing of their own; they are stepped one by one too.
-        if (! (p >= std::numeric_limits<float>::min() && p < 1.0f && increment > 0.0f))
+        if (! (p >= std::numeric_limits<float>::min() && p < 1.0f && increment >= std::numeric_limits<float>::min()))
         {
             p = steadyStep (p, increment);
             --count;
             continue;
         }
 
-        // p lies in [2^(e-1), 2^e), where floats are spaced 2^(e-24) apart. Every figure below is
-        // a float, a power of two or a whole number of spacings below 2^24, so exact in double.
-        int e = 0;
-        std::frexp (p, &e);
-        const double spacing = std::ldexp (1.0, e - 24);
-        const double units = (double) increment / spacing;
-        const double below = std::floor (units);
+        uint32_t phaseBits, incrementBits;
+        std::memcpy (&phaseBits, &p, sizeof (p));
+        std::memcpy (&incrementBits, &increment, sizeof (increment));
+        const int phaseExponent = (int) (phaseBits >> 23);
+        const int shift = (int) (incrementBits >> 23) - phaseExponent;
+        const uint64_t incrementMantissa = (incrementBits & (hiddenBit - 1)) | hiddenBit;
+        const uint32_t mantissa = (phaseBits & (hiddenBit - 1)) | hiddenBit;
+        // Spacings from p up to the largest float of its binade.
+        const uint64_t room = (2 * hiddenBit - 1) - mantissa;
 
-        if (units - below == 0.5)
+        // The increment rounded to whole spacings, as p + increment rounds; exactly halfway the
+        // rounding depends on p, so those steps go one by one.
+        uint64_t units = 0;
+
+        if (shift >= 0)
         {
-            p = steadyStep (p, increment);
-            --count;
-            continue;
+            units = shift < 40 ? incrementMantissa << shift : room + 1;
+        }
+        else if (shift > -40)
+        {
+            const uint64_t half = uint64_t { 1 } << (-shift - 1);
+            const uint64_t remainder = incrementMantissa & (2 * half - 1);
+
+            if (remainder == half)
+            {
+                p = steadyStep (p, increment);
+                --count;
+                continue;
+            }
+
+            units = (incrementMantissa >> -shift) + (remainder > half ? 1 : 0);
         }
 
-        const double rounded = units - below > 0.5 ? below + 1.0 : below;
-
-        // The increment is under half a spacing: every step leaves p where it is (no wrap below 1).
-        if (rounded == 0.0)
+        // Under half a spacing: every step leaves p where it is (no wrap below 1).
+        if (units == 0)
             return p;
 
-        const double top = std::ldexp (1.0, e) - spacing;
-        const double stepsInBinade = std::floor ((top - (double) p) / spacing / rounded);
+        const uint64_t stepsInBinade = room / units;
 
-        if (stepsInBinade < 1.0)
+        if (stepsInBinade == 0)
         {
             p = steadyStep (p, increment);
             --count;
             continue;
         }
 
-        const int steps = (int) std::min ((double) count, stepsInBinade);
-        p = (float) ((double) p + (double) steps * rounded * spacing);
-        count -= steps;
+        const uint64_t steps = std::min ((uint64_t) count, stepsInBinade);
+        phaseBits = ((uint32_t) phaseExponent << 23) | (uint32_t) ((mantissa + steps * units) & (hiddenBit - 1));
+        std::memcpy (&p, &phaseBits, sizeof (p));
+        count -= (int) steps;
     }
 
     return p;

@@ -147,30 +147,39 @@ public:
     {
         // Shorter stretches are not worth the checks.
         constexpr int shortestSpan = 8;
-        // Outputs from the history take two reads (an output that is due reads first).
-        constexpr int historyReads = 2;
-        const int forwardReads = reader.plainForwardReads (source);
+        // An output is the frame read two reads before it.
+        constexpr int lag = 2;
+        int forwardReads = reader.plainForwardReads (source);
+        int played = 0;
         ended = false;
 
-        if (! toOutput.passesThrough (pitchRatio * sampleRateRatio) || forwardReads < historyReads + shortestSpan
+        if (! toOutput.passesThrough (pitchRatio * sampleRateRatio) || forwardReads < lag + shortestSpan
             || n < 3 + shortestSpan)
             return playPlain<false> (n, source, pitchRatio, ended, frame);
 
-        const int lead = toOutput.outputsFromHistory();
-        int played = playPlain<false> (lead, source, pitchRatio, ended, frame);
+        // Unless the two frames before the read position are the two newest the resampler holds
+        // (as a run that read them leaves it), the first outputs, still from frames taken before,
+        // go one by one.
+        if (! toOutput.holdsNewest (source.left, source.right, reader.getPosition()))
+        {
+            const int lead = toOutput.outputsFromHistory();
+            played = playPlain<false> (lead, source, pitchRatio, ended, frame);
 
-        if (ended || played < lead)
-            return played;
+            if (ended || played < lead)
+                return played;
+
+            forwardReads -= lag;
+        }
 
         // The next output reads the frame at `position` and is the one two frames before it.
         const int position = reader.getPosition();
-        const int count = std::min (n - played, forwardReads - historyReads);
+        const int count = std::min (n - played, forwardReads);
+        const float* left = source.left + position - lag;
+        const float* right = source.right + position - lag;
 
-        if (count >= shortestSpan && toOutput.olderFramesFinite()
-            && allFinite (source.left + position - historyReads, source.right + position - historyReads,
-                          count + historyReads))
+        if (count >= shortestSpan && toOutput.olderFramesFinite() && (source.finite || allFinite (left, right, count + lag)))
         {
-            span (source.left + position - historyReads, source.right + position - historyReads, count, position + count);
+            span (left, right, count, position + count);
             reader.skipPlainForward (count);
             toOutput.passFrames (source.left, source.right, position, count);
             played += count;

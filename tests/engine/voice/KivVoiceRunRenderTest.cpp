@@ -173,6 +173,14 @@ INSTANTIATE_TEST_SUITE_P (Stages, KivVoiceRunRender, ::testing::Values (
                   r.load (std::move (sample));
                   hold (r.mapping());
               } },
+    RunCase { "HeldSampleTheReaderFoundFinite", [] (VoiceRig& r)
+              {
+                  auto sample = hit (9000);
+                  sample->markFiniteFrames();
+                  r.load (std::move (sample));
+                  hold (r.mapping());
+                  r.mapping().normalizesample = 1.0f;
+              } },
     RunCase { "HeldShortSampleEndsWithinARun", [] (VoiceRig& r)
               {
                   r.load (hit (1400));
