@@ -96,3 +96,12 @@ std::unique_ptr<juce::AudioParameterFloat> KivParameterFactory::createFloatParam
     return createRangedFloatParameter (id, name, minimum, 1.0f, defaultValue, 0.0f,
                                        std::move (valueToText), std::move (textToValue), automatable);
 }
+
+std::unique_ptr<KivMappingParameter> KivParameterFactory::createMappingParameter (const juce::String& id,
+                                                                                  const juce::String& name,
+                                                                                  const KivMappingParameter::Shape& shape,
+                                                                                  std::unique_ptr<KivMappingParameter::OwnForms> ownForms)
+{
+    return record (std::make_unique<KivMappingParameter> (juce::ParameterID { id, parameterVersionHint }, name, shape,
+                                                          std::move (ownForms)));
+}
