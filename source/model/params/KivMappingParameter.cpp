@@ -107,7 +107,8 @@ namespace
 
 KivMappingParameter::Shape::Shape (const KivFieldCatalogue::ParameterShape& row, FloatToText floatToTextToUse,
                                    TextToFloat textToFloatToUse, IntToText intToTextToUse)
-    : kind (row.kind),
+    : hostName (row.hostName),
+      kind (row.kind),
       range (rangeOf (row)),
       defaultValue (defaultOf (row)),
       // Switches are never automatable.
@@ -119,14 +120,22 @@ KivMappingParameter::Shape::Shape (const KivFieldCatalogue::ParameterShape& row,
 }
 
 //==============================================================================
-KivMappingParameter::KivMappingParameter (const juce::ParameterID& id, const juce::String& name, const Shape& shapeToUse,
-                                          std::unique_ptr<OwnForms> ownFormsToUse)
-    : juce::RangedAudioParameter (id, name,
-                                  juce::AudioProcessorParameterWithIDAttributes().withAutomatable (shapeToUse.automatable)),
+KivMappingParameter::KivMappingParameter (const juce::ParameterID& id, const Shape& shapeToUse, int padIndex,
+                                          int mappingIndex, std::unique_ptr<OwnForms> ownFormsToUse)
+    : juce::RangedAudioParameter (id, {}, juce::AudioProcessorParameterWithIDAttributes().withAutomatable (shapeToUse.automatable)),
       shape (shapeToUse),
       ownForms (std::move (ownFormsToUse)),
-      value (shapeToUse.defaultValue)
+      value (shapeToUse.defaultValue),
+      pad ((juce::uint8) padIndex),
+      mapping ((juce::uint8) mappingIndex)
 {
+    jassert (juce::isPositiveAndBelow (padIndex, 256) && juce::isPositiveAndBelow (mappingIndex, 256));
+}
+
+juce::String KivMappingParameter::getName (int maximumStringLength) const
+{
+    const auto twoDigits = [] (int number) { return juce::String (number).paddedLeft ('0', 2); };
+    return (shape.hostName + twoDigits (pad + 1) + " " + twoDigits (mapping + 1)).substring (0, maximumStringLength);
 }
 
 const KivMappingParameter::FloatToText& KivMappingParameter::floatToText() const noexcept

@@ -17,8 +17,8 @@
     What the library's parameters each keep for themselves (a range with its three conversion
     functions, the two text functions) is the same for all 512 parameters of a catalogue row:
     here it is a Shape made once per row and shared, and each parameter keeps only its value,
-    its identifier and name, and the text forms of its own where they depend on other state (the
-    LFO rate, a matrix intensity). That halves the largest part of an instance's memory: 45 056
+    its identifier, its pad and mapping (its name is made from them when asked for), and the text
+    forms of its own where they depend on other state (the LFO rate, a matrix intensity). That halves the largest part of an instance's memory: 45 056
     of these exist per instance.
 
     Threads: the value is atomic; get and set from any thread, like the library's parameters.
@@ -39,6 +39,8 @@ public:
         Shape (const KivFieldCatalogue::ParameterShape& row, FloatToText floatToText,
                TextToFloat textToFloat, IntToText intToText);
 
+        /** The name without its numbers; trailing blanks belong to the names hosts have stored. */
+        const char* const hostName;
         const KivFieldCatalogue::Kind kind;
         const juce::NormalisableRange<float> range;
         /** In the parameter's units; a switch's is 0 or 1. */
@@ -56,13 +58,17 @@ public:
         TextToFloat textToFloat;
     };
 
-    /** The shape must outlive the parameter. */
-    KivMappingParameter (const juce::ParameterID& id, const juce::String& name, const Shape& shape,
+    /** The parameter of that shape for mapping 0..7 of pad 0..63. Its name is the row's with
+        the pad's and the mapping's numbers from 01 ("Tune 05 03"), made when asked for. The
+        shape must outlive the parameter. */
+    KivMappingParameter (const juce::ParameterID& id, const Shape& shape, int pad, int mapping,
                          std::unique_ptr<OwnForms> ownForms = {});
 
     KivFieldCatalogue::Kind getKind() const noexcept { return shape.kind; }
 
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return shape.range; }
+
+    juce::String getName (int maximumStringLength) const override;
 
     float getValue() const override;
     void setValue (float newValue) override;
@@ -82,6 +88,7 @@ private:
     // Floats and integers hold the value in their units, switches the normalised value, as the
     // library's parameters do.
     std::atomic<float> value;
+    const juce::uint8 pad, mapping;
 
     JUCE_DECLARE_NON_COPYABLE (KivMappingParameter)
 };

@@ -54,10 +54,8 @@ KivMappingParameterLayout::KivMappingParameterLayout (KivParameterFactory& facto
 
 void KivMappingParameterLayout::addPad (juce::AudioProcessor& processor, int pad)
 {
-    const auto padNumber = twoDigits (pad + 1);
-
     for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
-        processor.addParameterGroup (createMappingGroup (pad, mapping, padNumber));
+        processor.addParameterGroup (createMappingGroup (pad, mapping));
 }
 
 void KivMappingParameterLayout::addPresetStepParameters (juce::AudioProcessor& processor)
@@ -66,8 +64,7 @@ void KivMappingParameterLayout::addPresetStepParameters (juce::AudioProcessor& p
     processor.addParameter (factory.createBoolParameter (KivConstants::GlobalStem::presetUp, "Preset Next", false, {}, {}).release());
 }
 
-std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::createMappingGroup (int pad, int mapping,
-                                                                                                   const juce::String& padNumber)
+std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::createMappingGroup (int pad, int mapping)
 {
     // Made once per process and shared by every mapping of every instance: the rows' ranges and
     // forms are stateless.
@@ -85,8 +82,6 @@ std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::c
 
         return shapes;
     }();
-
-    const auto nameSuffix = padNumber + " " + twoDigits (mapping + 1);
 
     auto group = std::make_unique<juce::AudioProcessorParameterGroup> ("mappings" + juce::String (pad) + " " + juce::String (mapping),
                                                                        "Mappings " + juce::String (pad) + " " + twoDigits (mapping + 1),
@@ -108,9 +103,8 @@ std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::c
                                                                     matrixIntensityValue (*destinationStem, pad, mapping) });
 
         jassert (ownForms == nullptr || row.parameter.kind == Catalogue::Kind::floating);
-        group->addChild (factory.createMappingParameter (makeMappingParameterId (row.stem, pad, mapping),
-                                                         row.parameter.hostName + nameSuffix, *rowShapes[i],
-                                                         std::move (ownForms)));
+        group->addChild (factory.createMappingParameter (makeMappingParameterId (row.stem, pad, mapping), *rowShapes[i],
+                                                         pad, mapping, std::move (ownForms)));
     }
 
     return group;

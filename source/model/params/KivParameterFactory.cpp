@@ -98,10 +98,11 @@ std::unique_ptr<juce::AudioParameterFloat> KivParameterFactory::createFloatParam
 }
 
 std::unique_ptr<KivMappingParameter> KivParameterFactory::createMappingParameter (const juce::String& id,
-                                                                                  const juce::String& name,
                                                                                   const KivMappingParameter::Shape& shape,
+                                                                                  int pad,
+                                                                                  int mapping,
                                                                                   std::unique_ptr<KivMappingParameter::OwnForms> ownForms)
 {
-    return record (std::make_unique<KivMappingParameter> (juce::ParameterID { id, parameterVersionHint }, name, shape,
-                                                          std::move (ownForms)));
+    return record (std::make_unique<KivMappingParameter> (juce::ParameterID { id, parameterVersionHint }, shape, pad,
+                                                          mapping, std::move (ownForms)));
 }

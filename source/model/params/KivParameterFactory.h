@@ -65,8 +65,9 @@ public:
     /** A parameter of the mapping tree, of the shape its catalogue row shares with the other
         mappings' (never automatable where the row says so, switches never). */
     std::unique_ptr<KivMappingParameter> createMappingParameter (const juce::String& id,
-                                                                 const juce::String& name,
                                                                  const KivMappingParameter::Shape& shape,
+                                                                 int pad,
+                                                                 int mapping,
                                                                  std::unique_ptr<KivMappingParameter::OwnForms> ownForms);
 
 private:

@@ -93,7 +93,7 @@ TEST (KivMappingParameter, BehavesAsTheLibraryParameterOfEveryMappingRow)
         const auto forms = KivFieldParameters::statelessForms (row.parameter);
 
         const KivMappingParameter::Shape shape (row.parameter, forms.floatToText, forms.textToFloat, forms.intToText);
-        auto light = factory.createMappingParameter (id, name, shape, {});
+        auto light = factory.createMappingParameter (id, shape, 63, 7, {});
         auto library = KivFieldParameters::create (factory, row.parameter, id, name, row.parameter.parameterDefault, forms);
 
         expectSameParameter (*light, *library);
@@ -127,7 +127,7 @@ TEST (KivMappingParameter, OwnFormsReplaceTheRowsWhereGiven)
         if (c.ownText || c.ownValue)
             own.reset (new KivMappingParameter::OwnForms { c.ownText ? text : nullptr, c.ownValue ? value : nullptr });
 
-        auto light = factory.createMappingParameter ("lforatemap0000", "Rate 01 01", shape, std::move (own));
+        auto light = factory.createMappingParameter ("lforatemap0000", shape, 0, 0, std::move (own));
         auto library = factory.createRangedFloatParameter ("lforatemap0000", "Rate 01 01", 0.0f, 1.0f, 0.25f, 0.0f,
                                                            c.ownText ? text : nullptr, c.ownValue ? value : nullptr, false);
         expectSameParameter (*light, *library);
