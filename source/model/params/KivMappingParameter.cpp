@@ -105,9 +105,10 @@ namespace
     }
 }
 
-KivMappingParameter::Shape::Shape (const KivFieldCatalogue::ParameterShape& row, FloatToText floatToTextToUse,
-                                   TextToFloat textToFloatToUse, IntToText intToTextToUse)
-    : hostName (row.hostName),
+KivMappingParameter::Shape::Shape (int rowPositionToUse, const KivFieldCatalogue::ParameterShape& row,
+                                   FloatToText floatToTextToUse, TextToFloat textToFloatToUse, IntToText intToTextToUse)
+    : rowPosition (rowPositionToUse),
+      hostName (row.hostName),
       kind (row.kind),
       range (rangeOf (row)),
       defaultValue (defaultOf (row)),

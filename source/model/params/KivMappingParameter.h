@@ -36,9 +36,11 @@ public:
     class Shape
     {
     public:
-        Shape (const KivFieldCatalogue::ParameterShape& row, FloatToText floatToText,
+        /** For the row at that position of the catalogue's mapping rows. */
+        Shape (int rowPosition, const KivFieldCatalogue::ParameterShape& row, FloatToText floatToText,
                TextToFloat textToFloat, IntToText intToText);
 
+        const int rowPosition;
         /** The name without its numbers; trailing blanks belong to the names hosts have stored. */
         const char* const hostName;
         const KivFieldCatalogue::Kind kind;
@@ -65,6 +67,10 @@ public:
                          std::unique_ptr<OwnForms> ownForms = {});
 
     KivFieldCatalogue::Kind getKind() const noexcept { return shape.kind; }
+    /** The position of its row among the catalogue's mapping rows, its pad and its mapping. */
+    int getRowPosition() const noexcept { return shape.rowPosition; }
+    int getPad() const noexcept { return pad; }
+    int getMapping() const noexcept { return mapping; }
 
     const juce::NormalisableRange<float>& getNormalisableRange() const override { return shape.range; }
 

@@ -75,7 +75,8 @@ std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::c
         for (const auto& row : Catalogue::mappingRows())
         {
             auto forms = KivFieldParameters::statelessForms (row.parameter);
-            shapes.push_back (std::make_unique<const KivMappingParameter::Shape> (row.parameter, std::move (forms.floatToText),
+            shapes.push_back (std::make_unique<const KivMappingParameter::Shape> ((int) shapes.size(), row.parameter,
+                                                                               std::move (forms.floatToText),
                                                                                std::move (forms.textToFloat),
                                                                                std::move (forms.intToText)));
         }

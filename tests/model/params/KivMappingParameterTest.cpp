@@ -92,7 +92,7 @@ TEST (KivMappingParameter, BehavesAsTheLibraryParameterOfEveryMappingRow)
         const auto name = juce::String (row.parameter.hostName) + "64 08";
         const auto forms = KivFieldParameters::statelessForms (row.parameter);
 
-        const KivMappingParameter::Shape shape (row.parameter, forms.floatToText, forms.textToFloat, forms.intToText);
+        const KivMappingParameter::Shape shape (0, row.parameter, forms.floatToText, forms.textToFloat, forms.intToText);
         auto light = factory.createMappingParameter (id, shape, 63, 7, {});
         auto library = KivFieldParameters::create (factory, row.parameter, id, name, row.parameter.parameterDefault, forms);
 
@@ -112,7 +112,7 @@ TEST (KivMappingParameter, OwnFormsReplaceTheRowsWhereGiven)
     KivParameterFactory factory (made);
     const KivFieldCatalogue::ParameterShape row { "Rate ", KivFieldCatalogue::Kind::floating, 0.0f, 1.0f, 0.0f, 0.25f,
                                                   KivFieldCatalogue::Text::library, KivFieldCatalogue::Value::library, false };
-    const KivMappingParameter::Shape shape (row, {}, {}, {});
+    const KivMappingParameter::Shape shape (0, row, {}, {}, {});
 
     const KivMappingParameter::FloatToText text = [] (float v, int) { return "x" + juce::String (v * 4.0f, 1); };
     const KivMappingParameter::TextToFloat value = [] (const juce::String& t) { return t.substring (1).getFloatValue() / 4.0f; };
