@@ -10,6 +10,8 @@
 // Without an argument the program runs itself `fresh` times in child processes and prints each
 // child's figures and their medians; with "once" it is one such child.
 
+#include "BenchFiles.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <stdlib.h>
@@ -104,11 +106,7 @@ int main (int argc, char** argv)
         return runOnce();
 
     // Settings of a home of the program's own, which the children inherit.
-    const auto home = juce::File::createTempFile ("kivbeat-construction-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_MUSIC_DIR", home.getChildFile ("Music").getFullPathName().toRawUTF8(), 1);
+    const auto home = BenchFiles::makeTemporaryHome ("kivbeat-construction-home");
     const juce::ScopeGuard removeHome { [home] { home.deleteRecursively(); } };
 
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();

@@ -6,6 +6,8 @@
 //
 // The settings file and samples live in a temporary home of the program's own.
 
+#include "BenchFiles.h"
+
 #include "editor/shell/KivEditorFrontEnd.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
@@ -51,12 +53,7 @@ namespace
             audio.setSample (1, i, v * 0.8f);
         }
 
-        juce::WavAudioFormat wav;
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-        stream.release();
-        writer->writeFromAudioSampleBuffer (audio, 0, frames);
-        return file;
+        return BenchFiles::writeWav (file, audio, rate);
     }
 
     void loadFullKit (KivCore& core, const juce::File& folder)
@@ -138,11 +135,7 @@ namespace
 
 int main()
 {
-    const auto home = juce::File::createTempFile ("kivbeat-editor-bench");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_MUSIC_DIR", home.getChildFile ("Music").getFullPathName().toRawUTF8(), 1);
+    const auto home = BenchFiles::makeTemporaryHome ("kivbeat-editor-bench");
 
     int result = 0;
     {

@@ -23,6 +23,8 @@
 // Usage: EngineBench [text] runs only the rows whose name contains the text; EngineBench --short
 // [text] renders a tenth as long (for callgrind).
 
+#include "BenchFiles.h"
+
 #include "engine/Engine.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
@@ -92,13 +94,7 @@ namespace
     {
         const auto file = folder.getChildFile ("pad" + juce::String (pad) + "_" + juce::String (layer) + ".wav");
         const auto audio = layerAudio (pad, layer);
-        juce::WavAudioFormat wav;
-        file.deleteFile();
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-        stream.release();
-        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-        return file;
+        return BenchFiles::writeWav (file, audio, rate);
     }
 
     void set (KivCore& core, const juce::String& id, float realValue)

@@ -4,6 +4,8 @@
 // audio thread calling processBlock with empty blocks, the message loop run for a while, and the
 // CPU clocks they read.
 
+#include "BenchFiles.h"
+
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
 #include "processor/KivCore.h"
@@ -47,16 +49,7 @@ namespace IdleInstance
                + (double) usage.ru_stime.tv_sec + (double) usage.ru_stime.tv_usec * 1.0e-6;
     }
 
-    // HOME and the settings and music folders point into a new temporary folder, returned.
-    inline juce::File makeTemporaryHome (const char* name)
-    {
-        const auto home = juce::File::createTempFile (name);
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-        setenv ("XDG_MUSIC_DIR", home.getChildFile ("Music").getFullPathName().toRawUTF8(), 1);
-        return home;
-    }
+    using BenchFiles::makeTemporaryHome;
 
     // A drum-like sample: a decaying tone with noise, half a second of 24-bit stereo.
     inline juce::File writeSample (const juce::File& folder, int pad)
@@ -76,12 +69,7 @@ namespace IdleInstance
             audio.setSample (1, i, v * 0.8f);
         }
 
-        juce::WavAudioFormat wav;
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-        stream.release();
-        writer->writeFromAudioSampleBuffer (audio, 0, frames);
-        return file;
+        return BenchFiles::writeWav (file, audio, rate);
     }
 
     // Until every pad has its sample; the message loop runs meanwhile (a restored state applies

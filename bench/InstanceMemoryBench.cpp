@@ -11,6 +11,8 @@
 // builds: the figures are resident pages, so they hardly depend on the machine's load, but the
 // allocator's arenas do depend on the threads that touched them.
 
+#include "BenchFiles.h"
+
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
 #include "processor/KivCore.h"
@@ -73,12 +75,7 @@ namespace
             audio.setSample (1, i, v * 0.9f);
         }
 
-        juce::WavAudioFormat wav;
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-        stream.release();
-        writer->writeFromAudioSampleBuffer (audio, 0, frames);
-        return file;
+        return BenchFiles::writeWav (file, audio, rate);
     }
 
     bool allLoaded (KivCore& core)
@@ -196,11 +193,7 @@ int main (int argc, char** argv)
     }
 
     // Settings and presets of a home of the program's own.
-    const auto home = juce::File::createTempFile ("kivbeat-memory-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_MUSIC_DIR", home.getChildFile ("Music").getFullPathName().toRawUTF8(), 1);
+    const auto home = BenchFiles::makeTemporaryHome ("kivbeat-memory-home");
 
     int result = 1;
     {

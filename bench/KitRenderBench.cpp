@@ -7,6 +7,8 @@
 // plays 64 hits per second for 120 s. Two rows: default pads, and the full chain (filter, EQ
 // bands, envelopes, LFO, modulation slots, saturation, compressor, bit reduction).
 
+#include "BenchFiles.h"
+
 #include "engine/Engine.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
@@ -46,13 +48,7 @@ namespace
             audio.setSample (1, i, v * 0.9f);
         }
 
-        juce::WavAudioFormat wav;
-        file.deleteFile();
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-        stream.release();
-        writer->writeFromAudioSampleBuffer (audio, 0, frames);
-        return file;
+        return BenchFiles::writeWav (file, audio, rate);
     }
 
     void set (KivCore& core, const juce::String& id, float realValue)

@@ -15,6 +15,8 @@
 //
 // Usage: PlainPlaybackBench [runs] (default 3; each row prints its median). Pin it to one core.
 
+#include "BenchFiles.h"
+
 #include "engine/Engine.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
@@ -67,12 +69,7 @@ namespace
             audio.setSample (1, i, v * 0.9f);
         }
 
-        juce::WavAudioFormat wav;
-        file.deleteFile();
-        auto stream = file.createOutputStream();
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-        stream.release();
-        writer->writeFromAudioSampleBuffer (audio, 0, frames);
+        BenchFiles::writeWav (file, audio, rate);
     }
 
     struct Hit

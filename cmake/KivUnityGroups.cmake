@@ -11,7 +11,12 @@
 # the compiler cache hits for a fresh clone at another path (CMake's own unity build writes
 # absolute paths into the file, which missed the cache on every clone). The sources themselves stay
 # in the target as header-only files, so they are still listed and watched.
-set(KIV_UNITY_GROUP_SIZE 8)
+#
+# Sixteen files a group: JUCE's headers cost some thirteen CPU-seconds a group and a file of ours
+# about one, so on a first run's two cores eight files a group still spent most of the library's
+# compile reading those headers again; a group that changes costs a warm rebuild some thirty
+# seconds at most.
+set(KIV_UNITY_GROUP_SIZE 16)
 
 function(kiv_unity_groups target base options)
     set(files ${ARGN})

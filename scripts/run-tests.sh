@@ -1,31 +1,30 @@
 #!/usr/bin/env bash
-# The test command: three stages, each a build folder of its own, each building only what it runs.
+# The test command: two stages, each a build folder of its own, each building only what it runs,
+# and a third on request.
 #
 #   scripts/run-tests.sh [--stage plain|sanitize|tsan]... [-R REGEX] [-E REGEX] [-L LABEL]
 #                        [--jobs N] [-- <other ctest options>]
 #
-#   --stage   run only this stage (repeat it for more); without it all three run
+#   --stage   run only this stage (repeat it for more); without it sanitize and tsan run
 #   -R -E -L  narrow every stage's own selection to the entries whose name matches (-R), whose
 #             name does not match (-E), whose label matches (-L); the stage keeps its own selection
 #   --jobs    build and test jobs (default: the cores this process may use)
 #   --        what follows goes to every ctest call as it is (e.g. --repeat until-fail:3); the
 #             selection options above may not, since ctest keeps only the last of each
 #
-# plain (build/test): the library, the modules and the tests that only this build can show: every
-#   module and CLAP suite (the plain build's modules are the ones a host loads), the editor tests
-#   in process, the screenshots and the thread stress test. The unit tests are not built here.
-# sanitize (build/sanitize): AddressSanitizer and UndefinedBehaviorSanitizer at the same
-#   optimisation, and there what those add to: the unit tests (reads of freed or foreign memory
-#   from damaged kits, samples and racing loads, which a plain run can miss; they run only here,
-#   since the library is the same code built with the same flags), the CLAP module's tests (a
-#   module loaded, used and unloaded leaks nothing), the module tests that open and close editors
-#   in a host (an editor closed again and again leaves nothing behind and no timer of it touches
-#   freed memory) and the validator's pattern (state restores racing the message loop).
+# sanitize (build/sanitize): every test program and the plug-in modules, built with AddressSanitizer
+#   and UndefinedBehaviorSanitizer at the same optimisation as a release, and every entry run there:
+#   the unit tests (reads of freed or foreign memory from damaged kits, samples and racing loads,
+#   which a plain run can miss), the editor tests in process (an editor's life leaves nothing
+#   behind, and no timer of it touches freed memory), the screenshots, the module and CLAP tests
+#   (the modules built with the same sanitizers and loaded by a host built with them: a module
+#   loaded, used and unloaded leaks nothing) and the thread stress test.
 # tsan (build/tsan): the thread stress test once more, built with ThreadSanitizer (only it and the
-#   library).
-# The in-process editor tests and the screenshots run only in the plain build: what an editor's
-# life leaves behind is what the open-and-close tests look for, and building every editor test
-# once more with the sanitizers would cost more than the rest of that stage.
+#   library, whose editor it leaves out but for the two pieces the stress test loads).
+# plain (build/test): the same programs and entries as sanitize, built without sanitizers. Run only
+#   when asked for (--stage plain): a plain build shows nothing the sanitizer build does not, and
+#   building the library, JUCE and every test a third time was most of a first run's time on CI's
+#   two cores; its tests run several times as fast, so it is the quick one while working on a test.
 #
 # Every stage runs even when an earlier one failed; the command fails when any stage failed and
 # ends with one line per stage. A stage fails when its own selection finds no test at all
@@ -36,11 +35,12 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 usage() {
-    sed -n '4,12s/^# \{0,1\}//p' "$0" >&2
+    sed -n '5,13s/^# \{0,1\}//p' "$0" >&2
     exit 2
 }
 
-stages_known=(plain sanitize tsan)
+stages_known=(sanitize tsan plain)
+stages_default=(sanitize tsan)
 stages_asked=()
 filter=()
 passthrough=()
@@ -51,7 +51,7 @@ while [ $# -gt 0 ]; do
             [ $# -ge 2 ] || usage
             case "$2" in
                 plain|sanitize|tsan) stages_asked+=("$2") ;;
-                *) echo "unknown stage: $2 (plain, sanitize or tsan)" >&2; exit 2 ;;
+                *) echo "unknown stage: $2 (sanitize, tsan or plain)" >&2; exit 2 ;;
             esac
             shift ;;
         -R|-E|-L)
@@ -81,7 +81,7 @@ for option in "${passthrough[@]}"; do
 done
 
 if [ ${#stages_asked[@]} -eq 0 ]; then
-    stages_asked=("${stages_known[@]}")
+    stages_asked=("${stages_default[@]}")
 fi
 wanted() {
     local stage
@@ -181,27 +181,17 @@ run_stage() {
     seconds_of[$name]=$(( $(date +%s) - start ))
 }
 
-stage_environment=()
-if wanted plain; then
-    # Everything but the unit tests, which run in the sanitizer build only.
-    run_stage plain "$root/build/test" \
-        "KivBeat_VST3,KivBeat_VST,KivBeat_CLAP,kivbeat_host_tests,kivbeat_clap_tests,kivbeat_editor_tests,kivbeat_screenshots,kivbeat_stress_tests" \
-        -DKIV_SANITIZERS=OFF -DKIV_THREAD_SANITIZER=OFF -DKIV_BUILD_MODULES=ON \
-        -- -E "^unit/"
-fi
+# Every test program, so the modules are built too (the module and CLAP tests depend on them).
+every_test_program="kivbeat_tests,kivbeat_editor_tests,kivbeat_screenshots,kivbeat_stress_tests,kivbeat_host_tests,kivbeat_clap_tests"
 
+stage_environment=()
 if wanted sanitize; then
     # AddressSanitizer records the stack of every allocation and release, 30 frames by default; a
     # processor makes hundreds of thousands of allocations, and 8 frames still lead from a report
     # to the code that allocated (the caller's own ASAN_OPTIONS win).
     stage_environment=("ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=8}")
-    # Entries are "<label>/<Suite>", or "<label>/<Suite>#<part>" for a suite run in parts
-    # (cmake/KivTestSuites.cmake); the CLAP editor suite is labelled "editor", so this selects by
-    # name: every unit and CLAP suite, and two module suites.
-    run_stage sanitize "$root/build/sanitize" \
-        "kivbeat_tests,kivbeat_clap_tests,kivbeat_host_tests" \
-        -DKIV_SANITIZERS=ON -DKIV_THREAD_SANITIZER=OFF -DKIV_BUILD_MODULES=ON \
-        -- -R "^(unit/|clap/|module/HostEditorTest(#[0-9]+)?$|module/ValidatorPattern(#[0-9]+)?$)"
+    run_stage sanitize "$root/build/sanitize" "$every_test_program" \
+        -DKIV_SANITIZERS=ON -DKIV_THREAD_SANITIZER=OFF -DKIV_BUILD_MODULES=ON --
     stage_environment=()
 fi
 
@@ -211,12 +201,21 @@ if wanted tsan; then
         -- -L stress
 fi
 
+if wanted plain; then
+    run_stage plain "$root/build/test" "$every_test_program" \
+        -DKIV_SANITIZERS=OFF -DKIV_THREAD_SANITIZER=OFF -DKIV_BUILD_MODULES=ON --
+fi
+
 echo
 echo "=== stages"
 status=0
 for stage in "${stages_known[@]}"; do
     if ! wanted "$stage"; then
-        printf '%-9s not run (not asked for)\n' "$stage"
+        if [ "$stage" = plain ]; then
+            printf '%-9s not run (only on request: --stage plain)\n' "$stage"
+        else
+            printf '%-9s not run (not asked for)\n' "$stage"
+        fi
         continue
     fi
     seconds=${seconds_of[$stage]}

@@ -5,13 +5,16 @@ set(KIV_TESTS_ALONE
     editor/browsers/KivSampleBrowserPanelTest.cpp
     editor/padeditor/KivMappingTabsTest.cpp
     editor/padeditor/KivRecordPageTest.cpp
+    editor/padeditor/KivSlicePageTest.cpp
     editor/padeditor/SaveSampleTruncatedTest.cpp
     editor/pads/KivDrumPadsTest.cpp
     editor/pads/KivPadFileAndMenuTest.cpp
     editor/pads/KivPadListTest.cpp
     editor/pads/KivPadSelectionExportThumbnailTest.cpp
     engine/dsp/KivAdsrEnvelopeTest.cpp
+    engine/dsp/KivLfoTest.cpp
     engine/dsp/KivParametricEqTest.cpp
+    engine/dsp/StateVariableFilterTest.cpp
     engine/voice/KivVoiceRunRenderTest.cpp
     engine/voice/KivVoiceStageTest.cpp
     model/params/KivMappingParameterLayoutTest.cpp

@@ -136,14 +136,8 @@ Engine::~Engine()
     layerMaker.reset();
     eqPrefaulter.reset();
 
-    // Through each parameter's own entry: no identifier is read (this runs for every parameter
-    // of the kit whenever an instance goes).
-    auto& index = params.getIndex();
-
-    for (auto* parameter : params.createdParameters)
-        if (const auto* entry = index.find (*parameter))
-            index.removeListener (*entry, this);
-
+    // Waits for a change that another thread may still be handing to it.
+    params.getIndex().setEveryChangeListener (nullptr);
     params.kitState.removeListener (this);
 
     for (auto group = voiceGroups.rbegin(); group != voiceGroups.rend(); ++group)
@@ -178,14 +172,12 @@ void Engine::createVoiceGroups()
 
 void Engine::listenToEveryParameter()
 {
-    auto& index = params.getIndex();
+    // One registration hears every parameter of the kit: the global and voice-group ones apply
+    // here, and any change is the target of MIDI learning.
+    params.getIndex().setEveryChangeListener (this);
 
     for (auto* parameter : params.createdParameters)
     {
-        // Found through the parameter itself, as the destructor finds it again.
-        if (const auto* entry = index.find (*parameter))
-            index.addListener (*entry, this);
-
         // Only global and voice-group parameters set anything here; the pad and mapping values
         // reach the model through the pad listeners' bindings.
         const auto& id = parameter->paramID;

@@ -1,5 +1,6 @@
 #include "engine/KivPanelRetarget.h"
 
+#include "model/params/KivMappingParameter.h"
 #include "model/params/KivParamIds.h"
 
 #include <cstdint>
@@ -8,12 +9,11 @@
 
 namespace
 {
-    // What the identifier ends with: "pad" + NN for pads, "map" + PP + MM for mappings.
+    // What a pad parameter's identifier ends with: "pad" + NN.
     constexpr int padSuffixLength = 5;
-    constexpr int mappingSuffixLength = 7;
 
     // Stems are numbered in the order they first come. Keyed by views into the parameters' own
-    // identifiers, which outlive the constructor: naming 47 000 stems allocates nothing.
+    // identifiers, which outlive the constructor: naming the stems allocates nothing.
     using StemNumbers = std::unordered_map<std::string_view, int>;
 
     int numberOfStem (StemNumbers& numbers, const juce::String& id, int suffixLength)
@@ -26,64 +26,82 @@ namespace
     {
         return (size_t) reinterpret_cast<uintptr_t> (parameter);
     }
+
+    struct Placed { juce::RangedAudioParameter* parameter; int index; };
+}
+
+size_t KivPanelRetarget::placeOf (int row, int pad, int mapping) noexcept
+{
+    return (size_t) ((row * numPads + pad) * numMappings + mapping);
+}
+
+size_t KivPanelRetarget::placeOf (const KivMappingParameter& parameter) noexcept
+{
+    return placeOf (parameter.getRowPosition(), parameter.getPad(), parameter.getMapping());
 }
 
 KivPanelRetarget::KivPanelRetarget (const juce::Array<juce::RangedAudioParameter*>& parameters)
 {
-    StemNumbers padStems, mappingStems;
-
-    struct Placed { juce::RangedAudioParameter* parameter; int index; };
-    std::vector<Placed> pads, mappings;
-
-    stems.reserve ((size_t) parameters.size());
-    mappings.reserve ((size_t) parameters.size());
+    StemNumbers stemNumbers;
+    std::vector<Placed> pads;
 
     for (auto* parameter : parameters)
     {
-        const auto& id = parameter->paramID;
-        int pad = -1, mapping = -1;
-
-        if (parseMappingParameterId (id, pad, mapping))
+        if (const auto* mappingParameter = dynamic_cast<const KivMappingParameter*> (parameter))
         {
-            if (! juce::isPositiveAndBelow (pad, numPads) || ! juce::isPositiveAndBelow (mapping, numMappings))
-                continue;
+            const auto place = placeOf (*mappingParameter);
 
-            const auto stem = numberOfStem (mappingStems, id, mappingSuffixLength);
-            stems.push_back ({ parameter, true, stem });
-            mappings.push_back ({ parameter, (stem * numPads + pad) * numMappings + mapping });
+            if (place >= mappingParameters.size())
+                mappingParameters.resize (place + 1, nullptr);
+
+            mappingParameters[place] = parameter;
+            continue;
         }
-        else if (parsePadParameterId (id, pad))
-        {
-            if (! juce::isPositiveAndBelow (pad, numPads))
-                continue;
 
-            const auto stem = numberOfStem (padStems, id, padSuffixLength);
-            stems.push_back ({ parameter, false, stem });
+        const auto& id = parameter->paramID;
+        int pad = -1;
+
+        if (parsePadParameterId (id, pad) && juce::isPositiveAndBelow (pad, numPads))
+        {
+            const auto stem = numberOfStem (stemNumbers, id, padSuffixLength);
+            padStems.push_back ({ parameter, stem });
             pads.push_back ({ parameter, stem * numPads + pad });
         }
     }
 
-    stemOf.reset (stems.size());
+    padStemOf.reset (padStems.size());
 
-    for (size_t i = 0; i < stems.size(); ++i)
-        stemOf.insert (hashOf (stems[i].parameter), (int) i,
-                       [&] (int other) { return stems[(size_t) other].parameter == stems[i].parameter; });
+    for (size_t i = 0; i < padStems.size(); ++i)
+        padStemOf.insert (hashOf (padStems[i].parameter), (int) i,
+                          [&] (int other) { return padStems[(size_t) other].parameter == padStems[i].parameter; });
 
-    padParameters.assign (padStems.size() * numPads, nullptr);
-    mappingParameters.assign (mappingStems.size() * numPads * numMappings, nullptr);
+    padParameters.assign (stemNumbers.size() * numPads, nullptr);
 
     for (const auto& p : pads)
         padParameters[(size_t) p.index] = p.parameter;
-
-    for (const auto& m : mappings)
-        mappingParameters[(size_t) m.index] = m.parameter;
 }
 
 juce::RangedAudioParameter* KivPanelRetarget::retarget (juce::RangedAudioParameter* parameter,
                                                         int pad, int mapping) const noexcept
 {
-    const auto position = stemOf.find (hashOf (parameter),
-                                       [&] (int candidate) { return stems[(size_t) candidate].parameter == parameter; });
+    // A cast, not a lookup: the audio thread asks this for controller events.
+    if (const auto* mappingParameter = dynamic_cast<const KivMappingParameter*> (parameter))
+    {
+        const auto own = placeOf (*mappingParameter);
+
+        // Another store's parameter is not this table's to move.
+        if (own >= mappingParameters.size() || mappingParameters[own] != parameter)
+            return parameter;
+
+        if (! juce::isPositiveAndBelow (pad, numPads) || ! juce::isPositiveAndBelow (mapping, numMappings))
+            return nullptr;
+
+        const auto place = placeOf (mappingParameter->getRowPosition(), pad, mapping);
+        return place < mappingParameters.size() ? mappingParameters[place] : nullptr;
+    }
+
+    const auto position = padStemOf.find (hashOf (parameter),
+                                          [&] (int candidate) { return padStems[(size_t) candidate].parameter == parameter; });
 
     if (position < 0)
         return parameter;
@@ -91,20 +109,5 @@ juce::RangedAudioParameter* KivPanelRetarget::retarget (juce::RangedAudioParamet
     if (! juce::isPositiveAndBelow (pad, numPads))
         return nullptr;
 
-    const auto& stem = stems[(size_t) position];
-    juce::RangedAudioParameter* target = nullptr;
-
-    if (stem.isMapping)
-    {
-        if (! juce::isPositiveAndBelow (mapping, numMappings))
-            return nullptr;
-
-        target = mappingParameters[(size_t) ((stem.number * numPads + pad) * numMappings + mapping)];
-    }
-    else
-    {
-        target = padParameters[(size_t) (stem.number * numPads + pad)];
-    }
-
-    return target;
+    return padParameters[(size_t) (padStems[(size_t) position].number * numPads + pad)];
 }

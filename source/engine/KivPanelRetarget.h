@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class KivMappingParameter;
+
 /*  In the panel's MIDI mode a controller bound to a pad or mapping parameter moves the parameter
     of the same stem of the pad and mapping the editor shows. The block processing does that for
     every such controller event on the audio thread, where building the identifier text would
@@ -27,20 +29,21 @@ private:
     static constexpr int numPads = 64;
     static constexpr int numMappings = 8;
 
+    static size_t placeOf (int row, int pad, int mapping) noexcept;
+    static size_t placeOf (const KivMappingParameter& parameter) noexcept;
+
     struct Stem
     {
         const juce::RangedAudioParameter* parameter = nullptr;
-        bool isMapping = false;
         int number = 0;
     };
 
-    // The stem of every pad and mapping parameter, found by the parameter's address: one array
-    // and one index over it, so that building the table for the kit's 47 000 parameters (every
-    // processor does) allocates twice instead of once per parameter.
-    std::vector<Stem> stems;
-    KivFixedHashIndex stemOf;
+    // A mapping parameter knows its row, pad and mapping; the stem of a pad parameter is found by
+    // the parameter's address: one array and one index over it for the kit's 2048.
+    std::vector<Stem> padStems;
+    KivFixedHashIndex padStemOf;
     std::vector<juce::RangedAudioParameter*> padParameters;       // [stem * 64 + pad]
-    std::vector<juce::RangedAudioParameter*> mappingParameters;   // [(stem * 64 + pad) * 8 + mapping]
+    std::vector<juce::RangedAudioParameter*> mappingParameters;   // [(row * 64 + pad) * 8 + mapping]
 
     JUCE_DECLARE_NON_COPYABLE (KivPanelRetarget)
 };

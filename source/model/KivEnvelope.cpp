@@ -4,6 +4,20 @@ namespace
 {
     constexpr int initialListCapacity = 100;
 
+    // What a slot that was never published holds.
+    void makeUnpublishedSlot (SplinePoint& slot) noexcept
+    {
+        slot.rightHandleX = 0.1f;
+    }
+
+    // Made before any envelope can be read, so the audio thread never initialises it.
+    const SplinePoint unpublishedSlot = []
+    {
+        SplinePoint slot;
+        makeUnpublishedSlot (slot);
+        return slot;
+    }();
+
     bool isFixedPoint (const SplinePoint& point) noexcept
     {
         return point.isStartPoint.load() || point.isEndPoint.load();
@@ -40,8 +54,8 @@ namespace
 
 KivEnvelope::KivEnvelope()
 {
-    for (auto& slot : published)
-        slot.rightHandleX = 0.1f;
+    for (auto& slot : inlineSlots)
+        makeUnpublishedSlot (slot);
 
     points.ensureStorageAllocated (initialListCapacity);
     reset();
@@ -122,9 +136,26 @@ void KivEnvelope::publish()
     // The list is capped at maxPoints; the bound only keeps the slots safe.
     const auto count = juce::jmin (getNumPoints(), maxPoints);
 
+    if (count > inlinePoints && heapSlots == nullptr)
+    {
+        heapSlots = std::make_unique<SplinePoint[]> ((size_t) maxPoints);
+
+        for (int i = 0; i < maxPoints; ++i)
+        {
+            if (i < inlinePoints)
+                heapSlots[(size_t) i] = inlineSlots[i];
+            else
+                makeUnpublishedSlot (heapSlots[(size_t) i]);
+        }
+
+        publishedSlots.store (heapSlots.get(), std::memory_order_release);
+    }
+
+    auto* slots = publishedSlots.load (std::memory_order_relaxed);
+
     for (int i = 0; i < count; ++i)
         if (const auto* point = getPoint (i))
-            published[i] = *point;
+            slots[i] = *point;
 
     publishedCount.store (count);
 }
@@ -197,7 +228,12 @@ int KivEnvelope::getPublishedCount() const noexcept
 
 const SplinePoint& KivEnvelope::getPublishedPoint (int index) const noexcept
 {
-    return published[juce::jlimit (0, maxPoints - 1, index)];
+    const auto* slots = publishedSlots.load (std::memory_order_acquire);
+    const auto capacity = slots == inlineSlots ? inlinePoints : maxPoints;
+    index = juce::jlimit (0, maxPoints - 1, index);
+
+    // Past the slots made so far: a place nothing was ever published to.
+    return index < capacity ? slots[index] : unpublishedSlot;
 }
 
 SplinePoint* KivEnvelope::takeSparePoint()

@@ -5,10 +5,17 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <memory>
 
 // The drawable modulation envelope of one mapping. The message thread edits an owned list of
-// points guarded by the list's own lock and republishes it after every change into a fixed
-// array that the audio thread reads without a lock (the count is stored last).
+// points guarded by the list's own lock and republishes it after every change into fixed slots
+// that the audio thread reads without a lock (the count is stored last).
+//
+// Most envelopes are the default line of two points, and every pad snapshot in the kit state
+// and the undo history carries eight envelopes: the slots start as a few inside the envelope,
+// and the first list that outgrows them gets all maxPoints on the heap (on the thread that
+// publishes it, never the audio thread), kept until the envelope goes. The slots in use are
+// switched before the larger count is stored, so a reader that sees the count sees the slots.
 //
 // The list never holds more than maxPoints points, so it always fits the published array:
 // additions beyond that are refused, and copies keep the start and end points and drop
@@ -70,8 +77,12 @@ private:
     template <typename PointAt>
     void replacePoints (int sourceCount, PointAt&& pointAt);
 
+    static constexpr int inlinePoints = 8;
+
     juce::OwnedArray<SplinePoint, juce::CriticalSection> points;
-    SplinePoint published[maxPoints];
+    SplinePoint inlineSlots[inlinePoints];
+    std::unique_ptr<SplinePoint[]> heapSlots;
+    std::atomic<SplinePoint*> publishedSlots { inlineSlots };
     std::atomic<int> publishedCount { 0 };
 
     // Points removed from the list, owned here until the envelope dies and handed out again

@@ -48,3 +48,24 @@ TEST (KivPanelRetarget, FindsTheSameStemOfThePadAndMappingOnShow)
         EXPECT_EQ (target, params.getParameter (c.expected));
     }
 }
+
+// A parameter the table was not built from (another store's, or none of a store's) is left as it
+// is, whatever pad and mapping are on show.
+TEST (KivPanelRetarget, LeavesParametersOfOtherStoresAlone)
+{
+    AudioProcessorDummy host, otherHost;
+    Params params { host };
+    Params other { otherHost };
+    const KivPanelRetarget table (params.createdParameters);
+
+    for (const auto* id : { "volumemap0302", "volumepad05", "presetup" })
+    {
+        SCOPED_TRACE (id);
+        auto* stranger = other.getParameter (id);
+        ASSERT_NE (stranger, nullptr);
+        EXPECT_EQ (table.retarget (stranger, 10, 1), stranger);
+    }
+
+    juce::AudioParameterFloat loose (juce::ParameterID { "tunemap0000", 1 }, "Tune", 0.0f, 1.0f, 0.5f);
+    EXPECT_EQ (table.retarget (&loose, 1, 1), &loose);
+}

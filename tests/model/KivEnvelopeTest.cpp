@@ -305,13 +305,20 @@ TEST (KivEnvelope, OutOfRangeIndicesStayInsideTheArrays)
     EXPECT_EQ (envelope.getPoint (2), nullptr);
     EXPECT_EQ (envelope.getPoint (100000), nullptr);
 
-    const auto* first = &envelope.getPublishedPoint (0);
-    const auto* last = &envelope.getPublishedPoint (KivEnvelope::maxPoints - 1);
-
-    for (int index : { -1, -100000, KivEnvelope::maxPoints, 100000 })
+    // Before and after the envelope has needed all its places: an index outside them reads the
+    // first or the last place.
+    for (const auto points : { 2, 40 })
     {
-        const auto* slot = &envelope.getPublishedPoint (index);
-        EXPECT_TRUE (slot >= first && slot <= last) << index;
+        envelope.copyFrom (documentList (points));
+
+        const auto* first = &envelope.getPublishedPoint (0);
+        const auto* last = &envelope.getPublishedPoint (KivEnvelope::maxPoints - 1);
+
+        for (int index : { -1, -100000 })
+            EXPECT_EQ (&envelope.getPublishedPoint (index), first) << points << " " << index;
+
+        for (int index : { KivEnvelope::maxPoints, 100000 })
+            EXPECT_EQ (&envelope.getPublishedPoint (index), last) << points << " " << index;
     }
 }
 
@@ -331,4 +338,38 @@ TEST (KivEnvelope, ClearSelectionClearsAllThreeFlags)
         EXPECT_FALSE (envelope.getPoint (i)->isLeftHandleSelected.load());
         EXPECT_FALSE (envelope.getPoint (i)->isRightHandleSelected.load());
     }
+}
+
+// Points are added one at a time, published after each, well past the few places an envelope
+// starts with, then the list goes back to the default line: what is published always matches
+// the list, and a place past the published ones reads as one never written.
+TEST (KivEnvelope, PublishedPointsFollowTheListAsItGrowsAndShrinksBack)
+{
+    KivEnvelope envelope;
+
+    for (int added = 1; added <= 30; ++added)
+    {
+        ASSERT_NE (envelope.addPoint (pointAt ((float) added / 31.0f, (float) (added % 7) / 7.0f)), nullptr);
+        envelope.sortPoints();
+        envelope.publish();
+        SCOPED_TRACE (added);
+        expectPublishedMatchesList (envelope);
+    }
+
+    envelope.reset();
+    expectDefaultPublished (envelope);
+
+    envelope.copyFrom (documentList (12));
+    expectPublishedMatchesList (envelope);
+
+    KivEnvelope fresh;
+    for (const auto index : { 2, 9, KivEnvelope::maxPoints - 1, KivEnvelope::maxPoints + 5 })
+    {
+        SCOPED_TRACE (index);
+        EXPECT_FLOAT_EQ (fresh.getPublishedPoint (index).rightHandleX.load(), 0.1f);
+        EXPECT_FLOAT_EQ (fresh.getPublishedPoint (index).x.load(), 0.0f);
+        EXPECT_FALSE (fresh.getPublishedPoint (index).isEndPoint.load());
+    }
+
+    EXPECT_TRUE (fresh.getPublishedPoint (-3).isStartPoint.load());
 }

@@ -545,7 +545,7 @@ namespace
             rig.core->processBlock (buffer, midi);
         }
 
-        record.timerCallback();
+        record.step();
         record.recButton.setToggleState (false, juce::sendNotificationSync);
         record.fakeSampler.recordMapping.start = 0.04f;
         record.fakeSampler.recordMapping.end = 0.85f;

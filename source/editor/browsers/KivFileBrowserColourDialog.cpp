@@ -5,19 +5,19 @@ KivFileBrowserColourDialog::KivFileBrowserColourDialog (IFileBrowserColourChange
 {
     selector.addChangeListener (this);
     addAndMakeVisible (selector);
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
 }
 
 KivFileBrowserColourDialog::~KivFileBrowserColourDialog()
 {
     selector.removeChangeListener (this);
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
     stopTimer();
 }
 
+// Presses matter only while the dialog is visible, so it listens to them only then.
 void KivFileBrowserColourDialog::visibilityChanged()
 {
     armed = false;
+    mouseListening.set (isVisible());
 
     if (isVisible())
         startTimer (200);

@@ -2,12 +2,15 @@
 
 #include "editor/browsers/IFileBrowserColourChangedCallback.h"
 
+#include "editor/shell/KivGlobalMouseListening.h"
+
 #include <juce_gui_extra/juce_gui_extra.h>
 
 /** The favourites' colour picker: a colour area and a hue strip. It reports each picked colour
     (opaque) while visible, and closes (removes itself from its parent) on a press anywhere else
     in the application or on a right-button press inside it. It ignores presses during its first
-    200 ms, so the press that opened it does not close it. Message thread. */
+    200 ms, so the press that opened it does not close it. It listens to the application's presses
+    only while visible (KivGlobalMouseListening). Message thread. */
 class KivFileBrowserColourDialog : public juce::Component,
                                    public juce::ChangeListener,
                                    private juce::Timer
@@ -24,6 +27,8 @@ public:
 
     void close();
     bool isArmed() const noexcept { return armed; }
+    /** Whether it listens to the application's mouse presses: only while visible. */
+    bool isListeningToMouse() const noexcept { return mouseListening.isListening(); }
 
     juce::ColourSelector selector { juce::ColourSelector::editableColour | juce::ColourSelector::showColourspace, 4, 4 };
 
@@ -34,6 +39,8 @@ private:
     IFileBrowserColourChangedCallback& callback;
     juce::Component& parent;
     bool armed = false;
+
+    KivGlobalMouseListening mouseListening { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivFileBrowserColourDialog)
 };

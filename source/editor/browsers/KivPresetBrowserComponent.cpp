@@ -105,12 +105,13 @@ KivPresetBrowserComponent::KivPresetBrowserComponent (juce::Component& parentCom
     const float stored = settings.getValue (browserScaleKey, "99").getFloatValue();
     setScale (stored < 10.0f ? stored : 0.75f);
 
-    startTimer (200);
+    // A closed panel blocks nothing: its buttons cannot be pressed, and results that arrive while
+    // it is closed are shown by the first tick when it opens.
+    timer.onStop = [this] { listLoading.store (false); };
 }
 
 KivPresetBrowserComponent::~KivPresetBrowserComponent()
 {
-    stopTimer();
     table->removeChangeListener (this);
     retiredDialog.reset();
     dialog.reset();
@@ -366,14 +367,8 @@ void KivPresetBrowserComponent::updateFilters()
         table->selectPath (current);
 }
 
-void KivPresetBrowserComponent::timerCallback()
+void KivPresetBrowserComponent::step()
 {
-    if (! isShowing())
-    {
-        listLoading.store (false);
-        return;
-    }
-
     if (! table->refreshPending)
         return;
 

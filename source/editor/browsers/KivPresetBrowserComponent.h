@@ -7,6 +7,7 @@
 #include "editor/browsers/KivPresetListBox.h"
 #include "editor/browsers/PresetInfoComponent.h"
 #include "editor/shell/KivIconButtonComponent.h"
+#include "editor/shell/KivShownTimer.h"
 #include "interfaces/IKivLoadPresetBrowser.h"
 
 #include <atomic>
@@ -21,12 +22,12 @@ class KivPropertiesBase;
 
     Built with the editor, shown by the toolbar as a child that fills it; "CLOSE" removes it from
     its parent, and it lives on hidden until the editor closes. Message thread only; the catalogue
-    is walked on the table's worker and arrives through the 200 ms timer. */
+    is walked on the table's worker and arrives through the 200 ms timer, which runs only while
+    the panel shows (KivShownTimer): results that arrive while it is closed show when it opens. */
 class KivPresetBrowserComponent : public juce::Component,
                                   public juce::Button::Listener,
                                   public juce::ChangeListener,
-                                  public juce::TextEditor::Listener,
-                                  public juce::Timer
+                                  public juce::TextEditor::Listener
 {
 public:
     KivPresetBrowserComponent (juce::Component& parent, IKivLoadPresetBrowser& presets, KivPropertiesBase& settings,
@@ -38,7 +39,10 @@ public:
     void buttonClicked (juce::Button*) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void textEditorTextChanged (juce::TextEditor&) override;
-    void timerCallback() override;
+    /** One timer step: shows the catalogue's results once they have arrived. */
+    void step();
+    /** Whether its timer runs (only while the panel shows). */
+    bool isTicking() const noexcept { return timer.isRunning(); }
 
     void setScale (float requested);
     float getScale() const noexcept { return scale; }
@@ -103,6 +107,8 @@ private:
     void askToDelete();
     void showDialog (std::unique_ptr<KivDialogComponent>);
     void loadIfNotCurrent (const KivPresetEntry&);
+
+    KivShownTimer timer { *this, 200, [this] { step(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPresetBrowserComponent)
 };

@@ -48,12 +48,10 @@ KivSampleBrowserComponent::KivSampleBrowserComponent (IKivSampleBrowser& b, juce
 
     broadcaster.addActionListener (this);
     setWantsKeyboardFocus (false);
-    startTimer (200);
 }
 
 KivSampleBrowserComponent::~KivSampleBrowserComponent()
 {
-    stopTimer();
     broadcaster.removeActionListener (this);
 
     // The pages belong to the content; leave them without a parent that is going away.
@@ -230,7 +228,7 @@ void KivSampleBrowserComponent::stopPreview()
 }
 
 //==============================================================================
-void KivSampleBrowserComponent::timerCallback()
+void KivSampleBrowserComponent::step()
 {
     if (preview.playButton.getToggleState() && ! sampleBrowser.isSamplePreviewPlaying())
         stopPreview();

@@ -7,19 +7,21 @@
 #include "editor/browsers/KivFileBrowserTextButton.h"
 #include "editor/browsers/KivFileNavigation.h"
 #include "editor/browsers/KivSamplePreviewComponent.h"
+#include "editor/shell/KivShownTimer.h"
 #include "interfaces/IKivSampleBrowser.h"
 
 /** The left column: tabs "KITS" (or "PRESETS" without extra pages), "SAMPLES" and one per extra
     page (the pad list "MIX", the automation "CTRL"), the folder navigation and the preview
     strip. It keeps a target (pad, mapping) that opened files load into; with "PREVIEW" on,
     selected files load at once and the target's sample before them comes back when it goes off.
-    Message thread only; the extra pages are not owned. */
+    Message thread only; the extra pages are not owned. The 200 ms timer that lets the play toggle
+    fall back when a preview ends runs only while the column shows (KivShownTimer); when the
+    column shows again, its first tick sets the toggle right at once. */
 class KivSampleBrowserComponent : public juce::Component,
                                   public IKivSelectFileOrPad,
                                   public IKivLoadFile,
                                   public IPlaySampleCallback,
                                   public IStopPreviewCallback,
-                                  private juce::Timer,
                                   public juce::ActionListener
 {
 public:
@@ -60,8 +62,12 @@ public:
     KivFileBrowserTextButton samplesTab { "SAMPLES", false };
     juce::OwnedArray<KivFileBrowserTextButton> extraTabs;
 
+    /** One timer step: the play toggle falls back once the preview has stopped. */
+    void step();
+    /** Whether its timer runs (only while the column shows). */
+    bool isTicking() const noexcept { return timer.isRunning(); }
+
 private:
-    void timerCallback() override;
     void loadIntoTarget (const juce::String& path, bool readMetaData);
     bool acceptsAsSample (const juce::File& file);
 
@@ -71,6 +77,7 @@ private:
     juce::String shownFile;
     int targetPad = 0;
     int targetMapping = 0;
+    KivShownTimer timer { *this, 200, [this] { step(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivSampleBrowserComponent)
 };

@@ -24,15 +24,13 @@ namespace
 }
 
 KivAdsrOverlay::KivAdsrOverlay (IKivSampler& s, Params& p, IKivWaveformWindow& w)
-    : sampler (s), params (p), window (w)
+    : sampler (s), params (p), window (w), timer (*this, repaintPollMs, [this] { flushPendingRepaint(); })
 {
     drawingEnvelope.setSampleRate (11.0f);
-    startTimer (repaintPollMs);
 }
 
 KivAdsrOverlay::~KivAdsrOverlay()
 {
-    stopTimer();
     KivAdsrOverlay::removeParameterListeners();
 }
 
@@ -82,7 +80,7 @@ void KivAdsrOverlay::parameterChanged (const juce::String&, float)
     dirty = true;
 }
 
-void KivAdsrOverlay::timerCallback()
+void KivAdsrOverlay::flushPendingRepaint()
 {
     if (dirty.exchange (false))
         repaint();

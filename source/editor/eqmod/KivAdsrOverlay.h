@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/shell/KivShownTimer.h"
 #include "engine/dsp/KivAdsrEnvelope.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,10 +19,11 @@ class Params;
 
     Threads: the six envelope parameters may change on any thread (host automation, the audio
     thread in offline mode); parameterChanged only raises a flag, which a message-thread timer
-    turns into a repaint. Paint reads the mapping under the sampler's lock. */
+    turns into a repaint. The timer runs only while the overlay shows (KivShownTimer): a flag
+    raised while it is hidden is served when it shows. Paint reads the mapping under the
+    sampler's lock. */
 class KivAdsrOverlay : public juce::Component,
-                       public juce::AudioProcessorValueTreeState::Listener,
-                       private juce::Timer
+                       public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     KivAdsrOverlay (IKivSampler& sampler, Params& params, IKivWaveformWindow& window);
@@ -44,7 +46,9 @@ public:
     juce::Path buildCurve (bool& drawn, juce::Path& tint);
 
     bool isRepaintPending() const noexcept { return dirty.load(); }
-    void flushPendingRepaint() { timerCallback(); }
+    void flushPendingRepaint();
+    /** Whether its timer runs (only while the overlay shows). */
+    bool isTicking() const noexcept { return timer.isRunning(); }
 
     IKivSampler& sampler;
     Params& params;
@@ -60,11 +64,11 @@ protected:
     void startDrawingEnvelope (float shape, float attack, float hold, float decay, float sustain, float release);
 
 private:
-    void timerCallback() override;
     void forEachId (const std::function<void (const juce::String&)>& function) const;
 
     std::atomic<bool> dirty { false };
     bool listening = false;
+    KivShownTimer timer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivAdsrOverlay)
 };

@@ -33,7 +33,8 @@ float sane (float value, float lowest, float highest, float fallback)
 } // namespace
 
 KivGraphicEq::KivGraphicEq (juce::Array<EqSetting>& bandList, KivEqEditSequence* editSequence)
-    : multiSelection (bandList), bands (bandList), edits (editSequence)
+    : multiSelection (bandList), bands (bandList), edits (editSequence),
+      drawnGainOffsets ((size_t) bandList.size(), 0.0f), timer (*this, timerIntervalMs, [this] { step(); })
 {
     setOpaque (true);
 
@@ -71,12 +72,10 @@ KivGraphicEq::KivGraphicEq (juce::Array<EqSetting>& bandList, KivEqEditSequence*
 
     addChildComponent (*popup->filterTypeSlider);
     selectBand (0);
-    startTimer (timerIntervalMs);
 }
 
 KivGraphicEq::~KivGraphicEq()
 {
-    stopTimer();
     // Listening ends with the editor: the band must not stay soloed with nobody to switch it off.
     popup->listenButton->setToggleState (false, juce::sendNotification);
     removeChildComponent (popup->filterTypeSlider.get());
@@ -264,14 +263,25 @@ void KivGraphicEq::paramChanged (bool closePopup, bool)
     repaint();
 }
 
-void KivGraphicEq::timerCallback()
+// Bands not in use are not drawn, so their flags (set for every band when the graph is built)
+// ask for nothing; paint clears `changed` only of the bands it draws.
+void KivGraphicEq::step()
 {
-    for (auto* curve : curves)
-        if (curve->band->changed || curve->band->dynamicEnabled)
+    for (int i = 0; i < bands.size(); ++i)
+    {
+        if (! isOn (i))
+            continue;
+
+        const auto& band = bands.getReference (i);
+        const auto drawn = drawnGainOffsets[(size_t) i];
+        const bool offsetMoved = band.gainOffset != drawn && ! (std::isnan (band.gainOffset) && std::isnan (drawn));
+
+        if (band.changed || (band.dynamicEnabled && offsetMoved))
         {
             repaint();
             return;
         }
+    }
 }
 
 //==============================================================================
@@ -651,6 +661,7 @@ void KivGraphicEq::paintCurves (juce::Graphics& g)
             if (dynamic)
                 dynamicCurve.filter->applyGainFrequencyQ (sane ((b.dynamicRange() + b.gain()) * b.gainFactor(), -36.0f, 36.0f, 0.0f), hz, q);
 
+            drawnGainOffsets[(size_t) i] = b.dynamicGainOffset();
             bandAt (i).clearChanged();
         }
 

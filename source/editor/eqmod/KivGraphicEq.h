@@ -5,6 +5,7 @@
 #include "editor/eqmod/KivEqGeometry.h"
 #include "editor/eqmod/KivGraphicEqSetting.h"
 #include "editor/eqmod/MultiSelectionHandler.h"
+#include "editor/shell/KivShownTimer.h"
 #include "engine/dsp/EqFilterSimple.h"
 #include "engine/dsp/StateVariableFilter.h"
 
@@ -19,10 +20,13 @@
     Message thread only (mouse, the 30 ms timer, paint). The bands are the mapping's own; every
     write goes through KivEqBand inside an edit of the mapping's KivEqEditSequence, so a voice
     starting on the audio thread copies either the whole edit or none of it. No lock is taken.
-    The curves come from the engine's own band filter, so the picture is the sound. */
+    The curves come from the engine's own band filter, so the picture is the sound.
+
+    The timer runs only while the graph shows (KivShownTimer) and repaints only for what the graph
+    draws: a band in use whose settings changed since the last paint, or a dynamic band whose
+    gain offset moved since then. An idle graph, dynamic bands included, draws nothing. */
 class KivGraphicEq : public juce::Component,
-                     public IParamChangedCallback,
-                     private juce::Timer
+                     public IParamChangedCallback
 {
 public:
     using BandFilter = EqFilterSimple<StateVariableFilter>;
@@ -70,6 +74,11 @@ public:
 
     int getNumBands() const { return bands.size(); }
     KivEqBand bandAt (int index) const { return KivEqBand (bands.getReference (index), edits); }
+
+    /** One timer step: repaints when something the graph draws changed (tests run it directly). */
+    void step();
+    /** Whether its timer runs (only while the graph shows). */
+    bool isTicking() const noexcept { return timer.isRunning(); }
     const BandCurve* getCurve (int index) const { return curves[index]; }
 
     static constexpr int numBandColours = 9;
@@ -97,7 +106,6 @@ public:
     juce::Rectangle<float> selectionRect { -1.0f, -1.0f, 0.0f, 0.0f };
 
 private:
-    void timerCallback() override;
     void pointPopupAt (int index);
     bool isOn (int index) const { return bands.getReference (index).enabled; }
     juce::Rectangle<float> handleBox (int index, float margin) const;
@@ -112,6 +120,9 @@ private:
     juce::Array<EqSetting>& bands;
     KivEqEditSequence* const edits;
     juce::Point<float> mouseDownPosition;
+    // Per band, the dynamic gain offset its curve was last drawn with.
+    std::vector<float> drawnGainOffsets;
+    KivShownTimer timer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivGraphicEq)
 };

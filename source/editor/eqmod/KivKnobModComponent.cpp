@@ -1,19 +1,19 @@
 #include "editor/eqmod/KivKnobModComponent.h"
 
-#include "editor/shell/KivShownInWindow.h"
 #include "model/KivConstants.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 
-KivKnobModComponent::KivKnobModComponent (Params& p) : params (p)
+KivKnobModComponent::KivKnobModComponent (Params& p)
+    : params (p), timer (*this, timerPeriodMs, [this] { tick(); })
 {
     setInterceptsMouseClicks (false, false);
-    startTimer (timerPeriodMs);
+    // Shown again: the first tick counts the targeting slots too, whatever changed meanwhile.
+    timer.onStart = [this] { tickCounter = 0; };
 }
 
 KivKnobModComponent::~KivKnobModComponent()
 {
-    stopTimer();
     removeParameterListeners();
 }
 
@@ -65,9 +65,9 @@ void KivKnobModComponent::recomputeRanges()
         ranges = mapping->computeModulationRanges();
 }
 
-void KivKnobModComponent::timerCallback()
+void KivKnobModComponent::tick()
 {
-    if (mapping == nullptr || ! KivShownInWindow::check (*this))
+    if (mapping == nullptr)
         return;
 
     if (dirty.exchange (false))

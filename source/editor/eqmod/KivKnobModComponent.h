@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/shell/KivShownTimer.h"
 #include "model/KivMapping.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,11 +16,12 @@ class Params;
 
     Threads: parameterChanged runs on whichever thread changes a matrix parameter (host
     automation, the audio thread in offline mode) and only raises a flag; the 40 ms timer picks
-    it up on the message thread. The ranges it draws are its own copy, recomputed there from the
-    mapping's mirrors of the slots, so no other thread ever writes what paint reads. */
+    it up on the message thread. The timer runs only while the ring shows (KivShownTimer); its
+    first tick on showing also counts the targeting slots, so a ring shown again is current. The
+    ranges it draws are its own copy, recomputed there from the mapping's mirrors of the slots,
+    so no other thread ever writes what paint reads. */
 class KivKnobModComponent : public juce::Component,
-                            public juce::AudioProcessorValueTreeState::Listener,
-                            private juce::Timer
+                            public juce::AudioProcessorValueTreeState::Listener
 {
 public:
     static constexpr int timerPeriodMs = 40;
@@ -37,7 +39,10 @@ public:
     void paint (juce::Graphics&) override;
 
     /** One timer step, for tests that drive the display tick by tick. */
-    void tick() { timerCallback(); }
+    void tick();
+
+    /** Whether its timer runs (only while the ring shows). */
+    bool isTicking() const noexcept { return timer.isRunning(); }
 
     bool isTargeted() const noexcept { return targeted; }
     bool isPlaying() const noexcept { return playing; }
@@ -61,7 +66,6 @@ public:
     juce::Colour colour { 0xffae2012 };
 
 private:
-    void timerCallback() override;
     void recomputeRanges();
     template <typename Function> void forEachMatrixId (Function&& function) const;
 
@@ -77,6 +81,7 @@ private:
     std::atomic<bool> dirty { false };
     bool listening = false;
     KivMapping::ModulationRanges ranges;
+    KivShownTimer timer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivKnobModComponent)
 };

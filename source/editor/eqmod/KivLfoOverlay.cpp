@@ -20,7 +20,8 @@ namespace
     // helper: the generator multiplies it on unsigned integers.
     int32_t randomSeed() { return (int32_t) KivBoundedRandom::nextBelow (0x7fffffff); }
 
-    constexpr int maxSkipSteps = 1 << 22;
+    // A drawing walk never steps more than this, whatever a damaged window asks for.
+    constexpr int maxLfoSkipSteps = 1 << 22;
 
     float clamp01 (float value) noexcept { return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f; }
 }
@@ -108,7 +109,7 @@ bool KivLfoOverlay::buildCurve (juce::Path& curve, juce::Path& tint, float& rate
     if (! reversed)
     {
         double position = scale.startSample;
-        for (int n = 0; n < maxSkipSteps && position < window.getVisibleStart(); ++n, position += scale.samplesPerPixel)
+        for (int n = 0; n < maxLfoSkipSteps && position < window.getVisibleStart(); ++n, position += scale.samplesPerPixel)
             step();
 
         curve.startNewSubPath ((float) scale.startX, waveformHeight * 0.5f);
@@ -118,7 +119,7 @@ bool KivLfoOverlay::buildCurve (juce::Path& curve, juce::Path& tint, float& rate
     else
     {
         double position = scale.endSample;
-        for (int n = 0; n < maxSkipSteps && position > window.getVisibleEnd(); ++n, position -= scale.samplesPerPixel)
+        for (int n = 0; n < maxLfoSkipSteps && position > window.getVisibleEnd(); ++n, position -= scale.samplesPerPixel)
             step();
 
         curve.startNewSubPath ((float) scale.endX, (float) ((int) waveformHeight / 2));

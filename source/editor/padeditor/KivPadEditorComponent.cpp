@@ -39,7 +39,6 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     matrixOverlay = std::make_unique<KivMatrixOverlay> (sampler, params);
     eqOverlay = std::make_unique<KivEqOverlay> (sampler, params);
     recordOverlay = std::make_unique<KivRecordOverlay> (sampler, processor, params);
-    recordOverlay->startTimer (100);
     markersOverlay = std::make_unique<KivStartEndMarkersOverlay> (sampler, params, *overview);
     markersOverlay->wheelTarget = waveform.get();
 

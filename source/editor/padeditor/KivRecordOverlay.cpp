@@ -69,7 +69,6 @@ KivRecordOverlay::KivRecordOverlay (IKivSampler& s, IKivProcessor& p, Params& pr
 
 KivRecordOverlay::~KivRecordOverlay()
 {
-    stopTimer();
     saveChooser.reset();
 }
 
@@ -169,11 +168,8 @@ void KivRecordOverlay::recSwitched (bool on)
         report ("Nothing recorded", "No input reached the trigger level. Check that the host sends audio to the plug-in's input.");
 }
 
-void KivRecordOverlay::timerCallback()
+void KivRecordOverlay::step()
 {
-    if (! isShowing())
-        return;
-
     if (recButton.getToggleState())
     {
         // The recorder ends a full take by itself: REC follows it without running its handler.
@@ -181,9 +177,16 @@ void KivRecordOverlay::timerCallback()
         showTake();
     }
 
-    meter.upperLevel = juce::jmin (1.0f, recorder.getMeterRight());
-    meter.lowerLevel = juce::jmin (1.0f, recorder.getMeterLeft());
-    meter.repaint();
+    // The meter draws only its levels and the threshold line (which its own mouse moves).
+    const auto upper = juce::jmin (1.0f, recorder.getMeterRight());
+    const auto lower = juce::jmin (1.0f, recorder.getMeterLeft());
+
+    if (upper != meter.upperLevel || lower != meter.lowerLevel)
+    {
+        meter.upperLevel = upper;
+        meter.lowerLevel = lower;
+        meter.repaint();
+    }
 
     // The line dragged while a take waits for its trigger moves the level it waits for.
     recorder.setThreshold (meter.threshold);

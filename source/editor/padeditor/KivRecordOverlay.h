@@ -8,6 +8,7 @@
 #include "editor/padeditor/KivWaveformOverviewComponent.h"
 #include "editor/shell/KivKnobComponent.h"
 #include "editor/shell/KivProblemReport.h"
+#include "editor/shell/KivShownTimer.h"
 #include "editor/shell/KivTextButton.h"
 #include "editor/shell/platform/KivFileChooser.h"
 
@@ -21,9 +22,9 @@ class Params;
     and end markers can draw and trim it without touching the user's kit), plays, normalises and
     saves the chosen part as a WAV file that becomes the edited mapping's sample.
     Message thread only; the audio thread records into the recorder, which this page arms, reads
-    on its 100 ms timer and stops. */
+    on its 100 ms timer and stops. The timer runs only while the page shows (KivShownTimer); a
+    take that ended meanwhile shows at once when the page shows again. */
 class KivRecordOverlay : public juce::Component,
-                         public juce::Timer,
                          public IKivRepaintCallback
 {
 public:
@@ -32,8 +33,12 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void timerCallback() override;
     void repaintViews() override {}
+
+    /** One timer step: REC follows the recorder, the meter its levels (tests run it directly). */
+    void step();
+    /** Whether its timer runs (only while the page shows). */
+    bool isTicking() const noexcept { return timer.isRunning(); }
 
     /** The page's mapping switch: a new pad drops the recording and monitors on that pad. */
     void setPadAndMapping (int pad, int mapping);
@@ -78,6 +83,7 @@ public:
 private:
     std::unique_ptr<IKivFileChooser> saveChooser;
     juce::TemporaryFile previewFile { ".wav" };
+    KivShownTimer timer { *this, 100, [this] { step(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivRecordOverlay)
 };

@@ -8,6 +8,7 @@
 #include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/KivInfoTextComponent.h"
+#include "editor/shell/KivShownInWindow.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivMapping.h"
@@ -134,9 +135,11 @@ void KivWaveformComponent::resized()
 }
 
 //==============================================================================
+// Called by the pad grid's 40 ms timer while the pad editor is open: the visibility check asks
+// nothing of the X server (KivShownInWindow).
 void KivWaveformComponent::updatePlayCursor()
 {
-    if (! isShowing())
+    if (! KivShownInWindow::check (*this))
         return;
 
     cursorPosition = 0;

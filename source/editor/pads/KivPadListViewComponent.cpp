@@ -5,7 +5,7 @@
 #include "model/KivConstants.h"
 
 KivPadListViewComponent::KivPadListViewComponent (IKivSampler& s, Params& params, KivPadMultiSelectionNotifier& padSelection)
-    : sampler (s)
+    : sampler (s), timer (*this, 40, [this] { step(); })
 {
     list = std::make_unique<KivPadListComponent> (sampler, viewport, *this, params, padSelection);
     viewport.setViewedComponent (list.get(), false);
@@ -19,12 +19,11 @@ KivPadListViewComponent::KivPadListViewComponent (IKivSampler& s, Params& params
     addAndMakeVisible (viewport);
     setOpaque (true);
     setName ("MIX");
-    startTimer (40);
+    timer.onStart = [this] { forgetPlayedWhileHidden(); };
 }
 
 KivPadListViewComponent::~KivPadListViewComponent()
 {
-    stopTimer();
     viewport.setViewedComponent (nullptr, false);
     list.reset();
 }
@@ -68,10 +67,16 @@ void KivPadListViewComponent::selectPad (int pad)
     padGrid->padSelected (pad);
 }
 
-// Flags of pads played while the page is hidden are cleared too, so opening the page shows no
-// stale flashes.
-void KivPadListViewComponent::timerCallback()
+void KivPadListViewComponent::step()
 {
     for (int pad = 0; pad < 64; ++pad)
         list->getRowOfPad (pad).checkPlayed();
+}
+
+// The timer stops while the page is hidden; pads played meanwhile raised their flags all the
+// same. They are dropped when the page shows again, so it opens with no stale flashes.
+void KivPadListViewComponent::forgetPlayedWhileHidden()
+{
+    for (int pad = 0; pad < 64; ++pad)
+        sampler.getPad (pad).noteOnFlagList.store (false);
 }

@@ -2,6 +2,7 @@
 
 #include "editor/pads/IKivPadSelectedCallback.h"
 #include "editor/pads/KivPadListComponent.h"
+#include "editor/shell/KivShownTimer.h"
 #include "editor/shell/KivViewport.h"
 
 class KivDrumPadsComponent;
@@ -13,10 +14,10 @@ class KivPadMultiSelectionNotifier;
     rows change and follow directly through the editor's multi-selection notifier.
 
     Message thread only. The audio thread only raises each pad's list flag; the view's 40 ms timer
-    turns raised flags into flashes of the rows that show. */
+    turns raised flags into flashes of the rows that show. The timer runs only while the page
+    shows (KivShownTimer). */
 class KivPadListViewComponent : public juce::Component,
-                                public IKivSelectPadCallback,
-                                private juce::Timer
+                                public IKivSelectPadCallback
 {
 public:
     KivPadListViewComponent (IKivSampler& sampler, Params& params, KivPadMultiSelectionNotifier& padSelection);
@@ -39,16 +40,19 @@ public:
     KivViewport& getViewport() { return viewport; }
 
     /** One timer step (tests run it without waiting). */
-    void step() { timerCallback(); }
+    void step();
+    /** Whether its timer runs (only while the page shows). */
+    bool isTicking() const noexcept { return timer.isRunning(); }
 
 private:
-    void timerCallback() override;
+    void forgetPlayedWhileHidden();
 
     IKivSampler& sampler;
     KivDrumPadsComponent* padGrid = nullptr;
     KivViewport viewport;
     std::unique_ptr<KivPadListComponent> list;
     int lastPad = -1;
+    KivShownTimer timer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPadListViewComponent)
 };

@@ -3,15 +3,19 @@
 KivTextButtonActive::KivTextButtonActive (const juce::String& text)
     : KivTextButton (text, false)
 {
-    startTimer (400);
+    blinkTimer.setAllowed (getToggleState());
 }
 
-KivTextButtonActive::~KivTextButtonActive()
+KivTextButtonActive::~KivTextButtonActive() = default;
+
+// The button calls this for every change of its toggle state, notified or not.
+void KivTextButtonActive::buttonStateChanged()
 {
-    stopTimer();
+    KivTextButton::buttonStateChanged();
+    blinkTimer.setAllowed (getToggleState());
 }
 
-void KivTextButtonActive::timerCallback()
+void KivTextButtonActive::step()
 {
     if (! getToggleState())
         return;

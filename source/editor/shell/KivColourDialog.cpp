@@ -11,12 +11,10 @@ KivColourDialog::KivColourDialog (IColourChangedCallback& o, juce::Component& p)
 {
     selector.addChangeListener (this);
     addAndMakeVisible (selector);
-    juce::Desktop::getInstance().addGlobalMouseListener (this);
 }
 
 KivColourDialog::~KivColourDialog()
 {
-    juce::Desktop::getInstance().removeGlobalMouseListener (this);
     selector.removeChangeListener (this);
     stopTimer();
 }
@@ -44,9 +42,11 @@ void KivColourDialog::close()
     armed = false;
 }
 
+// Presses matter only while the dialog is visible, so it listens to them only then.
 void KivColourDialog::visibilityChanged()
 {
     armed = false;
+    mouseListening.set (isVisible());
 
     if (isVisible())
         startTimer (armDelayMs);

@@ -2,14 +2,16 @@
 
 #include "editor/shell/IColourChangedCallback.h"
 
+#include "editor/shell/KivGlobalMouseListening.h"
+
 #include <juce_gui_extra/juce_gui_extra.h>
 
 /** A colour selector laid over its parent (a pad view). Every change is reported at once to the
     owner and, while a swatch is being edited, to that swatch: there is no OK or cancel step.
 
-    It watches every mouse press of the application (a global listener) and closes on a right
-    press anywhere or a press outside itself, but only 200 ms after it was shown, so the click
-    that opened it does not close it again. Message thread only. */
+    It watches every mouse press of the application (a global listener, while it is visible) and
+    closes on a right press anywhere or a press outside itself, but only 200 ms after it was
+    shown, so the click that opened it does not close it again. Message thread only. */
 class KivColourDialog : public juce::Component,
                         private juce::ChangeListener,
                         private juce::Timer
@@ -26,6 +28,8 @@ public:
     void close();
 
     bool isArmed() const noexcept { return armed; }
+    /** Whether it listens to the application's mouse presses: only while visible. */
+    bool isListeningToMouse() const noexcept { return mouseListening.isListening(); }
 
     void mouseDown (const juce::MouseEvent&) override;
     void visibilityChanged() override;
@@ -42,6 +46,8 @@ private:
     bool armed = false;
     juce::Component& parent;
     IColourChangedCallback* extraCallback = nullptr;
+
+    KivGlobalMouseListening mouseListening { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivColourDialog)
 };

@@ -41,12 +41,12 @@ public:
 
     const juce::String& getParameterId() const noexcept { return id; }
 
-    bool registered = false;
-
     /** The parameter's entry in the store's index, found once when the binding first listens
         (null until then, or when the identifier names no parameter): registering, taking the
         value and unregistering then read no identifier. */
     const KivParameterIndex::Entry* entry = nullptr;
+    // Side by side, after the pointer: a kit holds 47 000 bindings.
+    bool registered = false;
     bool entryLookedUp = false;
 
 private:

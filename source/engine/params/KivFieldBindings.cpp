@@ -23,7 +23,7 @@ void KivFieldBindings::stopListening()
     for (auto& binding : bindings)
     {
         if (binding.registered && binding.entry != nullptr)
-            params.getIndex().removeListener (*binding.entry, &binding);
+            params.getIndex().removeBinding (*binding.entry, &binding);
 
         binding.registered = false;
     }
@@ -52,7 +52,7 @@ void KivFieldBindings::listen (KivFieldBinding& binding)
 
     if (! binding.registered)
     {
-        index.addListener (*binding.entry, &binding);
+        index.addBinding (*binding.entry, &binding);
         binding.registered = true;
         parameterIds.add (binding.getParameterId());
     }

@@ -42,14 +42,17 @@ KivMappingParamListener::KivMappingParamListener (KivMapping& mappingToWrite, Pa
         if (row == nullptr)
             continue;
 
-        // The binding keeps the parameter's own identifier text (shared, not a copy): 45 000 of
-        // them per instance.
+        // The binding keeps the parameter's own identifier text (shared, not a copy) and its entry,
+        // found here once: 45 000 of them per instance.
         auto id = makeMappingParameterId (row->stem, padIndex, mappingIndex);
+        const auto* entry = params.getIndex().find (id);
 
-        if (const auto* parameter = params.getParameter (id))
-            id = parameter->paramID;
+        if (entry != nullptr)
+            id = entry->parameter->paramID;
 
-        bindings.add (std::move (id), row->field (mapping), row->conversion, row->followUp, this);
+        auto& binding = bindings.add (std::move (id), row->field (mapping), row->conversion, row->followUp, this);
+        binding.entry = entry;
+        binding.entryLookedUp = true;
     }
 }
 

@@ -36,8 +36,13 @@ public:
     const void* address() const noexcept;
 
 private:
+    // One pointer, read as the storage says: every pad and mapping parameter's binding holds one
+    // of these, 47 000 per instance.
     Storage storage;
-    std::atomic<float>* real = nullptr;
-    std::atomic<int>* whole = nullptr;
-    std::atomic<bool>* flagField = nullptr;
+    union
+    {
+        std::atomic<float>* real;
+        std::atomic<int>* whole;
+        std::atomic<bool>* flagField;
+    };
 };

@@ -54,10 +54,8 @@ KivMappingParameterLayout::KivMappingParameterLayout (KivParameterFactory& facto
 
 void KivMappingParameterLayout::addPad (juce::AudioProcessor& processor, int pad)
 {
-    const auto padNumber = twoDigits (pad + 1);
-
     for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
-        processor.addParameterGroup (createMappingGroup (pad, mapping, padNumber));
+        processor.addParameterGroup (createMappingGroup (pad, mapping));
 }
 
 void KivMappingParameterLayout::addPresetStepParameters (juce::AudioProcessor& processor)
@@ -66,21 +64,25 @@ void KivMappingParameterLayout::addPresetStepParameters (juce::AudioProcessor& p
     processor.addParameter (factory.createBoolParameter (KivConstants::GlobalStem::presetUp, "Preset Next", false, {}, {}).release());
 }
 
-std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::createMappingGroup (int pad, int mapping,
-                                                                                                   const juce::String& padNumber)
+std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::createMappingGroup (int pad, int mapping)
 {
-    // Made once per process: the forms are stateless, so every mapping shares copies of them.
-    static const auto rowForms = []
+    // Made once per process and shared by every mapping of every instance: the rows' ranges and
+    // forms are stateless.
+    static const auto rowShapes = []
     {
-        std::vector<KivFieldParameters::Forms> forms;
+        std::vector<std::unique_ptr<const KivMappingParameter::Shape>> shapes;
 
         for (const auto& row : Catalogue::mappingRows())
-            forms.push_back (KivFieldParameters::statelessForms (row.parameter));
+        {
+            auto forms = KivFieldParameters::statelessForms (row.parameter);
+            shapes.push_back (std::make_unique<const KivMappingParameter::Shape> ((int) shapes.size(), row.parameter,
+                                                                               std::move (forms.floatToText),
+                                                                               std::move (forms.textToFloat),
+                                                                               std::move (forms.intToText)));
+        }
 
-        return forms;
+        return shapes;
     }();
-
-    const auto nameSuffix = padNumber + " " + twoDigits (mapping + 1);
 
     auto group = std::make_unique<juce::AudioProcessorParameterGroup> ("mappings" + juce::String (pad) + " " + juce::String (mapping),
                                                                        "Mappings " + juce::String (pad) + " " + twoDigits (mapping + 1),
@@ -90,23 +92,20 @@ std::unique_ptr<juce::AudioProcessorParameterGroup> KivMappingParameterLayout::c
     for (size_t i = 0; i < rows.size(); ++i)
     {
         const auto& row = rows[i];
-        auto forms = rowForms[i];
+        std::unique_ptr<KivMappingParameter::OwnForms> ownForms;
 
+        // Only float rows carry these forms.
         if (row.parameter.text == Catalogue::Text::lfoRate)
-            forms.floatToText = lfoRateText (pad, mapping);
+            ownForms.reset (new KivMappingParameter::OwnForms { lfoRateText (pad, mapping), {} });
 
         if (row.parameter.text == Catalogue::Text::matrixIntensity)
-        {
             if (const auto* destinationStem = destinationOfIntensity (row.stem))
-            {
-                forms.floatToText = matrixIntensityText (*destinationStem, pad, mapping);
-                forms.textToFloat = matrixIntensityValue (*destinationStem, pad, mapping);
-            }
-        }
+                ownForms.reset (new KivMappingParameter::OwnForms { matrixIntensityText (*destinationStem, pad, mapping),
+                                                                    matrixIntensityValue (*destinationStem, pad, mapping) });
 
-        group->addChild (KivFieldParameters::create (factory, row.parameter, makeMappingParameterId (row.stem, pad, mapping),
-                                                     row.parameter.hostName + nameSuffix, row.parameter.parameterDefault,
-                                                     forms));
+        jassert (ownForms == nullptr || row.parameter.kind == Catalogue::Kind::floating);
+        group->addChild (factory.createMappingParameter (makeMappingParameterId (row.stem, pad, mapping), *rowShapes[i],
+                                                         pad, mapping, std::move (ownForms)));
     }
 
     return group;

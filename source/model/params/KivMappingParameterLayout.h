@@ -35,8 +35,7 @@ public:
     void addPresetStepParameters (juce::AudioProcessor& processor);
 
 private:
-    std::unique_ptr<juce::AudioProcessorParameterGroup> createMappingGroup (int pad, int mapping,
-                                                                            const juce::String& padNumber);
+    std::unique_ptr<juce::AudioProcessorParameterGroup> createMappingGroup (int pad, int mapping);
 
     KivParameterFactory::FloatToText lfoRateText (int pad, int mapping) const;
     KivParameterFactory::FloatToText matrixIntensityText (const juce::String& destinationStem, int pad, int mapping) const;

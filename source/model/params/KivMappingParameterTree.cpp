@@ -87,17 +87,15 @@ KivMappingParameterTree::KivMappingParameterTree (juce::AudioProcessor& processo
         lastValues[(size_t) i].store (value, std::memory_order_relaxed);
         recordedValues[(size_t) i] = value;
         changed[(size_t) i].store (false, std::memory_order_relaxed);
-
-        parameter.addListener (this);
     }
+
+    processor.addListener (this);
 }
 
 KivMappingParameterTree::~KivMappingParameterTree()
 {
     stopTimer();
-
-    for (int i = 0; i < numParameters; ++i)
-        parameterAt (i).removeListener (this);
+    processor.removeListener (this);
 }
 
 juce::RangedAudioParameter& KivMappingParameterTree::parameterAt (int index) const noexcept
@@ -117,7 +115,7 @@ float KivMappingParameterTree::getRecordedValue (int index) const noexcept
 }
 
 //==============================================================================
-void KivMappingParameterTree::parameterValueChanged (int parameterIndex, float)
+void KivMappingParameterTree::audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float)
 {
     if (! juce::isPositiveAndBelow (parameterIndex, numParameters))
         return;

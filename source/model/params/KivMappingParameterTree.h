@@ -34,7 +34,7 @@
     offline); marking takes no lock and allocates nothing. Recording, undo and redo run on the
     message thread. The timer starts only with startRecording(), once the processor that owns
     the store has finished its construction; nothing runs on this tree before that. */
-class KivMappingParameterTree : private juce::AudioProcessorParameter::Listener,
+class KivMappingParameterTree : private juce::AudioProcessorListener,
                                 private juce::Timer
 {
 public:
@@ -67,8 +67,10 @@ public:
 private:
     class SetValueAction;
 
-    void parameterValueChanged (int parameterIndex, float newValue) override;
-    void parameterGestureChanged (int, bool) override {}
+    // One listener on the processor instead of one on each of its parameters: JUCE tells it of
+    // every notified change, after the parameter's own listeners.
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void timerCallback() override;
 
     // Undo and redo: the recorded value becomes `value`, and the parameter follows it.

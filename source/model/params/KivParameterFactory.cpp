@@ -96,3 +96,13 @@ std::unique_ptr<juce::AudioParameterFloat> KivParameterFactory::createFloatParam
     return createRangedFloatParameter (id, name, minimum, 1.0f, defaultValue, 0.0f,
                                        std::move (valueToText), std::move (textToValue), automatable);
 }
+
+std::unique_ptr<KivMappingParameter> KivParameterFactory::createMappingParameter (const juce::String& id,
+                                                                                  const KivMappingParameter::Shape& shape,
+                                                                                  int pad,
+                                                                                  int mapping,
+                                                                                  std::unique_ptr<KivMappingParameter::OwnForms> ownForms)
+{
+    return record (std::make_unique<KivMappingParameter> (juce::ParameterID { id, parameterVersionHint }, shape, pad,
+                                                          mapping, std::move (ownForms)));
+}

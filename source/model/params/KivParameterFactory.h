@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/params/KivMappingParameter.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -59,6 +61,14 @@ public:
                                                                      FloatToText valueToText,
                                                                      TextToFloat textToValue,
                                                                      bool automatable);
+
+    /** A parameter of the mapping tree, of the shape its catalogue row shares with the other
+        mappings' (never automatable where the row says so, switches never). */
+    std::unique_ptr<KivMappingParameter> createMappingParameter (const juce::String& id,
+                                                                 const KivMappingParameter::Shape& shape,
+                                                                 int pad,
+                                                                 int mapping,
+                                                                 std::unique_ptr<KivMappingParameter::OwnForms> ownForms);
 
 private:
     template <typename Parameter>

@@ -1,48 +1,65 @@
 #include "model/params/KivParameterIndex.h"
 
-// Hands a parameter's changes to its listeners in the parameter's own units, as the value-tree
-// states do.
-//
-// The list carries a lock of its own: listeners come and go on the message thread while a host
-// thread (or the audio thread, for automation) may be walking it. The walk already runs inside
-// JUCE's own per-parameter listener lock, so taking a second uncontended one here costs the
-// change path little and adds no new wait: a walk takes the two in the same order every time,
-// and adding or removing takes only this one.
-//
-// Made in one array by the index, then attached to its parameter; only an attached one is on
-// the parameter's list.
-class KivParameterIndex::Forwarder : public juce::AudioProcessorParameter::Listener
+#include <thread>
+
+// The listeners one parameter has beyond its binding. The list carries a lock of its own:
+// listeners come and go on the message thread while a host thread (or the audio thread, for
+// automation) may be walking it, and a walk holds it, so a removal waits for a call in progress.
+// The walk runs inside JUCE's own per-parameter listener lock, so taking a second uncontended one
+// here adds no new wait: a walk takes the two in the same order every time, and adding or
+// removing takes only this one.
+class KivParameterIndex::ListenerList
+    : public juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>>
+{
+};
+
+// Hands every notified change of one processor's parameters to the index. Registered while the
+// index is built, before any other thread can reach the processor, and removed when it goes.
+class KivParameterIndex::ProcessorHook : public juce::AudioProcessorListener
 {
 public:
-    Forwarder() = default;
-
-    ~Forwarder() override
+    ProcessorHook (KivParameterIndex& indexToUse, juce::AudioProcessor& processorToUse, int firstPosition)
+        : index (indexToUse), processor (processorToUse), start (firstPosition),
+          count (processorToUse.getParameters().size())
     {
-        if (parameter != nullptr)
-            parameter->removeListener (this);
+        processor.addListener (this);
     }
 
-    void attach (juce::RangedAudioParameter& p)
+    ~ProcessorHook() override
     {
-        parameter = &p;
-        parameter->addListener (this);
+        processor.removeListener (this);
     }
 
-    void parameterValueChanged (int, float normalisedValue) override
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override
     {
-        const auto value = parameter->convertFrom0to1 (normalisedValue);
-        listeners.call ([&] (KivParameterIndex::Listener& l) { l.parameterChanged (parameter->paramID, value); });
+        if (juce::isPositiveAndBelow (parameterIndex, count))
+            index.deliver (start + parameterIndex, newValue);
     }
 
-    void parameterGestureChanged (int, bool) override {}
-
-    juce::ListenerList<KivParameterIndex::Listener, juce::Array<KivParameterIndex::Listener*, juce::CriticalSection>> listeners;
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
 private:
-    juce::RangedAudioParameter* parameter = nullptr;
+    KivParameterIndex& index;
+    juce::AudioProcessor& processor;
+    const int start;
+    const int count;
 
-    JUCE_DECLARE_NON_COPYABLE (Forwarder)
+    JUCE_DECLARE_NON_COPYABLE (ProcessorHook)
 };
+
+namespace
+{
+    // Counts a call in progress on a parameter for the span of a delivery. Sequentially
+    // consistent, like the removals' store and read: either a removal sees the count, or the
+    // delivery sees the listener gone.
+    struct CallInProgress
+    {
+        explicit CallInProgress (std::atomic<int>& countToUse) noexcept : count (countToUse) { count.fetch_add (1); }
+        ~CallInProgress() { count.fetch_sub (1); }
+
+        std::atomic<int>& count;
+    };
+}
 
 KivParameterIndex::KivParameterIndex (const std::vector<juce::AudioProcessor*>& processors)
 {
@@ -52,17 +69,27 @@ KivParameterIndex::KivParameterIndex (const std::vector<juce::AudioProcessor*>& 
         total += (size_t) processor->getParameters().size();
 
     entries.reserve (total);
-    forwarders = std::make_unique<Forwarder[]> (total);
     byId.reset (total);
+    slots = std::make_unique<Slot[]> (total);
+    lists = std::make_unique<std::atomic<ListenerList*>[]> (total);
+
+    for (size_t i = 0; i < total; ++i)
+        lists[i].store (nullptr, std::memory_order_relaxed);
 
     for (auto* processor : processors)
     {
         treeStarts.push_back ((int) entries.size());
         addProcessor (*processor);
     }
+
+    for (size_t k = 0; k < processors.size(); ++k)
+        hooks.push_back (std::make_unique<ProcessorHook> (*this, *processors[k], treeStarts[k]));
 }
 
-KivParameterIndex::~KivParameterIndex() = default;
+KivParameterIndex::~KivParameterIndex()
+{
+    hooks.clear();
+}
 
 void KivParameterIndex::addProcessor (juce::AudioProcessor& processor)
 {
@@ -79,7 +106,6 @@ void KivParameterIndex::addProcessor (juce::AudioProcessor& processor)
         // host tree first; a later one's entry is then reached only through its parameter.
         const auto& id = ranged->paramID;
         byId.insert (id.hash(), position, [&] (int other) { return entries[(size_t) other].parameter->paramID == id; });
-        forwarders[(size_t) position].attach (*ranged);
     }
 }
 
@@ -108,14 +134,62 @@ int KivParameterIndex::positionOf (const Entry& entry) const noexcept
     return (int) position;
 }
 
+//==============================================================================
+void KivParameterIndex::deliver (int position, float normalisedValue)
+{
+    auto* parameter = entries[(size_t) position].parameter;
+
+    if (parameter == nullptr)
+        return;
+
+    auto& slot = slots[(size_t) position];
+    const CallInProgress call (slot.callsInProgress);
+    const auto& id = parameter->paramID;
+    const auto value = parameter->convertFrom0to1 (normalisedValue);
+
+    // The order the listeners always heard a change in: the ones added last first.
+    if (auto* list = lists[(size_t) position].load (std::memory_order_acquire))
+        list->call ([&] (Listener& l) { l.parameterChanged (id, value); });
+
+    if (auto* listener = everyChange.load())
+        listener->parameterChanged (id, value);
+
+    if (auto* binding = slot.binding.load())
+        binding->parameterChanged (id, value);
+}
+
+void KivParameterIndex::waitForCallsOf (const Slot& slot) const noexcept
+{
+    while (slot.callsInProgress.load() != 0)
+        std::this_thread::yield();
+}
+
+KivParameterIndex::ListenerList& KivParameterIndex::listOf (int position)
+{
+    auto& pointer = lists[(size_t) position];
+
+    if (auto* list = pointer.load (std::memory_order_acquire))
+        return *list;
+
+    const juce::ScopedLock sl (listMaking);
+
+    if (auto* list = pointer.load (std::memory_order_acquire))
+        return *list;
+
+    madeLists.push_back (std::make_unique<ListenerList>());
+    pointer.store (madeLists.back().get(), std::memory_order_release);
+    return *madeLists.back();
+}
+
 void KivParameterIndex::addListener (const Entry& entry, Listener* listener)
 {
-    forwarders[(size_t) positionOf (entry)].listeners.add (listener);
+    listOf (positionOf (entry)).add (listener);
 }
 
 void KivParameterIndex::removeListener (const Entry& entry, Listener* listener)
 {
-    forwarders[(size_t) positionOf (entry)].listeners.remove (listener);
+    if (auto* list = lists[(size_t) positionOf (entry)].load (std::memory_order_acquire))
+        list->remove (listener);
 }
 
 void KivParameterIndex::addListener (const juce::String& id, Listener* listener)
@@ -128,4 +202,36 @@ void KivParameterIndex::removeListener (const juce::String& id, Listener* listen
 {
     if (const auto* entry = find (id))
         removeListener (*entry, listener);
+}
+
+void KivParameterIndex::addBinding (const Entry& entry, Listener* binding)
+{
+    auto& slot = slots[(size_t) positionOf (entry)];
+    Listener* empty = nullptr;
+
+    if (! slot.binding.compare_exchange_strong (empty, binding) && empty != binding)
+        addListener (entry, binding);
+}
+
+void KivParameterIndex::removeBinding (const Entry& entry, Listener* binding)
+{
+    auto& slot = slots[(size_t) positionOf (entry)];
+    auto* expected = binding;
+
+    if (slot.binding.compare_exchange_strong (expected, nullptr))
+        waitForCallsOf (slot);
+    else
+        removeListener (entry, binding);
+}
+
+void KivParameterIndex::setEveryChangeListener (Listener* listener)
+{
+    auto* previous = everyChange.exchange (listener);
+
+    if (previous == nullptr || previous == listener)
+        return;
+
+    // A delivery that read the previous listener is still counted in its parameter's slot.
+    for (size_t i = 0; i < entries.size(); ++i)
+        waitForCallsOf (slots[i]);
 }

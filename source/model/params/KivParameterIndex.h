@@ -4,28 +4,38 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
 /*  Finds any of the kit's parameters by identifier in constant time, and carries the parameter
-    listeners of the model and the engine.
+    listeners of the model, the engine and the editor.
 
-    Every parameter of the trees gets a listener list of its own here. The host tree's value-tree
-    state could carry its listeners too, but its lookups walk an ordered map of identifiers, the
-    mapping tree has no such lists, and the engine and the pad listeners register on every parameter of the kit
-    when the processor is built (and unregister when it goes), which made that lookup most of
-    the plug-in's load time. The listeners are called exactly as the value-tree states call
-    theirs: on the thread that changed the parameter, with the value in the parameter's units.
+    The listeners are called exactly as the value-tree states call theirs: on the thread that
+    changed the parameter, with the value in the parameter's units. Changes reach the index
+    through one processor listener per tree's processor, not through a listener on each of the
+    47 000 parameters: JUCE tells a processor's listeners of every notified change of its
+    parameters, after the parameters' own listeners.
 
-    A listener that holds an entry (found once, by identifier or by the parameter itself) adds
-    and removes itself through it, so registering the 47 000 bindings of the kit reads no
-    identifier twice. The entries and their lists live in two arrays made once, because every
-    test process and every plug-in instance builds all of them (and, under AddressSanitizer, each
-    allocation is slow).
+    A parameter may have three kinds of listener, called in this order:
+      - listeners added with addListener (the editor's panels, a few at a time): a locked list
+        made for the parameter when its first one comes and kept until the index goes, so a
+        thread walking it never meets freed memory. Adding and removing may happen while other
+        threads change the parameter, and removing waits for a call in progress.
+      - the one listener that hears every change of every parameter (the engine: it applies the
+        global parameters and remembers the last changed one for MIDI learning).
+      - the parameter's binding (the model field it writes): one slot a parameter, no list and
+        no lock. Removing it, or the every-change listener, waits until no other thread is
+        still calling it, so its owner may be destroyed at once; neither may be removed from
+        inside a change of a parameter of the index on the same thread.
+    A parameter's calls in progress are counted in its slot so that removals can wait for them.
+    Per parameter that is 32 bytes, where a list object with its lock and a listener on the
+    parameter each were more than 200: all of it was most of the index's memory.
 
-    Built once, after the trees exist; never changes afterwards, so lookups need no lock. Adding
-    and removing listeners belongs to the message thread, like the trees' own; each parameter's
-    list is locked, so that may happen while another thread calls it. */
+    Built once, after the trees exist and before any other thread can reach them; the lookups
+    never change afterwards, so they need no lock. Adding and removing listeners and bindings
+    belongs to the message thread (or the constructing thread before the processor is handed
+    out). */
 class KivParameterIndex
 {
 public:
@@ -36,7 +46,7 @@ public:
 
     using Listener = juce::AudioProcessorValueTreeState::Listener;
 
-    /** Over the trees' processors in lookup order. */
+    /** Over the trees' processors in lookup order; listens to each of them until destroyed. */
     explicit KivParameterIndex (const std::vector<juce::AudioProcessor*>& processors);
     ~KivParameterIndex();
 
@@ -55,20 +65,48 @@ public:
     void addListener (const Entry& entry, Listener* listener);
     void removeListener (const Entry& entry, Listener* listener);
 
+    /** Makes the listener the parameter's binding; when the parameter has one already, it is
+        added like any listener instead. */
+    void addBinding (const Entry& entry, Listener* binding);
+    /** Takes the binding (or the listener added in its place) off the parameter. */
+    void removeBinding (const Entry& entry, Listener* binding);
+
+    /** The listener told of every change of every parameter; null removes it. */
+    void setEveryChangeListener (Listener* listener);
+
 private:
-    class Forwarder;
+    class ProcessorHook;
+    class ListenerList;
+
+    struct Slot
+    {
+        std::atomic<Listener*> binding { nullptr };
+        std::atomic<int> callsInProgress { 0 };
+    };
 
     void addProcessor (juce::AudioProcessor& processor);
     int positionOf (const Entry& entry) const noexcept;
+    void deliver (int position, float normalisedValue);
+    void waitForCallsOf (const Slot& slot) const noexcept;
+    ListenerList& listOf (int position);
 
     // The entries are the parameters of the first processor in their order, then those of the
     // second; treeStarts[k] is the position of processor k's first. A parameter's own
     // index in its processor, past one of these starts, finds its entry.
     std::vector<Entry> entries;
     std::vector<int> treeStarts;
-    // forwarders[i] carries the listeners of entries[i].
-    std::unique_ptr<Forwarder[]> forwarders;
     KivFixedHashIndex byId;
+
+    // slots[i] and lists[i] carry the listeners of entries[i]; a list is made on first use.
+    std::unique_ptr<Slot[]> slots;
+    std::unique_ptr<std::atomic<ListenerList*>[]> lists;
+    std::vector<std::unique_ptr<ListenerList>> madeLists;
+    juce::CriticalSection listMaking;
+
+    std::atomic<Listener*> everyChange { nullptr };
+
+    // Last: they stop listening to the processors before anything above goes.
+    std::vector<std::unique_ptr<ProcessorHook>> hooks;
 
     JUCE_DECLARE_NON_COPYABLE (KivParameterIndex)
 };

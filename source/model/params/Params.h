@@ -191,7 +191,7 @@ public:
     std::atomic<bool> panelMidiMode { false };
 
 private:
-    // Declared last: its listener lists leave the parameters before the trees go.
+    // Declared last: it stops listening to the trees' processors before the trees go.
     std::unique_ptr<KivParameterIndex> parameterIndex;
 
     void storeInitialState();

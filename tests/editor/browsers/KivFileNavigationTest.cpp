@@ -284,11 +284,17 @@ TEST (KivFileNavigation, FavouriteButtonsWrapIntoRowsAndTheColourDialogRecolours
     EXPECT_GT (rows, 1);
     EXPECT_EQ (rig.navigation.folderCombo.getY(), lastY + 26);
 
+    // Closed, the dialog listens to no press of the application; open, it does.
+    EXPECT_FALSE (rig.navigation.colourDialog.isListeningToMouse());
     const auto folder = juce::File (rig.navigation.getFavorites()[3]->path);
     rig.navigation.editFavoriteColour (folder);
     ASSERT_TRUE (settle (rig.navigation));
     EXPECT_EQ (rig.navigation.colourDialog.getParentComponent(), &rig.navigation);
+    EXPECT_TRUE (rig.navigation.colourDialog.isListeningToMouse());
     rig.navigation.colourChanged (0xff112233);
     EXPECT_EQ (rig.navigation.getFavorites()[3]->colour, 0xff112233u);
     EXPECT_TRUE (rig.browser.sampleFavourites[3].startsWith (juce::String ((juce::uint64) 0xff112233u) + ";"));
+
+    rig.navigation.colourDialog.close();
+    EXPECT_FALSE (rig.navigation.colourDialog.isListeningToMouse());
 }

@@ -184,10 +184,14 @@ TEST (KivSampleBrowserPanel, SelectingAuditionsTheRowOnTheTargetPadButNeverKitsS
     EXPECT_FLOAT_EQ (rig.browser.playedVolume, 0.75f);
     EXPECT_EQ (rig.browser.loads.back(), (Load { folder.getChildFile ("c.wav").getFullPathName(), 7, 1, true }));
 
-    // The play toggle falls back once the preview has ended.
+    // The play toggle falls back once the preview has ended, by the panel's timer, which runs
+    // while the panel shows in a window.
     EXPECT_TRUE (rig.panel.preview.playButton.getToggleState());
+    rig.panel.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    rig.panel.setVisible (true);
     rig.browser.playing = false;
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! rig.panel.preview.playButton.getToggleState(); }));
+    rig.panel.removeFromDesktop();
 }
 
 TEST (KivSampleBrowserPanel, SelectFileOpensItsFolderOnTheSamplesTabAndSelectsItsRow)

@@ -383,3 +383,64 @@ TEST_F (GraphicEqTest, DamagedBandValuesAreDrawnAndEditedWithinTheirLimits)
     graph.popup->commitTypedValues();
     EXPECT_FLOAT_EQ (damaged.frequency, 30000.0f);
 }
+
+namespace
+{
+    // Counts the repaints a component asks for (every repaint of a visible component reaches its
+    // cached image first) and paints it as usual.
+    struct RepaintCount : public juce::CachedComponentImage
+    {
+        explicit RepaintCount (juce::Component& c) : component (c) {}
+
+        void paint (juce::Graphics& g) override { component.paintEntireComponent (g, false); }
+        bool invalidateAll() override { ++count; return true; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++count; return true; }
+        void releaseResources() override {}
+
+        juce::Component& component;
+        int count = 0;
+    };
+}
+
+TEST_F (GraphicEqTest, TheTimerRepaintsOnlyWhenWhatTheGraphDrawsChanged)
+{
+    auto& graph = window.graph();
+    ASSERT_TRUE (graph.isTicking());
+    auto* counter = new RepaintCount (graph);
+    graph.setCachedComponentImage (counter);   // the graph owns it; setting it repaints once
+    counter->count = 0;
+    const auto steps = [&graph] { for (int i = 0; i < 5; ++i) graph.step(); };
+
+    // No band in use: their flags, raised for every band when the graph is built, draw nothing.
+    ASSERT_EQ (graph.selectedBand, -1);
+    steps();
+    EXPECT_EQ (counter->count, 0);
+
+    // A band changed: one repaint, and once painted nothing more.
+    window.setBand (0, Band::bell, 1000.0f, 6.0f);
+    steps();
+    EXPECT_GT (counter->count, 0);
+    paintOnce();
+    counter->count = 0;
+    steps();
+    EXPECT_EQ (counter->count, 0);
+
+    // A dynamic band whose gain offset stays put draws the same picture: no repaint.
+    KivEqBand (window.band (0), &window.mapping().eqEdits).setDynamicOn (true);
+    steps();
+    paintOnce();
+    counter->count = 0;
+    steps();
+    EXPECT_EQ (counter->count, 0) << "an idle dynamic band";
+
+    // Its offset moved: the live curve moved with it.
+    window.band (0).gainOffset = -3.0f;
+    graph.step();
+    EXPECT_GT (counter->count, 0);
+    paintOnce();
+    counter->count = 0;
+    steps();
+    EXPECT_EQ (counter->count, 0);
+
+    graph.setCachedComponentImage (nullptr);
+}

@@ -111,7 +111,7 @@ TEST (KivRecordPage, RecordsTheHostInputNormalisesAndSavesTheMarkedPartIntoTheMa
 
     rig.setRec (true);
     rig.render (40, 0.25f);
-    rig.page.timerCallback();
+    rig.page.step();
     EXPECT_TRUE (rig.page.recButton.getToggleState());
     EXPECT_GT (rig.recorded(), 0) << "the view shows the growing recording";
 
@@ -145,7 +145,7 @@ TEST (KivRecordPage, AFullTakeStopsByItselfAndRecOnlyFollows)
     const auto limit = (int) rate * KivInputRecorder::lengthSeconds;
     rig.render (limit / blockSize + 20, 0.5f);
 
-    rig.page.timerCallback();
+    rig.page.step();
     EXPECT_FALSE (rig.page.recButton.getToggleState());
     EXPECT_FALSE (rig.core->getInputRecorder().isRecording());
     EXPECT_EQ (rig.recorded(), rig.core->getInputRecorder().getTakeLength());

@@ -540,3 +540,32 @@ TEST (KivBottomPanel, OddPadNamesSurviveTheHostsSaveAndLoad)
     KivEditorTestRig::waitUntil ([&] { return other.core->getSampler().getPad (13).name.isNotEmpty(); });
     EXPECT_EQ (other.core->getSampler().getPad (13).name, name + "  ");
 }
+
+TEST (KivBottomPanel, LearnBlinksOnlyWhileItIsOnAndItsPageShows)
+{
+    KivEditorTestRig rig;
+    rig.openEditor();
+    auto& panel = panelOf (rig);
+    auto& learn = panel.mainPage.learn;
+    ASSERT_TRUE (panel.mainPage.isShowing());
+    EXPECT_FALSE (learn.isBlinking()) << "off: no blink timer";
+    EXPECT_FALSE (panel.midiSelect.isBlinking());
+
+    rig.click (learn);
+    ASSERT_TRUE (learn.getToggleState());
+    EXPECT_TRUE (learn.isBlinking());
+    const auto phase = learn.isBlinkPhase();
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return learn.isBlinkPhase() != phase; })) << "it blinks";
+
+    // Another page of the panel: LEARN stays on, unseen, and its timer stops until MAIN shows.
+    rig.click (panel.loFiButton);
+    ASSERT_FALSE (panel.mainPage.isVisible());
+    EXPECT_TRUE (learn.getToggleState());
+    EXPECT_FALSE (learn.isBlinking());
+    rig.click (panel.mainButton);
+    EXPECT_TRUE (learn.isBlinking());
+
+    rig.click (learn);
+    EXPECT_FALSE (learn.getToggleState());
+    EXPECT_FALSE (learn.isBlinking());
+}

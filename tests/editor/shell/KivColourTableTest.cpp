@@ -82,11 +82,13 @@ TEST_F (ColourTable, ARightPressEditsTheSwatchLiveAndAnOutsidePressClosesTheDial
 {
     auto& entry = *host.table->entries[2];
     const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+    EXPECT_FALSE (host.dialog.isListeningToMouse()) << "closed, it listens to no press of the application";
     input.press (entry, right);
     input.release (entry, right);
 
     ASSERT_TRUE (host.dialog.isVisible());
     EXPECT_EQ (host.dialog.getParentComponent(), &host.padView);
+    EXPECT_TRUE (host.dialog.isListeningToMouse());
 
     // The selector's first message gives the pad the swatch colour.
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! host.pad.colours.empty(); }));
@@ -107,6 +109,7 @@ TEST_F (ColourTable, ARightPressEditsTheSwatchLiveAndAnOutsidePressClosesTheDial
     input.click (host.outside);
     EXPECT_FALSE (host.dialog.isVisible());
     EXPECT_EQ (host.dialog.getParentComponent(), nullptr);
+    EXPECT_FALSE (host.dialog.isListeningToMouse());
 
     // Closed: later selector changes reach nobody. The selector tells all its listeners in one
     // asynchronous call, so once a listener of the test heard the change, the dialog had it too.

@@ -131,8 +131,17 @@ TEST (KivTopBar, PageChoiceSelectsTheFirstPadOfThePageUnlessTheCurrentPadIsOnIt)
         SCOPED_TRACE ("mode " + juce::String (c.padsMode) + " current " + juce::String (c.current) + " page " + juce::String (c.page));
         params.getParameter (GlobalStem::numberOfPadsMode)->setValueNotifyingHost (c.padsMode);
         const auto pages = c.padsMode == 0.0f ? 4 : 2;
+        const auto padsPerPage = 64 / pages;
         ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return content.topBar->padPage.getNumItems() == pages; }));
+        // The new items come with a page chosen by notification, which must reach the editor before
+        // the player's own choice; and the combo follows a selected pad on its timer, so a player
+        // chooses from a combo that shows the current pad's page (choosing that same page changes
+        // nothing and tells nobody).
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
         content.padGrid->padSelected (c.current);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] {
+            return content.topBar->padPage.getSelectedId() == c.current / padsPerPage + 1;
+        }));
         content.topBar->padPage.setSelectedId (c.page, juce::sendNotificationSync);
         EXPECT_EQ (content.padGrid->getCurrentPad(), c.expected);
         EXPECT_EQ (content.bottomPanel->getCurrentPad(), c.expected);

@@ -1,4 +1,5 @@
 #include "model/params/AudioProcessorDummy.h"
+#include "model/params/KivMappingParameter.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 
@@ -213,11 +214,17 @@ namespace
                 ASSERT_NE (parameter, nullptr) << row.stem;
                 const auto& range = parameter->getNormalisableRange();
 
+                // Each behaves as the library's parameter of its kind: floats count as continuous,
+                // integers have a step per value, switches two.
+                EXPECT_NE (dynamic_cast<KivMappingParameter*> (parameter), nullptr) << row.stem;
+                EXPECT_EQ (parameter->isBoolean(), row.kind == Kind::boolean) << row.stem;
+                EXPECT_EQ (parameter->isDiscrete(), row.kind == Kind::boolean) << row.stem;
+
                 switch (row.kind)
                 {
-                    case Kind::floating: EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (parameter), nullptr) << row.stem; break;
-                    case Kind::integer:  EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (parameter), nullptr) << row.stem; break;
-                    case Kind::boolean:  EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (parameter), nullptr) << row.stem; break;
+                    case Kind::floating: EXPECT_EQ (parameter->getNumSteps(), juce::AudioProcessor::getDefaultNumParameterSteps()) << row.stem; break;
+                    case Kind::integer:  EXPECT_EQ (parameter->getNumSteps(), (int) (row.maximum - row.minimum) + 1) << row.stem; break;
+                    case Kind::boolean:  EXPECT_EQ (parameter->getNumSteps(), 2) << row.stem; break;
                 }
 
                 EXPECT_FLOAT_EQ (range.start, row.minimum) << row.stem;
