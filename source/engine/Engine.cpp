@@ -4,6 +4,7 @@
 #include "engine/KivPresetFiles.h"
 #include "engine/params/KivPadParamListener.h"
 #include "engine/voice/KivVoiceGroupProcessor.h"
+#include "engine/voice/KivVoiceLayerMaker.h"
 #include "interfaces/IKivProcessor.h"
 #include "interfaces/IKivProcessorInterface.h"
 #include "interfaces/IKivSampler.h"
@@ -117,6 +118,7 @@ Engine::Engine (IKivSampler& samplerToUse, Params& paramsToUse,
     createPadListeners();
     createVoiceGroups();
     eqPrefaulter = std::make_unique<KivEqPrefaulter> (sampler, voiceGroups);
+    layerMaker = std::make_unique<KivVoiceLayerMaker> (sampler, voiceGroups);
 
     // The first audio block sets the host's rate.
     sampleRate = 2000.0f;
@@ -131,6 +133,7 @@ Engine::Engine (IKivSampler& samplerToUse, Params& paramsToUse,
 Engine::~Engine()
 {
     stopTimer();
+    layerMaker.reset();
     eqPrefaulter.reset();
 
     // Waits for a change that another thread may still be handing to it.
@@ -161,8 +164,10 @@ void Engine::createVoiceGroups()
     for (int p = 0; p < KivKitShape::numPads; ++p)
         pads[(size_t) p] = &sampler.getPad (p);
 
+    chokePlaceholder = std::make_unique<KivPad>();
+
     for (int g = 0; g < KivKitShape::numVoiceGroups; ++g)
-        voiceGroups[(size_t) g] = std::make_unique<KivVoiceGroupProcessor> (pads, g, performance);
+        voiceGroups[(size_t) g] = std::make_unique<KivVoiceGroupProcessor> (pads, g, performance, *chokePlaceholder);
 }
 
 void Engine::listenToEveryParameter()
@@ -373,6 +378,7 @@ void Engine::collectActiveVoices() noexcept
 void Engine::prefaultEqBands() noexcept
 {
     eqPrefaulter->prefaultAll();
+    layerMaker->prepareLayersForLoadedSamples();
 }
 
 void Engine::setSampleRate (float rate)

@@ -16,9 +16,11 @@ class IKivProcessor;
 class IKivProcessorInterface;
 class IKivSampler;
 class KivEqPrefaulter;
+class KivPad;
 class KivPadParamListener;
 class KivVoice;
 class KivVoiceGroupProcessor;
+class KivVoiceLayerMaker;
 class Params;
 
 /*  The sound side of the kit: the 64 voice groups of 16 voices each, the listeners that keep the
@@ -100,8 +102,9 @@ public:
 
     /** Makes resident the voices' EQ filter memory for every band the kit's mappings use, so that
         the notes that first use them take no page fault on the audio thread (edits of the bands
-        do the same for their mapping as they end). Any thread but the audio thread: the host's
-        prepare, before it renders. */
+        do the same for their mapping as they end), and makes the voices' layers for every mapping
+        slot that holds a sample (loads ask for theirs as they start). Any thread but the audio
+        thread: the host's prepare, before it renders. */
     void prefaultEqBands() noexcept;
 
     /** A note-on at velocity 1..127: voice limits that changed release their voices first, then
@@ -149,6 +152,10 @@ public:
     std::atomic<int> latencyMapping { 0 };
     std::atomic<int> latencyPad { 0 };
 
+    /** The pad every group hands a choked voice (see KivVoiceGroupProcessor); before the groups,
+        which refer to it. */
+    std::unique_ptr<KivPad> chokePlaceholder;
+
     std::array<std::unique_ptr<KivVoiceGroupProcessor>, KivKitShape::numVoiceGroups> voiceGroups;
 
     /** The sounding voices of all groups; audio thread only. */
@@ -181,6 +188,7 @@ private:
 
     // Made after the voice groups, dropped before them.
     std::unique_ptr<KivEqPrefaulter> eqPrefaulter;
+    std::unique_ptr<KivVoiceLayerMaker> layerMaker;
 
     // What the last latency scan saw: the model's change count and the rate.
     uint32_t latencyGeneration = 0;

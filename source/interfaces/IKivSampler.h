@@ -1,5 +1,6 @@
 #pragma once
 
+#include "interfaces/IKivVoiceLayers.h"
 #include "interfaces/KivDeferredMessages.h"
 
 #include <juce_events/juce_events.h>
@@ -31,6 +32,11 @@ public:
 
     virtual void loadOrReplaceSample (juce::String path, int pad, int mapping,
                                       bool readMetaData, bool notify, bool purgeUnused) = 0;
+
+    /** Who makes the voices' layers (the engine, for its life; null when it goes): a sampler that
+        loads samples asks it for the mapping's slot before each load starts. Any thread; a kit
+        of no voices needs no one. */
+    virtual void setVoiceLayers (IKivVoiceLayers* layers) { juce::ignoreUnused (layers); }
     virtual int getLengthInSamples (juce::String path) = 0;
 
     virtual KivMapping& getMapping (int pad, int mapping) = 0;

@@ -81,6 +81,10 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
     if (pads[pad].lockenabled.load() >= 0.5f)
         return;
 
+    // The voices' layers for the slot exist before the job can hand the mapping a sample.
+    if (auto* layers = voiceLayers.load())
+        layers->prepareLayers (mapping);
+
     LoadRequest request;
     request.file = absoluteFileFor (path);
     request.pad = pad;
@@ -105,6 +109,11 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
         const auto file = request.file;
         loadPool->addJob ([this, file, pad, mapping] { processor.readMetaData (file, pad, mapping); });
     }
+}
+
+void KivSampler::setVoiceLayers (IKivVoiceLayers* layers)
+{
+    voiceLayers.store (layers);
 }
 
 void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit& poolAsksToExit)

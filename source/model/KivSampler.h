@@ -44,6 +44,7 @@ public:
 
     void loadOrReplaceSample (juce::String path, int pad, int mapping,
                               bool readMetaData, bool notify, bool purgeUnused) override;
+    void setVoiceLayers (IKivVoiceLayers* layers) override;
     int getLengthInSamples (juce::String path) override;
 
     KivMapping& getMapping (int pad, int mapping) override;
@@ -138,6 +139,8 @@ private:
     KivSampleLoader loader;
     juce::CriticalSection lock;
     std::atomic<int> loadingCounter { 0 };
+    // Asked for a mapping's slot before each load is queued (see IKivVoiceLayers).
+    std::atomic<IKivVoiceLayers*> voiceLayers { nullptr };
 
     // One serial per mapping, raised by every load or clear request, so that a job overtaken by
     // a newer request for the same mapping leaves it alone: jobs on different workers may reach

@@ -293,3 +293,35 @@ TEST_F (KivCoreProcessing, APreviewedSamplePlaysOnTheChosenPadsBusAndStopsOnRequ
     rig.render();
     EXPECT_EQ (rig.render().getMagnitude (2, 0, KivCoreRig::blockSize), 0.0f);
 }
+
+// The voices make a mapping slot's layers only when some pad's mapping in that slot is given a
+// sample, before its load starts: a sample that reaches any slot after the host prepared plays at
+// once, and the block that plays it allocates nothing.
+TEST (KivCoreLayers, ASampleLoadedIntoAnySlotAfterPreparingPlaysAndTheBlockAllocatesNothing)
+{
+    for (const int slot : { 1, 4, 7 })
+    {
+        SCOPED_TRACE (slot);
+        KivCoreRig rig;
+        rig.core->getSampler().getPad (0).numMappings = KivKitShape::mappingsPerPad;
+        rig.loadSample (0, slot, rig.writeSample ("impulse" + juce::String (slot), impulseFrames()));
+        rig.render();
+
+        juce::AudioBuffer<float> buffer (4, KivCoreRig::blockSize);
+        buffer.clear();
+        auto midi = noteOnAt (10);
+        {
+            AllocationProbe probe;
+            rig.core->processBlock (buffer, midi);
+            if (AllocationProbe::isAvailable())
+                EXPECT_EQ (probe.operations(), 0);
+        }
+
+        for (int channel : { 0, 1 })
+        {
+            const auto [where, peak] = peakOf (buffer, channel);
+            EXPECT_EQ (where, 10 + resamplerLag);
+            EXPECT_NEAR (peak, juce::square (1.333333f * 0.75f), 1.0e-3f);
+        }
+    }
+}

@@ -146,13 +146,7 @@ struct KivLfo
             return;
 
         fadeLevel = 1.0f;
-        const float increment = steadyIncrement (rateHz);
-        float p = phase;
-
-        for (int i = 0; i < count; ++i)
-            p = steadyStep (p, increment);
-
-        phase = p;
+        phase = steadySteps (phase, steadyIncrement (rateHz), count);
     }
 
     /** Whether advanceSteps with these arguments only moves the phase (steadyStep by
@@ -178,6 +172,14 @@ struct KivLfo
 
         return p;
     }
+
+    /** count steadySteps from p, bit for bit, in a few steps per binade of the phase instead of
+        one addition per step: within a binade every float is a multiple of the binade's spacing,
+        so p + increment rounds to p plus the increment rounded to that spacing, the same for
+        every p there (unless it falls exactly halfway, where the rounding depends on p and the
+        steps are taken one by one). Steps that leave the binade, wrap, or start from 0 or from a
+        value outside 0..1 are taken one by one as well. */
+    static float steadySteps (float p, float increment, int count) noexcept;
 
     void endSteadySteps (float newPhase, int count) noexcept
     {

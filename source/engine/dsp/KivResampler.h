@@ -175,6 +175,49 @@ public:
         return made;
     }
 
+    // For a state that passesThrough allows: the outputs of passRun that still come from frames
+    // taken before (the second and first newest when an input is due, else the third newest too).
+    // After them every output is the frame taken two inputs before it.
+    int outputsFromHistory() const noexcept { return phase >= 1.0f ? 2 : 3; }
+
+    // For a state that passesThrough allows: whether an input is due and the two newest frames
+    // are the frames before `position`, left[position - 1] + 0 and left[position - 2] + 0 (and
+    // the same of right), bit for bit, as a reader hands them over. The next outputs of passRun
+    // are then those frames, followed by the frames from `position` on.
+    bool holdsNewest (const float* left, const float* right, int position) const noexcept
+    {
+        if (phase < 1.0f || position < 2)
+            return false;
+
+        const Frame* h = history + newest;
+        return sameBits (h[0][0], left[position - 1] + 0.0f) && sameBits (h[0][1], right[position - 1] + 0.0f)
+            && sameBits (h[1][0], left[position - 2] + 0.0f) && sameBits (h[1][1], right[position - 2] + 0.0f);
+    }
+
+    // Whether the third and fourth newest frames are finite: with every frame taken after them
+    // finite too, the next outputs of passRun are the frames themselves (see classify), the zeros
+    // among them included, since inputs never hold a -0 (readers add +0).
+    bool olderFramesFinite() const noexcept
+    {
+        const Frame* h = history + newest;
+        const Frame spread = (h[2] - h[2]) + (h[3] - h[3]);
+        return spread[0] == 0.0f && spread[1] == 0.0f;
+    }
+
+    // The state passRun leaves after taking count more inputs, left[first + k] + 0 and
+    // right[first + k] + 0 (what a reader hands over), each with a step of 1, with an output after
+    // each: only the five newest frames are kept.
+    void passFrames (const float* left, const float* right, int first, int count) noexcept
+    {
+        for (int k = std::max (0, count - historySize); k < count; ++k)
+            push (left[first + k] + 0.0f, right[first + k] + 0.0f);
+
+        if (count > 0)
+            phase = 1.0f;
+
+        step = 1.0f;
+    }
+
     // The same with sample-and-hold instead of interpolation: the newest input frame is repeated
     // (a step below 1) or inputs are skipped (a step above 1), without lag.
     template <typename Input>
@@ -226,6 +269,11 @@ private:
         history[2] = history[historySize + 2] = f.h2;
         history[3] = history[historySize + 3] = f.h3;
         history[4] = history[historySize + 4] = f.h4;
+    }
+
+    static bool sameBits (float a, float b) noexcept
+    {
+        return __builtin_memcmp (&a, &b, sizeof (float)) == 0;
     }
 
     static float clampStep (float newStep) noexcept

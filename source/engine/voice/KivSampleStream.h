@@ -133,10 +133,92 @@ public:
         return played;
     }
 
+    // playPlain<false> for a run whose frames the caller takes as they come (frame never ends
+    // it). Where every output is a frame of the sample as it stands, read forward, at the output
+    // rate, with nothing around it that is not finite (so the interpolation would give the frame
+    // itself, see KivResampler::passRun), the frames go to span (left, right, count, position)
+    // as a stretch of the sample: output k is left[k] + 0 and right[k] + 0, and position is the
+    // read position after the last. The others (the first two or three, still from frames read
+    // before, and those near the end of the sample) go to frame one by one, as playPlain hands
+    // them. The same frames in the same order, and the same state afterwards.
+    template <typename Frame, typename Span>
+    __attribute__ ((always_inline)) int playPlainSpans (int n, const KivVoiceSampleReader::PlainSource& source, float pitchRatio,
+                                                        bool& ended, Frame&& frame, Span&& span) noexcept
+    {
+        // Shorter stretches are not worth the checks.
+        constexpr int shortestSpan = 8;
+        // An output is the frame read two reads before it.
+        constexpr int lag = 2;
+        int forwardReads = reader.plainForwardReads (source);
+        int played = 0;
+        ended = false;
+
+        if (! toOutput.passesThrough (pitchRatio * sampleRateRatio) || forwardReads < lag + shortestSpan
+            || n < 3 + shortestSpan)
+            return playPlain<false> (n, source, pitchRatio, ended, frame);
+
+        // Unless the two frames before the read position are the two newest the resampler holds
+        // (as a run that read them leaves it), the first outputs, still from frames taken before,
+        // go one by one.
+        if (! toOutput.holdsNewest (source.left, source.right, reader.getPosition()))
+        {
+            const int lead = toOutput.outputsFromHistory();
+            played = playPlain<false> (lead, source, pitchRatio, ended, frame);
+
+            if (ended || played < lead)
+                return played;
+
+            forwardReads -= lag;
+        }
+
+        // The next output reads the frame at `position` and is the one two frames before it.
+        const int position = reader.getPosition();
+        const int count = std::min (n - played, forwardReads);
+        const float* left = source.left + position - lag;
+        const float* right = source.right + position - lag;
+
+        if (count >= shortestSpan && toOutput.olderFramesFinite() && (source.finite || allFinite (left, right, count + lag)))
+        {
+            span (left, right, count, position + count);
+            reader.skipPlainForward (count);
+            toOutput.passFrames (source.left, source.right, position, count);
+            played += count;
+        }
+
+        if (played < n)
+            played += playPlain<false> (n - played, source, pitchRatio, ended, frame);
+
+        return played;
+    }
+
     // Frame the reader will read next, the layer's "read position".
     int getReadPosition() const noexcept { return reader.getPosition(); }
 
 private:
+    // Whether every value of left[0 .. count) and right[0 .. count) is finite: x * 0 is a zero for
+    // every finite x and NaN for the others, and a sum of zeros stays a zero.
+    static bool allFinite (const float* left, const float* right, int count) noexcept
+    {
+        using Lanes = float __attribute__ ((vector_size (16)));
+        Lanes sum {};
+        int k = 0;
+
+        for (; k + 4 <= count; k += 4)
+        {
+            Lanes l, r;
+            __builtin_memcpy (&l, left + k, sizeof (l));
+            __builtin_memcpy (&r, right + k, sizeof (r));
+            sum += l * 0.0f + r * 0.0f;
+        }
+
+        float rest = sum[0] + sum[1] + sum[2] + sum[3];
+
+        for (; k < count; ++k)
+            rest += left[k] * 0.0f + right[k] * 0.0f;
+
+        return rest == 0.0f;
+    }
+
     // The pad's "samplerate" 0..1 spreads the reduced rate over 4000 .. 44100 Hz.
     static float reducedRateFor (float amount) noexcept
     {

@@ -31,28 +31,52 @@ namespace
     }
 }
 
-KivVoice::KivVoice (const float* performanceBlock, const KivLayerEqMemory* eqMemory, int voiceIndex)
-    : performance (performanceBlock)
+KivVoice::KivVoice (const float* performanceBlock, const KivLayerEqMemory* groupEqMemory, int indexInGroup)
+    : performance (performanceBlock),
+      ownEqMemory (groupEqMemory == nullptr ? std::make_unique<KivLayerEqMemory> (1) : nullptr),
+      eqMemory (groupEqMemory != nullptr ? groupEqMemory : ownEqMemory.get()),
+      voiceIndex (groupEqMemory != nullptr ? indexInGroup : 0)
 {
     jassert (performanceBlock != nullptr);
 
-    if (eqMemory == nullptr)
-    {
-        ownEqMemory = std::make_unique<KivLayerEqMemory> (1);
-        eqMemory = ownEqMemory.get();
-        voiceIndex = 0;
-    }
-
-    for (int i = 0; i < numLayers; ++i)
-        layers[(size_t) i] = std::make_unique<VoiceSampleProvider> (performanceBlock, eqMemory->storageFor (voiceIndex, i));
+    // The seeds first, then the voice's own: the order of the C library's values every voice
+    // has always taken, so that seeded renders repeat.
+    for (auto& seeds : layerSeeds)
+        seeds = VoiceSampleProvider::drawSeeds();
 
     const int seed = std::rand();
     randomSeed = seed != 0 ? seed : 12;
 
+    if (ownEqMemory != nullptr)
+        for (int i = 0; i < numLayers; ++i)
+            makeLayer (i);
+
     setSampleRate (44100.0f);
 }
 
-KivVoice::~KivVoice() = default;
+KivVoice::~KivVoice()
+{
+    for (auto& layer : layers)
+        delete layer.load();
+}
+
+void KivVoice::makeLayer (int layer)
+{
+    if (! juce::isPositiveAndBelow (layer, numLayers) || hasLayer (layer))
+        return;
+
+    auto provider = std::make_unique<VoiceSampleProvider> (performance, eqMemory->storageFor (voiceIndex, layer),
+                                                           layerSeeds[(size_t) layer]);
+    // As a layer made with the voice starts; startLayer gives it the voice's rate if that moved
+    // meanwhile (the audio thread owns the rate, so it is not read here).
+    provider->setSampleRate (44100.0f);
+    layers[(size_t) layer].store (provider.release(), std::memory_order_release);
+}
+
+bool KivVoice::hasLayer (int layer) const noexcept
+{
+    return juce::isPositiveAndBelow (layer, numLayers) && layers[(size_t) layer].load (std::memory_order_acquire) != nullptr;
+}
 
 void deleteVoice (KivVoice* voice)
 {
@@ -64,7 +88,8 @@ void KivVoice::setSampleRate (float newSampleRate)
     sampleRate = newSampleRate;
 
     for (auto& layer : layers)
-        layer->setSampleRate (newSampleRate);
+        if (auto* provider = layer.load (std::memory_order_acquire))
+            provider->setSampleRate (newSampleRate);
 
     effects.setSampleRate (newSampleRate);
 }
@@ -232,8 +257,18 @@ bool KivVoice::startLayer (KivPad& pad, float randomTiming, float randomAnalog, 
     const bool soloedAway = anyMappingSolo && mapping.solo.load (std::memory_order_relaxed) < 0.5f;
     const bool muted = mapping.mute.load (std::memory_order_relaxed) >= 0.5f;
 
-    if (outsideVelocity || noSample || soloedAway || muted)
+    auto* provider = layers[(size_t) layer].load (std::memory_order_acquire);
+
+    // The engine makes a slot's layer before a sample can reach a mapping in that slot.
+    jassert (provider != nullptr || noSample);
+
+    if (outsideVelocity || noSample || soloedAway || muted || provider == nullptr)
         return false;
+
+    // A layer made after the voice's last rate change has never played (setSampleRate reaches
+    // every layer made before it): giving it the rate now allocates nothing.
+    if (provider->getSampleRate() != sampleRate)
+        provider->setSampleRate (sampleRate);
 
     VoiceSampleProvider::NoteStart noteStart;
     noteStart.note = current.note;
@@ -247,9 +282,8 @@ bool KivVoice::startLayer (KivPad& pad, float randomTiming, float randomAnalog, 
     noteStart.endFrame = endFrame;
     noteStart.isRegionPreview = isRegionPreview;
 
-    auto& provider = *layers[(size_t) layer];
-    provider.start (pad, mapping, noteStart);
-    activeLayers[(size_t) numActiveLayers++] = &provider;
+    provider->start (pad, mapping, noteStart);
+    activeLayers[(size_t) numActiveLayers++] = provider;
     return true;
 }
 

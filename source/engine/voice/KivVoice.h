@@ -8,6 +8,7 @@
 #include "model/KivKitShape.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class KivMapping;
@@ -36,8 +37,20 @@ public:
     // voice. The voice starts at 44.1 kHz. eqMemory: the voice group's memory for its layers' EQ
     // filters (which must outlive the voice), with the slots of voice voiceIndex; null for a voice
     // of its own, which then keeps them in memory of its own.
+    //
+    // A voice of its own makes all its layers at once. A voice of a group makes none: a layer
+    // takes about 2 KB, and a kit's thousand voices would hold eight each, most of them for
+    // mapping slots no pad fills; the engine makes a slot's layer (makeLayer) before any sample
+    // can reach a mapping in that slot.
     explicit KivVoice (const float* performance, const KivLayerEqMemory* eqMemory = nullptr, int voiceIndex = 0);
     ~KivVoice();
+
+    // Makes the layer that plays mappings in slot `layer` (their index in the pad), unless it is
+    // made already. Never on the audio thread: it allocates. The audio thread may render the voice
+    // meanwhile: the layer is whole before the voice can see it. Calls for one voice must not
+    // overlap (the engine makes layers under a lock of its own).
+    void makeLayer (int layer);
+    bool hasLayer (int layer) const noexcept;
 
     void setSampleRate (float newSampleRate);
 
@@ -106,7 +119,12 @@ private:
     float sampleRate = 44100.0f;
     // Only for a voice outside a voice group; before the layers, which keep their EQ filters in it.
     std::unique_ptr<KivLayerEqMemory> ownEqMemory;
-    std::array<std::unique_ptr<VoiceSampleProvider>, numLayers> layers;
+    const KivLayerEqMemory* eqMemory;
+    const int voiceIndex;
+    // Drawn when the voice is made, whenever the layers are made.
+    std::array<VoiceSampleProvider::Seeds, numLayers> layerSeeds;
+    // Owned; null until made. Written by makeLayer (release), read by the audio thread (acquire).
+    std::array<std::atomic<VoiceSampleProvider*>, numLayers> layers {};
     int32_t randomSeed;
 };
 

@@ -33,9 +33,11 @@ namespace
     }
 }
 
-KivVoiceGroupProcessor::KivVoiceGroupProcessor (const PadTable& kitPads, int group, const float* performance)
+KivVoiceGroupProcessor::KivVoiceGroupProcessor (const PadTable& kitPads, int group, const float* performance,
+                                                KivPad& chokePlaceholder)
     : pads (kitPads),
-      groupIndex (group)
+      groupIndex (group),
+      placeholderPad (chokePlaceholder)
 {
     // Seeded once on the thread that builds the engine; the C library's 0 would stick at 0.
     randomSeed = static_cast<int32_t> (std::rand());
@@ -56,6 +58,12 @@ void KivVoiceGroupProcessor::setSampleRate (float sampleRate)
 {
     for (auto& voice : voices)
         voice->setSampleRate (sampleRate);
+}
+
+void KivVoiceGroupProcessor::makeLayers (int layer)
+{
+    for (auto& voice : voices)
+        voice->makeLayer (layer);
 }
 
 void KivVoiceGroupProcessor::setPlayMode (int mode) noexcept

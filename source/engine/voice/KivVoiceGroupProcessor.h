@@ -41,8 +41,11 @@ public:
     using PadTable = std::array<KivPad*, KivKitShape::numPads>;
 
     /** Builds the 16 voices, each reading the engine's performance block, and clears the
-        round-robin state of the group and of every pad. */
-    KivVoiceGroupProcessor (const PadTable& kitPads, int groupIndex, const float* performance);
+        round-robin state of the group and of every pad. A choked voice fades out and then starts
+        chokePlaceholder, a pad that holds no sample and has no bus (it renders one sample of
+        silence into nothing and goes idle); every group of an engine can share one, since the
+        groups run on one audio thread and it never sounds. It outlives the group. */
+    KivVoiceGroupProcessor (const PadTable& kitPads, int groupIndex, const float* performance, KivPad& chokePlaceholder);
     ~KivVoiceGroupProcessor();
 
     KivVoiceGroupProcessor (const KivVoiceGroupProcessor&) = delete;
@@ -56,6 +59,10 @@ public:
     void prefaultEqBands (const KivMapping& mapping, int mappingIndex) noexcept;
 
     const KivLayerEqMemory& getEqMemory() const noexcept { return eqMemory; }
+
+    /** Makes every voice's layer for mapping slot `layer` (see KivVoice::makeLayer): never on the
+        audio thread, and never for one group on two threads at once. */
+    void makeLayers (int layer);
 
     /** 0 plays every pad of the note, 1 cycles through them, 2 (and any other value) picks one at
         random. Any thread. */
@@ -126,7 +133,6 @@ private:
     // Pad indices that answer the note being started; a kit has 64 pads.
     std::array<int, KivKitShape::numPads> matchedPads {};
 
-    // A choked voice fades out and then starts this pad: it holds no sample and has no bus, so the
-    // voice renders one sample of silence into nothing and goes idle.
-    KivPad placeholderPad;
+    // What a choked voice is handed (see the constructor).
+    KivPad& placeholderPad;
 };

@@ -165,6 +165,8 @@ public:
         const float* right = nullptr;
         int length = 0;
         int frames = 0;
+        // Every frame of the sample is finite (LoadedSample::allFramesFinite).
+        bool finite = false;
     };
 
     // Whether the run can read plainly: there is a sample to read (read would not return at
@@ -186,6 +188,7 @@ public:
         source.right = settings.sample->right.size() >= frames ? settings.sample->right.begin() : source.left;
         source.length = settings.length;
         source.frames = frames;
+        source.finite = settings.sample->allFramesFinite;
         return true;
     }
 
@@ -243,6 +246,10 @@ public:
         right = source.right[position] + 0.0f;
         ++position;
     }
+
+    // count reads of readPlainForward, all counted by plainForwardReads, whose frames the caller
+    // takes from the source itself.
+    void skipPlainForward (int count) noexcept { position += count; }
 
 private:
     static constexpr float twoToMinus31 = 4.656612873077393e-10f;

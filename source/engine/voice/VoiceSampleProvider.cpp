@@ -44,11 +44,20 @@ juce::Array<EqSetting>& VoiceSampleProvider::withLayerBands (juce::Array<EqSetti
     return layerBands;
 }
 
-VoiceSampleProvider::VoiceSampleProvider (const float* performanceBlock, LayerEq::Storage eqStorage)
+VoiceSampleProvider::Seeds VoiceSampleProvider::drawSeeds() noexcept
+{
+    Seeds seeds;
+    seeds.lfo = std::rand();
+    seeds.crusher = std::rand();
+    seeds.reader = std::rand();
+    return seeds;
+}
+
+VoiceSampleProvider::VoiceSampleProvider (const float* performanceBlock, LayerEq::Storage eqStorage, const Seeds& seeds)
     : performance (performanceBlock),
       layerId (lowBitsOf (this)),
-      lfo (std::rand()),
-      stream (std::rand(), std::rand()),
+      lfo (seeds.lfo),
+      stream (seeds.reader, seeds.crusher),
       matrix (performanceBlock, lowBitsOf (this)),
       eq (withLayerBands (bands), eqStorage)
 {
@@ -527,6 +536,55 @@ int VoiceSampleProvider::renderRun (float* sumLeft, float* sumRight, int n, bool
     return i;
 }
 
+template <bool normalize>
+void VoiceSampleProvider::addHeldSpan (float* sumLeft, float* sumRight, const float* left, const float* right, int count,
+                                       float normalizeGain, float heldLeft, float heldRight) noexcept
+{
+    // Per frame as the held loop forms it: (frame + 0) [x normalisation] x held gain, flushed,
+    // added to the sum; four frames to a vector.
+    using Lanes = KivDenormals::Lanes;
+    const Lanes gainLeft { heldLeft, heldLeft, heldLeft, heldLeft };
+    const Lanes gainRight { heldRight, heldRight, heldRight, heldRight };
+    const Lanes normalizing { normalizeGain, normalizeGain, normalizeGain, normalizeGain };
+    int k = 0;
+
+    for (; k + 4 <= count; k += 4)
+    {
+        Lanes l, r, sl, sr;
+        __builtin_memcpy (&l, left + k, sizeof (l));
+        __builtin_memcpy (&r, right + k, sizeof (r));
+        __builtin_memcpy (&sl, sumLeft + k, sizeof (sl));
+        __builtin_memcpy (&sr, sumRight + k, sizeof (sr));
+        l += 0.0f;
+        r += 0.0f;
+
+        if constexpr (normalize)
+        {
+            l *= normalizing;
+            r *= normalizing;
+        }
+
+        sl += KivDenormals::flush (l * gainLeft);
+        sr += KivDenormals::flush (r * gainRight);
+        __builtin_memcpy (sumLeft + k, &sl, sizeof (sl));
+        __builtin_memcpy (sumRight + k, &sr, sizeof (sr));
+    }
+
+    for (; k < count; ++k)
+    {
+        float l = left[k] + 0.0f, r = right[k] + 0.0f;
+
+        if constexpr (normalize)
+        {
+            l *= normalizeGain;
+            r *= normalizeGain;
+        }
+
+        sumLeft[k] += KivDenormals::flush (l * heldLeft);
+        sumRight[k] += KivDenormals::flush (r * heldRight);
+    }
+}
+
 template <bool looping, bool normalize>
 int VoiceSampleProvider::renderPlainRun (float* sumLeft, float* sumRight, int n, bool gate, const PlainRun& run,
                                          int& shownPosition) noexcept
@@ -616,7 +674,27 @@ int VoiceSampleProvider::renderPlainRun (float* sumLeft, float* sumRight, int n,
             }
         };
 
-        return stream.playPlain<looping> (n - first, run.source, run.pitchRatio, ended, frame);
+        if constexpr (held && ! looping)
+        {
+            // Stretches of the sample at the output rate are added as they stand, four frames at a
+            // time: the same products and sums, lane by lane, and the LFO's steps in one go.
+            auto span = [&] (const float* left, const float* right, int count, int readPosition) noexcept
+            {
+                addHeldSpan<normalize> (sumLeft + i, sumRight + i, left, right, count, normalizeGain, heldLeft, heldRight);
+
+                if (lfoSteady)
+                    lfoPhase = KivLfo::steadySteps (lfoPhase, lfoIncrement, count);
+
+                lastPosition = readPosition;
+                i += count;
+            };
+
+            return stream.playPlainSpans (n - first, run.source, run.pitchRatio, ended, frame, span);
+        }
+        else
+        {
+            return stream.playPlain<looping> (n - first, run.source, run.pitchRatio, ended, frame);
+        }
     };
 
     played = sustained ? play (std::true_type {}) : play (std::false_type {});

@@ -55,13 +55,28 @@ public:
         bool isRegionPreview = false;
     };
 
+    // The seeds of the layer's noise generators: the LFO's (sample-and-hold, noise), the reader's
+    // (jitter) and the bit crusher's (dither).
+    struct Seeds
+    {
+        int32_t lfo = 0;
+        int32_t reader = 0;
+        int32_t crusher = 0;
+    };
+
+    // Three values of the C library's rand(), in the order the layers have always taken them (the
+    // LFO's, the crusher's, the reader's): a voice that draws its layers' seeds up front and makes
+    // the layers later plays with the very noise of one that made them at once.
+    static Seeds drawSeeds() noexcept;
+
     // performance: the engine's performance block (see KivPerformanceBlock). eqStorage: where the
     // layer's EQ makes a band's filter when the band is first in use (see KivLayerEqMemory).
-    VoiceSampleProvider (const float* performance, KivLayerEqMemory::LayerEq::Storage eqStorage);
+    VoiceSampleProvider (const float* performance, KivLayerEqMemory::LayerEq::Storage eqStorage, const Seeds& seeds);
     virtual ~VoiceSampleProvider();
 
     // Allocates only when the layer already holds a comb filter, whose delay lines follow the rate.
     void setSampleRate (float sampleRate);
+    float getSampleRate() const noexcept { return hostRate; }
 
     // Starts the layer on the mapping; the caller has checked that the mapping can play.
     void start (KivPad& pad, KivMapping& mapping, const NoteStart& noteStart) noexcept;
@@ -149,6 +164,12 @@ private:
     template <bool looping, bool normalize>
     int renderPlainRun (float* sumLeft, float* sumRight, int n, bool gate, const PlainRun& run,
                         int& shownPosition) noexcept;
+
+    // What a held plain run adds for count frames of the sample as they stand (see
+    // KivSampleStream::playPlainSpans): each frame's product with the held gains, flushed.
+    template <bool normalize>
+    static void addHeldSpan (float* sumLeft, float* sumRight, const float* left, const float* right, int count,
+                             float normalizeGain, float heldLeft, float heldRight) noexcept;
 
     // What a staged run (any other run whose matrix reads no spline envelope) works with, fixed
     // for the run.

@@ -160,6 +160,7 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
     switch (step)
     {
         case Step::done:
+            sample->markFiniteFrames();
             return { Status::loaded, std::move (sample) };
 
         case Step::stopped:

@@ -1,5 +1,7 @@
 #include "model/samples/LoadedSample.h"
 
+#include <cmath>
+
 bool LoadedSample::matches (const LoadedSample& wanted) const noexcept
 {
     if (path != wanted.path || stretched != wanted.stretched
@@ -14,4 +16,16 @@ bool LoadedSample::matches (const LoadedSample& wanted) const noexcept
         && grainSize == wanted.grainSize
         && offlinePitch == wanted.offlinePitch
         && preserveFormant == wanted.preserveFormant;
+}
+
+void LoadedSample::markFiniteFrames() noexcept
+{
+    // x * 0 is a zero for every finite x and NaN for the others; a sum of zeros stays a zero.
+    float sum = 0.0f;
+
+    for (const auto* channel : { &left, &right })
+        for (auto value : *channel)
+            sum += value * 0.0f;
+
+    allFramesFinite = sum == 0.0f;
 }

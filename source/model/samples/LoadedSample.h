@@ -16,6 +16,9 @@ struct LoadedSample
     float offlinePitch = 0.0f;
     float peak = 0.0f;
     bool preserveFormant = false;
+    // Every value of both channels is finite, as markFiniteFrames found it; false when unknown.
+    // Voices play a finite sample at the output rate without looking at its frames again.
+    bool allFramesFinite = false;
     juce::String path;
     juce::String errorText;
 
@@ -28,6 +31,10 @@ struct LoadedSample
 
     // Frames of the sample: the size of the left channel.
     int getLength() const noexcept { return left.size(); }
+
+    // Looks at every value once and sets allFramesFinite. On the thread that makes the sample,
+    // before any mapping points at it.
+    void markFiniteFrames() noexcept;
 
     // True when this entry was made from the same file with the same processing as the one
     // asked for, so that it can be shared instead of decoded again. The stretch settings count

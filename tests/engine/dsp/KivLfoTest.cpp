@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <vector>
 
 namespace
@@ -266,5 +268,47 @@ TEST (KivLfo, StepsTakenTogetherLeaveTheStateOfSingleSteps)
         }
 
         EXPECT_EQ (single.nextValue (c.waveform, c.rateHz, c.delay), together.nextValue (c.waveform, c.rateHz, c.delay));
+    }
+}
+
+// The steps a run takes at once give the phase that stepping one at a time gives, bit for bit:
+// increments from the slowest rate at the highest output rate to a whole cycle per step, halfway
+// cases, phases at 0, in every binade below 1, just under 1, subnormal and out of range.
+TEST (KivLfo, SteadyStepsInOneGoGiveThePhaseOfSteppingOneByOne)
+{
+    std::vector<float> increments { 0.1f / 192000.0f, 0.1f / 44100.0f, 4.4f / 44100.0f, 60.0f / 48000.0f,
+                                    0.25f, 0.5f, 0.999999f, 1.0f, 0.0f, std::ldexp (1.0f, -25),
+                                    std::ldexp (3.0f, -25), std::ldexp (1.0f, -24) * 1.5f, std::ldexp (5.0f, -30) };
+    std::vector<float> phases { 0.0f, 1.0e-40f, 1.0e-30f, std::ldexp (1.0f, -20), 0.1f, 0.25f, 0.4999999f, 0.5f,
+                                0.75f, std::nextafter (1.0f, 0.0f), 1.0f, 1.5f, -0.25f, std::nanf ("") };
+    const size_t chosenIncrements = increments.size();
+
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> unit (0.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent (0, 30);
+    for (int i = 0; i < 200; ++i)
+    {
+        increments.push_back (std::ldexp (unit (random), -exponent (random) % 24));
+        phases.push_back (unit (random) * (i % 2 == 0 ? 1.0f : std::ldexp (1.0f, -exponent (random))));
+    }
+
+    for (size_t i = 0; i < increments.size(); ++i)
+    {
+        // Every phase with the chosen increments, a spread of them with the random ones.
+        for (size_t j = 0; j < phases.size(); j += (i < chosenIncrements ? 1 : 17))
+        {
+            const float increment = increments[i], start = phases[j];
+
+            for (const int count : { 0, 1, 2, 127, 5000 })
+            {
+                float expected = start;
+                for (int k = 0; k < count; ++k)
+                    expected = KivLfo::steadyStep (expected, increment);
+
+                const float got = KivLfo::steadySteps (start, increment, count);
+                ASSERT_EQ (std::memcmp (&got, &expected, sizeof (float)), 0)
+                    << "phase " << start << " increment " << increment << " count " << count << ": " << got << " vs " << expected;
+            }
+        }
     }
 }

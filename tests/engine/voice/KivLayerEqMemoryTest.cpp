@@ -87,6 +87,14 @@ TEST (KivLayerEqMemory, AVoiceGroupTouchesOnlyThePagesOfTheBandsItPlays)
             others.push_back (std::make_unique<KivVoice> (rig.performance, &memory, v));
     rig.voice = std::make_unique<KivVoice> (rig.performance, &memory, 5);
 
+    // As the engine makes a group's layers for the slots its kit fills.
+    for (int m = 0; m < 3; ++m)
+    {
+        for (auto& voice : others)
+            voice->makeLayer (m);
+        rig.voice->makeLayer (m);
+    }
+
     for (auto& voice : others)
         voice->setSampleRate (48000.0f);
     rig.voice->setSampleRate (48000.0f);

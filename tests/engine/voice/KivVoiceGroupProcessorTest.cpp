@@ -57,7 +57,10 @@ namespace
 
             for (int g = 0; g < numGroups; ++g)
             {
-                groups.push_back (std::make_unique<KivVoiceGroupProcessor> (table, g, performance.data()));
+                groups.push_back (std::make_unique<KivVoiceGroupProcessor> (table, g, performance.data(), chokePlaceholder));
+                // As the engine does before a sample reaches a mapping of the slot.
+                for (int slot = 0; slot < KivKitShape::mappingsPerPad; ++slot)
+                    groups.back()->makeLayers (slot);
                 groups.back()->setSampleRate (testRate);
                 // As the engine does at its construction: the stored limit always differs from the
                 // initial 16, so the first note event frees all voices.
@@ -197,6 +200,7 @@ namespace
         }
 
         std::array<float, KivPerformanceBlock::size> performance {};
+        KivPad chokePlaceholder;
         std::vector<std::unique_ptr<KivVoiceGroupProcessor>> groups;
         std::vector<KivVoice*> engineVoices;
         std::vector<std::unique_ptr<LoadedSample>> samples;

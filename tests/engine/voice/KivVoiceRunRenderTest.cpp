@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <limits>
 
 namespace
 {
@@ -42,6 +44,34 @@ namespace
     };
 
     void PrintTo (const RunCase& c, std::ostream* os) { *os << c.name; }
+
+    // Bit for bit, so that a NaN compares too; -1 when every sample is the same.
+    int firstDifferenceOf (const std::vector<float>& left, const std::vector<float>& right,
+                           const std::vector<float>& expectedLeft, const std::vector<float>& expectedRight)
+    {
+        for (size_t i = 0; i < left.size(); ++i)
+            if (std::memcmp (&left[i], &expectedLeft[i], sizeof (float)) != 0
+                || std::memcmp (&right[i], &expectedRight[i], sizeof (float)) != 0)
+                return (int) i;
+
+        return -1;
+    }
+
+    double finiteEnergyOf (const std::vector<float>& samples)
+    {
+        double energy = 0.0;
+        for (float v : samples)
+            if (std::isfinite (v))
+                energy += (double) v * v;
+        return energy;
+    }
+
+    // A held note: the amplitude envelope reaches its sustain level at once and stays there.
+    void hold (KivMapping& mapping)
+    {
+        mapping.ampsustain = 1.0f;
+        mapping.ampdecay = 0.1f;
+    }
 
     class KivVoiceRunRender : public ::testing::TestWithParam<RunCase>
     {
@@ -105,22 +135,66 @@ TEST_P (KivVoiceRunRender, RunsGiveTheSamplesOfTheSampleBySampleRender)
         done += length;
     }
 
-    int firstDifference = -1;
-    for (int i = 0; i < renderLength && firstDifference < 0; ++i)
-        if (left[(size_t) i] != expectedLeft[(size_t) i] || right[(size_t) i] != expectedRight[(size_t) i])
-            firstDifference = i;
-
+    const int firstDifference = firstDifferenceOf (left, right, expectedLeft, expectedRight);
     EXPECT_EQ (firstDifference, -1) << "first differing sample; left " << left[(size_t) std::max (0, firstDifference)]
                                     << " instead of " << expectedLeft[(size_t) std::max (0, firstDifference)];
-
-    double energy = 0.0;
-    for (float v : expectedLeft)
-        energy += (double) v * v;
-    EXPECT_GT (energy, 1.0) << "the case renders sound";
+    EXPECT_GT (finiteEnergyOf (expectedLeft), 1.0) << "the case renders sound";
 }
 
 INSTANTIATE_TEST_SUITE_P (Stages, KivVoiceRunRender, ::testing::Values (
     RunCase { "DefaultPad", [] (VoiceRig& r) { r.load (hit (9000)); } },
+    RunCase { "HeldAtTheOutputRate", [] (VoiceRig& r)
+              {
+                  r.load (hit (20000));
+                  hold (r.mapping());
+                  r.mapping().lforate = 0.45f;
+              } },
+    RunCase { "HeldNormalisedMonoWithSilenceAndNegativeZeros", [] (VoiceRig& r)
+              {
+                  auto sample = VoiceTestSamples::make (9000, [] (int i)
+                  {
+                      if (i % 1000 < 150)
+                          return i % 3 == 0 ? -0.0f : 0.0f;
+                      return 0.6f * std::sin (0.03f * (float) i);
+                  });
+                  sample->right.clear();
+                  r.load (std::move (sample));
+                  hold (r.mapping());
+                  r.mapping().normalizesample = 1.0f;
+                  r.mapping().pan = 0.8f;
+              } },
+    RunCase { "HeldThroughFramesThatAreNotFinite", [] (VoiceRig& r)
+              {
+                  auto sample = hit (11000);
+                  sample->left.set (700, std::numeric_limits<float>::infinity());
+                  sample->right.set (2300, std::numeric_limits<float>::quiet_NaN());
+                  sample->left.set (4100, -std::numeric_limits<float>::infinity());
+                  sample->left.set (8000, std::numeric_limits<float>::quiet_NaN());
+                  r.load (std::move (sample));
+                  hold (r.mapping());
+              } },
+    RunCase { "HeldSampleTheReaderFoundFinite", [] (VoiceRig& r)
+              {
+                  auto sample = hit (9000);
+                  sample->markFiniteFrames();
+                  r.load (std::move (sample));
+                  hold (r.mapping());
+                  r.mapping().normalizesample = 1.0f;
+              } },
+    RunCase { "HeldShortSampleEndsWithinARun", [] (VoiceRig& r)
+              {
+                  r.load (hit (1400));
+                  hold (r.mapping());
+                  r.mapping().end = 0.93f;
+                  r.mapping().lfowaveform = 3;
+                  r.mapping().lforate = 1.0f;
+              } },
+    RunCase { "HeldWhileAStartDelayRunsOut", [] (VoiceRig& r)
+              {
+                  r.load (hit (9000));
+                  hold (r.mapping());
+                  r.mapping().delay = 0.03f;
+              } },
     RunCase { "PlainPitchedLoop", [] (VoiceRig& r)
               {
                   r.load (hit (5000, 48000.0f));
@@ -323,3 +397,63 @@ INSTANTIATE_TEST_SUITE_P (Stages, KivVoiceRunRender, ::testing::Values (
                   r.mapping (1).volume = 0.35f;
               } }),
     [] (const ::testing::TestParamInfo<RunCase>& info) { return std::string (info.param.name); });
+
+// A free-running LFO goes on, note after note, from where the last note left it. A held note at the
+// output rate takes its steps a stretch at a time (nothing reads them then); the next note, whose
+// matrix reads the LFO, must find the phase that stepping frame by frame gives, bit for bit.
+TEST (KivVoiceRunRenderLfo, AFreeRunningLfoGoesOnFromWhereAHeldNoteLeftIt)
+{
+    constexpr int noteLength = 4000;
+    const int runs[] { 200, 128, 57, 128, 300, 3 };
+
+    auto setUp = [] (VoiceRig& rig)
+    {
+        rig.load (hit (noteLength + 1000));
+        hold (rig.mapping());
+        rig.mapping().lfowaveform = 1;
+        rig.mapping().lforate = 0.37f;
+        rig.mapping().lfotrigger = 0.0f;
+    };
+
+    VoiceRig bySampleRig, byRunRig;
+    setUp (bySampleRig);
+    setUp (byRunRig);
+    std::srand (5);
+    bySampleRig.makeVoice (44100.0f);
+    std::srand (5);
+    byRunRig.makeVoice (44100.0f);
+
+    std::vector<float> expectedLeft (2 * noteLength), expectedRight (2 * noteLength);
+    std::vector<float> left (2 * noteLength), right (2 * noteLength);
+    byRunRig.pad.outputLeft = left.data();
+    byRunRig.pad.outputRight = right.data();
+
+    for (int note = 0; note < 2; ++note)
+    {
+        // The second note reads the LFO: it pans.
+        for (auto* rig : { &bySampleRig, &byRunRig })
+        {
+            slot (rig->mapping(), 0, note == 0 ? 0 : 4, note == 0 ? 0 : 2, note == 0 ? 0.0f : 0.9f);
+            rig->voice->queueNote (&rig->pad, rig->pad.midikey.load(), 120, false);
+        }
+
+        const int from = note * noteLength;
+
+        for (int i = from; i < from + noteLength; ++i)
+        {
+            const auto frame = bySampleRig.step();
+            expectedLeft[(size_t) i] = frame.left;
+            expectedRight[(size_t) i] = frame.right;
+        }
+
+        for (int done = from, r = 0; done < from + noteLength; ++r)
+        {
+            const int length = std::min (runs[r % std::size (runs)], from + noteLength - done);
+            byRunRig.voice->renderIntoPad (done, length);
+            done += length;
+        }
+    }
+
+    EXPECT_EQ (firstDifferenceOf (left, right, expectedLeft, expectedRight), -1);
+    EXPECT_GT (finiteEnergyOf (expectedLeft), 1.0);
+}

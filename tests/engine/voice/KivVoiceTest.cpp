@@ -9,6 +9,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -441,6 +442,7 @@ TEST (KivVoice, NotesThatMakeEqBandsMakeNoHeapOperations)
     useEveryStage (rig);
     KivLayerEqMemory memory (1);
     rig.voice = std::make_unique<KivVoice> (rig.performance, &memory, 0);
+    rig.voice->makeLayer (0);
     rig.voice->setSampleRate (44100.0f);
 
     // Where layer 0's filters of bands 1 and 4 go; nothing has touched them yet.
@@ -536,4 +538,62 @@ TEST (KivVoice, ExtremeRateRatiosRenderFiniteOutput)
         EXPECT_GT (peak, 0.1f) << c.name;
         EXPECT_LT (peak, 1.0f) << c.name;
     }
+}
+
+// A voice of a group makes its layers only when the engine asks for their slots, maybe long after
+// other voices and groups have drawn from the C library's generator; its layers' noise (jitter,
+// dither, the LFO's sample-and-hold) must still be that of a voice that made them at once, and a
+// layer made after the voice moved to another rate plays at that rate.
+TEST (KivVoice, LayersMadeLaterPlayAsLayersMadeWithTheVoice)
+{
+    auto setUp = [] (VoiceRig& rig)
+    {
+        rig.pad.numMappings = 2;
+        for (int m = 0; m < 2; ++m)
+        {
+            rig.load (VoiceTestSamples::sine (6000, 310.0f * (float) (m + 1), 0.8f, 44100.0f), m);
+            rig.mapping (m).lfowaveform = KivLfo::sampleAndHold;
+            rig.mapping (m).lforate = 0.7f;
+        }
+        rig.pad.jitter = 0.6f;
+        rig.pad.bitenabled = 1.0f;
+        rig.pad.bit = 0.3f;
+        rig.mapping (0).matrixsource[0] = 4;        // the LFO
+        rig.mapping (0).matrixdestination[0] = 3;   // moves the pitch
+        rig.mapping (0).matrixintensity[0] = 0.6f;
+    };
+
+    constexpr float rate = 48000.0f;
+    constexpr int frames = 5000;
+
+    VoiceRig atOnce;
+    setUp (atOnce);
+    std::srand (4242);
+    const auto expected = atOnce.play (frames, 110, rate);
+
+    VoiceRig later;
+    setUp (later);
+    KivLayerEqMemory memory (1);
+    std::srand (4242);
+    later.voice = std::make_unique<KivVoice> (later.performance, &memory, 0);
+    later.voice->setSampleRate (rate);
+
+    // Other voices and groups take their values meanwhile.
+    for (int i = 0; i < 100; ++i)
+        std::rand();
+
+    for (int m = 0; m < 2; ++m)
+        later.voice->makeLayer (m);
+
+    later.voice->queueNote (&later.pad, later.pad.midikey.load(), 110, false);
+    const auto rendered = later.run (frames);
+
+    double energy = 0.0;
+    for (int i = 0; i < frames; ++i)
+    {
+        ASSERT_EQ (rendered[(size_t) i].left, expected[(size_t) i].left) << "frame " << i;
+        ASSERT_EQ (rendered[(size_t) i].right, expected[(size_t) i].right) << "frame " << i;
+        energy += (double) expected[(size_t) i].left * expected[(size_t) i].left;
+    }
+    EXPECT_GT (energy, 1.0) << "both voices sound";
 }

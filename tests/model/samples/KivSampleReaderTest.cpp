@@ -117,6 +117,7 @@ TEST_F (KivSampleReaderTest, DecodesEveryLosslessFormatIntoTwoChannels)
 
         EXPECT_EQ (sample.peak, largestValue (sample)) << c.name;
         EXPECT_NEAR (sample.peak, source.getMagnitude (0, n), 0.01f) << c.name;
+        EXPECT_TRUE (sample.allFramesFinite) << c.name << ": voices need not look at its frames again";
     }
 }
 
