@@ -335,7 +335,14 @@ void Params::resetPad (IKivSampler& sampler, int pad, bool respectLock)
 
     for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
     {
-        setSamplePath (pad, mapping, {}, false, true, false, false);
+        // One "Load Sample!" a pad, with its last clear, instead of one a mapping: nothing else is
+        // sent on the sampler in between, and listeners read the pad as it is when the message
+        // arrives, so the other seven only cost. They cost much: JUCE's broadcaster posts one
+        // message per listener, the open editor has about 140, and its Linux message queue takes
+        // each message off the front of an array, so a kit load's 512 clears (about 70 000
+        // messages) kept the message thread busy for half a second, much longer under sanitizers.
+        const bool lastOfThePad = mapping == KivKitShape::mappingsPerPad - 1;
+        setSamplePath (pad, mapping, {}, false, lastOfThePad, false, false);
 
         auto& target = live.mappings[mapping];
         target.slicePoints.clear();

@@ -210,8 +210,16 @@ TEST (KivPadEditorPage, SwitchingPadsRebindsTheStripAndLeavesNoListenerBehind)
     const auto listened = notifier.getNumListenedParameters();
     ASSERT_GT (listened, 0);
 
+    // A user's clicks come with the message loop running between them; a thousand switches without
+    // it would only pile up the listeners' messages in JUCE's queue, which grows slow past a few
+    // thousand.
     for (int i = 0; i < 1000; ++i)
+    {
         grid.padSelected (i % 64);
+
+        if (i % 64 == 63)
+            KivEditorTestRig::deliverPending();
+    }
 
     EXPECT_EQ (notifier.getNumListenedParameters(), listened);
     grid.padSelected (7);

@@ -584,7 +584,7 @@ namespace
             auto* path = samplePathOf (params, 17, mapping);
             EXPECT_TRUE (path->path.isEmpty());
             EXPECT_FALSE (path->readMetaData);
-            EXPECT_TRUE (path->notify);
+            EXPECT_EQ (path->notify, mapping == 7) << "one notice a pad, with its last clear";
             EXPECT_FALSE (path->purgeUnused);
 
             const auto& m = live.mappings[mapping];

@@ -1,3 +1,4 @@
+#include "model/KivConstants.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/ActionMessageLog.h"
 #include "support/KivCoreRig.h"
@@ -94,6 +95,24 @@ TEST_F (KivPresets, UndoAndRedoSayWhatTheyDidEvenWithAnEmptyHistory)
     rig.core->redo();
     EXPECT_TRUE (log.waitFor ("undo"));
     EXPECT_TRUE (log.waitFor ("redo"));
+}
+
+// A kit load clears all 512 mappings, and the open editor has about 140 listeners on the sampler,
+// each sent its own message for every "Load Sample!": one a mapping flooded the message thread.
+TEST_F (KivPresets, TheInitPresetAnnouncesEachClearedPadOnceNotEachMapping)
+{
+    for (int mapping = 0; mapping < 8; ++mapping)
+        params().setSamplePath (9, mapping, "/gone/hit" + juce::String (mapping) + ".wav", false, false, false, false);
+
+    ActionMessageLog log (rig.core->getSampler());
+    rig.core->loadInitPreset (false);
+
+    // "PresetChanged" is sent after the pads are reset, so everything sent before it has arrived.
+    ASSERT_TRUE (log.waitFor (KivConstants::Message::presetChanged));
+    EXPECT_EQ (log.countOf (KivConstants::Message::loadSample), 64);
+
+    for (int mapping = 0; mapping < 8; ++mapping)
+        EXPECT_TRUE (params().getRequestedSamplePath (9, mapping).isEmpty());
 }
 
 TEST_F (KivPresets, ThePresetFolderIsTheCurrentPresetsFolderOrTheMusicFolder)
