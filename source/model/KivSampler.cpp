@@ -73,7 +73,7 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
         clearMappingSample (pad, mapping);
 
         if (notify)
-            sendActionMessage (KivConstants::Message::loadSample);
+            clearedMappingNotice.send();
 
         return;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "interfaces/IKivSampler.h"
+#include "model/KivCoalescedMessage.h"
+#include "model/KivConstants.h"
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/ViewState.h"
@@ -158,6 +160,10 @@ private:
         bool asked = false;
     };
     std::array<std::array<RequestedPath, KivKitShape::mappingsPerPad>, KivKitShape::numPads> requestedPaths;
+
+    // The "Load Sample!" of a cleared mapping: a kit load, a pad copy or a chromatic run clears
+    // hundreds in one go, and one message reaching every listener after the run tells them all.
+    KivCoalescedMessage clearedMappingNotice { *this, KivConstants::Message::loadSample };
 
     // Open (signalled) unless a test holds the loading jobs: a passing job only takes the
     // event's mutex once, next to a file read, and the audio thread never touches it.

@@ -98,8 +98,8 @@ TEST_F (KivPresets, UndoAndRedoSayWhatTheyDidEvenWithAnEmptyHistory)
 }
 
 // A kit load clears all 512 mappings, and the open editor has about 140 listeners on the sampler,
-// each sent its own message for every "Load Sample!": one a mapping flooded the message thread.
-TEST_F (KivPresets, TheInitPresetAnnouncesEachClearedPadOnceNotEachMapping)
+// each posted its own message for every "Load Sample!": one a mapping flooded the message thread.
+TEST_F (KivPresets, TheInitPresetsClearsOnTheMessageThreadAreAnnouncedOnce)
 {
     for (int mapping = 0; mapping < 8; ++mapping)
         params().setSamplePath (9, mapping, "/gone/hit" + juce::String (mapping) + ".wav", false, false, false, false);
@@ -109,7 +109,7 @@ TEST_F (KivPresets, TheInitPresetAnnouncesEachClearedPadOnceNotEachMapping)
 
     // "PresetChanged" is sent after the pads are reset, so everything sent before it has arrived.
     ASSERT_TRUE (log.waitFor (KivConstants::Message::presetChanged));
-    EXPECT_EQ (log.countOf (KivConstants::Message::loadSample), 64);
+    EXPECT_EQ (log.countOf (KivConstants::Message::loadSample), 1);
 
     for (int mapping = 0; mapping < 8; ++mapping)
         EXPECT_TRUE (params().getRequestedSamplePath (9, mapping).isEmpty());
