@@ -13,7 +13,8 @@
 #             selection options above may not, since ctest keeps only the last of each
 #
 # sanitize (build/sanitize): every test program and the plug-in modules, built with AddressSanitizer
-#   and UndefinedBehaviorSanitizer at the same optimisation as a release, and every entry run there:
+#   and UndefinedBehaviorSanitizer (the product at the same optimisation as a release, the test
+#   programs' own sources at -Og, for half their compile time), and every entry run there:
 #   the unit tests (reads of freed or foreign memory from damaged kits, samples and racing loads,
 #   which a plain run can miss), the editor tests in process (an editor's life leaves nothing
 #   behind, and no timer of it touches freed memory), the screenshots, the module and CLAP tests
