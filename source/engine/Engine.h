@@ -2,6 +2,7 @@
 
 #include "engine/KivPerformanceBlock.h"
 #include "engine/params/KivMidiMap.h"
+#include "engine/voice/KivVoiceGroups.h"
 #include "interfaces/IProgramSelector.h"
 #include "model/KivKitShape.h"
 
@@ -156,7 +157,7 @@ public:
         which refer to it. */
     std::unique_ptr<KivPad> chokePlaceholder;
 
-    std::array<std::unique_ptr<KivVoiceGroupProcessor>, KivKitShape::numVoiceGroups> voiceGroups;
+    KivVoiceGroups voiceGroups;
 
     /** The sounding voices of all groups; audio thread only. */
     juce::Array<KivVoice*> activeVoices;

@@ -4,7 +4,7 @@
 #include "interfaces/IKivSampler.h"
 #include "model/KivPad.h"
 
-KivEqPrefaulter::KivEqPrefaulter (IKivSampler& samplerToUse, const VoiceGroups& groups)
+KivEqPrefaulter::KivEqPrefaulter (IKivSampler& samplerToUse, const KivVoiceGroups& groups)
     : sampler (samplerToUse),
       voiceGroups (groups)
 {

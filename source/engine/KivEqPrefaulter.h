@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KivEqEditSequence.h"
+#include "engine/voice/KivVoiceGroups.h"
 #include "model/KivKitShape.h"
 
 #include <array>
@@ -8,7 +9,6 @@
 #include <memory>
 
 class IKivSampler;
-class KivVoiceGroupProcessor;
 
 /*  Keeps the voice groups' EQ filter memory resident for the bands the kit uses, so that the audio
     thread, which makes a layer's band filter the first time the band is used, normally writes to
@@ -28,10 +28,9 @@ class KivVoiceGroupProcessor;
 class KivEqPrefaulter : private KivEqEditSequence::Observer
 {
 public:
-    using VoiceGroups = std::array<std::unique_ptr<KivVoiceGroupProcessor>, KivKitShape::numVoiceGroups>;
 
     // Observes the edits of every mapping of the sampler's pads from now on.
-    KivEqPrefaulter (IKivSampler& sampler, const VoiceGroups& voiceGroups);
+    KivEqPrefaulter (IKivSampler& sampler, const KivVoiceGroups& voiceGroups);
     ~KivEqPrefaulter() override;
 
     KivEqPrefaulter (const KivEqPrefaulter&) = delete;
@@ -53,7 +52,7 @@ private:
     void prefaultPad (int pad, int group) noexcept;
 
     IKivSampler& sampler;
-    const VoiceGroups& voiceGroups;
+    const KivVoiceGroups& voiceGroups;
     // Per pad, the voice group its mappings were last all made resident in; -1 before the first
     // time. Written by the thread that prepares and by the message thread.
     std::array<std::atomic<int>, KivKitShape::numPads> groupOfPad;

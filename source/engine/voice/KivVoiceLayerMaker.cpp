@@ -4,7 +4,7 @@
 #include "interfaces/IKivSampler.h"
 #include "model/KivPad.h"
 
-KivVoiceLayerMaker::KivVoiceLayerMaker (IKivSampler& samplerToUse, const VoiceGroups& groups)
+KivVoiceLayerMaker::KivVoiceLayerMaker (IKivSampler& samplerToUse, const KivVoiceGroups& groups)
     : sampler (samplerToUse),
       voiceGroups (groups)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interfaces/IKivVoiceLayers.h"
+#include "engine/voice/KivVoiceGroups.h"
 #include "model/KivKitShape.h"
 
 #include <array>
@@ -9,7 +10,6 @@
 #include <mutex>
 
 class IKivSampler;
-class KivVoiceGroupProcessor;
 
 /*  Makes the voice groups' layers for a mapping slot when the kit first needs it: a slot's layers,
     in every voice of every group, once any pad's mapping in that slot is to get a sample. An
@@ -24,9 +24,8 @@ class KivVoiceGroupProcessor;
 class KivVoiceLayerMaker : public IKivVoiceLayers
 {
 public:
-    using VoiceGroups = std::array<std::unique_ptr<KivVoiceGroupProcessor>, KivKitShape::numVoiceGroups>;
 
-    KivVoiceLayerMaker (IKivSampler& sampler, const VoiceGroups& voiceGroups);
+    KivVoiceLayerMaker (IKivSampler& sampler, const KivVoiceGroups& voiceGroups);
     ~KivVoiceLayerMaker() override;
 
     KivVoiceLayerMaker (const KivVoiceLayerMaker&) = delete;
@@ -42,7 +41,7 @@ public:
 
 private:
     IKivSampler& sampler;
-    const VoiceGroups& voiceGroups;
+    const KivVoiceGroups& voiceGroups;
     std::mutex makingLayers;
     std::array<std::atomic<bool>, KivKitShape::mappingsPerPad> made {};
 };
