@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
     struct BrowserInEditor
@@ -120,41 +122,39 @@ TEST (KivPresetFiltersAfterSave, ANewTagGetsItsEntryAtOnceAndFilters)
     EXPECT_EQ (b.rig.core->getPresetName(), "One");
 }
 
+// Steps done one after another on One (listed first); each names the tag entries clicked before
+// the save, the tags typed, and what the lists and the table show after it.
 TEST (KivPresetFiltersAfterSave, ASelectedTagStaysWhileItExistsAndAVanishedOneLeavesTheFilter)
 {
+    struct Step { const char* why; std::vector<const char*> clickedTags; const char* typed; const char* entries, *selected, *rows; };
+    const Step steps[] = {
+        { "a new spelling of the selected tag keeps it selected; the new tag is offered, unselected",
+          { "Drums" }, "drums Fat", "drums,Fat,Loops", "drums", "One,Two" },
+        { "the selected \"Fat\" vanishes and leaves the filter; \"drums\" still narrows the table, which One left",
+          { "Fat" }, "Loops", "Drums,Loops", "Drums", "Two" },
+        { "a new tag, selected alone",
+          { "Drums" }, "Loops Solo", "Drums,Loops,Solo", "", "One,Two,Three" },
+        { "the only selected tag vanishes: nothing narrows the table any more",
+          { "Solo" }, "Loops", "Drums,Loops", "", "One,Two,Three" },
+    };
+
     BrowserInEditor b;
-    b.clickTag ("Drums");
-    ASSERT_EQ (b.rowNames(), "One,Two");
 
-    // One, listed first, now spells its tag "drums" and gains "Fat": the entry takes the new
-    // spelling and stays selected, "Fat" is offered unselected, and the table keeps its rows.
-    b.clickRow ("One");
-    b.typeTagsAndSave ("drums Fat");
-    EXPECT_EQ (b.tagEntries(), "drums,Fat,Loops");
-    EXPECT_EQ (b.tagEntries (true), "drums");
-    EXPECT_EQ (b.rowNames(), "One,Two");
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.why);
 
-    // "Fat" selected too, then retagged away from its only preset: its entry disappears and so
-    // does the filter it stood for; "drums" still narrows the table, which One has left.
-    b.clickTag ("Fat");
-    ASSERT_EQ (b.tagEntries (true), "drums,Fat");
-    b.clickRow ("One");
-    b.typeTagsAndSave ("Loops");
-    EXPECT_EQ (b.tagEntries(), "Drums,Loops");
-    EXPECT_EQ (b.tagEntries (true), "Drums");
-    EXPECT_EQ (b.rowNames(), "Two");
+        for (auto* tag : step.clickedTags)
+            b.clickTag (tag);
 
-    // The only selected tag vanishes: nothing narrows the table any more, and the current
-    // preset's row is selected again.
-    b.clickTag ("Drums");
-    b.clickRow ("One");
-    b.typeTagsAndSave ("Loops Solo");
-    b.clickTag ("Solo");
-    ASSERT_EQ (b.rowNames(), "One");
-    b.typeTagsAndSave ("Loops");
-    EXPECT_EQ (b.tagEntries(), "Drums,Loops");
-    EXPECT_EQ (b.tagEntries (true), "");
-    EXPECT_EQ (b.rowNames(), "One,Two,Three");
-    EXPECT_EQ (b.panel->table->getSelectedEntry().name, "One");
-    EXPECT_TRUE (b.panel->table->selectedTags.isEmpty());
+        b.clickRow ("One");
+        b.typeTagsAndSave (step.typed);
+        EXPECT_EQ (b.tagEntries(), step.entries);
+        EXPECT_EQ (b.tagEntries (true), step.selected);
+        EXPECT_EQ (b.rowNames(), step.rows);
+        EXPECT_EQ (b.panel->table->selectedTags.joinIntoString (",").toLowerCase().toStdString(),
+                   juce::String (step.selected).toLowerCase().toStdString()) << "the table filters by what the list shows";
+    }
+
+    EXPECT_EQ (b.panel->table->getSelectedEntry().name, "One") << "the current preset's row is selected again";
 }
