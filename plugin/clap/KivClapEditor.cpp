@@ -94,13 +94,38 @@ bool KivClapEditor::getResizeHints (clap_gui_resize_hints& hints) const
 
 juce::Rectangle<int> KivClapEditor::constrained (juce::Rectangle<int> bounds) const
 {
-    if (auto* constrainer = editor->getConstrainer())
-    {
-        const juce::Rectangle<int> unlimited (0, 0, std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2);
-        constrainer->checkBounds (bounds, editor->getBounds(), unlimited, false, false, true, true);
-    }
+    auto* constrainer = editor->getConstrainer();
 
-    return bounds;
+    if (constrainer == nullptr)
+        return bounds;
+
+    // Asked to keep both sides, the constrainer lets the editor's current bounds choose which side
+    // follows the aspect ratio, so the same request could come out a pixel apart from one call to
+    // the next, and its own answer could be refused by the next call. Here the answer depends on
+    // the request alone: the size with the width leading or the one with the height leading,
+    // whichever is larger while fitting inside the request (else the smaller, when the limits
+    // push both out of it). A size with the ratio leads to itself that way, so adjust_size's
+    // answer passes set_size unchanged, and adjusting it again changes nothing.
+    const juce::Rectangle<int> unlimited (0, 0, std::numeric_limits<int>::max() / 2, std::numeric_limits<int>::max() / 2);
+    auto widthLeads = bounds.withZeroOrigin(), heightLeads = bounds.withZeroOrigin();
+    constrainer->checkBounds (widthLeads, {}, unlimited, false, false, false, true);
+    constrainer->checkBounds (heightLeads, {}, unlimited, false, false, true, false);
+    widthLeads.setPosition (0, 0);   // it centres the result on the old bounds; only the size counts
+    heightLeads.setPosition (0, 0);
+
+    const auto fits = [&] (juce::Rectangle<int> r) { return r.getWidth() <= bounds.getWidth() && r.getHeight() <= bounds.getHeight(); };
+    const auto larger = [] (juce::Rectangle<int> a, juce::Rectangle<int> b)
+    {
+        return a.getWidth() != b.getWidth() ? a.getWidth() > b.getWidth() : a.getHeight() > b.getHeight();
+    };
+
+    if (fits (widthLeads) && fits (heightLeads))
+        return larger (widthLeads, heightLeads) ? widthLeads : heightLeads;
+
+    if (fits (widthLeads) != fits (heightLeads))
+        return fits (widthLeads) ? widthLeads : heightLeads;
+
+    return larger (widthLeads, heightLeads) ? heightLeads : widthLeads;
 }
 
 bool KivClapEditor::adjustSize (std::uint32_t& width, std::uint32_t& height) const

@@ -91,6 +91,9 @@ public:
     static juce::File moduleFolderFor (const juce::File& moduleFile);
 
     static inline const juce::String scaleKey { "scale" };
+    /** The editor window's width over its logical width, kept beside "scale" only when a host set
+        a width that "scale" does not give back (older versions ignore it). */
+    static inline const juce::String widthScaleKey { "widthscale" };
     static inline const juce::String specialPresetsDirectoryKey { "specialPresetsDirectory" };
     static inline const juce::String scrambledSampleKeySetting { "scrambledsamplekey" };
     static inline const juce::String productName { "KIV-Beat" };

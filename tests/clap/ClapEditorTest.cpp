@@ -225,3 +225,49 @@ TEST_F (ClapEditorTest, HostResizesKeepTheAspectRatioAndLimitsAndTheSizeSurvives
     EXPECT_EQ (height, 1002u);
     gui->destroy (&plugin);
 }
+
+// A host adjusts every size the user drags to and sets what it got back: for each of these sizes,
+// around the aspect ratio on both sides, set_size takes the adjusted size exactly, the editor then
+// has that size, and adjusting it again changes nothing (1440 x 996 came back 1440 x 1031, which
+// set_size then refused, leaving the editor 1441 wide).
+TEST_F (ClapEditorTest, AnAdjustedSizeIsSetExactlyAndAdjustingItAgainChangesNothing)
+{
+    const auto parent = openEditor();
+    ASSERT_NE (parent, 0u);
+    ASSERT_TRUE (waitUntilShown (parent));
+    const auto& plugin = instance->get();
+
+    int checked = 0;
+    juce::StringArray refused, wrongSize, moved;   // the asked sizes that went wrong, each way
+
+    for (std::uint32_t askedWidth = 700; askedWidth <= 1900; askedWidth += 5)
+    {
+        const auto atRatio = (std::uint32_t) std::lround (askedWidth * 1002.0 / 1400.0);
+
+        for (const auto askedHeight : { atRatio - 37, atRatio, atRatio + 1, atRatio + 29, 996u })
+        {
+            const auto asked = juce::String ((int) askedWidth) + "x" + juce::String ((int) askedHeight);
+            auto width = askedWidth, height = askedHeight;
+            ASSERT_TRUE (gui->adjust_size (&plugin, &width, &height)) << asked;
+            ++checked;
+
+            if (! gui->set_size (&plugin, width, height))
+                refused.add (asked);
+
+            std::uint32_t nowWidth = 0, nowHeight = 0;
+            ASSERT_TRUE (gui->get_size (&plugin, &nowWidth, &nowHeight)) << asked;
+            if (nowWidth != width || nowHeight != height)
+                wrongSize.add (asked);
+
+            auto againWidth = width, againHeight = height;
+            ASSERT_TRUE (gui->adjust_size (&plugin, &againWidth, &againHeight)) << asked;
+            if (againWidth != width || againHeight != height)
+                moved.add (asked);
+        }
+    }
+
+    EXPECT_TRUE (refused.isEmpty()) << refused.size() << " of " << checked << " refused: " << refused.joinIntoString (" ");
+    EXPECT_TRUE (wrongSize.isEmpty()) << wrongSize.size() << " of " << checked << " left another size: " << wrongSize.joinIntoString (" ");
+    EXPECT_TRUE (moved.isEmpty()) << moved.size() << " of " << checked << " moved when adjusted again: " << moved.joinIntoString (" ");
+    closeEditor (parent);
+}

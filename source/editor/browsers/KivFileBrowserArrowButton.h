@@ -2,9 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** The preview's play toggle: a triangle pointing right with 5 px margins. Message thread. */
-class KivFileBrowserArrowButton : public juce::Button,
-                                  public juce::SettableTooltipClient
+/** The preview's play toggle: a triangle pointing right with 5 px margins. Message thread.
+    Its tooltip is juce::Button's own: a second SettableTooltipClient base made it unreachable. */
+class KivFileBrowserArrowButton : public juce::Button
 {
 public:
     KivFileBrowserArrowButton();

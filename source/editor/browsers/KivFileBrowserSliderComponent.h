@@ -3,9 +3,9 @@
 #include "editor/shell/KivSliderComponent.h"
 
 /** The preview volume: a bar slider 0 .. 1 whose text shows and takes the preview gain in dB
-    (0.75 is 0 dB). A click without a drag opens the text for typing. Message thread. */
-class KivFileBrowserSliderComponent : public KivSliderComponent,
-                                      public juce::SettableTooltipClient
+    (0.75 is 0 dB). A click without a drag opens the text for typing. Message thread.
+    Its tooltip is juce::Slider's own: a second SettableTooltipClient base made it unreachable. */
+class KivFileBrowserSliderComponent : public KivSliderComponent
 {
 public:
     KivFileBrowserSliderComponent();

@@ -3,9 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The browser's flat text toggle (tabs, "PREVIEW"). A momentary one is on while held and
-    notifies at press and release. No keyboard focus; painted into a cached image. Message thread. */
-class KivFileBrowserTextButton : public juce::ToggleButton,
-                                 public juce::SettableTooltipClient
+    notifies at press and release. No keyboard focus; painted into a cached image. Message thread.
+    Its tooltip is juce::Button's own: a second SettableTooltipClient base made it unreachable. */
+class KivFileBrowserTextButton : public juce::ToggleButton
 {
 public:
     KivFileBrowserTextButton (const juce::String& text, bool momentary);

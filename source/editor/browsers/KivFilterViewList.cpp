@@ -29,7 +29,7 @@ void KivFilterViewList::setItems (const juce::StringArray& values, const juce::S
     {
         auto* entry = entries.add (new FilterComponent (values[i], labels[i]));
         entry->applyScale (scale);
-        entry->selected = wasSelected.contains (values[i]);
+        entry->selected = wasSelected.contains (values[i], true);
     }
 
     juce::StringArray unused;

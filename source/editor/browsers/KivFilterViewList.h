@@ -9,7 +9,9 @@ public:
     KivFilterViewList (juce::ChangeListener& listener, float scale);
     ~KivFilterViewList() override;
 
-    /** Replaces every entry, keeping the selection of entries whose value is unchanged. */
+    /** Replaces every entry, keeping the selection of entries whose value is unchanged. Values
+        are compared ignoring case, as the filters match them: a retag that makes "Kick" the
+        first spelling met keeps the "kick" entry selected. */
     void setItems (const juce::StringArray& values, const juce::StringArray& labels);
     /** The values of the selected entries in list order (and lays the list out again). */
     void getSelectedItems (juce::StringArray& out);

@@ -367,6 +367,42 @@ void KivPresetBrowserComponent::updateFilters()
         table->selectPath (current);
 }
 
+void KivPresetBrowserComponent::rebuildFilterLists()
+{
+    juce::Array<std::pair<juce::String, juce::String>> banks;
+    juce::StringArray lowerBanks;
+
+    for (const auto& entry : table->entries)
+    {
+        if (entry.soundbank.length() < 2 || lowerBanks.contains (entry.soundbank.toLowerCase()))
+            continue;
+
+        lowerBanks.add (entry.soundbank.toLowerCase());
+        banks.add ({ entry.soundbank, entry.soundbankLabel });
+    }
+
+    std::sort (banks.begin(), banks.end(), [] (const auto& a, const auto& b) { return a.second.compareIgnoreCase (b.second) < 0; });
+
+    juce::StringArray values, labels;
+    for (const auto& [value, label] : banks)
+    {
+        values.add (value);
+        labels.add (label);
+    }
+
+    soundbankFilter->getList().setItems (values, labels);
+
+    juce::StringArray tags;
+
+    for (const auto& entry : table->entries)
+        for (const auto& tag : entry.tags)
+            if (tag.length() >= 2 && ! tags.contains (tag, true))
+                tags.add (tag);
+
+    tags.sort (true);
+    tagFilter->getList().setItems (tags, tags);
+}
+
 void KivPresetBrowserComponent::step()
 {
     if (! table->refreshPending)
@@ -382,38 +418,7 @@ void KivPresetBrowserComponent::step()
     }
     else
     {
-        juce::Array<std::pair<juce::String, juce::String>> banks;
-        juce::StringArray lowerBanks;
-
-        for (const auto& entry : table->entries)
-        {
-            if (entry.soundbank.length() < 2 || lowerBanks.contains (entry.soundbank.toLowerCase()))
-                continue;
-
-            lowerBanks.add (entry.soundbank.toLowerCase());
-            banks.add ({ entry.soundbank, entry.soundbankLabel });
-        }
-
-        std::sort (banks.begin(), banks.end(), [] (const auto& a, const auto& b) { return a.second.compareIgnoreCase (b.second) < 0; });
-
-        juce::StringArray values, labels;
-        for (const auto& [value, label] : banks)
-        {
-            values.add (value);
-            labels.add (label);
-        }
-
-        soundbankFilter->getList().setItems (values, labels);
-
-        juce::StringArray tags;
-
-        for (const auto& entry : table->entries)
-            for (const auto& tag : entry.tags)
-                if (tag.length() >= 2 && ! tags.contains (tag, true))
-                    tags.add (tag);
-
-        tags.sort (true);
-        tagFilter->getList().setItems (tags, tags);
+        rebuildFilterLists();
 
         table->getTable().updateContent();
         table->repaint();
@@ -624,6 +629,29 @@ void KivPresetBrowserComponent::saveAction()
     if (const auto reloadEntry = table->getSelectedEntry(); isPresetFile (reloadEntry.path))
         presets.loadPreset (reloadEntry.path);
 
+    if (changes.any())
+        followSavedMetadata();
+
     if (! problems.isEmpty())
         showMessage ("Not everything could be saved:\n" + problems.joinIntoString ("\n"));
+}
+
+void KivPresetBrowserComponent::followSavedMetadata()
+{
+    // The filter lists offer what the files now say, so a tag just typed can be filtered by at
+    // once. A selected entry stays selected while its tag or sound bank is still in the
+    // catalogue. One that vanished (its last preset was retagged) leaves the selection: the rows
+    // then follow the lists, since a filter the lists no longer show must not keep narrowing the
+    // table. Otherwise the rows stay as they are, with the user's selection of several rows.
+    juce::StringArray banksBefore, tagsBefore, banksAfter, tagsAfter;
+    soundbankFilter->getList().getSelectedItems (banksBefore);
+    tagFilter->getList().getSelectedItems (tagsBefore);
+
+    rebuildFilterLists();
+
+    soundbankFilter->getList().getSelectedItems (banksAfter);
+    tagFilter->getList().getSelectedItems (tagsAfter);
+
+    if (banksAfter.size() != banksBefore.size() || tagsAfter.size() != tagsBefore.size())
+        updateFilters();
 }

@@ -10,6 +10,7 @@ KivComponent::KivComponent (KivCore& processor)
     : juce::AudioProcessorEditor (processor), properties (processor.getProperties())
 {
     content = std::make_unique<KivSubComponent> (processor, *this);
+    storedShown = content->isBrowserShown();
     addAndMakeVisible (*content);
 
     setResizable (true, true);
@@ -20,9 +21,8 @@ KivComponent::KivComponent (KivCore& processor)
                                 KivEditorScale::maximumWindowSize, KivEditorScale::maximumWindowSize);
     constrainer->setFixedAspectRatio ((double) KivEditorLayout::logicalWidth (shown) / KivEditorLayout::height);
 
-    storedScale = KivEditorScale::read (properties, shown);
-    const auto size = KivEditorScale::windowSize (storedScale, shown);
-    setSize (size.x, size.y);
+    storedSize = KivEditorScale::readWindowSize (properties, shown);
+    setSize (storedSize.x, storedSize.y);
 }
 
 KivComponent::~KivComponent()
@@ -54,13 +54,19 @@ void KivComponent::resized()
     const auto scale = (float) getHeight() * (1.0f / KivEditorLayout::height);
     content->setTransform (juce::AffineTransform::scale (scale));
 
-    // A size the stored scale already gives (the window just opened) keeps that scale. Any other
-    // size stores the scale that opens the window at exactly this size again.
-    if (KivEditorScale::windowSize (storedScale, shown) == juce::Point<int> (getWidth(), getHeight()))
+    // A size the settings already give (the window just opened, the browser column was just
+    // switched) keeps them: switching it twice gives the width back. Any other size stores what
+    // opens the window at exactly this size again.
+    if (shown != storedShown)
+    {
+        storedShown = shown;
+        storedSize = KivEditorScale::readWindowSize (properties, shown);
+    }
+
+    if (storedSize == juce::Point<int> (getWidth(), getHeight()))
         return;
 
-    storedScale = KivEditorScale::clamp (KivEditorScale::forWindowSize (getWidth(), getHeight(), shown), shown);
-    KivEditorScale::store (properties, storedScale, shown);
+    storedSize = KivEditorScale::storeWindowSize (properties, getWidth(), getHeight(), shown);
     scalePending = true;
 
     if (! isTimerRunning())

@@ -37,7 +37,8 @@ private:
 
     KivPropertiesBase& properties;
     std::unique_ptr<KivSubComponent> content;
-    double storedScale = 0.0;   // the scale the settings hold, as this window last read or wrote it
+    juce::Point<int> storedSize;   // the size the settings give, as this window last read or wrote them,
+    bool storedShown = true;       // for this state of the browser column
     bool scalePending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivComponent)

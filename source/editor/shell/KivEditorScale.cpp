@@ -43,9 +43,50 @@ double KivEditorScale::forWindowSize (int width, int height, bool browserShown)
     return byWidth > byHeight && byWidth < upper ? byWidth : byHeight;
 }
 
-void KivEditorScale::store (KivPropertiesBase& properties, double scale, bool browserShown)
+namespace
 {
-    properties.getUserSettings().setValue (KivPropertiesBase::scaleKey, clamp (scale, browserShown));
+    // A stored width that strays further from what "scale" gives belongs to another scale.
+    constexpr int widthScaleReach = 2;
+}
+
+juce::Point<int> KivEditorScale::readWindowSize (KivPropertiesBase& properties, bool browserShown)
+{
+    auto size = windowSize (read (properties, browserShown), browserShown);
+    auto& settings = properties.getUserSettings();
+
+    if (settings.containsKey (KivPropertiesBase::widthScaleKey))
+    {
+        const auto widthScale = clamp (settings.getDoubleValue (KivPropertiesBase::widthScaleKey), browserShown);
+        const auto width = windowSize (widthScale, browserShown).x;
+
+        if (std::abs (width - size.x) <= widthScaleReach)
+            size.x = width;
+    }
+
+    return size;
+}
+
+juce::Point<int> KivEditorScale::storeWindowSize (KivPropertiesBase& properties, int width, int height, bool browserShown)
+{
+    auto& settings = properties.getUserSettings();
+    const auto scale = clamp (forWindowSize (width, height, browserShown), browserShown);
+    settings.setValue (KivPropertiesBase::scaleKey, scale);
+
+    auto size = windowSize (scale, browserShown);
+    const auto widthScale = clamp (width / (double) KivEditorLayout::logicalWidth (browserShown), browserShown);
+    const auto byWidth = windowSize (widthScale, browserShown).x;
+
+    if (size.x != width && std::abs (byWidth - size.x) <= widthScaleReach)
+    {
+        settings.setValue (KivPropertiesBase::widthScaleKey, widthScale);
+        size.x = byWidth;
+    }
+    else
+    {
+        settings.removeValue (KivPropertiesBase::widthScaleKey);
+    }
+
+    return size;
 }
 
 void KivEditorScale::save (KivPropertiesBase& properties)

@@ -27,8 +27,16 @@ struct KivEditorScale
         then the smallest scale that gives the window back exactly. */
     static double forWindowSize (int width, int height, bool browserShown);
 
-    /** Stores the scale in the settings held in memory; the file is written by save(). */
-    static void store (KivPropertiesBase& properties, double scale, bool browserShown);
+    /** The window size the settings give: the height from "scale"; the width from "widthscale"
+        when the settings hold one within two pixels of the width "scale" gives (one left by an
+        older version that changed only "scale" is not), else from "scale" too. */
+    static juce::Point<int> readWindowSize (KivPropertiesBase& properties, bool browserShown);
+
+    /** Stores, in the settings held in memory, what gives this window back exactly: "scale" as
+        forWindowSize gives it, clamped, and "widthscale" only when that scale reads back another
+        width (a host set a size whose width led: no single scale gives both sides back), else
+        removes it. Returns the size the settings now give. The file is written by save(). */
+    static juce::Point<int> storeWindowSize (KivPropertiesBase& properties, int width, int height, bool browserShown);
     /** Writes the settings file when it has unsaved changes, under the file's lock. */
     static void save (KivPropertiesBase& properties);
 };

@@ -148,7 +148,7 @@ void KivSubComponent::showBrowserToggled()
     if (auto* constrainer = editor.getConstrainer())
         constrainer->setFixedAspectRatio ((double) KivEditorLayout::logicalWidth (shown) / KivEditorLayout::height);
 
-    const auto size = KivEditorScale::windowSize (KivEditorScale::read (properties, shown), shown);
+    const auto size = KivEditorScale::readWindowSize (properties, shown);
     editor.setSize (size.x, size.y);
 }
 

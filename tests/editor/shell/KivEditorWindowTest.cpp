@@ -23,6 +23,9 @@ namespace
                        + scaleText + "\"/>\n</PROPERTIES>\n");
     }
 
+    std::string sizeText (int width, int height) { return std::to_string (width) + " x " + std::to_string (height); }
+    std::string sizeOf (const juce::Component& window) { return sizeText (window.getWidth(), window.getHeight()); }
+
     /** The "scale" written in the settings file on disk (not the copy in memory). */
     juce::String scaleOnDisk()
     {
@@ -247,5 +250,72 @@ TEST (KivEditorWindow, AHostSizeAtAnUnevenScaleComesBackExactlyOnEveryReopening)
                 rig.closeEditor();
             }
         }
+    }
+}
+
+// A host may set a size whose width leads (900 x 645: the height alone gives 901) or whose height
+// leads (1602 x 1146: the width is a pixel past what the height gives); no single scale gives
+// both sides of the first back, so its width is kept beside the scale. Either way the window
+// reopens at exactly that size, with the browser column shown and hidden; switching the column
+// twice gives the width back.
+TEST (KivEditorWindow, TheSizeAHostSetComesBackExactlyWhicheverSideLeads)
+{
+    struct Case { bool browserShown; int width, height; };
+    const Case cases[] = {
+        { true, 900, 645 }, { true, 1600, 1146 },   // the width leads
+        { true, 1602, 1146 }, { true, 1401, 1002 }, // the height leads
+        { true, 1400, 1002 }, { true, 140, 100 },
+        { false, 717, 645 }, { false, 719, 645 }, { false, 1115, 1002 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto trace = juce::String (c.width) + " x " + juce::String (c.height) + (c.browserShown ? "" : ", no browser");
+        settingsFile().deleteFile();
+        KivPropertiesBase properties;
+        properties.setValue (KivConstants::SettingsKey::showBrowser, c.browserShown ? juce::String() : juce::String ("0"));
+
+        KivEditorTestRig rig;
+        rig.openEditor().setSize (c.width, c.height);
+        rig.closeEditor();
+
+        for (int reopening = 1; reopening <= 2; ++reopening)
+        {
+            EXPECT_EQ (sizeOf (rig.openEditor()), sizeText (c.width, c.height))
+                << trace << ", reopening " << reopening;
+            rig.closeEditor();
+        }
+
+        rig.openEditor();
+        rig.click (rig.content().topBar->browserToggle);
+        rig.click (rig.content().topBar->browserToggle);
+        EXPECT_EQ (sizeOf (rig.window()), sizeText (c.width, c.height)) << trace << ", column switched twice";
+        rig.closeEditor();
+        EXPECT_EQ (sizeOf (rig.openEditor()), sizeText (c.width, c.height)) << trace << ", after the switches";
+    }
+}
+
+// What an older version reads and writes: "scale" alone opens as it always did, and a width kept
+// beside a scale that an older version changed since is not applied to the new scale.
+TEST (KivEditorWindow, AWidthKeptBesideAnotherScaleIsIgnored)
+{
+    struct Case { const char* scale; const char* widthScale; int width, height; };
+    const Case cases[] = {
+        { "1.0", nullptr, 1400, 1002 },
+        { "1.0", "0.5", 1400, 1002 },                       // left by another scale
+        { "0.643712574850299", "0.642857142857143", 900, 645 },
+        { "0.643712574850299", "nan", 901, 645 },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeSettings ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\""
+                       + juce::String (c.scale) + "\"/>\n"
+                       + (c.widthScale != nullptr ? "  <VALUE name=\"widthscale\" val=\"" + juce::String (c.widthScale) + "\"/>\n"
+                                                  : juce::String())
+                       + "</PROPERTIES>\n");
+        KivEditorTestRig rig;
+        EXPECT_EQ (sizeOf (rig.openEditor()), sizeText (c.width, c.height))
+            << c.scale << " / " << (c.widthScale != nullptr ? c.widthScale : "none");
     }
 }

@@ -24,7 +24,7 @@ TEST (KivParamIds, BuildersPadNumbersToTwoCharacters)
     // One number out of two digits, a stem beyond ASCII and a very long stem keep the same form.
     EXPECT_EQ (makeMappingParameterId ("path", 5, 123), "pathmap05123");
     EXPECT_EQ (makeMappingParameterId ("path", -3, 4), "pathmap-304");
-    const auto accented = juce::String (juce::CharPointer_UTF8 ("gr\xc3\xb6\xc3\x9fe"));
+    const auto accented = juce::String (juce::CharPointer_UTF8 ("gr\xc3\xb6\xc3\x9f" "e"));
     EXPECT_EQ (makePadParameterId (accented, 9), accented + "pad09");
     const auto longStem = juce::String::repeatedString ("x", 300);
     EXPECT_EQ (makeMappingParameterId (longStem, 1, 2), longStem + "map0102");

@@ -7,7 +7,9 @@
     locked). */
 struct KivBoundedRandom
 {
-    /** 0 .. 32767, the range the editor's random offsets were specified with. */
+    /** 0 .. 32767 (15 bits): far more than the files of a folder, so an offset taken modulo their
+        number lands on each about equally, and small enough that adding an index to it never
+        overflows. A random swatch colour takes these bits above its 0x99 floor. */
     static int next15Bit();
 
     /** 0 .. bound - 1; 0 when bound <= 0. */
