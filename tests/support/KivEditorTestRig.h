@@ -10,6 +10,7 @@
 #include "support/KivTestInput.h"
 #include "support/WaitUntil.h"
 
+#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -96,6 +97,20 @@ public:
         auto markerRan = std::make_shared<std::atomic<bool>> (false);
         juce::MessageManager::callAsync ([markerRan] { markerRan->store (true); });
         return waitUntil ([markerRan] { return markerRan->load(); });
+    }
+
+    /** Closes with "OK" every alert up or waiting over this editor, once everything posted so far
+        has run (a problem's alert notice is announced before its message can be read); returns
+        how many there were. Left up, an alert covers the middle of the editor for later steps. */
+    int closeAlerts()
+    {
+        EXPECT_TRUE (waitForPostedMessages());
+        int closed = 0;
+
+        for (auto& alerts = *content().alerts; alerts.isShowingAlert(); ++closed)
+            alerts.dismiss();
+
+        return closed;
     }
 
     std::unique_ptr<KivCore> core;

@@ -114,12 +114,10 @@ KivEditorAlerts* KivEditorAlerts::find (const juce::Component& component)
     return nullptr;
 }
 
+// Not the keyboard focus: a click in an editor whose window the window manager has not raised
+// leaves the focus where it was, and the user means the editor they clicked.
 KivEditorAlerts* KivEditorAlerts::current()
 {
-    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
-        if (auto* alerts = find (*focused))
-            return alerts;
-
     const auto& live = liveAlerts();
     const auto latest = std::max_element (live.begin(), live.end(),
                                           [] (const KivEditorAlerts* a, const KivEditorAlerts* b) { return a->lastActive < b->lastActive; });

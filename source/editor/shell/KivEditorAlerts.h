@@ -35,21 +35,23 @@ public:
     /** The user worked in this editor (a click in it). */
     void markActive();
 
+    /** "OK": hides the shown box and shows the next waiting notice, if any. */
+    void dismiss();
+
     bool isShowingAlert() const;
     size_t getNumWaiting() const noexcept { return waiting.size(); }
 
     /** The alerts of the editor that holds `component`, or null. */
     static KivEditorAlerts* find (const juce::Component& component);
 
-    /** The alerts of the editor the user works in: the one holding keyboard focus, else the one
-        clicked or opened last; null while no editor is open. */
+    /** The alerts of the editor the user works in: the one clicked or opened last; null while no
+        editor is open. */
     static KivEditorAlerts* current();
 
     KivAlertBox box;
 
 private:
     void showNow (const KivAlertNotice& notice);
-    void dismiss();
 
     juce::Component& content;
     std::deque<KivAlertNotice> waiting;
