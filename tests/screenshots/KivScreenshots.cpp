@@ -716,6 +716,35 @@ namespace
         rig.input().moveTo (rig.window().getLocalPoint (&slices.view, juce::Point<int> (page.overview->sampleToX (30000), 200)).toFloat());
         return shoot (rig, folder, "editor-slice-page");
     }
+
+    // Alerts over the editor: a problem naming a long path (wrapped inside the box), then the
+    // missing samples of a restored kit beside the missing-samples panel.
+    bool shootAlerts (KivEditorTestRig& rig, const juce::File& folder)
+    {
+        auto& alerts = *rig.content().alerts;
+        juce::String path ("/home/user/Music/KIV-Beat");
+        while (path.length() < 300)
+            path << "/Drum Kits From A Friend Of Mine";
+
+        rig.core->reportProblem ("KIV-Beat: Preset not saved", "The folder \"" + path + "\" does not exist. The kit was not saved.");
+        auto ok = KivEditorTestRig::waitUntil ([&] { return alerts.isShowingAlert(); });
+        ok &= shoot (rig, folder, "editor-alert-long-path");
+        rig.closeAlerts();
+
+        const juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<kivbeat version=\"13\" name=\"k\"><pads>"
+                                 "<pad version=\"13\" name=\"kick\"><mappings><mapping path=\"/nowhere/kick.wav\"/>"
+                                 "</mappings></pad></pads></kivbeat>");
+        juce::MemoryOutputStream state;
+        state.write ("VC2!", 4);
+        state.writeInt ((int) text.getNumBytesAsUTF8());
+        state.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        state.writeByte (0);
+        rig.core->setStateInformation (state.getData(), (int) state.getDataSize());
+        ok &= KivEditorTestRig::waitUntil ([&] { return alerts.isShowingAlert() && rig.content().missingSamplesPanel->isShowing(); });
+        ok &= shoot (rig, folder, "editor-alert-missing-samples");
+        rig.closeAlerts();
+        return ok;
+    }
 }
 
 int main (int argc, char** argv)
@@ -847,6 +876,7 @@ int main (int argc, char** argv)
 
             rig.core->setLatencySamples (512);
             ok &= shoot (rig, output, "editor-latency");
+            ok &= shootAlerts (rig, output);
         }
         {
             KivWidgetGallery gallery;

@@ -10,7 +10,6 @@
 #include "support/KivTestInput.h"
 #include "support/WaitUntil.h"
 
-#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -101,10 +100,13 @@ public:
 
     /** Closes with "OK" every alert up or waiting over this editor, once everything posted so far
         has run (a problem's alert notice is announced before its message can be read); returns
-        how many there were. Left up, an alert covers the middle of the editor for later steps. */
+        how many there were, or -1 when the posted messages never ran. Left up, an alert covers
+        the middle of the editor for later steps. */
     int closeAlerts()
     {
-        EXPECT_TRUE (waitForPostedMessages());
+        if (! waitForPostedMessages())
+            return -1;
+
         int closed = 0;
 
         for (auto& alerts = *content().alerts; alerts.isShowingAlert(); ++closed)
