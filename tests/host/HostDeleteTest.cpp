@@ -4,6 +4,7 @@
 // return; both modules, deleted on the host's message thread as hosts do.
 
 #include "host/KivHostFixture.h"
+#include "support/KivFramedState.h"
 
 #include <pthread.h>
 
@@ -75,16 +76,6 @@ namespace
         return took;
     }
 
-    juce::MemoryBlock framedState (const juce::String& text)
-    {
-        juce::MemoryOutputStream out;
-        out.write ("VC2!", 4);
-        out.writeInt ((int) text.getNumBytesAsUTF8());
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
     // JUCE's VST3 hosting wraps the plug-in's own block in an XML of its own; the VST2 module
     // takes the block as it is.
     juce::MemoryBlock hostStateFor (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& pluginBlock, bool vst3)
@@ -144,11 +135,6 @@ namespace
         juce::String (*document)();
     };
 
-    juce::String refusedDocument()
-    {
-        return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE kivbeat [<!ENTITY a \"aaaaaaaaaa\">"
-               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n<kivbeat version=\"13\" name=\"&b;\"/>";
-    }
 }
 
 using HostDeleteTest = KivHostFixture;
@@ -158,8 +144,8 @@ TEST_F (HostDeleteTest, DeletesRightAfterARestoreThatTellsTheUserSomethingForkNo
     const DeleteCase cases[] {
         { "a VST3 kit missing a sample", true, kitMissingOneSample },
         { "a VST2 kit missing a sample", false, kitMissingOneSample },
-        { "a refused VST3 state", true, refusedDocument },
-        { "a refused VST2 state", false, refusedDocument },
+        { "a refused VST3 state", true, KivFramedState::entityExpansionDocument },
+        { "a refused VST2 state", false, KivFramedState::entityExpansionDocument },
     };
 
     for (const auto& c : cases)
@@ -170,7 +156,7 @@ TEST_F (HostDeleteTest, DeletesRightAfterARestoreThatTellsTheUserSomethingForkNo
         auto instance = c.vst3 ? createInstance() : createVst2Instance();
         ASSERT_NE (instance, nullptr);
 
-        const auto state = hostStateFor (*instance, framedState (c.document()), c.vst3);
+        const auto state = hostStateFor (*instance, KivFramedState::frame (c.document()), c.vst3);
         instance->setStateInformation (state.getData(), (int) state.getSize());
 
         // Whatever the restore posted to the module's message thread has run by now.

@@ -5,6 +5,7 @@
 #include "editor/shell/KivEditorFrontEnd.h"
 #include "processor/KivCore.h"
 #include "processor/document/KivKitDocumentReader.h"
+#include "support/KivFramedState.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,6 @@ namespace
 {
     std::atomic<int> forksOfThisProcess { 0 };
 
-    juce::MemoryBlock framedKit (const juce::String& text)
-    {
-        juce::MemoryOutputStream out;
-        out.write ("VC2!", 4);
-        out.writeInt ((int) text.getNumBytesAsUTF8());
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
     void deliverEverythingPosted()
     {
         auto ran = std::make_shared<std::atomic<bool>> (false);
@@ -48,10 +39,8 @@ TEST (KivAlertsWithoutEditor, ARestoreMissingASampleAndARefusedStateMakeNoWindow
     const auto forksBefore = forksOfThisProcess.load();
 
     auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
-    const auto missing = framedKit ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<kivbeat version=\"13\" name=\"k\"><pads>"
-                                    "<pad version=\"13\" name=\"kick\"><mappings><mapping path=\"/nowhere/kick.wav\"/>"
-                                    "</mappings></pad></pads></kivbeat>");
-    const auto refused = framedKit ("<?xml version=\"1.0\"?>\n<!DOCTYPE kivbeat [<!ENTITY a \"aaaa\">]>\n<kivbeat version=\"13\" name=\"&a;\"/>");
+    const auto missing = KivFramedState::kitMissingASample();
+    const auto refused = KivFramedState::frame (KivFramedState::entityExpansionDocument());
 
     core->setStateInformation (missing.getData(), (int) missing.getSize());
     core->setStateInformation (refused.getData(), (int) refused.getSize());

@@ -23,6 +23,7 @@
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "support/KivFramedState.h"
 #include "KivEqScreenshots.h"
 #include "support/KivModPagesBench.h"
 #include "support/KivSampleViewsFixture.h"
@@ -731,15 +732,8 @@ namespace
         ok &= shoot (rig, folder, "editor-alert-long-path");
         rig.closeAlerts();
 
-        const juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<kivbeat version=\"13\" name=\"k\"><pads>"
-                                 "<pad version=\"13\" name=\"kick\"><mappings><mapping path=\"/nowhere/kick.wav\"/>"
-                                 "</mappings></pad></pads></kivbeat>");
-        juce::MemoryOutputStream state;
-        state.write ("VC2!", 4);
-        state.writeInt ((int) text.getNumBytesAsUTF8());
-        state.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        state.writeByte (0);
-        rig.core->setStateInformation (state.getData(), (int) state.getDataSize());
+        const auto state = KivFramedState::kitMissingASample();
+        rig.core->setStateInformation (state.getData(), (int) state.getSize());
         ok &= KivEditorTestRig::waitUntil ([&] { return alerts.isShowingAlert() && rig.content().missingSamplesPanel->isShowing(); });
         ok &= shoot (rig, folder, "editor-alert-missing-samples");
         rig.closeAlerts();

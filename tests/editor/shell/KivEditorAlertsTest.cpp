@@ -8,25 +8,12 @@
 #include "editor/shell/KivUserMessageAlert.h"
 #include "processor/document/KivKitDocumentReader.h"
 #include "support/KivEditorTestRig.h"
+#include "support/KivFramedState.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-    // A state block whose kit names a sample file that exists nowhere.
-    juce::MemoryBlock stateMissingASample()
-    {
-        const juce::String text ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<kivbeat version=\"13\" name=\"k\"><pads>"
-                                 "<pad version=\"13\" name=\"kick\"><mappings><mapping path=\"/nowhere/kick.wav\"/>"
-                                 "</mappings></pad></pads></kivbeat>");
-        juce::MemoryOutputStream out;
-        out.write ("VC2!", 4);
-        out.writeInt ((int) text.getNumBytesAsUTF8());
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
     juce::MemoryBlock refusedState()
     {
         juce::MemoryOutputStream out;
@@ -59,7 +46,7 @@ TEST (KivEditorAlerts, MissingSamplesOfAKitRestoredWhileTheEditorIsOpenShowOverI
     auto& desktop = juce::Desktop::getInstance();
     const auto windows = desktop.getNumComponents();
 
-    rig.core->setStateInformation (stateMissingASample().getData(), (int) stateMissingASample().getSize());
+    rig.core->setStateInformation (KivFramedState::kitMissingASample().getData(), (int) KivFramedState::kitMissingASample().getSize());
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp (rig); }));
 
     auto& box = rig.content().alerts->box;
@@ -88,7 +75,7 @@ TEST (KivEditorAlerts, WithNoEditorOpenNothingIsShownUntilOneOpensWhichShowsTheP
     const auto windows = desktop.getNumComponents();
     const auto peers = juce::ComponentPeer::getNumPeers();
 
-    rig.core->setStateInformation (stateMissingASample().getData(), (int) stateMissingASample().getSize());
+    rig.core->setStateInformation (KivFramedState::kitMissingASample().getData(), (int) KivFramedState::kitMissingASample().getSize());
     rig.core->setStateInformation (refusedState().getData(), (int) refusedState().getSize());
     ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
     EXPECT_EQ (desktop.getNumComponents(), windows);
