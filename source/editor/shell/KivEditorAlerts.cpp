@@ -29,7 +29,6 @@ KivEditorAlerts::KivEditorAlerts (juce::Component& contentToUse)
 {
     box.onOk = [this] { dismiss(); };
     box.setAlwaysOnTop (true);
-    content.addChildComponent (box);
     liveAlerts().push_back (this);
 }
 
@@ -83,19 +82,20 @@ void KivEditorAlerts::markActive()
 
 bool KivEditorAlerts::isShowingAlert() const
 {
-    return box.isVisible();
+    return box.getParentComponent() == &content;
 }
 
 void KivEditorAlerts::showNow (const KivAlertNotice& notice)
 {
+    // A child of the content only while it shows, so the panels keep their order among themselves.
     box.setNotice (notice, content.getLocalBounds());
-    box.setVisible (true);
+    content.addAndMakeVisible (box);
     box.toFront (false);
 }
 
 void KivEditorAlerts::dismiss()
 {
-    box.setVisible (false);
+    content.removeChildComponent (&box);
 
     if (waiting.empty())
         return;
