@@ -211,6 +211,9 @@ namespace Message
     inline const juce::String redo                   { "redo" };
     // A message about refused or damaged input waits for the editor (IKivProcessor::takeUserMessages).
     inline const juce::String userMessage            { "User message" };
+    // A notice for an alert waits for the editor (KivCore::takePendingAlerts); sent for notices
+    // that are no user message (missing samples after a restore).
+    inline const juce::String alertWaiting           { "Alert waiting" };
 }
 
 namespace SettingsKey

@@ -5,6 +5,7 @@
 #include "processor/KivClapCapabilities.h"
 #include "processor/document/KivKitDocumentReader.h"
 #include "processor/KivMidiKeyboardState.h"
+#include "processor/KivPendingAlerts.h"
 #include "processor/KivUserMessages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -67,7 +68,7 @@ class KivCore : public juce::AudioProcessor,
                 private juce::Timer
 {
 public:
-    /** frontEnd: the editor side (window, alerts) or nullptr for none; it must outlive the processor. */
+    /** frontEnd: the editor side (its window) or nullptr for none; it must outlive the processor. */
     explicit KivCore (KivCoreFrontEnd* frontEnd = nullptr);
     ~KivCore() override;
 
@@ -167,9 +168,15 @@ public:
     void readMetaData (const juce::File& file, int pad, int mapping) override;
     std::vector<KivUserMessages::Message> takeUserMessages() override;
 
-    /** Keeps a message about refused or damaged input for the editor, announces it and shows it
-        in an alert. Any thread. */
+    /** Keeps a message about refused or damaged input for panels and an alert notice for the
+        editor, and announces both ("User message"). Opens no window: the editor shows the alert,
+        at once when it is open, else when it opens. Any thread. */
     void reportProblem (const juce::String& title, const juce::String& text) override;
+
+    /** The alert notices that wait for the editor, oldest first; the list is then empty. New ones
+        are announced by the sampler's action messages "User message" and "Alert waiting".
+        Message thread (the editor). */
+    std::vector<KivAlertNotice> takePendingAlerts();
 
     static inline const juce::String presetRefusedTitle { "KIV-Beat: Preset not loaded" };
     static inline const juce::String& padFileRefusedTitle = KivKitDocumentReader::padFileRefusedTitle;
@@ -195,7 +202,7 @@ private:
     std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
     KivKitDocumentReader makeKitReader (bool alertMissingSamples);
 
-    // The editor side, fixed for the processor's life (read from any thread by the alerts).
+    // The editor side, fixed for the processor's life.
     KivCoreFrontEnd* const frontEnd;
 
     // Built in the constructor in the order the model needs them (settings before parameters,
@@ -224,6 +231,7 @@ private:
     static constexpr int programWaitMs = 3000;
     juce::CriticalSection stateLock;
     KivUserMessages userMessages;
+    KivPendingAlerts pendingAlerts;
 
     // Raised while a kit is being loaded or samples replaced (suspendProcessing); read by the
     // audio thread at the start of each block. Not JUCE's own suspension: while suspended, the

@@ -387,14 +387,18 @@ void KivCore::readMetaData (const juce::File& file, int pad, int mapping)
 }
 
 //==============================================================================
+// The missing-samples notice only waits for the editor: an editor open now shows it as an alert,
+// one opened later drops it and lists the files in its missing-samples panel instead. Nothing
+// here opens a window (see KivPendingAlerts).
 KivKitDocumentReader KivCore::makeKitReader (bool alertMissingSamples)
 {
     KivKitDocumentReader::MissingSamplesAlert alert;
-    if (alertMissingSamples && frontEnd != nullptr)
-        alert = [frontEndToTell = frontEnd] (const juce::StringArray&)
+    if (alertMissingSamples)
+        alert = [this] (const juce::StringArray&)
         {
-            frontEndToTell->showMissingSamplesAlert (KivKitDocumentReader::missingSamplesTitle,
-                                                     KivKitDocumentReader::missingSamplesMessage);
+            pendingAlerts.post ({ KivAlertNotice::Kind::missingSamples, KivKitDocumentReader::missingSamplesTitle,
+                                  KivKitDocumentReader::missingSamplesMessage });
+            sampler->sendActionMessage (KivConstants::Message::alertWaiting);
         };
 
     return { *params, *sampler, engine->midiMap, engine.get(), *presetLoader, stateLock,
@@ -404,15 +408,15 @@ KivKitDocumentReader KivCore::makeKitReader (bool alertMissingSamples)
 
 std::vector<KivUserMessages::Message> KivCore::takeUserMessages() { return userMessages.takeAll(); }
 
+std::vector<KivAlertNotice> KivCore::takePendingAlerts() { return pendingAlerts.takeAll(); }
+
 bool KivCore::hasPadsToRead() const { return presetLoader->hasPadsToRead(); }
 
-// May run on a loading worker. The alert is posted to the message queue before the message
-// becomes readable, so whoever reads it (a panel, a test) knows the alert is already queued.
+// May run on a loading worker or a host thread. The alert notice is posted before the message
+// becomes readable, so whoever reads the message (a panel, a test) knows the notice waits too.
 void KivCore::reportProblem (const juce::String& title, const juce::String& text)
 {
-    if (frontEnd != nullptr)
-        frontEnd->showUserMessageAlert (title, text);
-
+    pendingAlerts.post ({ KivAlertNotice::Kind::problem, title, text });
     userMessages.post (title, text);
     sampler->sendActionMessage (KivConstants::Message::userMessage);
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 /*  The messages that tell the user why a file or a state was refused or only partly read: each a
-    title and a text. They wait here until the editor takes them (it is told through the sampler's
-    action message "User message"); until an editor exists, each is also shown in the same alert
-    window as the missing-samples alert.
+    title and a text. They wait here until a panel or a test takes them (it is told through the
+    sampler's action message "User message"); the alert the editor shows for each waits apart
+    (KivPendingAlerts), so taking these never hides an alert.
 
     Any thread may post (a host restores state on its own thread, loading jobs run on workers);
     the list is guarded by its own lock, which is never held while anything else is called. */

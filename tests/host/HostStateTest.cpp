@@ -1,4 +1,5 @@
 #include "host/KivHostFixture.h"
+#include "support/KivFramedState.h"
 #include "support/WaitUntil.h"
 
 #include <cmath>
@@ -51,13 +52,7 @@ namespace
 
     juce::MemoryBlock blockOf (const juce::XmlElement& document)
     {
-        const auto text = document.toString();
-        juce::MemoryOutputStream out;
-        out.write ("VC2!", 4);
-        out.writeInt ((int) text.getNumBytesAsUTF8());
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
+        return KivFramedState::frame (document.toString());
     }
 }
 

@@ -23,6 +23,7 @@
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "support/KivFramedState.h"
 #include "KivEqScreenshots.h"
 #include "support/KivModPagesBench.h"
 #include "support/KivSampleViewsFixture.h"
@@ -716,6 +717,28 @@ namespace
         rig.input().moveTo (rig.window().getLocalPoint (&slices.view, juce::Point<int> (page.overview->sampleToX (30000), 200)).toFloat());
         return shoot (rig, folder, "editor-slice-page");
     }
+
+    // Alerts over the editor: a problem naming a long path (wrapped inside the box), then the
+    // missing samples of a restored kit beside the missing-samples panel.
+    bool shootAlerts (KivEditorTestRig& rig, const juce::File& folder)
+    {
+        auto& alerts = *rig.content().alerts;
+        juce::String path ("/home/user/Music/KIV-Beat");
+        while (path.length() < 300)
+            path << "/Drum Kits From A Friend Of Mine";
+
+        rig.core->reportProblem ("KIV-Beat: Preset not saved", "The folder \"" + path + "\" does not exist. The kit was not saved.");
+        auto ok = KivEditorTestRig::waitUntil ([&] { return alerts.isShowingAlert(); });
+        ok &= shoot (rig, folder, "editor-alert-long-path");
+        rig.closeAlerts();
+
+        const auto state = KivFramedState::kitMissingASample();
+        rig.core->setStateInformation (state.getData(), (int) state.getSize());
+        ok &= KivEditorTestRig::waitUntil ([&] { return alerts.isShowingAlert() && rig.content().missingSamplesPanel->isShowing(); });
+        ok &= shoot (rig, folder, "editor-alert-missing-samples");
+        rig.closeAlerts();
+        return ok;
+    }
 }
 
 int main (int argc, char** argv)
@@ -847,6 +870,7 @@ int main (int argc, char** argv)
 
             rig.core->setLatencySamples (512);
             ok &= shoot (rig, output, "editor-latency");
+            ok &= shootAlerts (rig, output);
         }
         {
             KivWidgetGallery gallery;

@@ -98,6 +98,23 @@ public:
         return waitUntil ([markerRan] { return markerRan->load(); });
     }
 
+    /** Closes with "OK" every alert up or waiting over this editor, once everything posted so far
+        has run (a problem's alert notice is announced before its message can be read); returns
+        how many there were, or -1 when the posted messages never ran. Left up, an alert covers
+        the middle of the editor for later steps. */
+    int closeAlerts()
+    {
+        if (! waitForPostedMessages())
+            return -1;
+
+        int closed = 0;
+
+        for (auto& alerts = *content().alerts; alerts.isShowingAlert(); ++closed)
+            alerts.dismiss();
+
+        return closed;
+    }
+
     std::unique_ptr<KivCore> core;
 
 private:

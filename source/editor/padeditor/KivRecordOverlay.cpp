@@ -18,7 +18,7 @@ namespace
 }
 
 KivRecordOverlay::KivRecordOverlay (IKivSampler& s, IKivProcessor& p, Params& pr)
-    : report (showUserMessageAlert),
+    : report ([this] (const juce::String& title, const juce::String& text) { showUserMessageAlertIn (*this, title, text); }),
       sampler (s),
       recorder (s.getInputRecorder()),
       processor (p),

@@ -1,8 +1,6 @@
 #include "editor/shell/KivEditorFrontEnd.h"
 
 #include "editor/shell/KivComponent.h"
-#include "editor/shell/KivMissingSamplesAlert.h"
-#include "editor/shell/KivUserMessageAlert.h"
 
 KivEditorFrontEnd& KivEditorFrontEnd::instance()
 {
@@ -15,14 +13,4 @@ KivEditorFrontEnd& KivEditorFrontEnd::instance()
 juce::AudioProcessorEditor* KivEditorFrontEnd::createEditor (KivCore& core)
 {
     return new KivComponent (core);
-}
-
-void KivEditorFrontEnd::showMissingSamplesAlert (const juce::String& title, const juce::String& message)
-{
-    ::showMissingSamplesAlert (title, message);
-}
-
-void KivEditorFrontEnd::showUserMessageAlert (const juce::String& title, const juce::String& text)
-{
-    ::showUserMessageAlert (title, text);
 }

@@ -88,12 +88,17 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     topBar->browserToggle.setToggleState (shown, juce::dontSendNotification);
 
     addMouseListener (&focusOnClick, true);
+
+    // Listening first, then taking what waits: a notice posted in between is announced to us.
+    alerts = std::make_unique<KivEditorAlerts> (*this);
     processor.getSampler().addActionListener (this);
+    alerts->showWaiting (processor.takePendingAlerts(), true);
 }
 
 KivSubComponent::~KivSubComponent()
 {
     processor.getSampler().removeActionListener (this);
+    alerts.reset();
     stopTimer();
     removeMouseListener (&focusOnClick);
     processor.getSampler().getViewState().browserTab = sampleBrowser->getTab();
@@ -183,6 +188,9 @@ void KivSubComponent::resized()
     versionLabel->setBounds (layout.versionLabel);
     versionLabel->setVisible (layout.browserShown);
     topBar->layout (layout);
+
+    if (alerts != nullptr)
+        alerts->layout();
 
     repaint();
 }
@@ -275,8 +283,11 @@ void KivSubComponent::updatePadPages()
     combo.setSelectedId (1, juce::sendNotification);
 }
 
-void KivSubComponent::actionListenerCallback (const juce::String&)
+void KivSubComponent::actionListenerCallback (const juce::String& message)
 {
+    if (message == KivConstants::Message::userMessage || message == KivConstants::Message::alertWaiting)
+        alerts->showWaiting (processor.takePendingAlerts(), false);
+
     showPadNameColour();
 }
 

@@ -7,6 +7,7 @@
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/pads/KivPadListViewComponent.h"
 #include "editor/shell/KivAutomationViewComponent.h"
+#include "editor/shell/KivEditorAlerts.h"
 #include "editor/shell/KivRoom.h"
 #include "editor/shell/KivSharedLookAndFeel.h"
 #include "editor/shell/KivPopupMenu.h"
@@ -26,6 +27,10 @@ class KivCore;
     and building the panel where the room is built in the constructor; layout, ordering, visibility
     and destruction stay as they are. The pad grid holds the pad editor room, the toolbar room
     the preset browser room.
+
+    It shows the instance's alerts over the panels (KivEditorAlerts): those that waited while no
+    editor was open when it opens, and each new one the sampler announces ("User message", "Alert
+    waiting").
 
     It takes keyboard focus when shown and whenever it or a child is clicked, so the "E" key
     reaches it inside a host. Message thread only. */
@@ -83,7 +88,13 @@ private:
     struct FocusOnClick : public juce::MouseListener
     {
         explicit FocusOnClick (KivSubComponent& c) : content (c) {}
-        void mouseDown (const juce::MouseEvent&) override { content.takeFocusIfShowing(); }
+        void mouseDown (const juce::MouseEvent&) override
+        {
+            content.takeFocusIfShowing();
+
+            if (content.alerts != nullptr)
+                content.alerts->markActive();
+        }
         KivSubComponent& content;
     };
 
@@ -106,6 +117,8 @@ public:
     std::unique_ptr<KivTopBarControls> topBar;
     std::unique_ptr<KivSampleSearchComponent> missingSamplesPanel;
     std::unique_ptr<KivSettingsComponent> settingsPanel;
+    /** The instance's alerts, shown over every panel; made last, deleted first. */
+    std::unique_ptr<KivEditorAlerts> alerts;
 
 private:
     FocusOnClick focusOnClick { *this };

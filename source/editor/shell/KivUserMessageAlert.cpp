@@ -1,17 +1,34 @@
 #include "editor/shell/KivUserMessageAlert.h"
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/shell/KivEditorAlerts.h"
+
+namespace
+{
+    KivAlertNotice problem (const juce::String& title, const juce::String& text)
+    {
+        return { KivAlertNotice::Kind::problem, title, text };
+    }
+}
 
 void showUserMessageAlert (const juce::String& title, const juce::String& text)
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messageManager == nullptr)
         return;
 
-    juce::MessageManager::callAsync ([title, text]
+    if (! messageManager->isThisTheMessageThread())
     {
-        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
-            return;
+        juce::MessageManager::callAsync ([title, text] { showUserMessageAlert (title, text); });
+        return;
+    }
 
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, text, "OK");
-    });
+    if (auto* alerts = KivEditorAlerts::current())
+        alerts->show (problem (title, text));
+}
+
+void showUserMessageAlertIn (const juce::Component& from, const juce::String& title, const juce::String& text)
+{
+    if (auto* alerts = KivEditorAlerts::find (from))
+        alerts->show (problem (title, text));
 }

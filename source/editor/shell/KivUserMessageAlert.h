@@ -1,8 +1,11 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
-/** Shows a message about refused or damaged input in the same alert window as the missing-samples
-    alert. Any thread: the alert opens later on the message thread, and only where there is a
-    screen to show it on. */
+/** Shows a message about refused or damaged input in an alert over the editor the user works in
+    (KivEditorAlerts::current), inside it; nothing when no editor is open (no window is ever made
+    outside an editor). Any thread: from another thread it is shown later, on the message thread. */
 void showUserMessageAlert (const juce::String& title, const juce::String& text);
+
+/** The same over the editor that holds `from` (message thread); nothing when it is in no editor. */
+void showUserMessageAlertIn (const juce::Component& from, const juce::String& title, const juce::String& text);

@@ -6,6 +6,7 @@
 #include "editor/padeditor/KivPadEditorComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/pads/KivPadMessages.h"
+#include "editor/shell/KivEditorAlerts.h"
 #include "editor/shell/KivFileUtilities.h"
 #include "editor/shell/platform/KivFileChooser.h"
 #include "model/KivSampler.h"
@@ -26,14 +27,18 @@ namespace refusededitor
         std::vector<KivUserMessage> pads;
         KivPadMessages::ScopedRecorder recorder { [this] (const juce::String& title, const juce::String& text) { pads.push_back ({ title, text }); } };
 
-        /** What was told since the last call. A message of the processor opens a modal alert, as it
-            does for the user; once everything posted so far has run, the alert of each message is
-            up and is closed here, so that it does not hold back the input of the next step. */
+        /** What was told since the last call. A message of the processor shows an alert over the
+            editor, as it does for the user; once everything posted so far has run, the alert of
+            each message is up or waits and is closed here, so that it does not cover the next
+            step's target. */
         std::vector<KivUserMessage> take (KivCore& core)
         {
             EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            KivEditorTestRig::deliverPending();
+
+            if (auto* alerts = KivEditorAlerts::current())
+                while (alerts->isShowingAlert())
+                    alerts->dismiss();
+
             auto all = core.takeUserMessages();
             all.insert (all.end(), pads.begin(), pads.end());
             pads.clear();

@@ -245,11 +245,9 @@ TEST (KivSampleViewsOnThePage, AFileThatFailedToReadOrIsMissingShowsWhyInTheView
     EXPECT_EQ (differingPixels (missing, pictureOfText (view.getLocalBounds(), "Missing Sample")), 0);
     EXPECT_GT (differingPixels (missing, pictureOfText (view.getLocalBounds(), {})), 0) << "not blank";
 
-    // The failed read is also told in a message box, which outlives this editor: close it as the
-    // user would, or it keeps the next test's clicks.
-    EXPECT_GT (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0) << "the failure is told";
-    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    KivEditorTestRig::deliverPending();
+    // The failed read is also told in an alert over the editor.
+    EXPECT_TRUE (r.rig.content().alerts->isShowingAlert()) << "the failure is told";
+    EXPECT_EQ (r.rig.content().alerts->box.getNotice().title, "KIV-Beat: Sample not loaded");
 }
 
 // Stretched at a ratio of 1 (FIX on, the ratio left at 1.00), a crash keeps its length and its

@@ -339,9 +339,8 @@ TEST (KivPadDrops, FilesFromOutsideFillTheFollowingPadsSkippingWhatIsNoAudioFile
     EXPECT_FALSE (hasSample (core, 61));
     EXPECT_TRUE (log.titles.isEmpty());
 
-    // One message names each skipped file and why; its alert is closed so it holds up no input.
-    EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
-    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    // One message names each skipped file and why, in one alert over the editor.
+    EXPECT_EQ (rig.closeAlerts(), 1);
     const auto told = core.takeUserMessages();
     ASSERT_EQ (told.size(), 1u);
     EXPECT_EQ (told[0].title, "KIV-Beat: Sample not loaded");

@@ -1,6 +1,7 @@
 #pragma once
 
 // Small helpers of the toolbar, options menu, settings and dialog tests.
+#include "editor/shell/KivEditorAlerts.h"
 #include "editor/shell/KivFileUtilities.h"
 #include "support/KivEditorTestRig.h"
 
@@ -27,17 +28,23 @@ namespace KivShellTestSupport
         return file;
     }
 
-    /** A reported problem opens a modal alert (as it would for the user); it would hold back the
-        input of every later step and test. The alert is posted to the message queue before the
-        problem's message can be read, so once everything posted so far has run, the alert of every
-        problem seen so far is up. Returns how many modal components it closed. */
+    /** A reported problem shows an alert over the open editor (as it would for the user); left
+        up it would cover the middle of the editor for the later steps. The alert's notice is
+        announced before the problem's message can be read, so once everything posted so far has
+        run, the alert of every problem seen so far is up or waits behind it. Returns how many
+        alerts it closed with "OK". */
     inline int closeAlerts()
     {
         EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
-        auto& modal = *juce::ModalComponentManager::getInstance();
-        const auto open = modal.getNumModalComponents();
-        modal.cancelAllModalComponents();
+        int closed = 0;
+
+        if (auto* alerts = KivEditorAlerts::current())
+        {
+            for (; alerts->isShowingAlert(); ++closed)
+                alerts->dismiss();
+        }
+
         KivEditorTestRig::deliverPending();
-        return open;
+        return closed;
     }
 }

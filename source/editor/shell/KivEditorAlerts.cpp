@@ -1,0 +1,125 @@
+#include "editor/shell/KivEditorAlerts.h"
+
+#include <algorithm>
+
+namespace
+{
+    // Every open editor's alerts; the message thread only, so no lock.
+    std::vector<KivEditorAlerts*>& liveAlerts()
+    {
+        static std::vector<KivEditorAlerts*> live;
+        return live;
+    }
+
+    // Orders the editors by the user's last click; a counter, not a clock, so two clicks within
+    // one clock tick still order.
+    juce::uint32 nextActivity()
+    {
+        static juce::uint32 counter = 0;
+        return ++counter;
+    }
+
+    // Kept behind the shown box: each title at most once, so a burst of one kind of problem
+    // never piles up boxes to click away.
+    constexpr size_t maxWaiting = 8;
+}
+
+KivEditorAlerts::KivEditorAlerts (juce::Component& contentToUse)
+    : content (contentToUse), lastActive (nextActivity())
+{
+    box.onOk = [this] { dismiss(); };
+    box.setAlwaysOnTop (true);
+    liveAlerts().push_back (this);
+}
+
+KivEditorAlerts::~KivEditorAlerts()
+{
+    auto& live = liveAlerts();
+    live.erase (std::remove (live.begin(), live.end(), this), live.end());
+    content.removeChildComponent (&box);
+}
+
+void KivEditorAlerts::show (const KivAlertNotice& notice)
+{
+    if (! isShowingAlert() || box.getNotice().title == notice.title)
+    {
+        showNow (notice);
+        return;
+    }
+
+    const auto sameTitle = std::find_if (waiting.begin(), waiting.end(),
+                                         [&notice] (const KivAlertNotice& w) { return w.title == notice.title; });
+
+    if (sameTitle != waiting.end())
+    {
+        *sameTitle = notice;
+        return;
+    }
+
+    if (waiting.size() >= maxWaiting)
+        waiting.pop_front();
+
+    waiting.push_back (notice);
+}
+
+void KivEditorAlerts::showWaiting (const std::vector<KivAlertNotice>& notices, bool editorJustOpened)
+{
+    for (const auto& notice : notices)
+        if (! (editorJustOpened && notice.kind == KivAlertNotice::Kind::missingSamples))
+            show (notice);
+}
+
+void KivEditorAlerts::layout()
+{
+    if (isShowingAlert())
+        box.setNotice (box.getNotice(), content.getLocalBounds());
+}
+
+void KivEditorAlerts::markActive()
+{
+    lastActive = nextActivity();
+}
+
+bool KivEditorAlerts::isShowingAlert() const
+{
+    return box.getParentComponent() == &content;
+}
+
+void KivEditorAlerts::showNow (const KivAlertNotice& notice)
+{
+    // A child of the content only while it shows, so the panels keep their order among themselves.
+    box.setNotice (notice, content.getLocalBounds());
+    content.addAndMakeVisible (box);
+    box.toFront (false);
+}
+
+void KivEditorAlerts::dismiss()
+{
+    content.removeChildComponent (&box);
+
+    if (waiting.empty())
+        return;
+
+    const auto next = waiting.front();
+    waiting.pop_front();
+    showNow (next);
+}
+
+KivEditorAlerts* KivEditorAlerts::find (const juce::Component& component)
+{
+    for (auto* alerts : liveAlerts())
+        if (&alerts->content == &component || alerts->content.isParentOf (&component))
+            return alerts;
+
+    return nullptr;
+}
+
+// Not the keyboard focus: a click in an editor whose window the window manager has not raised
+// leaves the focus where it was, and the user means the editor they clicked.
+KivEditorAlerts* KivEditorAlerts::current()
+{
+    const auto& live = liveAlerts();
+    const auto latest = std::max_element (live.begin(), live.end(),
+                                          [] (const KivEditorAlerts* a, const KivEditorAlerts* b) { return a->lastActive < b->lastActive; });
+    return latest != live.end() ? *latest : nullptr;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "editor/shell/KivAlertBox.h"
+
+#include <deque>
+#include <vector>
+
+/*  The alerts of one open editor: at most one box at a time, inside the editor's content (never a
+    window of its own, which a host's window can hide or which opens at the screen's centre), on
+    top of every panel. It does not block the editor: the rest stays usable while the box waits
+    for "OK" (arrowing through files with PREVIEW on goes on, the missing-samples panel's X works).
+
+    A new notice while a box is up replaces the shown one when it has the same title (the same
+    kind of problem: the newest file named is the one that matters) and otherwise waits behind it,
+    one notice per title; "OK" shows the next. Each editor shows its own instance's alerts; code
+    that knows no editor reaches the one the user works in (current()).
+
+    Message thread only. */
+class KivEditorAlerts
+{
+public:
+    /** content: the editor's content, which holds the box and outlives this object. */
+    explicit KivEditorAlerts (juce::Component& content);
+    ~KivEditorAlerts();
+
+    void show (const KivAlertNotice& notice);
+
+    /** Shows what waited in the processor. An editor that has just opened leaves out the
+        missing-samples notices: its missing-samples panel lists the files instead. */
+    void showWaiting (const std::vector<KivAlertNotice>& notices, bool editorJustOpened);
+
+    /** Puts the box back in the middle of the content after the content changed size. */
+    void layout();
+
+    /** The user worked in this editor (a click in it). */
+    void markActive();
+
+    /** "OK": hides the shown box and shows the next waiting notice, if any. */
+    void dismiss();
+
+    bool isShowingAlert() const;
+    size_t getNumWaiting() const noexcept { return waiting.size(); }
+
+    /** The alerts of the editor that holds `component`, or null. */
+    static KivEditorAlerts* find (const juce::Component& component);
+
+    /** The alerts of the editor the user works in: the one clicked or opened last; null while no
+        editor is open. */
+    static KivEditorAlerts* current();
+
+    KivAlertBox box;
+
+private:
+    void showNow (const KivAlertNotice& notice);
+
+    juce::Component& content;
+    std::deque<KivAlertNotice> waiting;
+    juce::uint32 lastActive = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivEditorAlerts)
+};

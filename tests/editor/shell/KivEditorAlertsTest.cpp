@@ -1,0 +1,168 @@
+// The alerts the plug-in shows: inside the open editor's own window (a box of the editor's
+// content, never a window of the desktop), with the texts the user must read inside the box,
+// one at a time, each editor its own instance's; and with no editor open, none at all until
+// one opens.
+
+#include "editor/browsers/KivSampleSearchComponent.h"
+#include "editor/shell/KivEditorAlerts.h"
+#include "editor/shell/KivUserMessageAlert.h"
+#include "processor/document/KivKitDocumentReader.h"
+#include "support/KivEditorTestRig.h"
+#include "support/KivFramedState.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::MemoryBlock refusedState()
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt (1000);
+        out.write ("<kivbeat", 8);
+        return out.getMemoryBlock();
+    }
+
+    bool alertUp (KivEditorTestRig& rig)
+    {
+        return rig.content().alerts->isShowingAlert();
+    }
+
+    // The box is the editor's: inside its window, within the content's area.
+    void expectInsideTheEditor (KivEditorTestRig& rig)
+    {
+        auto& box = rig.content().alerts->box;
+        EXPECT_TRUE (box.isShowing());
+        EXPECT_EQ (box.getTopLevelComponent(), &rig.window());
+        EXPECT_EQ (box.getParentComponent(), &rig.content());
+        EXPECT_TRUE (rig.content().getLocalBounds().contains (box.getBounds())) << box.getBounds().toString();
+    }
+}
+
+TEST (KivEditorAlerts, MissingSamplesOfAKitRestoredWhileTheEditorIsOpenShowOverItAndOkClosesIt)
+{
+    KivEditorTestRig rig;
+    rig.openEditor().setSize (1400, 1002);
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windows = desktop.getNumComponents();
+
+    rig.core->setStateInformation (KivFramedState::kitMissingASample().getData(), (int) KivFramedState::kitMissingASample().getSize());
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp (rig); }));
+
+    auto& box = rig.content().alerts->box;
+    expectInsideTheEditor (rig);
+    EXPECT_EQ (desktop.getNumComponents(), windows) << "no window of its own";
+    EXPECT_EQ (box.getNotice().title, "KIV-Beat: Missing samples");
+    EXPECT_EQ (box.text.getText(), "KIV-Beat missing samples alert :(");
+    EXPECT_EQ (box.getNotice().kind, KivAlertNotice::Kind::missingSamples);
+
+    // The missing-samples panel comes up beside it and its X still works.
+    auto& panel = *rig.content().missingSamplesPanel;
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return panel.isShowing(); }));
+    EXPECT_TRUE (alertUp (rig)) << "the alert stays over the panel";
+    rig.click (panel.closeButton);
+    EXPECT_FALSE (panel.isShowing());
+
+    rig.click (box.okButton);
+    EXPECT_FALSE (alertUp (rig));
+    EXPECT_FALSE (box.isShowing());
+}
+
+TEST (KivEditorAlerts, WithNoEditorOpenNothingIsShownUntilOneOpensWhichShowsTheProblemsButNotTheMissingSamples)
+{
+    KivEditorTestRig rig;
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windows = desktop.getNumComponents();
+    const auto peers = juce::ComponentPeer::getNumPeers();
+
+    rig.core->setStateInformation (KivFramedState::kitMissingASample().getData(), (int) KivFramedState::kitMissingASample().getSize());
+    rig.core->setStateInformation (refusedState().getData(), (int) refusedState().getSize());
+    ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+    EXPECT_EQ (desktop.getNumComponents(), windows);
+    EXPECT_EQ (juce::ComponentPeer::getNumPeers(), peers);
+
+    rig.openEditor().setSize (1400, 1002);
+    ASSERT_TRUE (alertUp (rig));
+    expectInsideTheEditor (rig);
+    EXPECT_EQ (rig.content().alerts->box.getNotice().title, KivKitDocumentReader::stateRefusedTitle);
+    EXPECT_EQ (rig.content().alerts->getNumWaiting(), 0u) << "the missing samples are the panel's";
+
+    EXPECT_EQ (rig.closeAlerts(), 1);
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return rig.content().missingSamplesPanel->isShowing(); }));
+}
+
+TEST (KivEditorAlerts, ALongPathWrapsInsideTheBoxBesideTheIcon)
+{
+    KivEditorTestRig rig;
+    rig.openEditor().setSize (1400, 1002);
+
+    juce::String path ("/home/user/Music");
+    while (path.length() < 400)
+        path << "/a-folder-with-a-rather-long-name";
+
+    rig.core->reportProblem ("KIV-Beat: Preset not saved", "The folder \"" + path + "\" does not exist. The kit was not saved.");
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp (rig); }));
+    expectInsideTheEditor (rig);
+
+    auto& box = rig.content().alerts->box;
+    EXPECT_LE (box.getWidth(), KivAlertBox::maxWidth);
+    EXPECT_LE (box.text.getTextWidth(), box.text.getWidth()) << "no line runs past the box";
+    EXPECT_GE (box.text.getHeight(), box.text.getTextHeight()) << "every line shows";
+    EXPECT_GT (box.text.getTextHeight(), 3 * (int) box.text.getFont().getHeight()) << "wrapped onto several lines";
+    EXPECT_GE (box.getTextArea().getX(), KivAlertBox::margin + KivAlertBox::iconSize) << "the icon covers no letter";
+    EXPECT_TRUE (box.getLocalBounds().contains (box.getTextArea()));
+    EXPECT_TRUE (box.getLocalBounds().contains (box.okButton.getBounds()));
+    EXPECT_FALSE (box.getTextArea().intersects (box.okButton.getBounds()));
+}
+
+TEST (KivEditorAlerts, OneAlertAtATimeTheSameProblemReplacedAnotherWaitingBehind)
+{
+    KivEditorTestRig rig;
+    rig.openEditor().setSize (1400, 1002);
+    auto& alerts = *rig.content().alerts;
+
+    for (int i = 0; i < 5; ++i)
+        rig.core->reportProblem ("KIV-Beat: Sample not loaded", "file " + juce::String (i));
+
+    rig.core->reportProblem ("KIV-Beat: Preset not loaded", "a preset");
+    rig.core->reportProblem ("KIV-Beat: Sample not loaded", "file 5");
+    ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+
+    EXPECT_EQ (alerts.box.getNotice().text, "file 5") << "the newest of one kind replaces the shown one";
+    EXPECT_EQ (alerts.getNumWaiting(), 1u);
+
+    int boxes = 0;
+    for (auto* child : rig.content().getChildren())
+        boxes += dynamic_cast<KivAlertBox*> (child) != nullptr ? 1 : 0;
+    EXPECT_EQ (boxes, 1);
+
+    rig.click (alerts.box.okButton);
+    ASSERT_TRUE (alertUp (rig));
+    EXPECT_EQ (alerts.box.getNotice().title, "KIV-Beat: Preset not loaded");
+    rig.click (alerts.box.okButton);
+    EXPECT_FALSE (alertUp (rig));
+}
+
+TEST (KivEditorAlerts, EachOpenEditorShowsItsOwnInstancesAlerts)
+{
+    KivEditorTestRig first, second;
+    // Side by side: input goes to the window under the pointer, as for the user.
+    first.openEditor().setBounds (0, 0, 558, 501);
+    second.openEditor().setBounds (600, 0, 558, 501);
+
+    second.core->reportProblem ("KIV-Beat: Sample not loaded", "the second's");
+    ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+    EXPECT_FALSE (alertUp (first));
+    ASSERT_TRUE (alertUp (second));
+    expectInsideTheEditor (second);
+
+    // Code that knows no instance reaches the editor the user clicked last.
+    first.click (*first.content().padGrid);
+    showUserMessageAlert ("KIV-Beat: Pad file not loaded", "the first's");
+    EXPECT_TRUE (alertUp (first));
+    EXPECT_EQ (second.content().alerts->box.getNotice().text, "the second's");
+
+    showUserMessageAlertIn (*second.content().padGrid, "KIV-Beat: Pad file not loaded", "to the second");
+    EXPECT_EQ (second.content().alerts->getNumWaiting(), 1u);
+    EXPECT_EQ (first.content().alerts->box.getNotice().text, "the first's");
+}
