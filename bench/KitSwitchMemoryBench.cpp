@@ -27,8 +27,6 @@
 #include <cstdio>
 #include <memory>
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace juce
 {
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
@@ -42,7 +40,7 @@ namespace
 
     std::unique_ptr<KivCore> makeInstance()
     {
-        std::unique_ptr<KivCore> core (static_cast<KivCore*> (createPluginFilter()));
+        auto core = std::make_unique<KivCore>();
         core->setRateAndBufferSizeDetails (rate, blockSize);
         core->prepareToPlay (rate, blockSize);
         return core;

@@ -25,23 +25,13 @@ namespace
     class KivSamplerMemoryTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                         .getNonexistentChildFile ("kiv-sampler-memory", {}, false);
-            ASSERT_TRUE (folder.createDirectory());
-            sampler->setSampleMemoryBudget (twoFilesBudget);
-        }
-
-        void TearDown() override
-        {
-            sampler.reset();
-            folder.deleteRecursively();
-        }
+        // Each test process has a fresh home of its own; the files go there.
+        void SetUp() override { sampler->setSampleMemoryBudget (twoFilesBudget); }
+        void TearDown() override { sampler.reset(); }
 
         juce::String writeFile (const juce::String& name) const
         {
-            auto file = folder.getChildFile (name + ".wav");
+            auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name + ".wav");
             juce::WavAudioFormat wav;
             EXPECT_TRUE (writeAudio (file, wav, makeTones (1, framesPerFile, 44100.0), 44100.0, 16));
             return file.getFullPathName();
@@ -79,7 +69,6 @@ namespace
             return sample != nullptr && sample->refusedForMemory;
         }
 
-        juce::File folder;
         RecordingKivProcessor processor;
         std::unique_ptr<KivSampler> sampler = std::make_unique<KivSampler> (processor, juce::MemoryBlock());
     };
