@@ -17,7 +17,7 @@ namespace
 
 KivSampler::KivSampler (IKivProcessor& owner, juce::MemoryBlock scrambleKey)
     : processor (owner),
-      loader (container, std::move (scrambleKey)),
+      loader (container, std::move (scrambleKey), [this] { return releaseUnusedSamples(); }),
       loadPool (std::make_unique<juce::ThreadPool>()),
       viewPool (std::make_unique<juce::ThreadPool>())
 {
@@ -98,6 +98,7 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
         requestedPaths[(size_t) pad][(size_t) mapping] = { request.file.getFullPathName(), true };
     }
 
+    memoryRefusals.begin();
     loadPool->addJob (new KivInterruptibleJob ("Load sample", [this, request] (const KivShouldExit& shouldExit)
                                                {
                                                    runLoadingJob (request, shouldExit);
@@ -118,6 +119,16 @@ void KivSampler::setVoiceLayers (IKivVoiceLayers* layers)
 
 void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit& poolAsksToExit)
 {
+    // However the job ends, the last of a run tells what the run's kit loads could not hold;
+    // unless the pool stops its jobs because the processor is being deleted, with no one to tell.
+    const juce::ScopeGuard endOfJob { [this, &poolAsksToExit]
+    {
+        const auto refused = memoryRefusals.end();
+
+        if (! poolAsksToExit())
+            reportMemoryRefusals (refused);
+    } };
+
     loadingGate.wait();
 
     const KivShouldExit shouldStop = [this, &request, &poolAsksToExit]
@@ -151,13 +162,11 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
 
     if (request.purgeUnused)
         reportFailedLoad (mapping, request.file.getFullPathName());
+    else
+        noteMemoryRefusal (mapping, request.file.getFullPathName());
 
     if (request.purgeUnused)
-    {
-        const juce::ScopedLock containerLock (container.lock);
-        const juce::ScopedLock sl (lock);
-        container.removeUnusedSamples (pads, KivKitShape::numPads);
-    }
+        releaseUnusedSamples();
 
     if (request.notify)
         sendActionMessage (KivConstants::Message::loadSample);
@@ -183,6 +192,55 @@ void KivSampler::reportFailedLoad (const KivMapping& mapping, const juce::String
 
     if (why.isNotEmpty())
         processor.reportProblem (KivSampleFileCheck::refusedTitle, KivSampleFileCheck::describe (path, why));
+}
+
+// A kit load's sample refused for lack of memory is told with the others of the run, in one
+// message (see KivMemoryRefusals). Worker thread.
+void KivSampler::noteMemoryRefusal (const KivMapping& mapping, const juce::String& path)
+{
+    const juce::ScopedLock sl (lock);
+    const auto* sample = mapping.loadedSample.load();
+
+    if (sample != nullptr && sample->refusedForMemory && sample->path == path)
+        memoryRefusals.refused (path);
+}
+
+void KivSampler::reportMemoryRefusals (const juce::StringArray& paths)
+{
+    if (! paths.isEmpty())
+        processor.reportProblem (KivSampleFileCheck::refusedTitle, KivSampleReader::overBudgetTextFor (paths) + ".");
+}
+
+// Worker thread: a loading job, and the loader when a read is short of memory (with the
+// container's lock held). The entries no mapping points at leave the container at once, so no
+// load finds them again; but a voice may be reading one still, through the pointer it loaded
+// from its mapping when its run began, before a load pointed the mapping elsewhere. Raising the
+// busy count suspends the processor, which waits for the audio block in progress to end; every
+// later block loads its pointers afresh and finds none of them. Only then are they deleted.
+// Returns whether any was freed.
+bool KivSampler::releaseUnusedSamples()
+{
+    std::vector<std::unique_ptr<LoadedSample>> unused;
+
+    {
+        const juce::ScopedLock containerLock (container.lock);
+        const juce::ScopedLock sl (lock);
+        unused = container.takeUnusedSamples (pads, KivKitShape::numPads);
+    }
+
+    if (unused.empty())
+        return false;
+
+    changeLoadingCounter (1);
+    changeLoadingCounter (-1);
+    unused.clear();
+    return true;
+}
+
+void KivSampler::setSampleMemoryBudget (juce::int64 bytes)
+{
+    const juce::ScopedLock containerLock (container.lock);
+    container.budgetBytes = bytes;
 }
 
 float KivSampler::stretchFactorFor (const KivMapping& mapping)
@@ -237,10 +295,17 @@ KivPad& KivSampler::getPad (int pad)
 //==============================================================================
 void KivSampler::setLoading (bool busy)
 {
+    // A kit load's bracket holds the run of loads open while it queues them: its first jobs may
+    // end before its last are queued, and its refusals are told once.
+    if (busy)
+        memoryRefusals.begin();
+
     changeLoadingCounter (busy ? 1 : -1);
 
     if (busy)
         sendActionMessage (KivConstants::Message::loading);
+    else
+        reportMemoryRefusals (memoryRefusals.end());
 }
 
 bool KivSampler::isLoading()

@@ -6,6 +6,7 @@
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/ViewState.h"
+#include "model/samples/KivMemoryRefusals.h"
 #include "model/samples/KivSampleContainer.h"
 #include "model/samples/KivSampleLoader.h"
 
@@ -31,6 +32,9 @@ class IKivProcessor;
       host's audio thread may hold while it waits for this lock.
     - A loading job holds the container's lock for a whole decode and takes `lock` inside it for
       short field updates; the sampler never takes the container's lock while holding `lock`.
+    - Decoded samples that no mapping points at any more are freed only after the audio block in
+      progress has ended (see releaseUnusedSamples): a voice reads its mapping's sample through a
+      pointer it loaded when its run began.
 
     Pad indices outside 0..63 and mapping indices outside 0..7 are ignored by every operation;
     getPad and getMapping, which must return something, limit them to those ranges. */
@@ -90,6 +94,10 @@ public:
     void holdLoadingJobs();
     void releaseLoadingJobs();
 
+    /** Test hook, used by no product code: the most decoded audio the kit may hold, in bytes, so
+        that a test can run out of sample memory with small files. Any thread. */
+    void setSampleMemoryBudget (juce::int64 bytes);
+
     /** Makes every decoded sample stale, so the next load of any path reads its file again.
         Takes the container's lock: loading jobs compare and reuse entries under it. */
     void forgetDecodedPaths();
@@ -116,6 +124,9 @@ private:
 
     void runLoadingJob (const LoadRequest& request, const KivShouldExit& shouldExit);
     void reportFailedLoad (const KivMapping& mapping, const juce::String& path);
+    void noteMemoryRefusal (const KivMapping& mapping, const juce::String& path);
+    void reportMemoryRefusals (const juce::StringArray& paths);
+    bool releaseUnusedSamples();
     float stretchFactorFor (const KivMapping& mapping);
 
     juce::uint32 newLoadRequest (int pad, int mapping);
@@ -139,6 +150,7 @@ private:
     IKivProcessor& processor;
     KivSampleContainer container;
     KivSampleLoader loader;
+    KivMemoryRefusals memoryRefusals;
     juce::CriticalSection lock;
     std::atomic<int> loadingCounter { 0 };
     // Asked for a mapping's slot before each load is queued (see IKivVoiceLayers).

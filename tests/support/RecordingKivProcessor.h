@@ -106,10 +106,24 @@ public:
         return metaDataReads;
     }
 
+    // Told from any thread (loading jobs report on their workers).
+    void reportProblem (const juce::String& title, const juce::String& text) override
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        problems.push_back ({ title, text });
+    }
+
+    std::vector<KivUserMessage> problemsSoFar() const
+    {
+        const std::lock_guard<std::mutex> guard (mutex);
+        return problems;
+    }
+
 private:
     mutable std::mutex mutex;
     std::vector<Suspension> calls;
     std::vector<MetaDataRead> metaDataReads;
+    std::vector<KivUserMessage> problems;
     bool suspended = false;
     juce::CriticalSection* watchedLock = nullptr;
     std::atomic<int> noteNameNoticeCount { 0 };

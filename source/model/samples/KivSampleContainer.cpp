@@ -40,18 +40,22 @@ LoadedSample* KivSampleContainer::addSample (std::unique_ptr<LoadedSample> sampl
     return samples.add (sample.release());
 }
 
-void KivSampleContainer::removeUnusedSamples (const KivPad* pads, int numPads)
+std::vector<std::unique_ptr<LoadedSample>> KivSampleContainer::takeUnusedSamples (const KivPad* pads, int numPads)
 {
+    std::vector<std::unique_ptr<LoadedSample>> unused;
+
     // Without pads to look at, no entry is known to be unused.
     if (pads == nullptr || numPads <= 0)
-        return;
+        return unused;
 
     const juce::ScopedLock sl (lock);
 
-    // Walking backwards deletes the same entries as restarting the scan after every deletion.
+    // Walking backwards takes the same entries as restarting the scan after every removal.
     for (int i = samples.size(); --i >= 0;)
         if (! isUsedByAnyMapping (samples.getUnchecked (i), pads, numPads))
-            samples.remove (i, true);
+            unused.emplace_back (samples.removeAndReturn (i));
+
+    return unused;
 }
 
 juce::int64 KivSampleContainer::bytesInUse() const

@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <vector>
 
 class KivPad;
 
@@ -27,9 +28,12 @@ public:
     // Takes ownership of a new entry and returns it.
     LoadedSample* addSample (std::unique_ptr<LoadedSample> sample);
 
-    // Deletes every entry that no mapping of the given pads points at (all mappings of a pad
-    // count, in use or not).
-    void removeUnusedSamples (const KivPad* pads, int numPads);
+    // Takes out of the container, without deleting them, every entry that no mapping of the given
+    // pads points at (all mappings of a pad count, in use or not), and hands them to the caller.
+    // A voice may still be reading one that its mapping pointed at when the audio block in
+    // progress began, so the caller deletes them only once that block has ended; from now on
+    // no load finds them, so no mapping can be pointed at them again.
+    std::vector<std::unique_ptr<LoadedSample>> takeUnusedSamples (const KivPad* pads, int numPads);
 
     // Bytes of decoded audio the entries hold (both channels). Callers hold `lock`.
     juce::int64 bytesInUse() const;

@@ -31,10 +31,31 @@ namespace
     }
 }
 
-KivSampleLoader::KivSampleLoader (KivSampleContainer& containerToFill, juce::MemoryBlock scrambleKey)
+KivSampleLoader::KivSampleLoader (KivSampleContainer& containerToFill, juce::MemoryBlock scrambleKey, MakeRoom makeRoomToUse)
     : container (containerToFill),
-      reader (std::move (scrambleKey))
+      reader (std::move (scrambleKey)),
+      makeRoom (std::move (makeRoomToUse))
 {
+}
+
+// The container's lock is held, so the memory left cannot shrink under this read.
+KivSampleReader::Result KivSampleLoader::readWithinBudget (const juce::String& path, const KivSampleProcessing& processing,
+                                                           const KivShouldExit& shouldExit) const
+{
+    const auto framesLeft = [this]
+    {
+        const auto bytesLeft = juce::jmax ((juce::int64) 0, container.budgetBytes - container.bytesInUse());
+        return bytesLeft / (juce::int64) (2 * sizeof (float));
+    };
+
+    auto result = reader.readSample (path, processing, shouldExit, framesLeft());
+
+    // Entries of kits no longer loaded count until they are freed: a kit that fits on its own
+    // must not be refused for them.
+    if (result.status == KivSampleReader::Status::overBudget && makeRoom && makeRoom())
+        result = reader.readSample (path, processing, shouldExit, framesLeft());
+
+    return result;
 }
 
 bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path, float factor,
@@ -80,9 +101,7 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
 
     if (entry == nullptr)
     {
-        // The container's lock is held, so the memory left cannot shrink under this read.
-        const auto bytesLeft = juce::jmax ((juce::int64) 0, container.budgetBytes - container.bytesInUse());
-        auto result = reader.readSample (path, processing, shouldExit, bytesLeft / (juce::int64) (2 * sizeof (float)));
+        auto result = readWithinBudget (path, processing, shouldExit);
 
         if (result.sample != nullptr)
             entry = container.addSample (std::move (result.sample));

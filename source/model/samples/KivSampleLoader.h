@@ -5,6 +5,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 class KivMapping;
 class KivSampleContainer;
 
@@ -20,7 +22,13 @@ class KivSampleContainer;
 class KivSampleLoader
 {
 public:
-    KivSampleLoader (KivSampleContainer& container, juce::MemoryBlock scrambleKey);
+    /** Frees decoded audio that nothing needs any more, for a read the memory left refused;
+        true when it freed any. Called with the container's lock held, on the loading thread. */
+    using MakeRoom = std::function<bool()>;
+
+    /** makeRoom: asked before a read is refused for memory, which is then tried once more;
+        without it the refusal stands. */
+    KivSampleLoader (KivSampleContainer& container, juce::MemoryBlock scrambleKey, MakeRoom makeRoom = {});
 
     /** Loads the file at an absolute path into the mapping, the offline stretch set by the
         mapping's stretch fields and the given factor. An empty path drops the mapping's sample;
@@ -43,7 +51,10 @@ public:
 
 private:
     static void pointMappingAt (KivMapping& mapping, LoadedSample& entry);
+    KivSampleReader::Result readWithinBudget (const juce::String& path, const KivSampleProcessing& processing,
+                                              const KivShouldExit& shouldExit) const;
 
     KivSampleContainer& container;
     KivSampleReader reader;
+    MakeRoom makeRoom;
 };

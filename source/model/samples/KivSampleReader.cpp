@@ -171,9 +171,11 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
             break;
     }
 
+    const bool overBudget = step == Step::overBudget;
     auto failed = std::make_unique<LoadedSample> (stamped);
-    failed->errorText = step == Step::overBudget ? overBudgetTextFor (path) : errorTextFor (path);
-    return { Status::unreadable, std::move (failed) };
+    failed->errorText = overBudget ? overBudgetTextFor (path) : errorTextFor (path);
+    failed->refusedForMemory = overBudget;
+    return { overBudget ? Status::overBudget : Status::unreadable, std::move (failed) };
 }
 
 LoadedSample KivSampleReader::entryFor (const juce::String& path,
@@ -210,7 +212,19 @@ juce::String KivSampleReader::errorTextFor (const juce::String& path)
 
 juce::String KivSampleReader::overBudgetTextFor (const juce::String& path)
 {
-    return "Not enough sample memory left for: " + path + " (the kit's samples may take at most "
+    return overBudgetTextFor (juce::StringArray (path));
+}
+
+juce::String KivSampleReader::overBudgetTextFor (const juce::StringArray& paths)
+{
+    // A kit of 64 pads can name hundreds of files; a message naming them all would not fit an alert.
+    constexpr int pathsNamed = 8;
+    auto named = paths.joinIntoString (", ", 0, pathsNamed);
+
+    if (paths.size() > pathsNamed)
+        named << " and " << (paths.size() - pathsNamed) << " more";
+
+    return "Not enough sample memory left for: " + named + " (the kit's samples may take at most "
            + juce::File::descriptionOfSizeInBytes (KivSampleContainer::defaultBudgetBytes) + ")";
 }
 

@@ -32,8 +32,9 @@ public:
     {
         loaded,      // sample holds the decoded (and processed) audio
         missing,     // nothing exists at the path, or it is a folder: no sample
-        unreadable,  // it exists but cannot be decoded (or would exceed the memory allowed):
-                     // sample is an empty entry with errorText
+        unreadable,  // it exists but cannot be decoded: sample is an empty entry with errorText
+        overBudget,  // it would exceed the memory allowed: sample is an empty entry with errorText,
+                     // marked refusedForMemory
         stopped      // shouldExit asked to stop: no sample
     };
 
@@ -70,6 +71,9 @@ public:
 
     /** The error text of an entry refused because the instance's sample memory is used up. */
     static juce::String overBudgetTextFor (const juce::String& path);
+
+    /** The same text for several files refused at once (a kit load), naming the first few. */
+    static juce::String overBudgetTextFor (const juce::StringArray& paths);
 
     /** Gain that brings the peak to 1; 1 when the peak is 0 or less. */
     static float normalizeGainFor (float peak) noexcept;

@@ -4,6 +4,9 @@
 
 bool LoadedSample::matches (const LoadedSample& wanted) const noexcept
 {
+    if (refusedForMemory)
+        return false;
+
     if (path != wanted.path || stretched != wanted.stretched
         || fileSize != wanted.fileSize || fileModified != wanted.fileModified)
         return false;

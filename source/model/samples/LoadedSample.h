@@ -21,6 +21,10 @@ struct LoadedSample
     bool allFramesFinite = false;
     juce::String path;
     juce::String errorText;
+    // An empty entry made because the instance's sample memory was used up when it was asked for.
+    // It is never shared: the next request for the file reads it again, which loads once memory
+    // has been freed, instead of finding this refusal for as long as the entry lives.
+    bool refusedForMemory = false;
 
     // What the file looked like when it was read (size in bytes, modification time in ns; both
     // 0 for no file). Writing over a file the kit already uses (a saved truncation or recording
@@ -38,6 +42,6 @@ struct LoadedSample
 
     // True when this entry was made from the same file with the same processing as the one
     // asked for, so that it can be shared instead of decoded again. The stretch settings count
-    // only when the stretch is on.
+    // only when the stretch is on. An entry refused for memory matches nothing.
     bool matches (const LoadedSample& wanted) const noexcept;
 };

@@ -106,6 +106,23 @@ TEST_F (KivSampleContainerTest, KeepsUnreadableEntriesForReuse)
     EXPECT_TRUE (found->errorText.isNotEmpty());
 }
 
+// A file refused because the memory was used up is read again at its next request, which loads
+// it once memory has been freed; a later entry of the file that did load is shared as ever.
+TEST_F (KivSampleContainerTest, AnEntryRefusedForMemoryIsNeverReused)
+{
+    auto refused = makeEntry ("/samples/long.wav");
+    refused->left.clear();
+    refused->right.clear();
+    refused->errorText = "Not enough sample memory left for: /samples/long.wav";
+    refused->refusedForMemory = true;
+    container.addSample (std::move (refused));
+
+    EXPECT_EQ (container.findSample (*makeEntry ("/samples/long.wav")), nullptr);
+
+    auto* loaded = container.addSample (makeEntry ("/samples/long.wav"));
+    EXPECT_EQ (container.findSample (*makeEntry ("/samples/long.wav")), loaded);
+}
+
 TEST_F (KivSampleContainerTest, AddingNothingAddsNothing)
 {
     EXPECT_EQ (container.addSample (nullptr), nullptr);
@@ -126,20 +143,26 @@ TEST_F (KivSampleContainerTest, PurgeKeepsEveryEntryAMappingPointsAt)
     pads[2].mappings[3].loadedSample = usedTwice;
     pads[3].mappings[3].loadedSample = usedTwice;
 
-    container.removeUnusedSamples (pads, 4);
+    const auto taken = container.takeUnusedSamples (pads, 4);
 
     ASSERT_EQ (container.samples.size(), 3);
     EXPECT_EQ (container.samples[0], usedByLiveMapping);
     EXPECT_EQ (container.samples[1], usedByUnusedSlot);
     EXPECT_EQ (container.samples[2], usedTwice);
+
+    // The caller gets the others, still whole, to delete once no voice can be reading them.
+    ASSERT_EQ (taken.size(), 2u);
+    EXPECT_EQ (taken[0]->path, "/e.wav");
+    EXPECT_EQ (taken[1]->path, "/c.wav");
+    EXPECT_EQ (container.findSample (*makeEntry ("/c.wav")), nullptr);
 }
 
 TEST_F (KivSampleContainerTest, PurgeWithoutPadsDeletesNothing)
 {
     container.addSample (makeEntry ("/a.wav"));
 
-    container.removeUnusedSamples (nullptr, 64);
-    container.removeUnusedSamples (pads, 0);
+    EXPECT_TRUE (container.takeUnusedSamples (nullptr, 64).empty());
+    EXPECT_TRUE (container.takeUnusedSamples (pads, 0).empty());
 
     EXPECT_EQ (container.samples.size(), 1);
 }
