@@ -41,6 +41,19 @@ namespace programlisting
         ASSERT_TRUE (spareFolder().getChildFile (name + ".kivbeat").copyFileTo (preset (name)));
     }
 
+    // Writes the spare preset's kit into the file itself, as an editor saving in place does: the
+    // path and the file stay, the kit changes.
+    void saveOver (const juce::String& name, const juce::String& spare)
+    {
+        juce::MemoryBlock kit;
+        ASSERT_TRUE (spareFolder().getChildFile (spare + ".kivbeat").loadFileAsData (kit));
+        juce::FileOutputStream out (preset (name));
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (out.setPosition (0));
+        ASSERT_TRUE (out.truncate().wasOk());
+        ASSERT_TRUE (out.write (kit.getData(), kit.getSize()));
+    }
+
     // The message loop (timers, posted steps) runs until the condition holds, with the shared
     // generous deadline.
     bool waitUntil (const std::function<bool()>& condition)
@@ -99,8 +112,8 @@ namespace programlisting
     };
 
     // The current preset is kit3, so the read-ahead holds kit1 .. kit4 by the positions 0 .. 3.
-    // Each change moves the program asked for onto another file; the stale answer differs from
-    // the current listing's and from the current preset.
+    // Each change moves the program asked for onto another file, or changes the file; the stale
+    // answer differs from the current listing's and from the current preset.
     TEST_F (KivProgramChangesListing, AProgramChangeLoadsWhatTheFolderListsNowAfterTheReadAhead)
     {
         struct Case
@@ -116,6 +129,7 @@ namespace programlisting
             { "kit1 deleted: kit2 kit3 kit4", [] { deletePreset ("kit1"); }, 0, "kit2", pitchOf ("kit2") },
             { "kit0 added: kit0 kit1 kit2 kit3 kit4", [] { addPreset ("kit0"); }, 1, "kit1", pitchOf ("kit1") },
             { "kit2 renamed kit9: kit1 kit3 kit4 kit9", [] { renamePreset ("kit2", "kit9"); }, 3, "kit9", pitchOf ("kit2") },
+            { "kit4 saved over with kit0's kit", [] { saveOver ("kit4", "kit0"); }, 3, "kit4", pitchOf ("kit0") },
         };
 
         for (const bool offline : { false, true })
