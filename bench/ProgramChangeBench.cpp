@@ -9,6 +9,7 @@
 // musician's preset library has.
 
 #include "BenchFiles.h"
+#include "BenchMessageLoop.h"
 
 #include "engine/KivPresetFiles.h"
 #include "processor/KivCore.h"
@@ -20,16 +21,8 @@
 #include <functional>
 #include <vector>
 
-namespace juce
-{
-    // JUCE's own turn of the message loop on Linux (declared in its sources only).
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-
     constexpr int findRuns = 200;
     constexpr int selectRuns = 30;
 
@@ -42,22 +35,13 @@ namespace
 
         for (int i = 0; i < runs; ++i)
         {
-            const auto start = Clock::now();
+            const auto start = std::chrono::steady_clock::now();
             work();
-            times.push_back (std::chrono::duration<double, std::micro> (Clock::now() - start).count());
+            times.push_back (std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count());
         }
 
         std::sort (times.begin(), times.end());
         return times[times.size() / 2];
-    }
-
-    void runMessageLoopUntil (const std::function<bool()>& condition)
-    {
-        while (! condition())
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-            juce::Thread::sleep (1);
-        }
     }
 
     juce::File folderOf (const juce::File& root, int count)
@@ -79,9 +63,9 @@ namespace
         const auto loadCurrent = [&] (int n)
         {
             core.loadPreset (presetIn (folder, n).getFullPathName());
-            runMessageLoopUntil ([&] { return ! core.hasPadsToRead(); });
+            BenchMessageLoop::runUntil ([&] { return ! core.hasPadsToRead(); });
             programs.readAhead();
-            runMessageLoopUntil ([&] { return programs.isReadAheadDone(); });
+            BenchMessageLoop::runUntil ([&] { return programs.isReadAheadDone(); });
         };
 
         loadCurrent (current);
@@ -98,7 +82,7 @@ namespace
         {
             const int target = (i % 2 == 0) ? current + 1 : current;
             selects.push_back (medianMicroseconds (1, [&] { programs.selectProgram (target); }));
-            runMessageLoopUntil ([&] { return programs.isReadAheadDone() && ! core.hasPadsToRead(); });
+            BenchMessageLoop::runUntil ([&] { return programs.isReadAheadDone() && ! core.hasPadsToRead(); });
 
             if (core.getPresetPath() != presetIn (folder, target).getFullPathName())
                 std::printf ("  (program %d loaded %s)\n", target, core.getPresetPath().toRawUTF8());

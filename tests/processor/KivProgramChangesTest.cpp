@@ -5,10 +5,9 @@
 
 #include "support/ActionMessageLog.h"
 #include "support/KivCoreRig.h"
+#include "support/KivProgramChangeExport.h"
 
 #include "processor/KivProgramChanges.h"
-
-#include <cstring>
 
 namespace programlisting
 {
@@ -162,14 +161,12 @@ namespace programlisting
 
     std::vector<float> constantFrames (float value) { return std::vector<float> (48000, value); }
 
-    constexpr int blocksRendered = 6;
-    constexpr int changeBlock = 2;
-    constexpr int changeOffset = 100;
-    constexpr int changeSample = changeBlock * KivCoreRig::blockSize + changeOffset;
+    using KivProgramChangeExport::blocksRendered;
+    using KivProgramChangeExport::changeSample;
 
-    // An offline export that starts on kit "b" and sends program 1 in its third block, with a
-    // note at the start and one at the change. Before the render "a" is renamed "z" (b c z:
-    // program 1 is c), and the read-ahead ran before the rename or after it. The left output.
+    // An offline export that starts on kit "b" and sends program 1 (KivProgramChangeExport).
+    // Before the render "a" is renamed "z" (b c z: program 1 is c), and the read-ahead ran before
+    // the rename or after it. The left output.
     std::vector<float> exportAfterRename (bool readAheadBeforeRename)
     {
         KivCoreRig rig;
@@ -191,25 +188,7 @@ namespace programlisting
         if (! readAheadBeforeRename)
             readAheadNow (*rig.core);
 
-        std::vector<float> left;
-
-        for (int b = 0; b < blocksRendered; ++b)
-        {
-            juce::MidiBuffer midi;
-
-            if (b == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
-
-            if (b == changeBlock)
-            {
-                midi.addEvent (juce::MidiMessage::programChange (1, 1), changeOffset);
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), changeOffset);
-            }
-
-            const auto block = rig.render (midi);
-            left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + block.getNumSamples());
-        }
-
+        const auto left = KivProgramChangeExport::render (rig);
         EXPECT_EQ (rig.core->getPresetName(), "c");
         renamePreset ("z", "a");
         return left;
@@ -248,10 +227,7 @@ namespace programlisting
             for (int i = changeSample + 64; i < (int) left.size(); ++i)
                 ASSERT_GT (left[(size_t) i], 0.0f) << "kit c plays from the change on, at " << i;
 
-            if (first.empty())
-                first = left;
-            else
-                EXPECT_EQ (std::memcmp (left.data(), first.data(), left.size() * sizeof (float)), 0) << "byte for byte";
+            KivProgramChangeExport::expectSameAsFirst (first, left);
         }
     }
 }
