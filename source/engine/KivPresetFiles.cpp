@@ -3,15 +3,43 @@
 #include "interfaces/IKivProcessorInterface.h"
 #include "model/KivConstants.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace
 {
-    struct NaturalPathOrder
+    // Natural order of the full paths, without case. Every path listed begins with the folder's
+    // path: the sort compares them from the "/" after it on, since walking that shared beginning
+    // in each of its comparisons took most of its time in a large folder. The comparison keeps
+    // no state across a "/" that both sides share (it is no space and no digit), so the order is
+    // the same; equal paths keep the order they were found in, as before.
+    void sortNaturally (juce::Array<juce::File>& files, const juce::File& folder)
     {
-        static int compareElements (const juce::File& a, const juce::File& b)
+        const auto folderPath = folder.getFullPathName();
+        const int from = folderPath.endsWithChar ('/') ? folderPath.length() - 1 : folderPath.length();
+        const auto prefix = folderPath.substring (0, from) + "/";
+        bool allBelow = true;
+
+        for (const auto& file : files)
+            allBelow = allBelow && file.getFullPathName().startsWith (prefix);
+
+        std::vector<std::pair<juce::String, juce::File>> keyed;
+        keyed.reserve ((size_t) files.size());
+
+        for (const auto& file : files)
+            keyed.emplace_back (allBelow ? file.getFullPathName().substring (from) : file.getFullPathName(), file);
+
+        std::stable_sort (keyed.begin(), keyed.end(), [] (const auto& a, const auto& b)
         {
-            return a.getFullPathName().compareNatural (b.getFullPathName(), false);
-        }
-    };
+            return a.first.compareNatural (b.first, false) < 0;
+        });
+
+        files.clearQuick();
+
+        for (const auto& entry : keyed)
+            files.add (entry.second);
+    }
 }
 
 juce::String presetFolderFor (const juce::String& presetPath)
@@ -65,8 +93,7 @@ juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool re
             files.add (file);
     }
 
-    NaturalPathOrder order;
-    files.sort (order, true);
+    sortNaturally (files, folder);
     return files;
 }
 

@@ -33,29 +33,18 @@ KivProgramChanges::~KivProgramChanges()
 
 void KivProgramChanges::selectProgram (int index)
 {
-    juce::String path;
-    std::unique_ptr<juce::XmlElement> document;
-    {
-        const juce::ScopedLock sl (preparedLock);
+    auto file = listedAt (index);
+    auto document = preparedDocumentFor (file);
 
-        for (auto& entry : prepared)
-        {
-            if (entry.program == index && entry.document != nullptr)
-            {
-                path = entry.path;
-                document = std::make_unique<juce::XmlElement> (*entry.document);
-                break;
-            }
-        }
-    }
-
+    // Not read ahead (or changed since): the engine lists the folder and loads the file itself,
+    // and does nothing for a position past the listing's end.
     if (document == nullptr)
     {
         onMessageThread.selectProgram (index);
         return;
     }
 
-    apply (path, std::move (document));
+    apply (file.getFullPathName(), std::move (document));
 
     // The neighbours of the new preset are read next (the timer would notice the new path too).
     readAhead();
@@ -69,28 +58,17 @@ bool KivProgramChanges::selectProgramAtOnce (int index)
 KivProgramChanges::Program KivProgramChanges::findProgram (int index) const
 {
     Program program;
-    {
-        const juce::ScopedLock sl (preparedLock);
+    program.file = listedAt (index);
 
-        for (const auto& entry : prepared)
-        {
-            if (entry.program == index && entry.document != nullptr)
-            {
-                program.file = juce::File (entry.path);
-                program.document = std::make_unique<juce::XmlElement> (*entry.document);
-                return program;
-            }
-        }
-    }
-
-    // The same listing and the same checks as the read-ahead, so both find the same kit.
-    const auto files = listPresetFiles (presetFolderFor (presetPath()), true);
-
-    if (! juce::isPositiveAndBelow (index, files.size()))
+    if (program.file == juce::File())
         return program;
 
-    program.file = files.getReference (index);
+    program.document = preparedDocumentFor (program.file);
 
+    if (program.document != nullptr)
+        return program;
+
+    // The same checks as the read-ahead, so both find the same kit.
     if (! KivSampleFileOpener::isRegularFile (program.file) || program.file.getSize() > maxPresetBytes)
     {
         program.result = juce::Result::fail ("The file \"" + program.file.getFullPathName() + "\" is no preset file that can be read");
@@ -105,6 +83,32 @@ KivProgramChanges::Program KivProgramChanges::findProgram (int index) const
     program.document = std::move (parsed.root);
     program.result = parsed.result;
     return program;
+}
+
+// The thread that loads the program (message thread, or the audio thread offline): a folder of a
+// hundred presets lists in about half a millisecond, a fraction of the kit's own load, and the
+// numbers then follow the files there now.
+juce::File KivProgramChanges::listedAt (int index) const
+{
+    const auto files = listPresetFiles (presetFolderFor (presetPath()), true);
+    return juce::isPositiveAndBelow (index, files.size()) ? files.getReference (index) : juce::File();
+}
+
+std::unique_ptr<juce::XmlElement> KivProgramChanges::preparedDocumentFor (const juce::File& file) const
+{
+    if (file == juce::File())
+        return {};
+
+    // Stamped before the lock is taken, so that the lock is never held across file access.
+    const auto stamp = KivFileStamp::of (file);
+    const auto path = file.getFullPathName();
+    const juce::ScopedLock sl (preparedLock);
+
+    for (const auto& entry : prepared)
+        if (entry.path == path && entry.stamp == stamp)
+            return std::make_unique<juce::XmlElement> (*entry.document);
+
+    return {};
 }
 
 void KivProgramChanges::refresh()
@@ -193,9 +197,16 @@ void KivProgramChanges::prepareAround (const juce::String& currentPath)
         if (! KivSampleFileOpener::isRegularFile (file) || file.getSize() > maxPresetBytes)
             continue;
 
+        // Stamped before it is read: a write after the stamp shows in the file's stamp at the
+        // load, unless the file changed within a clock tick of now (then the load reads it).
+        const auto before = KivFileStamp::nowNs();
         Prepared entry;
-        entry.program = program;
         entry.path = file.getFullPathName();
+        entry.stamp = KivFileStamp::of (file);
+
+        if (! entry.stamp.hasSettledBefore (before, (juce::int64) settleMs.load() * 1000000))
+            continue;
+
         entry.document = KivOutsideXml::readFile (file).root;
 
         // Anything but a kit is left to the engine's load, which tells the user about it.

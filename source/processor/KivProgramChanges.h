@@ -1,9 +1,11 @@
 #pragma once
 
 #include "interfaces/IProgramSelector.h"
+#include "processor/KivFileStamp.h"
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,12 +16,19 @@
     sample: the audio thread loads the kit itself, all pads at once, and waits for its samples
     (loadAtOnce, see KivOfflineKitWait), so an export is the same every time.
 
-    To keep a load short and free of file reading, a worker thread of its own reads ahead: it
-    lists the preset folder (bounded, cancellable) and reads and parses the presets around the
-    current one (the one before, the current, the one after) and the first, which is what hosts
-    send at the start of a render. selectProgram applies a prepared document when the program
-    asked for is among them, and leaves the others to the engine's own selection, which reads
-    the file.
+    The position counts in the folder as it is when the program is loaded: the thread that loads
+    it (message thread, or audio thread offline) lists the folder afresh, so that presets deleted
+    (renamed to ".deleted" by the preset browser), added or renamed since move the numbers at
+    once, whatever the worker below had done by then.
+
+    To keep a load short, a worker thread of its own reads ahead: it lists the preset folder
+    (bounded, cancellable) and reads and parses the presets around the current one (the one
+    before, the current, the one after) and the first, which is what hosts send at the start of
+    a render, each with its file's stamp. A load takes a prepared document when the file the
+    fresh listing gives that number is one of them and its stamp is unchanged (the same file,
+    not written since); otherwise the file is read then. A file that changed a moment before the
+    worker came to it is left for the load to read: a file system's coarse clock could hide a
+    second write in the same tick.
 
     Threads and locks: refresh and selectProgram on the message thread; run on the worker.
     `requestLock` and `preparedLock` are leaves (nothing else is taken while one is held). The
@@ -49,9 +58,10 @@ public:
         load); false when it could not load it there. Set once, before any block. */
     std::function<bool (int index)> loadAtOnce;
 
-    /** The preset at a position of the listing, for a load on the calling thread, which may read
-        files: the document read ahead (a copy) or else the file read now. No such position: file
-        is empty. A file that holds no kit: document is null and result says why. */
+    /** The preset at a position of the listing made now, for a load on the calling thread, which
+        may read files: the document read ahead (a copy) when it is still that file's, or else the
+        file read now. No such position: file is empty. A file that holds no kit: document is null
+        and result says why. */
     struct Program
     {
         juce::File file;
@@ -74,11 +84,17 @@ public:
     /** Presets larger than this are not read ahead (they are loaded on the message thread). */
     static constexpr juce::int64 maxPresetBytes = 64 * 1024 * 1024;
 
+    /** How long before the worker reads a preset its file must have last changed for the worker
+        to keep what it read: more than the coarsest clock a file system stamps changes with
+        (FAT's two seconds). Tests set 0, so that presets they have just written are kept. */
+    static constexpr int defaultSettleMs = 3000;
+    void setSettleTime (int milliseconds) { settleMs = milliseconds; }
+
 private:
     struct Prepared
     {
-        int program = -1;
         juce::String path;
+        KivFileStamp stamp;   // of the file as it was read
         std::unique_ptr<juce::XmlElement> document;
     };
 
@@ -86,11 +102,19 @@ private:
     void prepareAround (const juce::String& currentPath);
     bool newRequestOrExit() const;
 
+    /** The file at that position of the listing made now; empty when there is none. */
+    juce::File listedAt (int index) const;
+
+    /** A copy of the document read ahead for that file, when the file is still the one it was
+        read from; else null. One stat of the file. */
+    std::unique_ptr<juce::XmlElement> preparedDocumentFor (const juce::File& file) const;
+
     IProgramSelector& onMessageThread;
     std::function<juce::String()> presetPath;
     ApplyPreset apply;
 
     juce::String lastRequestedPath;   // message thread
+    std::atomic<int> settleMs { defaultSettleMs };
 
     mutable juce::CriticalSection requestLock;
     juce::String requestedPath;

@@ -139,6 +139,44 @@ namespace
         EXPECT_EQ (listedRelativePaths (true), juce::StringArray ({ "1/2/3/4/5/6/7/8/9/10/11/near.kivbeat" }));
     }
 
+    // The order is the natural order of the full paths without case, whatever the folder's own
+    // path holds (spaces, digits) and whatever the names and sub-folders begin with.
+    TEST_F (PresetFolder, TheOrderIsThatOfTheFullPaths)
+    {
+        const auto kits = folder.getChildFile ("Kits 10 b2");
+        processor.presetFolder = kits.getFullPathName();
+
+        for (const auto* name : { " lead.kivbeat", "lead.kivbeat", "Lead 2.kivbeat", "lead10.kivbeat", "lead2.kivbeat",
+                                  "007.kivbeat", "7.kivbeat", "  8.kivbeat", "a/b.kivbeat", "a b/c.kivbeat", "a/ b.kivbeat",
+                                  "10/x.kivbeat", "9/x.kivbeat", ".h.kivbeat", "_x.kivbeat", "-1.kivbeat", "1 0/z.kivbeat" })
+            addFile ("Kits 10 b2/" + juce::String (name));
+
+        struct FullPathOrder
+        {
+            static int compareElements (const juce::File& a, const juce::File& b)
+            {
+                return a.getFullPathName().compareNatural (b.getFullPathName(), false);
+            }
+        } order;
+
+        juce::Array<juce::File> byFullPath;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (kits, true, "*", juce::File::findFiles))
+            byFullPath.add (entry.getFile());
+
+        byFullPath.sort (order, true);
+
+        juce::StringArray expected, listed;
+
+        for (const auto& file : byFullPath)
+            expected.add (file.getRelativePathFrom (kits));
+
+        for (const auto& file : getPresetFiles (processor, true))
+            listed.add (file.getRelativePathFrom (kits));
+
+        EXPECT_EQ (listed.joinIntoString (" | ").toStdString(), expected.joinIntoString (" | ").toStdString());
+    }
+
     TEST (PresetFolderFor, AMissingMusicFolderFallsBackToTheHomeFolder)
     {
         const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);

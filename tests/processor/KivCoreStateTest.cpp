@@ -1,5 +1,6 @@
 #include "support/ActionMessageLog.h"
 #include "support/KivCoreRig.h"
+#include "support/KivProgramChangeExport.h"
 
 #include "processor/KivProgramChanges.h"
 #include "processor/document/KivStateBlock.h"
@@ -239,10 +240,8 @@ namespace
         ASSERT_TRUE (maker.core->savePreset (folder.getChildFile ("b.kivbeat").getFullPathName()).wasOk());
     }
 
-    constexpr int blocksRendered = 8;
-    constexpr int changeBlock = 2;
-    constexpr int changeOffset = 100;
-    constexpr int changeSample = changeBlock * KivCoreRig::blockSize + changeOffset;
+    using KivProgramChangeExport::blocksRendered;
+    using KivProgramChangeExport::changeSample;
 
     enum class RenderThread
     {
@@ -268,26 +267,7 @@ namespace
 
         rig.core->setNonRealtime (true);
         std::vector<float> left;
-
-        const auto render = [&]
-        {
-            for (int b = 0; b < blocksRendered; ++b)
-            {
-                juce::MidiBuffer midi;
-
-                if (b == 0)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
-
-                if (b == changeBlock)
-                {
-                    midi.addEvent (juce::MidiMessage::programChange (1, 1), changeOffset);
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), changeOffset);
-                }
-
-                const auto block = rig.render (midi);
-                left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + block.getNumSamples());
-            }
-        };
+        const auto render = [&] { left = KivProgramChangeExport::render (rig); };
 
         if (where == RenderThread::message)
         {
@@ -339,10 +319,7 @@ TEST_F (KivCoreState, AnOfflineProgramChangeTakesEffectAtItsSampleTheSameEveryTi
         for (int i = changeSample + 64; i < (int) left.size(); ++i)
             ASSERT_LT (left[(size_t) i], 0.0f) << "kit b plays from the change on, at " << i;
 
-        if (first.empty())
-            first = left;
-        else
-            EXPECT_EQ (std::memcmp (left.data(), first.data(), left.size() * sizeof (float)), 0) << "byte for byte";
+        KivProgramChangeExport::expectSameAsFirst (first, left);
     }
 }
 
