@@ -109,34 +109,38 @@ TEST (KivMisnamedSamples, AnAiffNamedWavPlaysThroughAKitADropAndTheBrowser)
     auto& grid = *rig.content().padGrid;
     refusededitor::ToldLog told;
 
+    // The pad plays the file: its mapping holds the whole file, and the host hears it.
+    const auto playsOn = [&] (int pad, const char* way)
+    {
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return holdsAudioOf (core, pad, snare); })) << way;
+        EXPECT_GT (peakOfPadNote (core, pad), 0.1f) << way;
+    };
+
+    const auto doubleClickInTab = [&] (int tab, const juce::File& file)
+    {
+        browser.setTab (tab);
+        browser.navigation.changeDirectory (folder, {});
+        ASSERT_TRUE (browsertest::settle (browser.navigation));
+        auto* row = refusededitor::rowNamed (browser.navigation, file.getFileName());
+        ASSERT_NE (row, nullptr) << file.getFileName();
+        rig.input().doubleClick (*row);
+    };
+
     // The kit, double-clicked in the KITS tab.
-    browser.setTab (0);
-    browser.navigation.changeDirectory (folder, {});
-    ASSERT_TRUE (browsertest::settle (browser.navigation));
-    auto* kitRow = refusededitor::rowNamed (browser.navigation, kit.getFileName());
-    ASSERT_NE (kitRow, nullptr);
-    rig.input().doubleClick (*kitRow);
-    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return holdsAudioOf (core, 0, snare); })) << "kit";
-    EXPECT_GT (peakOfPadNote (core, 0), 0.1f) << "kit";
+    doubleClickInTab (0, kit);
+    playsOn (0, "kit");
 
     // Dropped from another program onto pad 6: taken while dragged, loaded at the drop.
     const auto onPad6 = rig.input().centreOf (grid.getPadView (6));
     EXPECT_TRUE (rig.input().dragFilesOver ({ snare.getFullPathName() }, onPad6));
     EXPECT_TRUE (rig.input().dropFilesAt ({ snare.getFullPathName() }, onPad6));
-    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return holdsAudioOf (core, 6, snare); })) << "drop";
-    EXPECT_GT (peakOfPadNote (core, 6), 0.1f) << "drop";
+    playsOn (6, "drop");
 
     // Pad 9 clicked (the browser's target), the file double-clicked in the SAMPLES tab.
     rig.click (grid.getPadView (9));
     ASSERT_EQ (browser.getTargetPad(), 9);
-    browser.setTab (1);
-    browser.navigation.changeDirectory (folder, {});
-    ASSERT_TRUE (browsertest::settle (browser.navigation));
-    auto* sampleRow = refusededitor::rowNamed (browser.navigation, snare.getFileName());
-    ASSERT_NE (sampleRow, nullptr);
-    rig.input().doubleClick (*sampleRow);
-    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return holdsAudioOf (core, 9, snare); })) << "browser";
-    EXPECT_GT (peakOfPadNote (core, 9), 0.1f) << "browser";
+    doubleClickInTab (1, snare);
+    playsOn (9, "browser");
 
     EXPECT_TRUE (told.take (core).empty());
 }
