@@ -43,8 +43,8 @@ juce::String KivFileNameLimit::proposal (const juce::String& name, const juce::S
 {
     juce::String legal;
 
-    for (auto c : name.removeCharacters ("\"#@,;:<>*^|?\\/"))
-        if (c >= 32 && c != 127)
+    for (auto c : name)
+        if (c >= 32 && c != 127 && c != '/')
             legal << juce::String::charToString (c);
 
     return fit (legal, extension, maxBytesIn (folder));

@@ -19,9 +19,10 @@ struct KivFileNameLimit
         UTF-8; never inside a character, trailing spaces dropped; the extension is kept whole. */
     static juce::String fit (const juce::String& stem, const juce::String& extension, int maxBytes = defaultMaxBytes);
 
-    /** The file name a save chooser proposes in `folder` for a kit, pad or sample name: the
-        characters a file name should not hold removed ("#@,;:<>*^|?\/ and control characters),
-        then cut to fit with the extension (".kivbeat", ".kivbeatpad", ".wav") kept. */
+    /** The file name a save chooser proposes in `folder` for a kit, pad or sample name: what no
+        file name here may hold removed (the path separator, which would point the chooser into
+        another folder, and control characters), then cut to fit with the extension (".kivbeat",
+        ".kivbeatpad", ".wav") kept. */
     static juce::String proposal (const juce::String& name, const juce::String& extension, const juce::File& folder);
 
     /** True when the file's own name fits the file system of its folder. */

@@ -62,7 +62,7 @@ TEST (KivFileNameLimit, AProposalHoldsNoPathAndFitsTheFolder)
     EXPECT_EQ (KivFileNameLimit::maxBytesIn (dir), 255);
     EXPECT_EQ (KivFileNameLimit::maxBytesIn (dir.getChildFile ("not/made/yet")), 255) << "asked of the nearest folder that exists";
 
-    EXPECT_EQ (KivFileNameLimit::proposal ("../../etc/Kit: \"A\"\t1", ".kivbeat", dir), "....etcKit A1.kivbeat");
+    EXPECT_EQ (KivFileNameLimit::proposal ("../../etc/Kit #2: \"A\"\t1", ".kivbeat", dir), "....etcKit #2: \"A\"1.kivbeat");
     const auto name = juce::String::repeatedString ("Long Kit ", 500);
     const auto longName = KivFileNameLimit::proposal (name, ".kivbeat", dir);
     EXPECT_LE (longName.getNumBytesAsUTF8(), 255u);

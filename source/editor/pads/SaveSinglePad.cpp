@@ -21,7 +21,7 @@ void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor,
     KivFileChooserRequest request;
     request.title = "Save Pad";
     const auto folder = startFolder (processor);
-    request.startFolder = folder.getChildFile (KivFileNameLimit::proposal (name, KivPadFile::extension(), folder));
+    request.startFolder = folder.getChildFile (KivFileNameLimit::proposal (juce::File::createLegalFileName (name), KivPadFile::extension(), folder));
     request.patterns = "*" + KivPadFile::extension();
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
