@@ -1,5 +1,8 @@
 #include "processor/KivTemporarySave.h"
 
+#include "processor/KivFileErrors.h"
+#include "processor/KivFileNameLimit.h"
+
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -94,11 +97,20 @@ KivTemporarySave::KivTemporarySave (const juce::File& targetFile)
     : target (targetFile)
 {
     const auto folder = target.getParentDirectory();
+    const auto maxBytes = KivFileNameLimit::maxBytesIn (folder);
+
+    // The rename at the end would fail after all the writing.
+    if ((int) target.getFileName().getNumBytesAsUTF8() > maxBytes)
+    {
+        failure = ENAMETOOLONG;
+        return;
+    }
+
     removeLeftoversIn (folder);
 
     for (int attempt = 0; attempt < maxAttempts && lockDescriptor < 0; ++attempt)
     {
-        const auto candidate = folder.getChildFile ("." + target.getFileName() + "." + randomHex() + extension);
+        const auto candidate = folder.getChildFile ("." + KivFileNameLimit::fit (target.getFileName(), "." + randomHex() + extension, maxBytes - 1));
         const auto descriptor = ::open (candidate.getFullPathName().toRawUTF8(),
                                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 
@@ -107,6 +119,7 @@ KivTemporarySave::KivTemporarySave (const juce::File& targetFile)
             if (errno == EEXIST)
                 continue;
 
+            failure = errno;
             return;
         }
 
@@ -144,5 +157,14 @@ bool KivTemporarySave::replaceTarget()
         beforeReplaceForTests (temporary);
 
     replaced = ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+
+    if (! replaced)
+        failure = errno;
+
     return replaced;
+}
+
+juce::String KivTemporarySave::problem() const
+{
+    return failure != 0 ? KivFileErrors::describe (failure) : juce::String();
 }

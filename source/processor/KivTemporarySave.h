@@ -8,6 +8,10 @@
     then renamed over it, so that a save that fails or is killed never leaves a half-written
     target.
 
+    A name too long for the file system is refused before anything is made; the temporary name
+    shortens the target's name so that it fits whenever the target's own does. A failure keeps the
+    operating system's reason, for the message that tells the user.
+
     A save that is killed leaves its temporary file behind. So that no listing takes it for a kit,
     a pad or a sample, its name is hidden and ends in an extension of its own:
     "." + the target's name + "." + 8 hex digits + ".kivpart". While the save runs, the file is
@@ -27,8 +31,12 @@ public:
     /** Removes the temporary file unless it replaced the target, and releases its lock. */
     ~KivTemporarySave();
 
-    /** False when no temporary file could be made (the folder cannot be written). */
+    /** False when no temporary file could be made (see problem()). */
     bool isOpen() const noexcept { return lockDescriptor >= 0; }
+
+    /** Why the temporary file could not be made or could not replace the target, in words for
+        the user ("the disk is full"); empty while nothing failed. */
+    juce::String problem() const;
 
     /** The file to write into: empty until written, then renamed by replaceTarget. */
     const juce::File& getFile() const noexcept { return temporary; }
@@ -52,6 +60,7 @@ public:
 private:
     juce::File target, temporary;
     int lockDescriptor = -1;
+    int failure = 0;   // errno of what failed
     bool replaced = false;
 
     JUCE_DECLARE_NON_COPYABLE (KivTemporarySave)

@@ -1,6 +1,7 @@
 // Writes pictures of the editor for people to look at: the whole editor at scale 1 and at the
 // first-open size, with and without the browser column, with the pad editor and the preset
-// browser open, the pad grid in its three layouts, and every shared widget in its states. Runs on a private X server with a fresh
+// browser open, the pad grid in its three layouts, the save chooser of a kit with the longest
+// name, and every shared widget in its states. Runs on a private X server with a fresh
 // HOME and a small kit of generated samples loaded.
 //
 //     kivbeat_screenshots <output folder>
@@ -741,6 +742,41 @@ namespace
     }
 }
 
+namespace
+{
+    // The toolbar's Save with a kit named as long as a name read from outside may be (the host's
+    // state restored it): the chooser opens over the editor proposing a file name cut to what the
+    // file system takes.
+    bool shootLongNameSave (const juce::File& folder)
+    {
+        KivEditorTestRig rig;
+        juce::XmlElement kit ("kivbeat");
+        kit.setAttribute ("version", 13);
+        kit.setAttribute ("name", juce::String::repeatedString ("Very Long Kit Name ", 4096).substring (0, 4096));
+        kit.createNewChildElement ("pads");
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (kit, state);
+        rig.core->setStateInformation (state.getData(), (int) state.getSize());
+
+        rig.openEditor();
+        rig.window().setSize (1400, 1002);
+        rig.click (*rig.content().toolbar->saveButton);
+
+        const auto dialogShown = []
+        {
+            auto* modal = juce::Component::getCurrentlyModalComponent();
+            return dynamic_cast<juce::FileChooserDialogBox*> (modal) != nullptr && modal->isShowing();
+        };
+
+        auto ok = KivEditorTestRig::waitUntil (dialogShown);
+        KivEditorTestRig::waitForPostedMessages();
+        ok &= shoot (rig, folder, "editor-save-long-kit-name");
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        KivEditorTestRig::waitForPostedMessages();
+        return ok;
+    }
+}
+
 int main (int argc, char** argv)
 {
     if (argc < 2)
@@ -882,6 +918,7 @@ int main (int argc, char** argv)
         ok &= shootTruncation (output);
         ok &= shootSamplesWithoutAudio (output, home.getChildFile ("Music"));
         ok &= shootSlicePage (output, home.getChildFile ("Music"));
+        ok &= shootLongNameSave (output);
         ok &= shootModulationPages (output, home.getChildFile ("Music"));
     }
 

@@ -58,6 +58,26 @@ public:
     }
 
     /** A key typed into the component that has the keyboard focus. True when something used it. */
+    /** Files dragged in from another program, as the window system hands them to the window:
+        moved over the point; true when a component there takes them. */
+    bool dragFilesOver (const juce::StringArray& files, juce::Point<float> pointInWindow)
+    {
+        return peer().handleDragMove (fileDrag (files, pointInWindow));
+    }
+
+    /** The files dropped at the point; true when a component there takes them. JUCE delivers the
+        drop one message later. */
+    bool dropFilesAt (const juce::StringArray& files, juce::Point<float> pointInWindow)
+    {
+        return peer().handleDragDrop (fileDrag (files, pointInWindow));
+    }
+
+    /** The files dragged away again without a drop (the drag ends). */
+    void dragFilesAway (const juce::StringArray& files)
+    {
+        peer().handleDragExit (fileDrag (files, {}));
+    }
+
     bool pressKey (const juce::KeyPress& key)
     {
         juce::ModifierKeys::currentModifiers = key.getModifiers();
@@ -72,6 +92,14 @@ public:
     }
 
 private:
+    static juce::ComponentPeer::DragInfo fileDrag (const juce::StringArray& files, juce::Point<float> pointInWindow)
+    {
+        juce::ComponentPeer::DragInfo info;
+        info.files = files;
+        info.position = pointInWindow.roundToInt();
+        return info;
+    }
+
     juce::ComponentPeer& peer()
     {
         auto* p = window.getPeer();

@@ -133,12 +133,10 @@ void KivSampleBrowserComponent::fileSelected (juce::File file)
     // The selected row is the file "PREVIEW" loads when it is switched on later.
     shownFile = file.getFullPathName();
 
-    if (preview.previewToggle.getToggleState() && acceptsAsSample (file))
+    if (preview.previewToggle.getToggleState() && previewAccepts (shownFile))
     {
         preview.rememberTargetSample (sampleBrowser.getSamplePath (targetPad, targetMapping));
-
-        if (file.getFullPathName().isNotEmpty())
-            loadIntoTarget (file.getFullPathName(), true);
+        loadIntoTarget (shownFile, true);
     }
 
     if (preview.auditionToggle.getToggleState())
@@ -156,6 +154,21 @@ bool KivSampleBrowserComponent::acceptsAsSample (const juce::File& file)
         return true;
 
     return sampleBrowser.acceptSampleFile (path);
+}
+
+// Both ways "PREVIEW" loads a file (switched on, or a row selected while it is on) pass the check a
+// row's opening gets. Arrowing up and down comes back to the same rows: a refused file is told
+// once while "PREVIEW" stays on, not at every visit, so the alerts do not pile up.
+bool KivSampleBrowserComponent::previewAccepts (const juce::String& path)
+{
+    if (path.isEmpty() || refusedInPreview.contains (path))
+        return false;
+
+    if (acceptsAsSample (juce::File (path)))
+        return true;
+
+    refusedInPreview.add (path);
+    return false;
 }
 
 void KivSampleBrowserComponent::togglePreview()
@@ -195,8 +208,9 @@ void KivSampleBrowserComponent::setLoadOnSelect (bool loadOnSelect)
         // The target's own sample is remembered before the shown file replaces it: read after the
         // load it would be the shown file, and switching off could never give the original back.
         preview.rememberTargetSample (sampleBrowser.getSamplePath (targetPad, targetMapping));
+        refusedInPreview.clear();
 
-        if (shownFile.isNotEmpty())
+        if (previewAccepts (shownFile))
             loadIntoTarget (shownFile, true);
 
         return;

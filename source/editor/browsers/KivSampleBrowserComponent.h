@@ -70,11 +70,13 @@ public:
 private:
     void loadIntoTarget (const juce::String& path, bool readMetaData);
     bool acceptsAsSample (const juce::File& file);
+    bool previewAccepts (const juce::String& path);
 
     IKivSampleBrowser& sampleBrowser;
     juce::ActionBroadcaster& broadcaster;
     juce::Array<juce::Component*> extraComponents;
     juce::String shownFile;
+    juce::StringArray refusedInPreview;   // the files "PREVIEW" refused since it went on, each told once
     int targetPad = 0;
     int targetMapping = 0;
     KivShownTimer timer { *this, 200, [this] { step(); } };

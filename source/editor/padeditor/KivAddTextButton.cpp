@@ -19,7 +19,8 @@ void KivAddTextButton::paintButton (juce::Graphics& g, bool highlighted, bool do
 }
 
 // A dragged mapping tab is refused (its description is an index, not a path); so is anything that
-// does not name an existing regular audio file, and anything at all once the pad holds 8 mappings.
+// does not name an existing file with an audio extension, and anything at all once the pad holds
+// 8 mappings. The file itself is judged at the drop.
 bool KivAddTextButton::isInterestedInDragSource (const SourceDetails& details)
 {
     if (owner.isMappingTabDrag (details))
@@ -31,7 +32,7 @@ bool KivAddTextButton::isInterestedInDragSource (const SourceDetails& details)
         return false;
 
     auto* pad = owner.getPad();
-    return pad != nullptr && pad->numMappings.load() < 8 && KivDropFiles::isAudioFile (description);
+    return pad != nullptr && pad->numMappings.load() < 8 && KivDropFiles::hasAudioExtension (description);
 }
 
 void KivAddTextButton::itemDragEnter (const SourceDetails&)
@@ -48,6 +49,14 @@ void KivAddTextButton::itemDragExit (const SourceDetails&)
 
 void KivAddTextButton::itemDropped (const SourceDetails& details)
 {
+    // A refused file adds no mapping: the pad stays as it was, and the user has been told why.
+    if (! KivDropFiles::judge (acceptSample, details.description.toString()))
+    {
+        dragHover = false;
+        repaint();
+        return;
+    }
+
     owner.addMapping();
 
     if (auto* pad = owner.getPad())

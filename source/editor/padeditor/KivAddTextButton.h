@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/pads/KivDropFiles.h"
 #include "editor/shell/KivTextButton.h"
 
 class IKivMappingEditor;
@@ -20,6 +21,9 @@ public:
     void itemDropped (const SourceDetails&) override;
 
     bool dragHover = false;
+
+    /** Judges a dropped sample file before a mapping is added for it (the row gives its own). */
+    KivDropFiles::Judge acceptSample;
 
 private:
     IKivMappingEditor& owner;

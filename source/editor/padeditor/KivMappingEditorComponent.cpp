@@ -16,8 +16,11 @@ KivMappingEditorComponent::KivMappingEditorComponent (IKivSampler& s, Params& p,
     for (int i = 0; i < 8; ++i)
     {
         auto* tab = tabs.add (new KivMappingEditorMappingComponent (*this, sampler, *multiSelection, params));
+        tab->acceptSample = [this] (const juce::String& path) { return KivDropFiles::judge (acceptSample, path); };
         addChildComponent (tab);
     }
+
+    addButton.acceptSample = [this] (const juce::String& path) { return KivDropFiles::judge (acceptSample, path); };
 
     for (auto* button : { static_cast<juce::Button*> (&addButton), static_cast<juce::Button*> (&duplicateButton),
                           static_cast<juce::Button*> (&deleteButton) })

@@ -51,6 +51,10 @@ public:
     KivMappingEditorMappingComponent& getTab (int i) { return *tabs.getUnchecked (i); }
     KivMappingMultiSelectionNotifier& getMultiSelection() noexcept { return *multiSelection; }
 
+    /** Judges a sample file dropped on a tab or on ADD, and tells the user why when it refuses
+        one (the pad editor page gives the processor's judge). */
+    KivDropFiles::Judge acceptSample;
+
     /** The pad grid's timer: flashes the tabs of the mappings that played. */
     void updateFlashes();
 

@@ -292,8 +292,9 @@ void KivMappingEditorMappingComponent::playButtonChanged()
 }
 
 //==============================================================================
-// A dragged tab is never a sample; a component drag is one only when its description names an
-// existing regular audio file (the browser drags full paths).
+// A dragged tab is never a sample; a component drag is one when its description names an existing
+// file with an audio extension (the browser drags full paths). The file itself is judged at the
+// drop, where the user can be told why it is refused.
 bool KivMappingEditorMappingComponent::isInterestedInDragSource (const SourceDetails& details)
 {
     const auto* source = details.sourceComponent.get();
@@ -302,7 +303,7 @@ bool KivMappingEditorMappingComponent::isInterestedInDragSource (const SourceDet
         return false;
 
     const auto description = details.description.toString();
-    return ! namesKitFile (description) && KivDropFiles::isAudioFile (description);
+    return ! namesKitFile (description) && KivDropFiles::hasAudioExtension (description);
 }
 
 void KivMappingEditorMappingComponent::itemDragEnter (const SourceDetails&)
@@ -333,7 +334,7 @@ void KivMappingEditorMappingComponent::itemDropped (const SourceDetails& details
 
 bool KivMappingEditorMappingComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return ! files.isEmpty() && KivDropFiles::isAudioFile (files[0]);
+    return ! files.isEmpty() && KivDropFiles::hasAudioExtension (files[0]);
 }
 
 void KivMappingEditorMappingComponent::fileDragEnter (const juce::StringArray&, int, int)
@@ -379,7 +380,7 @@ void KivMappingEditorMappingComponent::loadDroppedSample (const juce::String& pa
 {
     params.undoManager.beginNewTransaction();
 
-    if (mapping < sampler.getPad (pad).numMappings.load() && KivDropFiles::isAudioFile (path))
+    if (mapping < sampler.getPad (pad).numMappings.load() && KivDropFiles::judge (acceptSample, path))
     {
         owner.selectMapping (mapping);
         sampler.sendActionMessage (KivConstants::Message::disablePreview);

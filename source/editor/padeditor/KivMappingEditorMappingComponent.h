@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/pads/KivDropFiles.h"
 #include "editor/shell/KivArrowButton.h"
 #include "editor/shell/KivIconButtonComponent.h"
 #include "editor/shell/SampleNoteOnNotifier.h"
@@ -83,6 +84,9 @@ public:
 
     bool draggingStart = false, draggingEnd = false, selected = false;
     bool dropHover = false;
+
+    /** Judges a dropped sample file at the drop (the row gives its own judge). */
+    KivDropFiles::Judge acceptSample;
 
 private:
     void drawVerticalText (juce::Graphics&, const juce::String& text, int x) const;

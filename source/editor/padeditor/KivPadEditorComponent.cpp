@@ -1,5 +1,6 @@
 #include "editor/padeditor/KivPadEditorComponent.h"
 
+#include "editor/pads/KivDropFiles.h"
 #include "editor/pads/KivPadMultiSelectionNotifier.h"
 #include "interfaces/IKivProcessor.h"
 #include "interfaces/IKivSampler.h"
@@ -15,7 +16,9 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     overview = std::make_unique<KivWaveformOverviewComponent> (sampler, *this);
     addAndMakeVisible (*overview);
     waveform = std::make_unique<KivWaveformComponent> (sampler, params, *overview);
-    waveform->acceptSample = [&processor] (const juce::String& path) { return processor.acceptSampleFile (path); };
+    // One judge for every drop on the page: the processor's check, which tells the user why.
+    const KivDropFiles::Judge acceptSample = [&processor] (const juce::String& path) { return processor.acceptSampleFile (path); };
+    waveform->acceptSample = acceptSample;
     addAndMakeVisible (*waveform);
 
     mappingDetails = std::make_unique<KivMappingDetailsComponent> (sampler, params, fileSelector, *this, *this);
@@ -24,6 +27,7 @@ KivPadEditorComponent::KivPadEditorComponent (IKivSampler& s, Params& params, IK
     addAndMakeVisible (*sampleSettings);
 
     mappingEditor = std::make_unique<KivMappingEditorComponent> (sampler, params, *this);
+    mappingEditor->acceptSample = acceptSample;
     addAndMakeVisible (*mappingEditor);
 
     // The overlay pages exist from the start but become children only when their page shows.

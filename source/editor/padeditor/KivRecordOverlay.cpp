@@ -256,11 +256,11 @@ bool KivRecordOverlay::saveRecording (const juce::File& file, bool assign)
                                                            KivSamplePosition::of (m.end.load(), length),
                                                            recorder.getTakeSampleRate());
 
-    if (! written)
+    if (written.failed())
     {
         if (assign)
-            report (failureTitle, "The recording could not be written to " + file.getFullPathName()
-                                      + ". Check that the folder exists, can be written to and has room.");
+            report (failureTitle, "The recording could not be written to " + file.getFullPathName() + ": "
+                                      + written.getErrorMessage() + ".");
         return false;
     }
 

@@ -684,7 +684,7 @@ void KivWaveformComponent::dropSamplePath (const juce::String& path)
     // Only a file that can be a sample becomes the mapping's sample: anything else dragged in (a
     // folder, a FIFO, an empty or unreadable file, a made-up text) would leave the mapping
     // silent. The owner's judge also tells the user why.
-    if (kitView && (acceptSample ? acceptSample (path) : KivDropFiles::isAudioFile (path)))
+    if (kitView && KivDropFiles::judge (acceptSample, path))
     {
         params.undoManager.beginNewTransaction();
         params.assignSampleToMapping (pad, mapping, path);

@@ -2,6 +2,7 @@
 
 #include "editor/padeditor/PlayCursorComponent.h"
 #include "editor/padeditor/SaveSampleTruncated.h"
+#include "editor/pads/KivDropFiles.h"
 #include "editor/shell/SampleNoteOnNotifier.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -45,7 +46,7 @@ public:
     /** Judges a file dropped on the view before it becomes the mapping's sample, and tells the
         user why when it cannot (the pad editor page gives the processor's judge). Without one, a
         file that cannot be a sample is refused without a word. */
-    std::function<bool (const juce::String& path)> acceptSample;
+    KivDropFiles::Judge acceptSample;
 
     void actionListenerCallback (const juce::String& message) override;
 

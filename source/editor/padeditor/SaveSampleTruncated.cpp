@@ -10,6 +10,7 @@
 #include "model/params/Params.h"
 #include "processor/KivFileIdentity.h"
 #include "processor/KivProperties.h"
+#include "processor/KivFileNameLimit.h"
 #include "processor/KivTemporarySave.h"
 
 namespace
@@ -105,7 +106,10 @@ void SaveSampleTruncated::saveSample (int pad, int mapping, KivMapping& shown, j
 
     KivFileChooserRequest request;
     request.title = "Save File";
-    request.startFolder = folder.getChildFile (juce::File (shown.path).getFileName());
+    // The sample's own name, already a file name, but perhaps from a file system that takes longer ones.
+    const juce::File sampleFile (shown.path);
+    request.startFolder = folder.getChildFile (KivFileNameLimit::fit (sampleFile.getFileNameWithoutExtension(), sampleFile.getFileExtension(),
+                                                                      KivFileNameLimit::maxBytesIn (folder)));
     request.patterns = "*.wav";
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
@@ -122,21 +126,30 @@ void SaveSampleTruncated::saveSample (int pad, int mapping, KivMapping& shown, j
     });
 }
 
-bool SaveSampleTruncated::writeFrames (const juce::File& file, const LoadedSample& sample, int first, int last,
-                                       float fallbackRate)
+juce::Result SaveSampleTruncated::writeFrames (const juce::File& file, const LoadedSample& sample, int first, int last,
+                                               float fallbackRate)
 {
     const auto length = sample.getLength();
 
-    if (first < 0 || last >= length || last <= first || file.isDirectory())
-        return false;
+    if (first < 0 || last >= length || last <= first)
+        return juce::Result::fail ("the range to save is empty");
+
+    if (file.isDirectory())
+        return juce::Result::fail ("a folder is in the way");
 
     const auto* left = sample.left.getRawDataPointer();
     const auto* right = sample.right.size() >= length ? sample.right.getRawDataPointer() : left;
     const auto rate = sample.sampleRate > 0.0f ? sample.sampleRate : fallbackRate;
 
     KivTemporarySave temporary (file);
-    return temporary.isOpen() && writeWavFile (temporary.getFile(), first, last + 1, left, right, rate)
-           && temporary.replaceTarget();
+
+    if (! temporary.isOpen())
+        return juce::Result::fail (temporary.problem());
+
+    if (auto written = writeWavFile (temporary.getFile(), first, last + 1, left, right, rate); written.failed())
+        return written;
+
+    return temporary.replaceTarget() ? juce::Result::ok() : juce::Result::fail (temporary.problem());
 }
 
 bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int mapping)
@@ -171,7 +184,7 @@ bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int m
 
     const auto o = m.truncatestart.load();
     const auto e = m.truncateend.load();
-    bool written = false;
+    auto written = juce::Result::fail ("the sample has no loaded audio");
 
     {
         // The loaded sample belongs to the sampler's container; its lock keeps it from being
@@ -183,10 +196,10 @@ bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int m
                                    KivSamplePosition::of (e, sample->getLength()), (float) m.sampleRate.load());
     }
 
-    if (! written)
+    if (written.failed())
     {
-        report (failureTitle, "The sample could not be written to " + file.getFullPathName()
-                                  + ". Check that the folder exists, can be written to and has room. The mapping is unchanged.");
+        report (failureTitle, "The sample could not be written to " + file.getFullPathName() + ": "
+                                  + written.getErrorMessage() + ". The mapping is unchanged.");
         return false;
     }
 

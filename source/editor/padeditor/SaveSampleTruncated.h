@@ -50,8 +50,8 @@ public:
 
     /** Writes frames first..last (both included) of a sample as a stereo WAV file. The file is
         written beside `file` and moved over it only when whole, so an existing file survives a
-        failed write. False when nothing was written. */
-    static bool writeFrames (const juce::File& file, const LoadedSample& sample, int first, int last, float fallbackRate);
+        failed write. On failure (nothing written) the reason, in words for the user. */
+    static juce::Result writeFrames (const juce::File& file, const LoadedSample& sample, int first, int last, float fallbackRate);
 
     /** How a failure reaches the user; an alert unless a test replaces it. */
     KivProblemReport report;

@@ -19,6 +19,11 @@ bool KivDropFiles::isAudioFile (const juce::String& path)
     return hasAudioExtension (path) && KivSampleFileCheck::check (path).wasOk();
 }
 
+bool KivDropFiles::judge (const Judge& judgeToUse, const juce::String& path)
+{
+    return judgeToUse ? judgeToUse (path) : isAudioFile (path);
+}
+
 juce::StringArray KivDropFiles::audioFilesOf (const juce::StringArray& paths)
 {
     juce::StringArray accepted;

@@ -311,11 +311,11 @@ void KivDrumPadsComponent::itemDropped (const SourceDetails& details)
     repaint();
 }
 
-// Only the first file is looked at here: a drop whose first file is no audio file is refused
-// whole. The others are checked one by one when they are dropped.
+// Only the first file's name is looked at here: a drop whose first file is no audio file is
+// refused whole. Every file is judged at the drop, where the user is told which and why.
 bool KivDrumPadsComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return ! files.isEmpty() && KivDropFiles::isAudioFile (files[0]);
+    return ! files.isEmpty() && KivDropFiles::hasAudioExtension (files[0]);
 }
 
 void KivDrumPadsComponent::fileDragMove (const juce::StringArray& files, int x, int y)

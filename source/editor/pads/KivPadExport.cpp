@@ -3,6 +3,7 @@
 #include "editor/shell/KivFileUtilities.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivPad.h"
+#include "processor/KivFileNameLimit.h"
 #include "processor/KivPadDisplayName.h"
 
 juce::File KivPadExport::folder()
@@ -34,7 +35,9 @@ juce::String KivPadExport::legalStem (const juce::String& name)
 
 juce::File KivPadExport::fileFor (const juce::String& padName, int padIndex)
 {
-    const auto name = legalStem (padName) + "-" + juce::String (padIndex).paddedLeft ('0', 2) + ".wav";
+    // Room is left for the counter a taken name gets ("_000").
+    const auto name = KivFileNameLimit::fit (legalStem (padName), "-" + juce::String (padIndex).paddedLeft ('0', 2) + ".wav",
+                                             KivFileNameLimit::defaultMaxBytes - 4);
     return getUniqueTempFile (folder().getChildFile (name));
 }
 

@@ -5,6 +5,7 @@
 #include "editor/pads/KivPadMessages.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
+#include "processor/KivFileNameLimit.h"
 #include "processor/KivTemporarySave.h"
 #include "processor/document/KivKitDocumentReader.h"
 
@@ -19,7 +20,8 @@ void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor,
 {
     KivFileChooserRequest request;
     request.title = "Save Pad";
-    request.startFolder = startFolder (processor).getChildFile (juce::File::createLegalFileName (name) + KivPadFile::extension());
+    const auto folder = startFolder (processor);
+    request.startFolder = folder.getChildFile (KivFileNameLimit::proposal (juce::File::createLegalFileName (name), KivPadFile::extension(), folder));
     request.patterns = "*" + KivPadFile::extension();
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
@@ -34,10 +36,11 @@ void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor,
 
         const auto file = files.getFirst();
 
-        if (writePadFile (processor, pad, file))
+        if (const auto written = writePadFile (processor, pad, file); written.wasOk())
             processor.setProperty (KivConstants::SettingsKey::currentPadPath, file.getFullPathName());
         else
-            KivPadMessages::show ("Pad not saved", "The pad could not be written to " + file.getFullPathName() + ".");
+            KivPadMessages::show ("Pad not saved", "The pad could not be written to " + file.getFullPathName() + ": "
+                                                       + written.getErrorMessage() + ".");
     });
 }
 
@@ -61,17 +64,34 @@ void SaveSinglePad::loadPad (IKivProcessor& processor, int pad, juce::Component&
     });
 }
 
-bool SaveSinglePad::writePadFile (IKivProcessor& processor, int pad, const juce::File& file)
+juce::Result SaveSinglePad::writePadFile (IKivProcessor& processor, int pad, const juce::File& file)
 {
     auto element = processor.createPadXml (pad, file.getFullPathName());
 
     if (element == nullptr)
-        return false;
+        return juce::Result::fail ("the pad could not be described");
 
-    // Written into a temporary file that replaces the old one only when whole.
+    // Written into a temporary file that replaces the old one only when whole; each failure keeps
+    // the operating system's reason.
     KivTemporarySave temporary (file);
-    return temporary.isOpen() && temporary.getFile().appendText (KivPadFile::toText (*element), false, false, nullptr)
-           && temporary.replaceTarget();
+
+    if (! temporary.isOpen())
+        return juce::Result::fail (temporary.problem());
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (out.failedToOpen())
+            return out.getStatus();
+
+        out.writeText (KivPadFile::toText (*element), false, false, nullptr);
+        out.flush();
+
+        if (out.getStatus().failed())
+            return out.getStatus();
+    }
+
+    return temporary.replaceTarget() ? juce::Result::ok() : juce::Result::fail (temporary.problem());
 }
 
 bool SaveSinglePad::readPadFile (IKivProcessor& processor, int pad, const juce::File& file)

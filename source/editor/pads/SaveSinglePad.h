@@ -23,8 +23,8 @@ public:
         else leaves the pad as it was and says why. */
     void loadPad (IKivProcessor& processor, int pad, juce::Component& owner);
 
-    /** Writes the pad as a pad file; false (file untouched) when it could not be written. */
-    static bool writePadFile (IKivProcessor& processor, int pad, const juce::File& file);
+    /** Writes the pad as a pad file; when it could not be written, the reason (file untouched). */
+    static juce::Result writePadFile (IKivProcessor& processor, int pad, const juce::File& file);
 
     /** Reads a pad file into the pad; false (pad untouched, the reason shown) when it is no pad. */
     static bool readPadFile (IKivProcessor& processor, int pad, const juce::File& file);

@@ -75,26 +75,27 @@ namespace
     }
 }
 
-bool writeWavFile (const juce::File& file, int start, int end, const float* left, const float* right, float sampleRate)
+juce::Result writeWavFile (const juce::File& file, int start, int end, const float* left, const float* right, float sampleRate)
 {
     if (start < 0 || start >= end || left == nullptr || right == nullptr || file == juce::File())
-        return false;
+        return juce::Result::fail ("there is no audio to write");
 
     // Only a regular file is overwritten (and deleted on failure), never a device, FIFO or link.
     struct stat info;
 
     if (lstat (file.getFullPathName().toRawUTF8(), &info) == 0 && ! S_ISREG (info.st_mode))
-        return false;
+        return juce::Result::fail ("something other than a file is in the way");
 
     auto stream = std::make_unique<juce::FileOutputStream> (file);
 
     if (stream->failedToOpen())
-        return false;
+        return stream->getStatus();
 
-    auto written = stream->setPosition (0) && stream->truncate().wasOk();
+    auto* out = stream.get();
+    auto result = stream->setPosition (0) ? stream->truncate() : juce::Result::fail ("the file could not be rewound");
     std::unique_ptr<juce::AudioFormatWriter> writer;
 
-    if (written)
+    if (result.wasOk())
     {
         juce::WavAudioFormat wav;
         writer.reset (wav.createWriterFor (stream.get(), (double) sampleRate, 2, bitsPerSample, {}, 0));
@@ -103,18 +104,26 @@ bool writeWavFile (const juce::File& file, int start, int end, const float* left
     if (writer != nullptr)
     {
         stream.release(); // the writer owns the stream now
-        written = writeBlocks (*writer, left, right, start, end);
+
+        // The stream keeps the operating system's reason (a full disk) until the writer goes.
+        if (! writeBlocks (*writer, left, right, start, end))
+            result = out->getStatus().failed() ? out->getStatus() : juce::Result::fail ("the audio could not be written");
+
         writer.reset();
-        written = written && readsBackWhole (file, end - start);
+
+        if (result.wasOk() && ! readsBackWhole (file, end - start))
+            result = juce::Result::fail ("the file did not read back whole (the disk may be full)");
     }
     else
     {
         stream.reset();
-        written = false;
+
+        if (result.wasOk())
+            result = juce::Result::fail ("the WAV writer could not be made");
     }
 
-    if (! written)
+    if (result.failed())
         file.deleteFile();
 
-    return written;
+    return result;
 }

@@ -13,8 +13,9 @@ juce::File getUniqueTempFile (const juce::File& file);
 juce::File getDefaultFolder (const juce::String& path);
 
 /** Writes samples start .. end - 1 of two channels as a 24-bit stereo WAV file, overwriting the
-    file. True only when the file opened, every block was written and the file reads back whole;
-    on any failure a partly written file is deleted. Nothing is written when start >= end or
-    when something other than a regular file exists at the path.
+    file. Ok only when the file opened, every block was written and the file reads back whole;
+    otherwise the reason (the operating system's, where it gave one), and a partly written file
+    is deleted. Nothing is written when start >= end or when something other than a regular file
+    exists at the path.
     Message thread or a worker; the arrays must hold at least `end` samples. */
-bool writeWavFile (const juce::File& file, int start, int end, const float* left, const float* right, float sampleRate);
+juce::Result writeWavFile (const juce::File& file, int start, int end, const float* left, const float* right, float sampleRate);

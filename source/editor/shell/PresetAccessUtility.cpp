@@ -2,6 +2,7 @@
 
 #include "interfaces/IKivProcessorInterface.h"
 #include "model/KivConstants.h"
+#include "processor/KivFileNameLimit.h"
 #include "processor/KivPropertiesBase.h"
 
 PresetAccessUtility::PresetAccessUtility (IKivProcessorInterface& p, juce::Component& parentComponent,
@@ -36,7 +37,9 @@ void PresetAccessUtility::savePreset()
 
     KivFileChooserRequest request;
     request.title = "Save preset.";
-    request.startFolder = start.getChildFile (processor.getPresetName() + "." + KivConstants::FilePattern::presetExtension);
+    // The kit's name may be up to 4096 characters long and hold anything: the proposal is a name
+    // the folder's file system accepts.
+    request.startFolder = start.getChildFile (KivFileNameLimit::proposal (processor.getPresetName(), "." + KivConstants::FilePattern::presetExtension, start));
     request.patterns = "*." + KivConstants::FilePattern::presetExtension;
     request.nativeDialog = true;
     request.parent = &parent;

@@ -20,10 +20,11 @@ namespace
     {
         // The opener looks only at regular files and reads headers; an empty key reads every
         // format but the scrambled one, which is not asked here.
-        const auto reader = KivSampleFileOpener ({}).open (file);
+        const auto opened = KivSampleFileOpener ({}).openExplained (file);
+        const auto& reader = opened.reader;
 
         if (reader == nullptr)
-            return refuse ("no decoder can read it: it is not a WAV, AIFF, FLAC, Ogg Vorbis or MP3 file, or it is damaged");
+            return refuse ("no decoder can read it: " + opened.problem);
 
         if (reader->numChannels < 1 || reader->numChannels > (unsigned int) KivSampleReader::maxChannels
             || ! std::isfinite (reader->sampleRate) || reader->sampleRate <= 0.0)

@@ -1,5 +1,6 @@
 #include "model/samples/KivSampleFileOpener.h"
 
+#include "model/samples/KivAudioSignature.h"
 #include "model/samples/KivSampleStreamGuard.h"
 #include "model/samples/KivWavAudioFormat.h"
 
@@ -7,14 +8,82 @@
 
 namespace
 {
-    template <typename Format>
-    std::unique_ptr<juce::AudioFormatReader> openGuarded (std::unique_ptr<juce::InputStream> stream)
+    using Kind = KivAudioSignature::Kind;
+    using Opened = KivSampleFileOpener::Opened;
+
+    std::unique_ptr<juce::AudioFormatReader> readerFrom (juce::AudioFormat& format, std::unique_ptr<juce::InputStream> stream)
     {
         if (stream == nullptr)
             return {};
 
-        Format format;
         return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (stream.release(), true));
+    }
+
+    Kind kindOfExtension (const juce::File& file)
+    {
+        if (file.hasFileExtension ("wav;bwf"))  return Kind::wav;
+        if (file.hasFileExtension ("aiff;aif")) return Kind::aiff;
+        if (file.hasFileExtension ("flac"))     return Kind::flac;
+        if (file.hasFileExtension ("ogg"))      return Kind::ogg;
+        if (file.hasFileExtension ("mp3"))      return Kind::mp3;
+        return Kind::unknown;
+    }
+
+    juce::String aFileOf (Kind kind)
+    {
+        const auto name = KivAudioSignature::nameOf (kind);
+        return (kind == Kind::wav || kind == Kind::flac ? "a " : "an ") + name + " file";
+    }
+
+    // JUCE's WAV and AIFF readers trust every size a file claims: they only ever see the guard's
+    // checked stream.
+    Opened openGuarded (const juce::File& file, Kind kind)
+    {
+        auto guarded = KivSampleStreamGuard::guard (file.createInputStream());
+        const auto expected = kind == Kind::wav ? KivSampleStreamGuard::Kind::wav : KivSampleStreamGuard::Kind::aiff;
+
+        if (guarded.kind != expected || guarded.stream == nullptr)
+            return { {}, guarded.problem.isNotEmpty() ? guarded.problem : juce::String ("it is damaged") };
+
+        std::unique_ptr<juce::AudioFormat> format;
+
+        if (kind == Kind::wav)
+            format = std::make_unique<juce::WavAudioFormat>();
+        else
+            format = std::make_unique<juce::AiffAudioFormat>();
+
+        return { readerFrom (*format, std::move (guarded.stream)), "it is damaged" };
+    }
+
+    Opened openAs (const juce::File& file, Kind kind)
+    {
+        Opened opened;
+
+        switch (kind)
+        {
+            case Kind::wav:
+            case Kind::aiff:
+                opened = openGuarded (file, kind);
+                break;
+
+            case Kind::flac: { juce::FlacAudioFormat format; opened.reader = readerFrom (format, file.createInputStream()); break; }
+            case Kind::ogg:  { juce::OggVorbisAudioFormat format; opened.reader = readerFrom (format, file.createInputStream()); break; }
+            case Kind::mp3:  { juce::MP3AudioFormat format; opened.reader = readerFrom (format, file.createInputStream()); break; }
+            case Kind::unknown: break;
+        }
+
+        if (opened.reader != nullptr)
+            opened.problem.clear();
+        else if (opened.problem.isEmpty())
+            opened.problem = "it is damaged";
+
+        return opened;
+    }
+
+    Kind signatureOf (const juce::File& file)
+    {
+        auto stream = file.createInputStream();
+        return stream != nullptr ? KivAudioSignature::of (*stream) : Kind::unknown;
     }
 }
 
@@ -25,30 +94,61 @@ KivSampleFileOpener::KivSampleFileOpener (juce::MemoryBlock key)
 
 std::unique_ptr<juce::AudioFormatReader> KivSampleFileOpener::open (const juce::File& file) const
 {
+    return std::move (openExplained (file).reader);
+}
+
+KivSampleFileOpener::Opened KivSampleFileOpener::openExplained (const juce::File& file) const
+{
     if (! isRegularFile (file))
-        return {};
+        return { {}, "it is not a regular file" };
 
-    // The extension picks the format, as it always has. WAV and AIFF files go through the guard,
-    // since JUCE's readers of those formats trust every size a file claims; a file whose content
-    // is not of its extension's format is not read, as before.
-    if (juce::WavAudioFormat().canHandleFile (file) || juce::AiffAudioFormat().canHandleFile (file))
+    if (file.hasFileExtension (undecodableExtensions))
+        return { {}, file.getFileExtension().substring (1).toLowerCase() + " files cannot be decoded on this system" };
+
+    // A scrambled file's bytes are enciphered as a whole: only its name tells what it is.
+    if (file.hasFileExtension (".kivwav"))
     {
-        const auto expected = juce::WavAudioFormat().canHandleFile (file) ? KivSampleStreamGuard::Kind::wav
-                                                                          : KivSampleStreamGuard::Kind::aiff;
-        auto guarded = KivSampleStreamGuard::guard (file.createInputStream());
+        KivWavAudioFormat format (scrambleKey);
 
-        if (guarded.kind != expected)
-            return {};
+        if (auto reader = readerFrom (format, file.createInputStream()))
+            return { std::move (reader), {} };
 
-        return expected == KivSampleStreamGuard::Kind::wav ? openGuarded<juce::WavAudioFormat> (std::move (guarded.stream))
-                                                           : openGuarded<juce::AiffAudioFormat> (std::move (guarded.stream));
+        return { {}, "it is not a scrambled sample that this installation can decipher, or it is damaged" };
     }
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    formats.registerFormat (new KivWavAudioFormat (scrambleKey), false);
+    const auto content = signatureOf (file);
 
-    return std::unique_ptr<juce::AudioFormatReader> (formats.createReaderFor (file));
+    // A signature of these four formats is never found by chance at the start of another
+    // format's file, so the content is read as what it is, whatever its name.
+    if (content != Kind::unknown && content != Kind::mp3)
+    {
+        auto opened = openAs (file, content);
+
+        if (opened.reader == nullptr)
+            opened.problem = "it is " + aFileOf (content) + ", but " + opened.problem;
+
+        return opened;
+    }
+
+    // The extension's decoder, as always (the Ogg reader also finds audio after leading bytes of
+    // something else); then MP3 for content that starts like MPEG audio.
+    const auto named = kindOfExtension (file);
+
+    if (named == Kind::flac || named == Kind::ogg || named == Kind::mp3)
+        if (auto opened = openAs (file, named); opened.reader != nullptr)
+            return opened;
+
+    if (content == Kind::mp3 && named != Kind::mp3)
+        if (auto opened = openAs (file, Kind::mp3); opened.reader != nullptr)
+            return opened;
+
+    if (content == Kind::mp3)
+        return { {}, "it looks like MPEG audio, but it is damaged" };
+
+    if (named == Kind::mp3)
+        return { {}, "it is not an MP3 file, or it is damaged" };
+
+    return { {}, "its content is not WAV, AIFF, FLAC, Ogg Vorbis or MP3 audio" };
 }
 
 bool KivSampleFileOpener::isRegularFile (const juce::File& file)

@@ -17,14 +17,16 @@ juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce:
 
     KivTemporarySave temporary (target);
 
+    // Each failure names the operating system's reason: a name too long for the file system,
+    // a folder that may not be written to and a full disk all look alike otherwise.
     if (! temporary.isOpen())
-        return juce::Result::fail ("Cannot write into " + target.getParentDirectory().getFullPathName());
+        return juce::Result::fail ("Cannot write " + target.getFullPathName() + ": " + temporary.problem());
 
     {
         juce::FileOutputStream out (temporary.getFile());
 
         if (! out.openedOk())
-            return juce::Result::fail ("Cannot write " + target.getFullPathName());
+            return juce::Result::fail ("Cannot write " + target.getFullPathName() + ": " + out.getStatus().getErrorMessage());
 
         KivKitDocumentText::writeTo (document, out);
         out.flush();
@@ -34,7 +36,7 @@ juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce:
     }
 
     if (! temporary.replaceTarget())
-        return juce::Result::fail ("Cannot replace " + target.getFullPathName());
+        return juce::Result::fail ("Cannot replace " + target.getFullPathName() + ": " + temporary.problem());
 
     return juce::Result::ok();
 }

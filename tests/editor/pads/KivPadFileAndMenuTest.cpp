@@ -324,7 +324,8 @@ TEST (KivPadDrops, FilesFromOutsideFillTheFollowingPadsSkippingWhatIsNoAudioFile
     const auto text = home().getChildFile ("notes.txt");
     text.replaceWithText ("x");
 
-    EXPECT_FALSE (grid.isInterestedInFileDrag ({ fifo.getFullPathName(), a.getFullPathName() })) << "a FIFO first refuses the drop";
+    // While dragging only the first name counts; what the files are is told at the drop.
+    EXPECT_TRUE (grid.isInterestedInFileDrag ({ fifo.getFullPathName(), a.getFullPathName() })) << "a FIFO named .wav is judged at the drop";
     EXPECT_FALSE (grid.isInterestedInFileDrag ({ text.getFullPathName() }));
     EXPECT_TRUE (grid.isInterestedInFileDrag ({ a.getFullPathName(), fifo.getFullPathName() }));
 

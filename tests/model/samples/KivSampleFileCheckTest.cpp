@@ -76,6 +76,14 @@ namespace samplefilecheck
         EXPECT_TRUE (KivAudioFixtures::writeAudio (file, wav, KivAudioFixtures::makeBuffer (2, 4800, [] (int, int i) { return (i % 100) / 100.0f; }), 48000.0, 24));
         return file;
     }
+
+    juce::File aiffNamedWav()
+    {
+        const auto file = folder().getChildFile ("hydrogen snare.wav");
+        juce::AiffAudioFormat aiff;
+        EXPECT_TRUE (KivAudioFixtures::writeAudio (file, aiff, KivAudioFixtures::makeBuffer (2, 4800, [] (int, int i) { return (i % 100) / 100.0f; }), 48000.0, 16));
+        return file;
+    }
 }
 
 TEST (KivSampleFileCheck, RefusesWhatCannotBeASampleAndSaysWhy)
@@ -95,13 +103,14 @@ TEST (KivSampleFileCheck, RefusesWhatCannotBeASampleAndSaysWhy)
         { "a WAV file", goodWav().getFullPathName(), "" },
         { "a FIFO named .wav", pipe.getFullPathName(), "not a regular file" },
         { "an empty .wav", textFile ("empty.wav", {}).getFullPathName(), "empty" },
-        { "text named .wav", textFile ("notes.wav", "these are my notes, not audio").getFullPathName(), "no decoder" },
+        { "an AIFF named .wav", aiffNamedWav().getFullPathName(), "" },
+        { "text named .wav", textFile ("notes.wav", "these are my notes, not audio").getFullPathName(), "no decoder can read it: its content is not WAV, AIFF, FLAC, Ogg Vorbis or MP3 audio" },
         { "a 2 GB sparse WAV", wavHeaderOnly ("sparse.wav", (juce::uint32) (twoGigabytes - 44), twoGigabytes).getFullPathName(), "longer than" },
         { "a link to /dev/zero", symbolicLink ("zero.wav", "/dev/zero").getFullPathName(), "not a regular file" },
         { "a link to nothing", symbolicLink ("gone.wav", "/nowhere/at/all.wav").getFullPathName(), "nothing exists" },
         { "a folder named .wav", [] { auto f = folder().getChildFile ("folder.wav"); f.createDirectory(); return f.getFullPathName(); }(), "folder" },
         { "a WAV header without audio", wavHeaderOnly ("silent.wav", 0, 44).getFullPathName(), "no audio" },
-        { "a format nothing here decodes", textFile ("song.m4a", "ftypM4A ").getFullPathName(), "no decoder" },
+        { "a format nothing here decodes", textFile ("song.m4a", "ftypM4A ").getFullPathName(), "no decoder can read it: m4a files cannot be decoded on this system" },
         { "a relative path", "kick.wav", "no file" },
         { "nothing", juce::String(), "no file" },
     };
