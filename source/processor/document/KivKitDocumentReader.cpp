@@ -7,6 +7,7 @@
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/KivTextLimits.h"
+#include "model/params/KivKitLoadScope.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "processor/document/KivDocumentValues.h"
@@ -101,7 +102,8 @@ void KivKitDocumentReader::loadStateFromXml (std::unique_ptr<juce::XmlElement> d
 juce::StringArray KivKitDocumentReader::loadKit (std::unique_ptr<juce::XmlElement> document,
                                                  const juce::String& documentPath, bool asynchronous)
 {
-    params.clearUndoHistory();
+    // Ends after the lock is released: when it is the last load, the history forgets all of it.
+    const KivKitLoadScope kitLoad (params);
 
     // No kit document is written while the kit is half loaded; the busy count keeps the audio
     // from playing it.
@@ -144,10 +146,9 @@ void KivKitDocumentReader::readDocument (const juce::XmlElement& root, const juc
     if (pads == nullptr)
         return;
 
-    // Kits have always been read in this order: the visible-pad count before the history is
-    // cleared, then again with the other global values, where it is normally unchanged.
+    // Kits have always been read in this order: the visible-pad count first, then again with the
+    // other global values, where it is normally unchanged.
     readParameterAttribute (params, root, GlobalStem::numberOfPadsMode);
-    params.clearUndoHistory();
 
     for (const auto* id : { &GlobalStem::volume, &GlobalStem::numberOfPadsMode, &GlobalStem::panelMode })
         readParameterAttribute (params, root, *id);
