@@ -451,10 +451,13 @@ void KivCore::loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const 
 }
 
 // A kit-level change like any kit load, so it holds stateLock (the kit loads that call it hold
-// it already): a host thread may be restoring the state meanwhile.
+// it already): a host thread may be restoring the state meanwhile. Like them it replaces the kit
+// and leaves nothing to undo: its reset writes the sample paths without undo, so undoing the
+// parameter values it recorded would bring back the old kit's settings over empty pads.
 void KivCore::loadInitPreset (bool respectLock)
 {
     const juce::ScopedLock sl (stateLock);
+    const KivKitLoadScope kitLoad (*params);
     const KitLoadScope loading (*this);
 
     if (! respectLock)

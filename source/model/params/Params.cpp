@@ -346,7 +346,7 @@ void Params::resetPad (IKivSampler& sampler, int pad, bool respectLock)
         // each message off the front of an array, so a kit load's 512 clears (about 70 000
         // messages) kept the message thread busy for half a second, much longer under sanitizers.
         const bool lastOfThePad = mapping == KivKitShape::mappingsPerPad - 1;
-        setSamplePath (pad, mapping, {}, false, lastOfThePad, false, true);
+        setSamplePath (pad, mapping, {}, false, lastOfThePad, false, false);
 
         auto& target = live.mappings[mapping];
         target.slicePoints.clear();

@@ -114,8 +114,7 @@ public:
                                IKivSampler& sampler, int onlyPad);
 
     /** Puts a pad's non-parameter state back to a fresh pad (one mapping, palette colour, no
-        name, no samples, slices, spline or EQ settings). Leaves a locked pad alone when asked.
-        The samples are cleared undoably: undoing a pad load gives the pad's samples back. */
+        name, no samples, slices, spline or EQ settings). Leaves a locked pad alone when asked. */
     void resetPad (IKivSampler& sampler, int pad, bool respectLock);
 
     //==============================================================================

@@ -167,11 +167,19 @@ void KivKitDocumentReader::clearSamplesOfUnlockedPads()
             continue;
 
         for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
-        {
             sampler.loadOrReplaceSample ({}, pad, mapping, false, false, false);
-            params.setSamplePath (pad, mapping, {}, false, false, false, true);
-        }
+
+        clearSamplesUndoably (pad);
     }
+}
+
+void KivKitDocumentReader::clearSamplesUndoably (int pad)
+{
+    if (isLocked (sampler, pad))
+        return;
+
+    for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
+        params.setSamplePath (pad, mapping, {}, false, false, false, true);
 }
 
 void KivKitDocumentReader::readControllerMap (const juce::XmlElement& root)
@@ -255,14 +263,15 @@ void KivKitDocumentReader::loadPad (std::unique_ptr<juce::XmlElement> padElement
 
     KivInitPreset::resetParameters (params, sampler, true, pad);
 
-    if (pad < 0)
+    for (int each = 0; each < KivKitShape::numPads; ++each)
     {
-        for (int each = 0; each < KivKitShape::numPads; ++each)
-            params.resetPad (sampler, each, true);
-    }
-    else
-    {
-        params.resetPad (sampler, pad, true);
+        if (pad >= 0 && each != pad)
+            continue;
+
+        // The reset clears the samples without undo; cleared here first in the history, they come
+        // back with the rest of the pad when the load is undone.
+        clearSamplesUndoably (each);
+        params.resetPad (sampler, each, true);
     }
 
     KivPadElementReader::loadPadsFromXml (*padElement, params, sampler, sampleDirectory, filePath, pad,

@@ -11,6 +11,7 @@
 #include "editor/pads/KivDrumPadComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/pads/KivPadFile.h"
+#include "editor/shell/KivPopupMenu.h"
 #include "editor/shell/platform/KivFileChooser.h"
 #include "model/KivPad.h"
 #include "model/KivSampler.h"
@@ -295,6 +296,28 @@ TEST_F (KitLoadUndo, UndoAfterAnSfzImportLeavesTheInstrumentPlaying)
     EXPECT_EQ (core().getPresetName(), "drums");
     EXPECT_GT (notePeak (0), 0.05f);
     EXPECT_LT (notePeak (1), -0.05f);
+}
+
+// The options menu's init preset empties the kit like a load of an empty one: undo brings back
+// neither the old kit's settings over the emptied pads nor anything else.
+TEST_F (KitLoadUndo, UndoAfterTheInitPresetChangesNothing)
+{
+    ASSERT_TRUE (params().undoManager.canUndo());
+    rig.content().optionsMenu->optionsMenuCallback (2);   // "Load Init Preset"
+    pressUndo();
+    pressRedo();
+
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([this] { return ! params().isLoadingKit() && ! core().getSampler().hasLoadingJobs(); }));
+    EXPECT_FALSE (params().undoManager.canUndo());
+    EXPECT_FALSE (params().undoManager.canRedo());
+    pressUndo();
+
+    auto* padVolume = params().getParameter (makePadParameterId ("volume", 0));
+    EXPECT_NEAR (volume (0), padVolume->convertFrom0to1 (padVolume->getDefaultValue()), 1.0e-4f);
+    EXPECT_TRUE (core().getSamplePath (0, 0).isEmpty());
+    EXPECT_TRUE (core().getSampler().getPad (0).name.isEmpty());
+    EXPECT_EQ (core().getPresetName(), "Default");
+    EXPECT_EQ (notePeak (0), 0.0f);
 }
 
 // The host restores a project while a preset's pads are still arriving one per message-loop turn:
