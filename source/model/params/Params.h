@@ -128,7 +128,7 @@ public:
         would empty the pads it filled and bring back settings of the kit it replaced. Loads
         bracket themselves with these through KivKitLoadScope; calls pair up, may nest and come
         from any thread. While a load runs, sample paths and pad snapshots are written without
-        undo, and undo and redo do nothing. When the last one ends, the history forgets
+        undo, and the processor's undo and redo do nothing. When the last one ends, the history forgets
         everything (forgetKitLoads): at once on the message thread, else once the message thread
         has taken the ended load (takeEndedKitLoad). */
     void beginKitLoad();
@@ -147,9 +147,10 @@ public:
         that an undo pressed right after an edit also takes back the edit's values. */
     void recordPendingChanges();
 
-    /** Message thread, unless a kit load runs: empties the history and takes every parameter
-        value as recorded without recording it, so that the trees' timers, which copy new values
-        into the history later, find nothing of the load left to record. */
+    /** Message thread. Unless a kit load runs (its end comes back here), empties the history
+        and takes every parameter value as recorded without recording it, so that the trees'
+        timers, which copy new values into the history later, find nothing of the load left to
+        record. */
     void forgetKitLoads();
 
     /** The host-visible layout; every parameter made is appended to createdParameters. */
