@@ -17,6 +17,7 @@
 #include "model/KivSampler.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
+#include "processor/KivProgramChanges.h"
 #include "support/KivAudioFixtures.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,24 @@ TEST_F (KitLoadUndo, UndoRightAfterEachKindOfKitLoadLeavesTheKitPlaying)
               juce::AudioBuffer<float> buffer (juce::jmax (2, t.core().getTotalNumOutputChannels()), block);
               t.core().processBlock (buffer, midi);
               ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return t.core().getPresetName() == "B New"; })); } },
+        { "a MIDI program change while the host renders offline", [] (KitLoadUndo& t) {
+              // The block loads the kit itself, holding the message thread still meanwhile.
+              t.core().setNonRealtime (true);
+              auto& ahead = t.core().getProgramChanges();
+              ahead.readAhead();
+              ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return ahead.isReadAheadDone(); }));
+              std::atomic<bool> done { false };
+              std::thread audio ([&] {
+                  juce::MidiBuffer midi;
+                  midi.addEvent (juce::MidiMessage::programChange (1, 1), 0);
+                  juce::AudioBuffer<float> buffer (juce::jmax (2, t.core().getTotalNumOutputChannels()), block);
+                  t.core().processBlock (buffer, midi);
+                  done = true;
+              });
+              EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return done.load(); }));
+              audio.join();
+              t.core().setNonRealtime (false);
+              EXPECT_EQ (t.core().getPresetName(), "B New") << "loaded within the block"; } },
         { "the host restoring its state on the message thread", [] (KitLoadUndo& t) {
               t.core().setStateInformation (t.newKitState.getData(), (int) t.newKitState.getSize()); } },
         { "the host restoring its state on its own thread", [] (KitLoadUndo& t) {
