@@ -24,7 +24,8 @@
 
 #include <thread>
 
-namespace
+// Named, not anonymous: the fixture is the base of the tests' classes.
+namespace kitloadundo
 {
     constexpr double rate = 48000.0;
     constexpr int block = 256;
@@ -196,6 +197,10 @@ namespace
         return nullptr;
     }
 }
+
+using kitloadundo::KitLoadUndo;
+using kitloadundo::block;
+using kitloadundo::rowNamed;
 
 TEST_F (KitLoadUndo, UndoRightAfterEachKindOfKitLoadLeavesTheKitPlaying)
 {
