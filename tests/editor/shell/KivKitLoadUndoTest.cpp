@@ -396,6 +396,24 @@ TEST_F (KitLoadUndo, AHostRestoreDuringAPresetsPadStepsLeavesNothingToUndo)
     EXPECT_GT (notePeak (0), 0.01f) << "pad 0 plays the old file";
 }
 
+// The arrow loads at its press; a release that comes once the kit is loaded is no edit of the
+// kit: undo must not press the arrow again and step on to the next preset.
+TEST_F (KitLoadUndo, AnArrowReleasedAfterTheLoadLeavesNothingToUndo)
+{
+    ASSERT_TRUE (core().savePreset (kits.getChildFile ("C Next.kivbeat").getFullPathName()).wasOk());
+    core().setPresetPath (oldKit.getFullPathName());
+
+    auto& arrow = toolbar().presetBar->rightArrow;
+    rig.input().press (arrow);
+    ASSERT_TRUE (waitForTheLoad());
+    rig.input().release (arrow);
+
+    pressUndo();
+    ASSERT_TRUE (waitForTheLoad());
+    expectTheNewKit();
+    expectNothingToUndoOrRedo();
+}
+
 // Edits made once a kit is loaded are undone and redone one step at a time, and the kit stays.
 TEST_F (KitLoadUndo, EditsAfterAKitLoadStayUndoable)
 {
