@@ -259,7 +259,14 @@ bool KivCore::noteNameGet (int index, KivNoteName& noteName)
 // automation threads have flagged for the message thread.
 void KivCore::deliverAudioThreadRequests()
 {
+    // Taken before the flagged work is delivered: a kit load that ended on another thread flagged
+    // its work before it ended, so that work is written before the history forgets the load.
+    const bool kitLoadEnded = params->takeEndedKitLoad();
     engine->deliverPendingWork();
+
+    if (kitLoadEnded)
+        params->forgetKitLoads();
+
     sampler->deferredMessages.deliver();
     programChanges->refresh();
 }

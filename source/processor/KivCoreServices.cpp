@@ -12,6 +12,7 @@
 #include "model/KivKitShape.h"
 #include "model/KivSampler.h"
 #include "model/samples/KivSampleMetaDataReader.h"
+#include "model/params/KivKitLoadScope.h"
 #include "model/params/Params.h"
 #include "processor/document/KivInitPreset.h"
 #include "processor/document/KivKitDocumentFormat.h"
@@ -49,13 +50,20 @@ juce::String KivCore::getPresetFolder()
 
 // Undo and redo replay writes of the kit's state properties and pads, which a host thread
 // restoring the state may be writing too: stateLock keeps the two apart, kitStateLock keeps the
-// state tree's listeners to one thread at a time (Params::kitStateLock), in that order.
+// state tree's listeners to one thread at a time (Params::kitStateLock), in that order. While a
+// kit load is still writing (its pads arriving one per message-loop turn, or a host thread
+// restoring the state), there is nothing to undo yet: the history forgets the load once it ends.
 void KivCore::undo()
 {
     {
         const juce::ScopedLock kitLevel (stateLock);
         const juce::ScopedLock sl (params->kitStateLock);
-        params->undoManager.undo();
+
+        if (! params->isLoadingKit())
+        {
+            params->recordPendingChanges();
+            params->undoManager.undo();
+        }
     }
 
     sampler->sendActionMessage (KivConstants::Message::undo);
@@ -66,7 +74,12 @@ void KivCore::redo()
     {
         const juce::ScopedLock kitLevel (stateLock);
         const juce::ScopedLock sl (params->kitStateLock);
-        params->undoManager.redo();
+
+        if (! params->isLoadingKit())
+        {
+            params->recordPendingChanges();
+            params->undoManager.redo();
+        }
     }
 
     sampler->sendActionMessage (KivConstants::Message::redo);
@@ -430,17 +443,25 @@ void KivCore::setStateInformation (const void* data, int sizeInBytes)
     makeKitReader (true).setStateInformation (data, sizeInBytes);
 }
 
+// A pad load is one undo step of its own, whatever the caller began before (a chooser may have
+// been open meanwhile), and its undo gives the whole pad back: parameters, fields and samples.
 void KivCore::loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath)
 {
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+        params->undoManager.beginNewTransaction();
+
     const KitLoadScope loading (*this);
     makeKitReader (false).loadPad (std::move (padXml), pad, filePath);
 }
 
 // A kit-level change like any kit load, so it holds stateLock (the kit loads that call it hold
-// it already): a host thread may be restoring the state meanwhile.
+// it already): a host thread may be restoring the state meanwhile. Like them it replaces the kit
+// and leaves nothing to undo: its reset writes the sample paths without undo, so undoing the
+// parameter values it recorded would bring back the old kit's settings over empty pads.
 void KivCore::loadInitPreset (bool respectLock)
 {
     const juce::ScopedLock sl (stateLock);
+    const KivKitLoadScope kitLoad (*params);
     const KitLoadScope loading (*this);
 
     if (! respectLock)
@@ -475,6 +496,10 @@ void KivCore::loadPreset (const juce::String& path)
         // Like every kit-level load: no kit document is written meanwhile (stateLock comes
         // before the callback lock that the busy count takes).
         const juce::ScopedLock sl (stateLock);
+
+        // A kit load like a preset's: nothing of it is left to undo. The import's posted steps
+        // keep the load running until the last one (SfzImporter).
+        const KivKitLoadScope kitLoad (*params);
         params->presetPath = isDefault ? juce::String() : file.getFullPathName();
         params->presetPathChosenByUser = ! isDefault;
         sampler->setLoading (true);

@@ -134,16 +134,29 @@ void KivMappingParameterTree::audioProcessorParameterChanged (juce::AudioProcess
     anyChanged.store (true, std::memory_order_release);
 }
 
-bool KivMappingParameterTree::recordChanges()
+std::vector<int> KivMappingParameterTree::takeMarked()
 {
-    if (! anyChanged.exchange (false, std::memory_order_acq_rel))
-        return false;
-
     std::vector<int> marked;
+
+    if (! anyChanged.exchange (false, std::memory_order_acq_rel))
+        return marked;
 
     for (int i = 0; i < numParameters; ++i)
         if (changed[(size_t) i].load (std::memory_order_relaxed) && changed[(size_t) i].exchange (false, std::memory_order_acq_rel))
             marked.push_back (i);
+
+    return marked;
+}
+
+void KivMappingParameterTree::takeChangesUnrecorded()
+{
+    for (const auto index : takeMarked())
+        recordedValues[(size_t) index] = lastValues[(size_t) index].load (std::memory_order_relaxed);
+}
+
+bool KivMappingParameterTree::recordChanges()
+{
+    auto marked = takeMarked();
 
     if (marked.empty())
         return false;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 /*  The second parameter tree: the parameters no host sees (every mapping's settings and the two
     preset-step switches), on a processor of their own, with the undo bookkeeping that a
@@ -51,6 +52,11 @@ public:
         Message thread. */
     bool recordChanges();
 
+    /** Takes every marked change as recorded, as recordChanges would, but writes nothing into
+        the undo history: a kit load's values, which the history must not offer to undo.
+        Message thread. */
+    void takeChangesUnrecorded();
+
     /** Writes the parameter's current value into the undo history now, in the current
         transaction, when the history holds another: a value set without notification, or one
         the timer has not recorded yet. Message thread. */
@@ -72,6 +78,9 @@ private:
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float newValue) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
     void timerCallback() override;
+
+    // The indices of the parameters marked changed since the last call, unmarked.
+    std::vector<int> takeMarked();
 
     // Undo and redo: the recorded value becomes `value`, and the parameter follows it.
     void applyRecordedValue (int index, float value);

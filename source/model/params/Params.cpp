@@ -219,6 +219,10 @@ juce::UndoManager* Params::undoManagerUnlessUndoing()
     if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
         return nullptr;
 
+    // What a kit load writes is forgotten when it ends (forgetKitLoads).
+    if (kitLoadsRunning.load (std::memory_order_acquire) > 0)
+        return nullptr;
+
     return undoManager.isPerformingUndoRedo() ? nullptr : &undoManager;
 }
 
@@ -368,4 +372,76 @@ void Params::clearUndoHistory()
         if (weakThis != nullptr)
             weakThis->undoManager.clearUndoHistory();
     });
+}
+
+//==============================================================================
+void Params::beginKitLoad()
+{
+    kitLoadsRunning.fetch_add (1, std::memory_order_acq_rel);
+}
+
+void Params::endKitLoad()
+{
+    if (kitLoadsRunning.fetch_sub (1, std::memory_order_acq_rel) != 1)
+        return;
+
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+    {
+        forgetKitLoads();
+        return;
+    }
+
+    // Set after everything the load wrote, so that the message thread, seeing it, also sees the
+    // work the load flagged for it.
+    kitLoadEnded.store (true, std::memory_order_release);
+}
+
+bool Params::isLoadingKit() const
+{
+    return kitLoadsRunning.load (std::memory_order_acquire) > 0 || kitLoadEnded.load (std::memory_order_acquire);
+}
+
+bool Params::takeEndedKitLoad()
+{
+    return kitLoadEnded.exchange (false, std::memory_order_acq_rel);
+}
+
+void Params::forgetKitLoads()
+{
+    // A load started meanwhile is forgotten when it ends.
+    if (kitLoadsRunning.load (std::memory_order_acquire) > 0)
+        return;
+
+    storeHostValues (nullptr);
+    noHostTree->takeChangesUnrecorded();
+    undoManager.clearUndoHistory();
+}
+
+void Params::recordPendingChanges()
+{
+    storeHostValues (undoManagerUnlessUndoing());
+    noHostTree->recordChanges();
+}
+
+// The value-tree state copies each changed value into its tree on its timer, recording the copy
+// in the history; a value already in the tree is not copied again. JUCE gives no way to copy them
+// at once, so the values are written into its tree here, recorded or not. Its listener then finds
+// each parameter at that value already and leaves it alone.
+void Params::storeHostValues (juce::UndoManager* recordIn)
+{
+    static const juce::Identifier idProperty ("id"), valueProperty ("value");
+
+    for (auto child : hostTree->state)
+    {
+        const auto* current = hostTree->getRawParameterValue (child.getProperty (idProperty).toString());
+
+        if (current == nullptr)
+            continue;
+
+        const auto value = current->load();
+        const auto* stored = child.getPropertyPointer (valueProperty);
+
+        if (stored == nullptr || (float) *stored != value)
+            child.setProperty (valueProperty, value, recordIn);
+    }
 }

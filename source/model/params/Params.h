@@ -123,6 +123,36 @@ public:
         soon after. */
     void clearUndoHistory();
 
+    /** A kit load (a state restore, a preset with its posted pad steps, an SFZ import with its
+        posted steps) replaces the whole kit and leaves nothing to undo: undoing what it wrote
+        would empty the pads it filled and bring back settings of the kit it replaced. Loads
+        bracket themselves with these through KivKitLoadScope; calls pair up, may nest and come
+        from any thread. While a load runs, sample paths and pad snapshots are written without
+        undo, and the processor's undo and redo do nothing. When the last one ends, the history forgets
+        everything (forgetKitLoads): at once on the message thread, else once the message thread
+        has taken the ended load (takeEndedKitLoad). */
+    void beginKitLoad();
+    void endKitLoad();
+
+    /** True from the start of a kit load until the history has forgotten it. Any thread. */
+    bool isLoadingKit() const;
+
+    /** True once for a kit load that ended on another thread and that the history has not
+        forgotten yet. The message thread takes it before it delivers the work such a load flagged
+        for it (a sample request made again), then calls forgetKitLoads. */
+    bool takeEndedKitLoad();
+
+    /** Message thread: writes every parameter change that the trees' timers have not recorded
+        yet into the history now, in the current transaction. Undo and redo call it first, so
+        that an undo pressed right after an edit also takes back the edit's values. */
+    void recordPendingChanges();
+
+    /** Message thread. Unless a kit load runs (its end comes back here), empties the history
+        and takes every parameter value as recorded without recording it, so that the trees'
+        timers, which copy new values into the history later, find nothing of the load left to
+        record. */
+    void forgetKitLoads();
+
     /** The host-visible layout; every parameter made is appended to createdParameters. */
     juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -196,7 +226,17 @@ private:
 
     void storeInitialState();
     juce::UndoManager* undoManagerUnlessUndoing();
+    void storeHostValues (juce::UndoManager* recordIn);
+
+    // Kit loads running, and whether the last one ended off the message thread and is still to
+    // be forgotten there.
+    std::atomic<int> kitLoadsRunning { 0 };
+    std::atomic<bool> kitLoadEnded { false };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Params)
+
+    // Made here, on the constructing thread: kit loads on other threads take weak references to
+    // the store later, and making the first one is not safe on two threads at once.
+    const juce::WeakReference<Params> self { this };
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Params)
 };

@@ -7,6 +7,7 @@
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/KivTextLimits.h"
+#include "model/params/KivKitLoadScope.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "processor/document/KivDocumentValues.h"
@@ -101,7 +102,8 @@ void KivKitDocumentReader::loadStateFromXml (std::unique_ptr<juce::XmlElement> d
 juce::StringArray KivKitDocumentReader::loadKit (std::unique_ptr<juce::XmlElement> document,
                                                  const juce::String& documentPath, bool asynchronous)
 {
-    params.clearUndoHistory();
+    // Ends after the lock is released: when it is the last load, the history forgets all of it.
+    const KivKitLoadScope kitLoad (params);
 
     // No kit document is written while the kit is half loaded; the busy count keeps the audio
     // from playing it.
@@ -144,10 +146,9 @@ void KivKitDocumentReader::readDocument (const juce::XmlElement& root, const juc
     if (pads == nullptr)
         return;
 
-    // Kits have always been read in this order: the visible-pad count before the history is
-    // cleared, then again with the other global values, where it is normally unchanged.
+    // Kits have always been read in this order: the visible-pad count first, then again with the
+    // other global values, where it is normally unchanged.
     readParameterAttribute (params, root, GlobalStem::numberOfPadsMode);
-    params.clearUndoHistory();
 
     for (const auto* id : { &GlobalStem::volume, &GlobalStem::numberOfPadsMode, &GlobalStem::panelMode })
         readParameterAttribute (params, root, *id);
@@ -166,11 +167,19 @@ void KivKitDocumentReader::clearSamplesOfUnlockedPads()
             continue;
 
         for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
-        {
             sampler.loadOrReplaceSample ({}, pad, mapping, false, false, false);
-            params.setSamplePath (pad, mapping, {}, false, false, false, true);
-        }
+
+        clearSamplesUndoably (pad);
     }
+}
+
+void KivKitDocumentReader::clearSamplesUndoably (int pad)
+{
+    if (isLocked (sampler, pad))
+        return;
+
+    for (int mapping = 0; mapping < KivKitShape::mappingsPerPad; ++mapping)
+        params.setSamplePath (pad, mapping, {}, false, false, false, true);
 }
 
 void KivKitDocumentReader::readControllerMap (const juce::XmlElement& root)
@@ -254,14 +263,15 @@ void KivKitDocumentReader::loadPad (std::unique_ptr<juce::XmlElement> padElement
 
     KivInitPreset::resetParameters (params, sampler, true, pad);
 
-    if (pad < 0)
+    for (int each = 0; each < KivKitShape::numPads; ++each)
     {
-        for (int each = 0; each < KivKitShape::numPads; ++each)
-            params.resetPad (sampler, each, true);
-    }
-    else
-    {
-        params.resetPad (sampler, pad, true);
+        if (pad >= 0 && each != pad)
+            continue;
+
+        // The reset clears the samples without undo; cleared here first in the history, they come
+        // back with the rest of the pad when the load is undone.
+        clearSamplesUndoably (each);
+        params.resetPad (sampler, each, true);
     }
 
     KivPadElementReader::loadPadsFromXml (*padElement, params, sampler, sampleDirectory, filePath, pad,

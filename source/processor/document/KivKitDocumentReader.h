@@ -14,7 +14,8 @@ class KivPresetLoader;
     files, and pad files. A kit load resets the kit (keeping what the lock options and locked pads
     protect), reads the document's global values, controller map and voice groups, and hands the
     pad elements to the preset loader: all at once for the plug-in state, one per message-loop turn
-    for a preset.
+    for a preset. A kit load leaves nothing to undo (KivKitLoadScope); a pad load is undone as one
+    step that gives the whole pad back, its samples included.
 
     Whether samples are missing is decided while the document is read, from the same file search
     that finds moved samples: the answer does not wait for the loading jobs, so it does not depend
@@ -83,6 +84,8 @@ private:
                                bool asynchronous);
     void readDocument (const juce::XmlElement& root, const juce::String& documentPath, bool asynchronous);
     void clearSamplesOfUnlockedPads();
+    // An unlocked pad's sample paths, emptied in the undo history (when it records).
+    void clearSamplesUndoably (int pad);
     void readControllerMap (const juce::XmlElement& root);
     void readVoiceGroups (const juce::XmlElement& root);
     juce::StringArray getMissingSamplesOfLockedPads();

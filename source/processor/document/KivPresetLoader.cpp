@@ -1,6 +1,7 @@
 #include "processor/document/KivPresetLoader.h"
 
 #include "model/KivKitShape.h"
+#include "model/params/KivKitLoadScope.h"
 #include "model/params/Params.h"
 #include "processor/document/KivPadElementReader.h"
 
@@ -28,6 +29,12 @@ void KivPresetLoader::clearQueue()
     queue.clear();
     nextIndex = 0;
     missingSamples.clear();
+    finishPads();
+}
+
+void KivPresetLoader::finishPads()
+{
+    padsStillToRead.reset();
 }
 
 void KivPresetLoader::loadPads (const juce::XmlElement& padsElement, const juce::String& sampleDirectoryToUse,
@@ -66,7 +73,10 @@ void KivPresetLoader::loadQueuedFiles (bool asynchronous)
         const juce::ScopedLock sl (stateLock);
 
         if (nextIndex >= queue.size() || queue[nextIndex] == nullptr)
+        {
+            finishPads();
             return;
+        }
 
         const auto pad = (int) nextIndex++;
 
@@ -84,10 +94,16 @@ void KivPresetLoader::loadQueuedFiles (bool asynchronous)
         missingSamples.addArray (missing);
 
         if (nextIndex >= queue.size())
+        {
+            finishPads();
             return;
+        }
 
         if (asynchronous)
         {
+            if (padsStillToRead == nullptr)
+                padsStillToRead = std::make_unique<KivKitLoadScope> (params);
+
             triggerAsyncUpdate();
             return;
         }

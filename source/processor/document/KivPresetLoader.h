@@ -9,6 +9,7 @@
 
 class Params;
 class IKivSampler;
+class KivKitLoadScope;
 
 /*  Reads the pad elements of a kit document into the 64 pads, in document order, the position in
     the document being the pad number: all at once for the plug-in state, one pad per turn of the
@@ -20,7 +21,8 @@ class IKivSampler;
     it reads, so a state that the host restores on its own thread never interleaves with a pad of
     an earlier preset, and a document written meanwhile holds whole pads. The steps of a preset
     run on the message thread; a step that is still posted when the loader is destroyed is
-    cancelled with it and never runs. */
+    cancelled with it and never runs. Until the last pad is read (or the queue is dropped) the
+    kit load counts as running (KivKitLoadScope), so none of it can be undone. */
 class KivPresetLoader : private juce::AsyncUpdater
 {
 public:
@@ -62,6 +64,9 @@ public:
 private:
     void handleAsyncUpdate() override;
 
+    // The queue is done with: read to its end, or dropped for a new load.
+    void finishPads();
+
     Params& params;
     IKivSampler& sampler;
     juce::CriticalSection& stateLock;
@@ -75,6 +80,9 @@ private:
     juce::ValueTree::Listener* excludedListener = nullptr;
     int versionOfPreviousPad = 1;
     juce::StringArray missingSamples;
+
+    // Held while posted pad steps remain: the kit load is not over before its last pad is read.
+    std::unique_ptr<KivKitLoadScope> padsStillToRead;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KivPresetLoader)
     JUCE_DECLARE_NON_COPYABLE (KivPresetLoader)

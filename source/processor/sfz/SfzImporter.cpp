@@ -1,8 +1,12 @@
 #include "processor/sfz/SfzImporter.h"
 
+#include "model/params/KivKitLoadScope.h"
 #include "model/samples/KivSampleFileOpener.h"
 #include "processor/KivOutsideFile.h"
 #include "processor/sfz/SfzRegionWriter.h"
+
+SfzImporter::Import::Import() = default;
+SfzImporter::Import::~Import() = default;
 
 SfzImporter::SfzImporter (Params& p, IKivSampler& s)
     : params (p), sampler (s)
@@ -41,6 +45,7 @@ void SfzImporter::importAsync (juce::StringArray segments, const juce::File& sfz
     import->segments = std::move (segments);
     import->sfzFile = sfzFile;
     import->generation = ++generation;
+    import->kitLoad = std::make_unique<KivKitLoadScope> (params);
 
     post (self, std::move (import), PreDefinedValues {}, 0);
 }

@@ -9,6 +9,7 @@
 
 class Params;
 class IKivSampler;
+class KivKitLoadScope;
 
 /*  Imports an SFZ instrument into the kit, one header segment per message-loop turn, so that a
     large instrument never blocks the message thread for long. The caller prepares the kit (busy
@@ -53,6 +54,13 @@ private:
         juce::StringArray segments;
         juce::File sfzFile;
         int generation = 0;
+
+        // The import is a kit load until its last step has run or been abandoned: the steps
+        // share this, and the last one to go ends the load.
+        std::unique_ptr<KivKitLoadScope> kitLoad;
+
+        Import();
+        ~Import();
     };
 
     // The segments are shared by all steps of one import instead of being copied into each.

@@ -1,6 +1,7 @@
 #include "engine/dsp/EqSetting.h"
 #include "model/KivPad.h"
 #include "model/params/AudioProcessorDummy.h"
+#include "model/params/KivKitLoadScope.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "model/samples/KivSamplePath.h"
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -430,6 +432,59 @@ namespace
 
         EXPECT_EQ (samplePathOf (params, 1, 1)->path, "/during-undo.wav");
         EXPECT_FALSE (params.undoManager.canUndo());
+    }
+
+    // A kit load records nothing while it runs, and once its last scope has ended (on this
+    // thread at once, on another once this one has taken it) the history is empty and holds
+    // nothing the trees' timers could still record of it; edits after it are recorded again.
+    TEST_F (ParamsStore, AKitLoadLeavesNothingToUndoOnceItsLastScopeHasEnded)
+    {
+        auto setValue = [this] (const char* id, float normalised) { params.getParameter (id)->setValueNotifyingHost (normalised); };
+        const auto defaultVolume = params.getParameter ("volumepad00")->getDefaultValue();
+
+        params.undoManager.beginNewTransaction();
+        params.setSamplePath (0, 0, "/users-edit.wav", false, true, false, true);
+        ASSERT_TRUE (params.undoManager.canUndo());
+
+        {
+            const KivKitLoadScope preset (params);
+            EXPECT_TRUE (params.isLoadingKit());
+            params.setSamplePath (0, 0, "/kit.wav", false, true, false, true);
+            setValue ("volumepad00", 0.25f);
+            setValue (makeMappingParameterId ("filtercutoff", 0, 0).toRawUTF8(), 0.25f);
+
+            // A host thread's restore, ending while the preset's scope is still held.
+            std::thread host ([this] { const KivKitLoadScope restore (params); });
+            host.join();
+            EXPECT_TRUE (params.isLoadingKit());
+
+            EXPECT_EQ (params.undoManager.getNumActionsInCurrentTransaction(), 1) << "the user's edit only";
+        }
+
+        EXPECT_FALSE (params.isLoadingKit());
+        params.recordPendingChanges();
+        EXPECT_FALSE (params.undoManager.canUndo());
+        EXPECT_FALSE (params.undoManager.canRedo());
+        EXPECT_EQ (samplePathOf (params, 0, 0)->path, "/kit.wav");
+
+        std::thread host ([&] {
+            const KivKitLoadScope restore (params);
+            setValue ("volumepad00", 0.75f);
+        });
+        host.join();
+        EXPECT_TRUE (params.isLoadingKit()) << "until the message thread has taken the ended load";
+        ASSERT_TRUE (params.takeEndedKitLoad());
+        EXPECT_FALSE (params.takeEndedKitLoad());
+        params.forgetKitLoads();
+        params.recordPendingChanges();
+        EXPECT_FALSE (params.isLoadingKit());
+        EXPECT_FALSE (params.undoManager.canUndo());
+
+        params.undoManager.beginNewTransaction();
+        setValue ("volumepad00", defaultVolume);
+        params.recordPendingChanges();
+        ASSERT_TRUE (params.undoManager.undo());
+        EXPECT_NEAR (params.getParameterValue ("volumepad00"), 0.75f, 1.0e-6f);
     }
 
     TEST_F (ParamsStore, PadSnapshotsAreCopiesStoredUndoablyAndSkipTheExcludedListener)
