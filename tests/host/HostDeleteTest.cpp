@@ -4,6 +4,7 @@
 // return; both modules, deleted on the host's message thread as hosts do.
 
 #include "host/KivHostFixture.h"
+#include "host/KivVst3HostedState.h"
 #include "support/KivFramedState.h"
 
 #include <pthread.h>
@@ -85,13 +86,7 @@ namespace
 
         juce::MemoryBlock hosted;
         plugin.getStateInformation (hosted);
-        auto wrapper = juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize());
-        auto* element = wrapper->getChildByName ("IComponent");
-        element->deleteAllTextElements();
-        element->addTextElement (pluginBlock.toBase64Encoding());
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*wrapper, block);
-        return block;
+        return KivVst3HostedState::withComponentState (hosted, pluginBlock);
     }
 
     juce::File writeDecayingHit (const juce::String& name)

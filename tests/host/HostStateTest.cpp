@@ -1,4 +1,5 @@
 #include "host/KivHostFixture.h"
+#include "host/KivVst3HostedState.h"
 #include "support/KivFramedState.h"
 #include "support/WaitUntil.h"
 
@@ -13,32 +14,8 @@ namespace
         return block;
     }
 
-    // JUCE's VST3 hosting keeps the plug-in's own state (its component state, base64) inside an
-    // XML of its own; these unwrap and rewrap it.
-    std::unique_ptr<juce::XmlElement> hostWrapperOf (const juce::MemoryBlock& hosted)
-    {
-        return juce::AudioProcessor::getXmlFromBinary (hosted.getData(), (int) hosted.getSize());
-    }
-
-    juce::MemoryBlock componentStateOf (const juce::MemoryBlock& hosted)
-    {
-        juce::MemoryBlock component;
-        if (auto wrapper = hostWrapperOf (hosted))
-            if (auto* element = wrapper->getChildByName ("IComponent"))
-                component.fromBase64Encoding (element->getAllSubText());
-        return component;
-    }
-
-    juce::MemoryBlock withComponentState (const juce::MemoryBlock& hosted, const juce::MemoryBlock& component)
-    {
-        auto wrapper = hostWrapperOf (hosted);
-        auto* element = wrapper->getChildByName ("IComponent");
-        element->deleteAllTextElements();
-        element->addTextElement (component.toBase64Encoding());
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (*wrapper, block);
-        return block;
-    }
+    using KivVst3HostedState::componentStateOf;
+    using KivVst3HostedState::withComponentState;
 
     // The kit document inside the plug-in's state block: "VC2!", a 32-bit little-endian length,
     // the text and a zero byte.

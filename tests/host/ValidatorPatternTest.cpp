@@ -6,6 +6,7 @@
 // it built with AddressSanitizer and UndefinedBehaviorSanitizer too.
 
 #include "host/KivHostFixture.h"
+#include "support/KivFramedState.h"
 
 #include <atomic>
 #include <cmath>
@@ -154,13 +155,7 @@ namespace
             }
         }
 
-        const auto kitText = document->toString();
-        juce::MemoryOutputStream out;
-        out.write ("VC2!", 4);
-        out.writeInt ((int) kitText.getNumBytesAsUTF8());
-        out.write (kitText.toRawUTF8(), kitText.getNumBytesAsUTF8());
-        out.writeByte (0);
-        return out.getMemoryBlock();
+        return KivFramedState::frame (document->toString());
     }
 
     // The host's state of the instance with the kit inside. JUCE's VST3 hosting keeps the
