@@ -220,7 +220,7 @@ juce::UndoManager* Params::undoManagerUnlessUndoing()
         return nullptr;
 
     // What a kit load writes is forgotten when it ends (forgetKitLoads).
-    if (kitLoadsRunning.load (std::memory_order_acquire) > 0)
+    if (kitLoads.load (std::memory_order_acquire) >= kitLoadStep)
         return nullptr;
 
     return undoManager.isPerformingUndoRedo() ? nullptr : &undoManager;
@@ -377,44 +377,56 @@ void Params::clearUndoHistory()
 //==============================================================================
 void Params::beginKitLoad()
 {
-    kitLoadsRunning.fetch_add (1, std::memory_order_acq_rel);
+    kitLoads.fetch_add (kitLoadStep, std::memory_order_acq_rel);
 }
 
 void Params::endKitLoad()
 {
-    if (kitLoadsRunning.fetch_sub (1, std::memory_order_acq_rel) != 1)
-        return;
+    const bool onMessageThread = juce::MessageManager::existsAndIsLockedByCurrentThread();
+    auto state = kitLoads.load (std::memory_order_acquire);
+    int next = 0;
 
-    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+    // The last load to end off the message thread marks itself ended in the same step, after
+    // everything it wrote, so that the message thread, seeing the mark, also sees the work the
+    // load flagged for it.
+    do
     {
-        forgetKitLoads();
-        return;
-    }
+        next = state - kitLoadStep;
 
-    // Set after everything the load wrote, so that the message thread, seeing it, also sees the
-    // work the load flagged for it.
-    kitLoadEnded.store (true, std::memory_order_release);
+        if (next < kitLoadStep && ! onMessageThread)
+            next |= kitLoadEndedBit;
+    }
+    while (! kitLoads.compare_exchange_weak (state, next, std::memory_order_acq_rel, std::memory_order_acquire));
+
+    if (onMessageThread && next < kitLoadStep)
+        forgetKitLoads();
 }
 
 bool Params::isLoadingKit() const
 {
-    return kitLoadsRunning.load (std::memory_order_acquire) > 0 || kitLoadEnded.load (std::memory_order_acquire);
+    return kitLoads.load (std::memory_order_acquire) != 0;
 }
 
 bool Params::takeEndedKitLoad()
 {
-    return kitLoadEnded.exchange (false, std::memory_order_acq_rel);
+    // Only once no other load runs: a load still running comes back here when it ends.
+    auto ended = kitLoadEndedBit;
+    return kitLoads.compare_exchange_strong (ended, 0, std::memory_order_acq_rel);
 }
 
 void Params::forgetKitLoads()
 {
     // A load started meanwhile is forgotten when it ends.
-    if (kitLoadsRunning.load (std::memory_order_acquire) > 0)
+    if (kitLoads.load (std::memory_order_acquire) >= kitLoadStep)
         return;
 
     storeHostValues (nullptr);
     noHostTree->takeChangesUnrecorded();
     undoManager.clearUndoHistory();
+
+    // A load that ended on another thread before this one is forgotten with it.
+    auto ended = kitLoadEndedBit;
+    kitLoads.compare_exchange_strong (ended, 0, std::memory_order_acq_rel);
 }
 
 void Params::recordPendingChanges()

@@ -228,10 +228,12 @@ private:
     juce::UndoManager* undoManagerUnlessUndoing();
     void storeHostValues (juce::UndoManager* recordIn);
 
-    // Kit loads running, and whether the last one ended off the message thread and is still to
-    // be forgotten there.
-    std::atomic<int> kitLoadsRunning { 0 };
-    std::atomic<bool> kitLoadEnded { false };
+    // The kit loads running (in steps of kitLoadStep) and, in the lowest bit, whether the last
+    // one ended off the message thread and is still to be forgotten there. One atomic, so that no
+    // thread ever sees a load that has stopped running but is not yet marked as ended (an undo
+    // in that moment would take back what the load wrote).
+    static constexpr int kitLoadStep = 2, kitLoadEndedBit = 1;
+    std::atomic<int> kitLoads { 0 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Params)
 
