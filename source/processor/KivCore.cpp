@@ -60,7 +60,8 @@ KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
                                                       [this] (bool loading) { announceKitLoad (loading); });
     samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
     inputRecorder = std::make_unique<KivInputRecorder>();
-    programChanges = std::make_unique<KivProgramChanges> (*engine, [this] { return params->presetPath.get(); },
+    programChanges = std::make_unique<KivProgramChanges> ([this] (const juce::String& path) { loadPreset (path); },
+                                                          [this] { return params->presetPath.get(); },
                                                           [this] (const juce::String& path, std::unique_ptr<juce::XmlElement> document)
                                                           {
                                                               // All pads at once: an offline render goes on meanwhile, and should

@@ -49,8 +49,3 @@ juce::String KivFileNameLimit::proposal (const juce::String& name, const juce::S
 
     return fit (legal, extension, maxBytesIn (folder));
 }
-
-bool KivFileNameLimit::fits (const juce::File& file)
-{
-    return (int) file.getFileName().getNumBytesAsUTF8() <= maxBytesIn (file.getParentDirectory());
-}

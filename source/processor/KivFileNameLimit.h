@@ -24,7 +24,4 @@ struct KivFileNameLimit
         another folder, and control characters), then cut to fit with the extension (".kivbeat",
         ".kivbeatpad", ".wav") kept. */
     static juce::String proposal (const juce::String& name, const juce::String& extension, const juce::File& folder);
-
-    /** True when the file's own name fits the file system of its folder. */
-    static bool fits (const juce::File& file);
 };

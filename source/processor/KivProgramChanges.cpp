@@ -14,10 +14,10 @@ namespace
     constexpr int stopTimeoutMs = 10000;
 }
 
-KivProgramChanges::KivProgramChanges (IProgramSelector& selector, std::function<juce::String()> currentPresetPath,
+KivProgramChanges::KivProgramChanges (LoadPreset loadPresetFile, std::function<juce::String()> currentPresetPath,
                                       ApplyPreset applyPreset)
     : juce::Thread ("KIV-Beat presets ahead"),
-      onMessageThread (selector),
+      load (std::move (loadPresetFile)),
       presetPath (std::move (currentPresetPath)),
       apply (std::move (applyPreset))
 {
@@ -33,14 +33,19 @@ KivProgramChanges::~KivProgramChanges()
 
 void KivProgramChanges::selectProgram (int index)
 {
-    auto file = listedAt (index);
+    const auto file = listedAt (index);
+
+    // A position past the listing's end loads nothing.
+    if (file == juce::File())
+        return;
+
     auto document = preparedDocumentFor (file);
 
-    // Not read ahead (or changed since): the engine lists the folder and loads the file itself,
-    // and does nothing for a position past the listing's end.
+    // Not read ahead (or changed since): the file this listing gave is loaded as the preset
+    // browser loads one, so that one listing decides which file the program is.
     if (document == nullptr)
     {
-        onMessageThread.selectProgram (index);
+        load (file.getFullPathName());
         return;
     }
 
@@ -209,7 +214,7 @@ void KivProgramChanges::prepareAround (const juce::String& currentPath)
 
         entry.document = KivOutsideXml::readFile (file).root;
 
-        // Anything but a kit is left to the engine's load, which tells the user about it.
+        // Anything but a kit is left to the preset load, which tells the user about it.
         if (entry.document != nullptr && entry.document->hasTagName (KivKitDocumentFormat::Tag::root))
             fresh.push_back (std::move (entry));
     }

@@ -42,10 +42,13 @@ public:
         message thread. */
     using ApplyPreset = std::function<void (const juce::String& path, std::unique_ptr<juce::XmlElement> document)>;
 
-    /** presetPath: the processor's current preset path (any thread). onMessageThread: the
-        engine's own program selection (lists and loads on the message thread). */
-    KivProgramChanges (IProgramSelector& onMessageThread, std::function<juce::String()> presetPath,
-                       ApplyPreset apply);
+    /** Loads the preset file at that path as the preset browser does (reads it, reports a file
+        it cannot load); called on the message thread. */
+    using LoadPreset = std::function<void (const juce::String& path)>;
+
+    /** presetPath: the processor's current preset path (any thread). load: the processor's own
+        preset load, for a program that was not read ahead. */
+    KivProgramChanges (LoadPreset load, std::function<juce::String()> presetPath, ApplyPreset apply);
     ~KivProgramChanges() override;
 
     void selectProgram (int index) override;
@@ -109,7 +112,7 @@ private:
         read from; else null. One stat of the file. */
     std::unique_ptr<juce::XmlElement> preparedDocumentFor (const juce::File& file) const;
 
-    IProgramSelector& onMessageThread;
+    LoadPreset load;
     std::function<juce::String()> presetPath;
     ApplyPreset apply;
 

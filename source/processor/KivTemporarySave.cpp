@@ -168,3 +168,50 @@ juce::String KivTemporarySave::problem() const
 {
     return failure != 0 ? KivFileErrors::describe (failure) : juce::String();
 }
+
+juce::Result KivTemporarySave::save (const juce::File& target,
+                                     const std::function<juce::Result (const juce::File& temporary)>& writeInto,
+                                     Step* failedStep)
+{
+    const auto fail = [failedStep] (Step step, const juce::Result& result)
+    {
+        if (failedStep != nullptr)
+            *failedStep = step;
+
+        return result;
+    };
+
+    KivTemporarySave temporary (target);
+
+    if (! temporary.isOpen())
+        return fail (Step::write, juce::Result::fail (temporary.problem()));
+
+    if (const auto written = writeInto (temporary.getFile()); written.failed())
+        return fail (Step::write, written);
+
+    if (! temporary.replaceTarget())
+        return fail (Step::replace, juce::Result::fail (temporary.problem()));
+
+    return juce::Result::ok();
+}
+
+juce::Result KivTemporarySave::saveStream (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writeInto,
+                                           Step* failedStep)
+{
+    return save (target, [&writeInto] (const juce::File& temporary)
+    {
+        // Closed before the rename: the stream's buffer is written and its status final.
+        juce::FileOutputStream out (temporary);
+
+        if (out.failedToOpen())
+            return out.getStatus();
+
+        const auto wrote = writeInto (out);
+        out.flush();
+
+        if (out.getStatus().failed())
+            return out.getStatus();
+
+        return wrote ? juce::Result::ok() : juce::Result::fail ("it could not be written in full");
+    }, failedStep);
+}

@@ -44,6 +44,22 @@ public:
     /** Renames the written temporary file over the target; false when that failed. */
     bool replaceTarget();
 
+    /** Which part of a save failed: making or writing the temporary file, or putting it in the
+        target's place. */
+    enum class Step { write, replace };
+
+    /** A whole save: makes the temporary file, has writeInto write it, then renames it over the
+        target. A failure gives the reason (writeInto's own, or the operating system's), and sets
+        failedStep when one is given. */
+    static juce::Result save (const juce::File& target,
+                              const std::function<juce::Result (const juce::File& temporary)>& writeInto,
+                              Step* failedStep = nullptr);
+
+    /** The same, with the temporary file opened as a stream for writeInto and flushed after it;
+        writeInto returns false when it could not write everything. */
+    static juce::Result saveStream (const juce::File& target, const std::function<bool (juce::OutputStream&)>& writeInto,
+                                    Step* failedStep = nullptr);
+
     /** Removes the leftovers of killed saves in the folder (see above). */
     static void removeLeftoversIn (const juce::File& folder);
 

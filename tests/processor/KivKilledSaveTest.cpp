@@ -146,3 +146,58 @@ TEST (KivTemporarySave, KnowsItsOwnNamesOnly)
     for (const auto& c : cases)
         EXPECT_EQ (KivTemporarySave::hasTemporaryName (c.name), c.ours) << c.name;
 }
+
+// A whole save through the helper: the target is replaced only when everything was written, the
+// reason comes back, and the caller learns which step failed (its message differs).
+TEST (KivTemporarySave, ASaveTellsWhichStepFailedAndLeavesTheTargetAndNoTemporaryFile)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getChildFile ("kiv-temporary-save-" + juce::Uuid().toString());
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto file = folder.getChildFile ("Kit.kivbeat");
+    const auto busy = folder.getChildFile ("Busy.kivbeat");   // a folder with a file in it: no rename over it
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    ASSERT_TRUE (busy.getChildFile ("inside").create());
+
+    using Step = KivTemporarySave::Step;
+    struct Case
+    {
+        const char* what;
+        juce::File target;
+        std::function<bool (juce::OutputStream&)> write;
+        bool ok;
+        Step step;
+        juce::String text;   // of the target afterwards (a file target)
+    };
+
+    const Case cases[] {
+        { "written", file, [] (juce::OutputStream& out) { return out.writeText ("new", false, false, nullptr); }, true, Step::write, "new" },
+        { "the writer fails", file, [] (juce::OutputStream& out) { out.writeText ("half", false, false, nullptr); return false; },
+          false, Step::write, "new" },
+        { "the target cannot be replaced", busy, [] (juce::OutputStream&) { return true; }, false, Step::replace, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto step = Step::write == c.step ? Step::replace : Step::write;   // so that a failure must set it
+        const auto saved = KivTemporarySave::saveStream (c.target, c.write, &step);
+
+        EXPECT_EQ (saved.wasOk(), c.ok) << c.what;
+
+        if (! c.ok)
+        {
+            EXPECT_EQ (step, c.step) << c.what;
+            EXPECT_TRUE (saved.getErrorMessage().isNotEmpty()) << c.what;
+        }
+
+        if (c.text.isNotEmpty())
+            EXPECT_EQ (c.target.loadFileAsString(), c.text) << c.what;
+
+        for (const auto& name : killedsave::namesIn (folder))
+            EXPECT_FALSE (KivTemporarySave::hasTemporaryName (name)) << c.what << ": " << name;
+    }
+
+    EXPECT_TRUE (busy.isDirectory());
+    folder.deleteRecursively();
+}

@@ -106,7 +106,6 @@ private:
     void duplicateAction();
     void askToDelete();
     void showDialog (std::unique_ptr<KivDialogComponent>);
-    void loadIfNotCurrent (const KivPresetEntry&);
     /** Fills both filter lists from the catalogue, keeping the selection of entries that remain. */
     void rebuildFilterLists();
     /** After a metadata save: the lists follow the files; rows follow only a selection that vanished. */

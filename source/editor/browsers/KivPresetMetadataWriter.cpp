@@ -229,25 +229,15 @@ juce::Result applyToFile (const juce::File& file, const Changes& changes)
     if (const auto applied = applyToText (bytes, changes); applied.failed())
         return applied;
 
-    KivTemporarySave temporary (file);
-
-    if (! temporary.isOpen())
-        return juce::Result::fail ("It could not be written (is the folder read-only?)");
-
+    auto failedStep = KivTemporarySave::Step::write;
+    const auto saved = KivTemporarySave::saveStream (file, [&bytes] (juce::OutputStream& out)
     {
-        juce::FileOutputStream out (temporary.getFile());
+        return out.write (bytes.data(), bytes.size());
+    }, &failedStep);
 
-        if (! out.openedOk() || ! out.write (bytes.data(), bytes.size()))
-            return juce::Result::fail ("It could not be written (is the folder read-only?)");
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return juce::Result::fail ("It could not be written (is the folder read-only?)");
-    }
-
-    if (! temporary.replaceTarget())
-        return juce::Result::fail ("It could not be replaced (is the folder read-only?)");
+    if (saved.failed())
+        return juce::Result::fail (failedStep == KivTemporarySave::Step::replace ? "It could not be replaced (is the folder read-only?)"
+                                                                                 : "It could not be written (is the folder read-only?)");
 
     return juce::Result::ok();
 }

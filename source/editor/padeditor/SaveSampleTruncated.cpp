@@ -141,15 +141,10 @@ juce::Result SaveSampleTruncated::writeFrames (const juce::File& file, const Loa
     const auto* right = sample.right.size() >= length ? sample.right.getRawDataPointer() : left;
     const auto rate = sample.sampleRate > 0.0f ? sample.sampleRate : fallbackRate;
 
-    KivTemporarySave temporary (file);
-
-    if (! temporary.isOpen())
-        return juce::Result::fail (temporary.problem());
-
-    if (auto written = writeWavFile (temporary.getFile(), first, last + 1, left, right, rate); written.failed())
-        return written;
-
-    return temporary.replaceTarget() ? juce::Result::ok() : juce::Result::fail (temporary.problem());
+    return KivTemporarySave::save (file, [&] (const juce::File& temporary)
+    {
+        return writeWavFile (temporary, first, last + 1, left, right, rate);
+    });
 }
 
 bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int mapping)

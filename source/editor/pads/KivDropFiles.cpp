@@ -23,14 +23,3 @@ bool KivDropFiles::judge (const Judge& judgeToUse, const juce::String& path)
 {
     return judgeToUse ? judgeToUse (path) : isAudioFile (path);
 }
-
-juce::StringArray KivDropFiles::audioFilesOf (const juce::StringArray& paths)
-{
-    juce::StringArray accepted;
-
-    for (const auto& path : paths)
-        if (isAudioFile (path))
-            accepted.add (path);
-
-    return accepted;
-}

@@ -22,7 +22,4 @@ struct KivDropFiles
     /** The judge's verdict on a dropped file; a panel without one (on its own, outside the editor)
         refuses what cannot be a sample without a word. */
     static bool judge (const Judge& judge, const juce::String& path);
-
-    /** The accepted paths, in order. */
-    static juce::StringArray audioFilesOf (const juce::StringArray& paths);
 };

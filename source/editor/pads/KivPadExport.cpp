@@ -37,7 +37,7 @@ juce::File KivPadExport::fileFor (const juce::String& padName, int padIndex)
 {
     // Room is left for the counter a taken name gets ("_000").
     const auto name = KivFileNameLimit::fit (legalStem (padName), "-" + juce::String (padIndex).paddedLeft ('0', 2) + ".wav",
-                                             KivFileNameLimit::defaultMaxBytes - 4);
+                                             KivFileNameLimit::maxBytesIn (folder()) - 4);
     return getUniqueTempFile (folder().getChildFile (name));
 }
 

@@ -73,25 +73,11 @@ juce::Result SaveSinglePad::writePadFile (IKivProcessor& processor, int pad, con
 
     // Written into a temporary file that replaces the old one only when whole; each failure keeps
     // the operating system's reason.
-    KivTemporarySave temporary (file);
-
-    if (! temporary.isOpen())
-        return juce::Result::fail (temporary.problem());
-
+    return KivTemporarySave::saveStream (file, [&element] (juce::OutputStream& out)
     {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (out.failedToOpen())
-            return out.getStatus();
-
         out.writeText (KivPadFile::toText (*element), false, false, nullptr);
-        out.flush();
-
-        if (out.getStatus().failed())
-            return out.getStatus();
-    }
-
-    return temporary.replaceTarget() ? juce::Result::ok() : juce::Result::fail (temporary.problem());
+        return true;
+    });
 }
 
 bool SaveSinglePad::readPadFile (IKivProcessor& processor, int pad, const juce::File& file)

@@ -11,12 +11,21 @@ namespace
     using Kind = KivAudioSignature::Kind;
     using Opened = KivSampleFileOpener::Opened;
 
-    std::unique_ptr<juce::AudioFormatReader> readerFrom (juce::AudioFormat& format, std::unique_ptr<juce::InputStream> stream)
+    // One stream serves every attempt: a reader made takes it, a failed attempt leaves it to the
+    // caller (JUCE's readers let go of it then) rewound for the next decoder.
+    std::unique_ptr<juce::AudioFormatReader> readerFrom (juce::AudioFormat& format, std::unique_ptr<juce::InputStream>& stream)
     {
         if (stream == nullptr)
             return {};
 
-        return std::unique_ptr<juce::AudioFormatReader> (format.createReaderFor (stream.release(), true));
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (stream.get(), false));
+
+        if (reader != nullptr)
+            stream.release();
+        else
+            stream->setPosition (0);
+
+        return reader;
     }
 
     Kind kindOfExtension (const juce::File& file)
@@ -37,9 +46,9 @@ namespace
 
     // JUCE's WAV and AIFF readers trust every size a file claims: they only ever see the guard's
     // checked stream.
-    Opened openGuarded (const juce::File& file, Kind kind)
+    Opened openGuarded (std::unique_ptr<juce::InputStream> stream, Kind kind)
     {
-        auto guarded = KivSampleStreamGuard::guard (file.createInputStream());
+        auto guarded = KivSampleStreamGuard::guard (std::move (stream));
         const auto expected = kind == Kind::wav ? KivSampleStreamGuard::Kind::wav : KivSampleStreamGuard::Kind::aiff;
 
         if (guarded.kind != expected || guarded.stream == nullptr)
@@ -52,10 +61,12 @@ namespace
         else
             format = std::make_unique<juce::AiffAudioFormat>();
 
-        return { readerFrom (*format, std::move (guarded.stream)), "it is damaged" };
+        return { readerFrom (*format, guarded.stream), "it is damaged" };
     }
 
-    Opened openAs (const juce::File& file, Kind kind)
+    // WAV and AIFF take the stream for good (the guard wraps it); the others leave it with the
+    // caller when they cannot read it.
+    Opened openAs (std::unique_ptr<juce::InputStream>& stream, Kind kind)
     {
         Opened opened;
 
@@ -63,12 +74,12 @@ namespace
         {
             case Kind::wav:
             case Kind::aiff:
-                opened = openGuarded (file, kind);
+                opened = openGuarded (std::move (stream), kind);
                 break;
 
-            case Kind::flac: { juce::FlacAudioFormat format; opened.reader = readerFrom (format, file.createInputStream()); break; }
-            case Kind::ogg:  { juce::OggVorbisAudioFormat format; opened.reader = readerFrom (format, file.createInputStream()); break; }
-            case Kind::mp3:  { juce::MP3AudioFormat format; opened.reader = readerFrom (format, file.createInputStream()); break; }
+            case Kind::flac: { juce::FlacAudioFormat format; opened.reader = readerFrom (format, stream); break; }
+            case Kind::ogg:  { juce::OggVorbisAudioFormat format; opened.reader = readerFrom (format, stream); break; }
+            case Kind::mp3:  { juce::MP3AudioFormat format; opened.reader = readerFrom (format, stream); break; }
             case Kind::unknown: break;
         }
 
@@ -78,12 +89,6 @@ namespace
             opened.problem = "it is damaged";
 
         return opened;
-    }
-
-    Kind signatureOf (const juce::File& file)
-    {
-        auto stream = file.createInputStream();
-        return stream != nullptr ? KivAudioSignature::of (*stream) : Kind::unknown;
     }
 }
 
@@ -109,20 +114,23 @@ KivSampleFileOpener::Opened KivSampleFileOpener::openExplained (const juce::File
     if (file.hasFileExtension (".kivwav"))
     {
         KivWavAudioFormat format (scrambleKey);
+        std::unique_ptr<juce::InputStream> stream (file.createInputStream());
 
-        if (auto reader = readerFrom (format, file.createInputStream()))
+        if (auto reader = readerFrom (format, stream))
             return { std::move (reader), {} };
 
         return { {}, "it is not a scrambled sample that this installation can decipher, or it is damaged" };
     }
 
-    const auto content = signatureOf (file);
+    // The signature is read from the stream the decoder then gets (it rewinds it).
+    std::unique_ptr<juce::InputStream> stream (file.createInputStream());
+    const auto content = stream != nullptr ? KivAudioSignature::of (*stream) : Kind::unknown;
 
     // A signature of these four formats is never found by chance at the start of another
     // format's file, so the content is read as what it is, whatever its name.
     if (content != Kind::unknown && content != Kind::mp3)
     {
-        auto opened = openAs (file, content);
+        auto opened = openAs (stream, content);
 
         if (opened.reader == nullptr)
             opened.problem = "it is " + aFileOf (content) + ", but " + opened.problem;
@@ -135,11 +143,11 @@ KivSampleFileOpener::Opened KivSampleFileOpener::openExplained (const juce::File
     const auto named = kindOfExtension (file);
 
     if (named == Kind::flac || named == Kind::ogg || named == Kind::mp3)
-        if (auto opened = openAs (file, named); opened.reader != nullptr)
+        if (auto opened = openAs (stream, named); opened.reader != nullptr)
             return opened;
 
     if (content == Kind::mp3 && named != Kind::mp3)
-        if (auto opened = openAs (file, Kind::mp3); opened.reader != nullptr)
+        if (auto opened = openAs (stream, Kind::mp3); opened.reader != nullptr)
             return opened;
 
     if (content == Kind::mp3)

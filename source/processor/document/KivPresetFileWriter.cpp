@@ -15,28 +15,18 @@ juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce:
 
     keepMetadataOf (target, document);
 
-    KivTemporarySave temporary (target);
-
     // Each failure names the operating system's reason: a name too long for the file system,
     // a folder that may not be written to and a full disk all look alike otherwise.
-    if (! temporary.isOpen())
-        return juce::Result::fail ("Cannot write " + target.getFullPathName() + ": " + temporary.problem());
-
+    auto failedStep = KivTemporarySave::Step::write;
+    const auto saved = KivTemporarySave::saveStream (target, [&document] (juce::OutputStream& out)
     {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return juce::Result::fail ("Cannot write " + target.getFullPathName() + ": " + out.getStatus().getErrorMessage());
-
         KivKitDocumentText::writeTo (document, out);
-        out.flush();
+        return true;
+    }, &failedStep);
 
-        if (out.getStatus().failed())
-            return juce::Result::fail ("Cannot write " + target.getFullPathName() + ": " + out.getStatus().getErrorMessage());
-    }
-
-    if (! temporary.replaceTarget())
-        return juce::Result::fail ("Cannot replace " + target.getFullPathName() + ": " + temporary.problem());
+    if (saved.failed())
+        return juce::Result::fail ((failedStep == KivTemporarySave::Step::replace ? "Cannot replace " : "Cannot write ")
+                                   + target.getFullPathName() + ": " + saved.getErrorMessage());
 
     return juce::Result::ok();
 }
