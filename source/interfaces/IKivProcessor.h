@@ -13,8 +13,8 @@ class KivMidiKeyboardState;
 class KivInputRecorder;
 
 /*  The processor as the sampler and the editor's panels see it.
-    Most operations run on the message thread; suspendProcessing and getBpm are also
-    called from the sampler's worker threads. */
+    Most operations run on the message thread; suspendProcessing, waitForAudioBlockEnd and getBpm
+    are also called from the sampler's worker threads. */
 class IKivProcessor : public IKivSampleBrowser
 {
 public:
@@ -22,6 +22,10 @@ public:
 
     /** Suspends the audio callback while true; returns once the current block is done. */
     virtual void suspendProcessing (bool shouldSuspend) = 0;
+
+    /** Returns once the audio block in progress, if any, has ended, and changes nothing: the
+        blocks that follow play as usual. For freeing what a block may still be reading. */
+    virtual void waitForAudioBlockEnd() = 0;
 
     virtual KivMidiKeyboardState& getMidiKeyboardState() = 0;
 

@@ -17,7 +17,7 @@ namespace
 
 KivSampler::KivSampler (IKivProcessor& owner, juce::MemoryBlock scrambleKey)
     : processor (owner),
-      loader (container, std::move (scrambleKey), [this] { return releaseUnusedSamples(); }),
+      loader (container, std::move (scrambleKey), [this] { return takeUnusedSamples(); }),
       loadPool (std::make_unique<juce::ThreadPool>()),
       viewPool (std::make_unique<juce::ThreadPool>())
 {
@@ -157,7 +157,14 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
     }
     changeLoadingCounter (-1);
 
-    if (! loader.readSample (mapping, request.file.getFullPathName(), stretchFactorFor (mapping), lock, shouldStop))
+    KivSampleLoader::TakenSamples takenToMakeRoom;
+    const bool read = loader.readSample (mapping, request.file.getFullPathName(), stretchFactorFor (mapping), lock,
+                                         shouldStop, &takenToMakeRoom);
+
+    // The read has released the container's lock: what it took to make room can go now.
+    freeAfterAudioBlock (std::move (takenToMakeRoom));
+
+    if (! read)
         return;
 
     if (request.purgeUnused)
@@ -211,30 +218,42 @@ void KivSampler::reportMemoryRefusals (const juce::StringArray& paths)
         processor.reportProblem (KivSampleFileCheck::refusedTitle, KivSampleReader::overBudgetTextFor (paths) + ".");
 }
 
-// Worker thread: a loading job, and the loader when a read is short of memory (with the
-// container's lock held). The entries no mapping points at leave the container at once, so no
-// load finds them again; but a voice may be reading one still, through the pointer it loaded
-// from its mapping when its run began, before a load pointed the mapping elsewhere. Raising the
-// busy count suspends the processor, which waits for the audio block in progress to end; every
-// later block loads its pointers afresh and finds none of them. Only then are they deleted.
-// Returns whether any was freed.
-bool KivSampler::releaseUnusedSamples()
+// Worker thread: a loading job after a load that purges. Returns once they are freed.
+void KivSampler::releaseUnusedSamples()
 {
-    std::vector<std::unique_ptr<LoadedSample>> unused;
+    KivSampleLoader::TakenSamples unused;
 
     {
         const juce::ScopedLock containerLock (container.lock);
-        const juce::ScopedLock sl (lock);
-        unused = container.takeUnusedSamples (pads, KivKitShape::numPads);
+        unused = takeUnusedSamples();
     }
 
-    if (unused.empty())
-        return false;
+    freeAfterAudioBlock (std::move (unused));
+}
 
-    changeLoadingCounter (1);
-    changeLoadingCounter (-1);
-    unused.clear();
-    return true;
+// Worker thread, with the container's lock held: releaseUnusedSamples, and the loader when a
+// read is short of memory. The entries no mapping points at leave the container at once, which
+// lowers the memory it counts, and no load finds them again; they are handed out undeleted.
+KivSampleLoader::TakenSamples KivSampler::takeUnusedSamples()
+{
+    const juce::ScopedLock sl (lock);
+    return container.takeUnusedSamples (pads, KivKitShape::numPads);
+}
+
+// Worker thread, holding neither the container's lock nor `lock`: waiting for the audio thread
+// under either would block the panels that wait on them for a whole block, and break the lock
+// order (the callback lock comes first). A voice may still be reading one of these samples,
+// through the pointer it loaded from its mapping when its run began, before a load pointed the
+// mapping elsewhere; every later block loads its pointers afresh and finds none of them. So they
+// are deleted once the block in progress has ended. Only that wait: raising the busy count here
+// would make a block that starts meanwhile play silence and lose its notes.
+void KivSampler::freeAfterAudioBlock (KivSampleLoader::TakenSamples samples)
+{
+    if (samples.empty())
+        return;
+
+    processor.waitForAudioBlockEnd();
+    samples.clear();
 }
 
 void KivSampler::setSampleMemoryBudget (juce::int64 bytes)

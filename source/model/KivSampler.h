@@ -28,12 +28,13 @@ class IKivProcessor;
       getMapping are also called on the audio thread and take no lock.
     - `lock` (re-entrant) guards the busy counter, the progress reads and every write of a live
       mapping's sample fields; panels hold it while they read pad data. It is never held while the
-      processor is called: suspendProcessing waits for the processor's callback lock, which the
-      host's audio thread may hold while it waits for this lock.
+      processor is called: suspendProcessing and waitForAudioBlockEnd wait for the processor's
+      callback lock, which the host's audio thread may hold while it waits for this lock.
     - A loading job holds the container's lock for a whole decode and takes `lock` inside it for
-      short field updates; the sampler never takes the container's lock while holding `lock`.
+      short field updates; the sampler never takes the container's lock while holding `lock`, and
+      never calls the processor while holding the container's lock.
     - Decoded samples that no mapping points at any more are freed only after the audio block in
-      progress has ended (see releaseUnusedSamples): a voice reads its mapping's sample through a
+      progress has ended (see freeAfterAudioBlock): a voice reads its mapping's sample through a
       pointer it loaded when its run began.
 
     Pad indices outside 0..63 and mapping indices outside 0..7 are ignored by every operation;
@@ -126,7 +127,9 @@ private:
     void reportFailedLoad (const KivMapping& mapping, const juce::String& path);
     void noteMemoryRefusal (const KivMapping& mapping, const juce::String& path);
     void reportMemoryRefusals (const juce::StringArray& paths);
-    bool releaseUnusedSamples();
+    void releaseUnusedSamples();
+    KivSampleLoader::TakenSamples takeUnusedSamples();
+    void freeAfterAudioBlock (KivSampleLoader::TakenSamples samples);
     float stretchFactorFor (const KivMapping& mapping);
 
     juce::uint32 newLoadRequest (int pad, int mapping);

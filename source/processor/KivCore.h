@@ -143,6 +143,7 @@ public:
     void targetSampleRestored (int pad, int mapping) override;
 
     void suspendProcessing (bool shouldSuspend) override;
+    void waitForAudioBlockEnd() override;
 
     /** True between suspendProcessing (true) and suspendProcessing (false): blocks render
         silence meanwhile, and only program changes of their MIDI are kept. Any thread. */
@@ -201,6 +202,10 @@ private:
     bool loadProgramAtOnce (int index);
     std::unique_ptr<juce::XmlElement> createStateXml (const juce::String& targetFile);
     KivKitDocumentReader makeKitReader (bool alertMissingSamples);
+
+    // Runs a store once no block is being rendered (see suspendProcessing).
+    template <typename Store>
+    void runBetweenBlocks (Store&& store);
 
     // The editor side, fixed for the processor's life.
     KivCoreFrontEnd* const frontEnd;

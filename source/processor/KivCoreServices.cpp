@@ -136,14 +136,12 @@ void KivCore::stopSamplePreview() { samplePreview->stop(); }
 bool KivCore::isSamplePreviewPlaying() { return samplePreview->isPlaying(); }
 
 //==============================================================================
-// The client layer holds the callback lock while it runs processBlock, so this returns only
-// after a block in progress has finished; the blocks that follow render silence until the
-// flag is lowered (see kitBusy). Also called from the sampler's worker threads, and, offline,
-// from the audio thread's own program-change load.
-void KivCore::suspendProcessing (bool shouldSuspend)
+// Runs the store while no block is being rendered: under the callback lock in real time.
+// Offline the audio thread may hold the callback lock while it waits, parked, for this very
+// load: then it plays nothing until the load is over, and the store runs without the lock.
+template <typename Store>
+void KivCore::runBetweenBlocks (Store&& store)
 {
-    const auto store = [this, shouldSuspend] { kitBusy.store (shouldSuspend, std::memory_order_release); };
-
     if (! isNonRealtime())
     {
         const juce::ScopedLock sl (getCallbackLock());
@@ -151,8 +149,6 @@ void KivCore::suspendProcessing (bool shouldSuspend)
         return;
     }
 
-    // Offline the audio thread may hold the callback lock while it waits, parked, for this very
-    // load: then it plays nothing until the load is over, and the flag is stored without the lock.
     for (;;)
     {
         if (getCallbackLock().tryEnter())
@@ -167,6 +163,23 @@ void KivCore::suspendProcessing (bool shouldSuspend)
 
         offlineWait->waitBriefly();
     }
+}
+
+// The client layer holds the callback lock while it runs processBlock, so this returns only
+// after a block in progress has finished; the blocks that follow render silence until the
+// flag is lowered (see kitBusy). Also called from the sampler's worker threads, and, offline,
+// from the audio thread's own program-change load.
+void KivCore::suspendProcessing (bool shouldSuspend)
+{
+    runBetweenBlocks ([this, shouldSuspend] { kitBusy.store (shouldSuspend, std::memory_order_release); });
+}
+
+// As suspendProcessing, without raising the flag: a block that starts right after goes on
+// playing its notes. The sampler's worker threads call it before freeing samples that a voice
+// of the block in progress may still read.
+void KivCore::waitForAudioBlockEnd()
+{
+    runBetweenBlocks ([] {});
 }
 
 bool KivCore::isKitBusy() const noexcept

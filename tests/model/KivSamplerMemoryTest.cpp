@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace KivAudioFixtures;
 
@@ -107,6 +110,51 @@ TEST_F (KivSamplerMemoryTest, AKitThatFitsOnItsOwnLoadsWholeAfterAnother)
     }
 
     EXPECT_TRUE (processor.problemsSoFar().empty());
+}
+
+// A read short of memory takes kit A's samples out of the container and frees them once the audio
+// block in progress has ended. That wait is for the callback lock, which comes before the
+// container's lock: while it lasts, the container's lock and the sampler's are free (a panel or
+// another load can take them), or a block waiting for either would never end.
+TEST_F (KivSamplerMemoryTest, SamplesTakenForARereadAreFreedWithNoLockHeld)
+{
+    const auto a1 = writeFile ("a1"), a2 = writeFile ("a2"), b1 = writeFile ("b1"), b2 = writeFile ("b2");
+    loadKit ({ { 0, a1 }, { 1, a2 } });
+
+    std::mutex lookersLock;
+    std::vector<std::thread> lookers;
+    std::atomic<int> waits { 0 }, waitsWithALockHeld { 0 };
+
+    processor.onWaitForBlockEnd = [&]
+    {
+        // Another thread takes both locks; left running when it cannot, and joined at the end.
+        auto took = std::make_shared<std::atomic<bool>>();
+        {
+            const std::lock_guard<std::mutex> guard (lookersLock);
+            lookers.emplace_back ([this, took]
+                                  {
+                                      sampler->setSampleMemoryBudget (twoFilesBudget);
+                                      const juce::ScopedLock sl (sampler->getLock());
+                                      *took = true;
+                                  });
+        }
+
+        if (! KivTestWait::until ([&] { return took->load(); }))
+            ++waitsWithALockHeld;
+
+        ++waits;
+    };
+
+    loadKit ({ { 0, b1 }, { 1, b2 } });
+
+    for (auto& looker : lookers)
+        looker.join();
+
+    EXPECT_GT (waits.load(), 0) << "kit A's samples were never freed";
+    EXPECT_EQ (waitsWithALockHeld.load(), 0);
+    EXPECT_EQ (lengthOf (0), framesPerFile);
+    EXPECT_EQ (lengthOf (1), framesPerFile);
+    EXPECT_FALSE (isRefused (1));
 }
 
 // The memory is full of samples the kit plays: a third file is refused, and told. Once a pad

@@ -57,10 +57,6 @@ TEST (KivSampleReleaseStress, ASampleRepointedDuringABlockIsFreedOnlyAfterTheBlo
 
         const int call = ++workerCalls;
 
-        // The load's third call is the first after it pointed the mapping at the new sample.
-        if (call == 3)
-            waitingForTheBlock = true;
-
         {
             const std::lock_guard<std::mutex> block (callbackLock);
         }
@@ -72,6 +68,17 @@ TEST (KivSampleReleaseStress, ASampleRepointedDuringABlockIsFreedOnlyAfterTheBlo
             stepBeforeReadDone.signal();
             blockStarted.wait (KivTestWait::defaultTimeoutMs);
         }
+    };
+
+    // The load has pointed the mapping at the new sample and waits for the block in progress
+    // before it frees the old one, as the processor does with its callback lock.
+    processor.onWaitForBlockEnd = [&]
+    {
+        if (! armed.load() || juce::ThreadPoolJob::getCurrentThreadPoolJob() == nullptr)
+            return;
+
+        waitingForTheBlock = true;
+        const std::lock_guard<std::mutex> block (callbackLock);
     };
 
     auto sampler = std::make_unique<KivSampler> (processor, juce::MemoryBlock());

@@ -14,6 +14,7 @@ class NullKivProcessor : public IKivProcessor,
 public:
     // IKivProcessor
     void suspendProcessing (bool) override {}
+    void waitForAudioBlockEnd() override {}
     // These two hand out objects that belong to a real processor: a fake that needs one owns it.
     KivMidiKeyboardState& getMidiKeyboardState() override { throw std::logic_error ("no keyboard state here"); }
     KivInputRecorder& getInputRecorder() override { throw std::logic_error ("no input recorder here"); }

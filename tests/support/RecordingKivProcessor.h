@@ -1,7 +1,8 @@
 #pragma once
 
-// A processor for sampler tests: it records what the sampler asks of it (suspensions, commits,
-// note-name notices, metadata reads); the rest is the null processor's.
+// A processor for sampler tests: it records what the sampler asks of it (suspensions, waits for
+// the audio block's end, commits, note-name notices, metadata reads); the rest is the null
+// processor's.
 #include "model/KivPad.h"
 #include "support/NullKivProcessor.h"
 
@@ -25,6 +26,11 @@ public:
 
     // Runs inside suspendProcessing before the call takes effect, on the caller's thread.
     std::function<void (bool shouldSuspend)> onSuspend;
+
+    // Runs inside waitForAudioBlockEnd, on the caller's thread.
+    std::function<void()> onWaitForBlockEnd;
+
+    int waitsForBlockEnd() const { return blockEndWaits.load(); }
 
     std::vector<Suspension> suspensions() const
     {
@@ -62,6 +68,14 @@ public:
         const std::lock_guard<std::mutex> guard (mutex);
         calls.push_back ({ shouldSuspend, lockWasFree });
         suspended = shouldSuspend;
+    }
+
+    void waitForAudioBlockEnd() override
+    {
+        if (onWaitForBlockEnd)
+            onWaitForBlockEnd();
+
+        ++blockEndWaits;
     }
 
     void commitPad (const KivPad& pad) override
@@ -127,4 +141,5 @@ private:
     bool suspended = false;
     juce::CriticalSection* watchedLock = nullptr;
     std::atomic<int> noteNameNoticeCount { 0 };
+    std::atomic<int> blockEndWaits { 0 };
 };

@@ -40,7 +40,7 @@ KivSampleLoader::KivSampleLoader (KivSampleContainer& containerToFill, juce::Mem
 
 // The container's lock is held, so the memory left cannot shrink under this read.
 KivSampleReader::Result KivSampleLoader::readWithinBudget (const juce::String& path, const KivSampleProcessing& processing,
-                                                           const KivShouldExit& shouldExit) const
+                                                           const KivShouldExit& shouldExit, TakenSamples* takenToMakeRoom) const
 {
     const auto framesLeft = [this]
     {
@@ -50,16 +50,25 @@ KivSampleReader::Result KivSampleLoader::readWithinBudget (const juce::String& p
 
     auto result = reader.readSample (path, processing, shouldExit, framesLeft());
 
-    // Entries of kits no longer loaded count until they are freed: a kit that fits on its own
-    // must not be refused for them.
-    if (result.status == KivSampleReader::Status::overBudget && makeRoom && makeRoom())
-        result = reader.readSample (path, processing, shouldExit, framesLeft());
+    // Entries of kits no longer loaded count until they leave the container: a kit that fits on
+    // its own must not be refused for them.
+    if (result.status != KivSampleReader::Status::overBudget || ! makeRoom || takenToMakeRoom == nullptr)
+        return result;
 
-    return result;
+    auto taken = makeRoom();
+
+    if (taken.empty())
+        return result;
+
+    for (auto& entry : taken)
+        takenToMakeRoom->push_back (std::move (entry));
+
+    return reader.readSample (path, processing, shouldExit, framesLeft());
 }
 
 bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path, float factor,
-                                  juce::CriticalSection& mappingLock, const KivShouldExit& shouldExit)
+                                  juce::CriticalSection& mappingLock, const KivShouldExit& shouldExit,
+                                  TakenSamples* takenToMakeRoom)
 {
     const juce::ScopedLock containerLock (container.lock);
     const auto file = fileAt (path);
@@ -101,7 +110,7 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
 
     if (entry == nullptr)
     {
-        auto result = readWithinBudget (path, processing, shouldExit);
+        auto result = readWithinBudget (path, processing, shouldExit, takenToMakeRoom);
 
         if (result.sample != nullptr)
             entry = container.addSample (std::move (result.sample));

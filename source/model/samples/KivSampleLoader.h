@@ -6,6 +6,8 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 class KivMapping;
 class KivSampleContainer;
@@ -22,21 +24,30 @@ class KivSampleContainer;
 class KivSampleLoader
 {
 public:
-    /** Frees decoded audio that nothing needs any more, for a read the memory left refused;
-        true when it freed any. Called with the container's lock held, on the loading thread. */
-    using MakeRoom = std::function<bool()>;
+    /** Entries taken out of the container but not yet deleted. */
+    using TakenSamples = std::vector<std::unique_ptr<LoadedSample>>;
 
-    /** makeRoom: asked before a read is refused for memory, which is then tried once more;
-        without it the refusal stands. */
+    /** Takes out of the container the decoded audio that nothing needs any more, for a read the
+        memory left refused, and hands it over undeleted (a voice of the block in progress may
+        still read it). Called with the container's lock held, on the loading thread, so it must
+        not wait for the audio thread: the caller of readSample frees them once the lock is
+        released. */
+    using MakeRoom = std::function<TakenSamples()>;
+
+    /** makeRoom: asked before a read is refused for memory, which is then tried once more if it
+        took anything; without it the refusal stands. */
     KivSampleLoader (KivSampleContainer& container, juce::MemoryBlock scrambleKey, MakeRoom makeRoom = {});
 
     /** Loads the file at an absolute path into the mapping, the offline stretch set by the
         mapping's stretch fields and the given factor. An empty path drops the mapping's sample;
         a folder or a path where nothing exists marks the mapping missing; a file that no format
         reads gets an empty entry with an error text. Returns false when shouldExit stopped the
-        read before the mapping took a result; its loading progress is then back at 0. */
+        read before the mapping took a result; its loading progress is then back at 0.
+        takenToMakeRoom receives what makeRoom took, for the caller to free; without it makeRoom
+        is not asked. */
     bool readSample (KivMapping& mapping, const juce::String& path, float factor,
-                     juce::CriticalSection& mappingLock, const KivShouldExit& shouldExit = {});
+                     juce::CriticalSection& mappingLock, const KivShouldExit& shouldExit = {},
+                     TakenSamples* takenToMakeRoom = nullptr);
 
     /** Frames in the file at the path as it is on disk (never stretched); 0 for an empty or
         relative path, a folder, nothing at all, anything but a regular file and anything no
@@ -52,7 +63,7 @@ public:
 private:
     static void pointMappingAt (KivMapping& mapping, LoadedSample& entry);
     KivSampleReader::Result readWithinBudget (const juce::String& path, const KivSampleProcessing& processing,
-                                              const KivShouldExit& shouldExit) const;
+                                              const KivShouldExit& shouldExit, TakenSamples* takenToMakeRoom) const;
 
     KivSampleContainer& container;
     KivSampleReader reader;
