@@ -70,7 +70,8 @@ public:
     virtual void reportProblem (const juce::String& /*title*/, const juce::String& /*text*/) {}
 
     /** The messages about refused or damaged input (a state, preset, pad, SFZ, settings or
-        favourites file, a sample) that wait to be shown, oldest first; the list is then empty.
-        Each new one is announced by the sampler's action message "User message". */
+        favourites file, a sample) the user was told since the last call, oldest first; the list is
+        then empty (the editor shows them from its own list of alert notices).
+        Each new one is announced by the sampler's action message "Alert waiting". */
     virtual std::vector<KivUserMessage> takeUserMessages() { return {}; }
 };

@@ -209,10 +209,8 @@ namespace Message
     inline const juce::String padNameChanged         { "pad name changed" };
     inline const juce::String undo                   { "undo" };
     inline const juce::String redo                   { "redo" };
-    // A message about refused or damaged input waits for the editor (IKivProcessor::takeUserMessages).
-    inline const juce::String userMessage            { "User message" };
-    // A notice for an alert waits for the editor (KivCore::takePendingAlerts); sent for notices
-    // that are no user message (missing samples after a restore).
+    // A notice for an alert waits for the editor (KivCore::takePendingAlerts): a problem reported
+    // (refused or damaged input) or missing samples after a restore.
     inline const juce::String alertWaiting           { "Alert waiting" };
 }
 

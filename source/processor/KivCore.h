@@ -6,7 +6,7 @@
 #include "processor/document/KivKitDocumentReader.h"
 #include "processor/KivMidiKeyboardState.h"
 #include "processor/KivPendingAlerts.h"
-#include "processor/KivUserMessages.h"
+#include "processor/KivWaitingList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -167,15 +167,15 @@ public:
     std::unique_ptr<juce::XmlElement> createPadXml (int pad, const juce::String& targetFile) override;
     void loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath) override;
     void readMetaData (const juce::File& file, int pad, int mapping) override;
-    std::vector<KivUserMessages::Message> takeUserMessages() override;
+    std::vector<KivUserMessage> takeUserMessages() override;
 
-    /** Keeps a message about refused or damaged input for panels and an alert notice for the
-        editor, and announces both ("User message"). Opens no window: the editor shows the alert,
-        at once when it is open, else when it opens. Any thread. */
+    /** Keeps a message about refused or damaged input (takeUserMessages) and an alert notice for
+        the editor, and announces the notice ("Alert waiting"). Opens no window: the editor shows
+        the alert, at once when it is open, else when it opens. Any thread. */
     void reportProblem (const juce::String& title, const juce::String& text) override;
 
     /** The alert notices that wait for the editor, oldest first; the list is then empty. New ones
-        are announced by the sampler's action messages "User message" and "Alert waiting".
+        are announced by the sampler's action message "Alert waiting".
         Message thread (the editor). */
     std::vector<KivAlertNotice> takePendingAlerts();
 
@@ -235,7 +235,9 @@ private:
     // within milliseconds unless the host blocks it.
     static constexpr int programWaitMs = 3000;
     juce::CriticalSection stateLock;
-    KivUserMessages userMessages;
+    // What the user was told, for whoever reads it (takeUserMessages); the editor shows the same
+    // through pendingAlerts, which it empties, so reading one never hides the other.
+    KivWaitingList<KivUserMessage> userMessages;
     KivPendingAlerts pendingAlerts;
 
     // Raised while a kit is being loaded or samples replaced (suspendProcessing); read by the

@@ -432,7 +432,7 @@ KivKitDocumentReader KivCore::makeKitReader (bool alertMissingSamples)
              [this] (const juce::String& title, const juce::String& text) { reportProblem (title, text); } };
 }
 
-std::vector<KivUserMessages::Message> KivCore::takeUserMessages() { return userMessages.takeAll(); }
+std::vector<KivUserMessage> KivCore::takeUserMessages() { return userMessages.takeAll(); }
 
 std::vector<KivAlertNotice> KivCore::takePendingAlerts() { return pendingAlerts.takeAll(); }
 
@@ -443,8 +443,8 @@ bool KivCore::hasPadsToRead() const { return presetLoader->hasPadsToRead(); }
 void KivCore::reportProblem (const juce::String& title, const juce::String& text)
 {
     pendingAlerts.post ({ KivAlertNotice::Kind::problem, title, text });
-    userMessages.post (title, text);
-    sampler->sendActionMessage (KivConstants::Message::userMessage);
+    userMessages.post ({ title, text });
+    sampler->sendActionMessage (KivConstants::Message::alertWaiting);
 }
 
 // Any thread, without waiting for the message thread (see getStateInformation): the kit-level

@@ -4,16 +4,7 @@
 
 void KivPendingAlerts::post (KivAlertNotice notice)
 {
-    const juce::ScopedLock sl (lock);
-
-    if (notices.size() >= maxKept)
-        notices.erase (notices.begin());
-
-    notices.push_back (std::move (notice));
-}
-
-std::vector<KivAlertNotice> KivPendingAlerts::takeAll()
-{
-    const juce::ScopedLock sl (lock);
-    return std::exchange (notices, {});
+    const auto keep = notice.kind == KivAlertNotice::Kind::missingSamples ? size_t { 1 } : maxKept;
+    notices.post (std::move (notice), [] (const KivAlertNotice& waiting, const KivAlertNotice& added) { return waiting.kind == added.kind; },
+                  keep);
 }

@@ -64,3 +64,28 @@ TEST (KivAlertsWithoutEditor, ARestoreMissingASampleAndARefusedStateMakeNoWindow
     deliverEverythingPosted();
     EXPECT_EQ (forksOfThisProcess.load(), forksBefore);
 }
+
+// A host restoring a kit with missing files again and again while no editor is open: the refused
+// state's problem still waits when the editor opens, beside one missing-samples notice.
+TEST (KivAlertsWithoutEditor, RepeatedMissingSamplesNeverPushOutAWaitingProblem)
+{
+    auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
+    const auto missing = KivFramedState::kitMissingASample();
+    const auto refused = KivFramedState::frame (KivFramedState::entityExpansionDocument());
+
+    core->setStateInformation (refused.getData(), (int) refused.getSize());
+
+    for (size_t i = 0; i <= KivPendingAlerts::maxKept; ++i)
+        core->setStateInformation (missing.getData(), (int) missing.getSize());
+
+    deliverEverythingPosted();
+
+    const auto waiting = core->takePendingAlerts();
+    ASSERT_EQ (waiting.size(), 2u);
+    EXPECT_EQ (waiting[0].kind, KivAlertNotice::Kind::problem);
+    EXPECT_EQ (waiting[0].title, KivKitDocumentReader::stateRefusedTitle);
+    EXPECT_EQ (waiting[1].kind, KivAlertNotice::Kind::missingSamples);
+
+    core.reset();
+    deliverEverythingPosted();
+}

@@ -100,14 +100,17 @@ public:
 
     /** Closes with "OK" every alert up or waiting over this editor, once everything posted so far
         has run (a problem's alert notice is announced before its message can be read); returns
-        how many there were, or -1 when the posted messages never ran. Left up, an alert covers
-        the middle of the editor for later steps. */
+        how many there were (none with no editor open), or -1 when the posted messages never ran.
+        Left up, an alert covers the middle of the editor for later steps. */
     int closeAlerts()
     {
         if (! waitForPostedMessages())
             return -1;
 
         int closed = 0;
+
+        if (editor == nullptr)
+            return closed;
 
         for (auto& alerts = *content().alerts; alerts.isShowingAlert(); ++closed)
             alerts.dismiss();

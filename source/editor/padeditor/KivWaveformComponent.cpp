@@ -50,7 +50,7 @@ namespace
 }
 
 KivWaveformComponent::KivWaveformComponent (IKivSampler& s, Params& p, KivWaveformOverviewComponent& o)
-    : saver (s, p), sampler (s), params (p), overview (o)
+    : saver (*this, s, p), sampler (s), params (p), overview (o)
 {
     setOpaque (true);
     // Out of sight until a note plays.

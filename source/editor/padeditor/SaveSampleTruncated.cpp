@@ -30,8 +30,9 @@ namespace
     }
 }
 
-SaveSampleTruncated::SaveSampleTruncated (IKivSampler& s, Params& p)
-    : report (showUserMessageAlert), sampler (s), params (p)
+SaveSampleTruncated::SaveSampleTruncated (const juce::Component& owner, IKivSampler& s, Params& p)
+    : report ([&owner] (const juce::String& title, const juce::String& text) { showUserMessageAlertIn (owner, title, text); }),
+      sampler (s), params (p)
 {
 }
 

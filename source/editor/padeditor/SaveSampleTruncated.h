@@ -22,7 +22,9 @@ class Params;
 class SaveSampleTruncated
 {
 public:
-    SaveSampleTruncated (IKivSampler& sampler, Params& params);
+    /** owner: the view whose menu saves, which holds this object; failures are shown over the
+        editor that holds it. */
+    SaveSampleTruncated (const juce::Component& owner, IKivSampler& sampler, Params& params);
     virtual ~SaveSampleTruncated();
 
     /** The window from the start to the end marker as at least this many frames, else refused. */

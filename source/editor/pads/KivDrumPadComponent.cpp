@@ -461,7 +461,7 @@ void KivDrumPadComponent::dropDescription (const juce::String& description, bool
     }
     else if (description.endsWithIgnoreCase (KivPadFile::extension()))
     {
-        SaveSinglePad::readPadFile (processor, index, juce::File (description));
+        SaveSinglePad::readPadFile (processor, index, juce::File (description), *this);
     }
     else if (! processor.acceptSampleFile (description))
     {
@@ -485,7 +485,7 @@ void KivDrumPadComponent::dropDescription (const juce::String& description, bool
             // the eighth.
             if (used >= KivKitShape::mappingsPerPad)
             {
-                KivPadMessages::show ("Mapping not added", "This pad already has " + juce::String (KivKitShape::mappingsPerPad)
+                KivPadMessages::show (*this, "Mapping not added", "This pad already has " + juce::String (KivKitShape::mappingsPerPad)
                                                                + " mappings.");
             }
             else
@@ -502,7 +502,7 @@ void KivDrumPadComponent::dropDescription (const juce::String& description, bool
                 if (pad.numMappings.load() == used + 1)
                     params.assignSampleToMapping (index, used, description);
                 else
-                    KivPadMessages::show ("Mapping not added", "The pad's new mapping could not be made; nothing was replaced.");
+                    KivPadMessages::show (*this, "Mapping not added", "The pad's new mapping could not be made; nothing was replaced.");
             }
         }
         else

@@ -2,7 +2,7 @@
 
 #include "editor/shell/KivUserMessageAlert.h"
 
-void KivPadMessages::show (const juce::String& title, const juce::String& text)
+void KivPadMessages::show (const juce::Component& from, const juce::String& title, const juce::String& text)
 {
     if (auto& recorder = KivTestHook<KivPadMessages, Recorder>::installed())
     {
@@ -10,5 +10,5 @@ void KivPadMessages::show (const juce::String& title, const juce::String& text)
         return;
     }
 
-    showUserMessageAlert (title, text);
+    showUserMessageAlertIn (from, title, text);
 }

@@ -30,7 +30,7 @@ void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor,
     request.parent = KivFileChoosers::dialogParentFor (owner);
 
     chooser = KivFileChoosers::create();
-    chooser->launch (request, [&processor, pad] (const juce::Array<juce::File>& files) {
+    chooser->launch (request, [&processor, pad, &owner] (const juce::Array<juce::File>& files) {
         if (files.isEmpty() || files.getFirst().getFullPathName().isEmpty())
             return;
 
@@ -39,7 +39,7 @@ void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor,
         if (const auto written = writePadFile (processor, pad, file); written.wasOk())
             processor.setProperty (KivConstants::SettingsKey::currentPadPath, file.getFullPathName());
         else
-            KivPadMessages::show ("Pad not saved", "The pad could not be written to " + file.getFullPathName() + ": "
+            KivPadMessages::show (owner, "Pad not saved", "The pad could not be written to " + file.getFullPathName() + ": "
                                                        + written.getErrorMessage() + ".");
     });
 }
@@ -54,12 +54,12 @@ void SaveSinglePad::loadPad (IKivProcessor& processor, int pad, juce::Component&
     request.parent = KivFileChoosers::dialogParentFor (owner);
 
     chooser = KivFileChoosers::create();
-    chooser->launch (request, [&processor, pad] (const juce::Array<juce::File>& files) {
+    chooser->launch (request, [&processor, pad, &owner] (const juce::Array<juce::File>& files) {
         if (files.isEmpty() || files.getFirst().getFullPathName().isEmpty())
             return;
 
         const auto file = files.getFirst();
-        readPadFile (processor, pad, file);
+        readPadFile (processor, pad, file, owner);
         processor.setProperty (KivConstants::SettingsKey::currentPadPath, file.getFullPathName());
     });
 }
@@ -80,13 +80,13 @@ juce::Result SaveSinglePad::writePadFile (IKivProcessor& processor, int pad, con
     });
 }
 
-bool SaveSinglePad::readPadFile (IKivProcessor& processor, int pad, const juce::File& file)
+bool SaveSinglePad::readPadFile (IKivProcessor& processor, int pad, const juce::File& file, const juce::Component& owner)
 {
     auto read = KivPadFile::fromFile (file);
 
     if (read.pad == nullptr)
     {
-        KivPadMessages::show (KivKitDocumentReader::padFileRefusedTitle, read.error);
+        KivPadMessages::show (owner, KivKitDocumentReader::padFileRefusedTitle, read.error);
         return false;
     }
 

@@ -16,7 +16,9 @@ class SaveSinglePad
 public:
     virtual ~SaveSinglePad() = default;
 
-    /** Asks for a file (proposing name + ".kivbeatpad") and writes the pad there. */
+    /** Asks for a file (proposing name + ".kivbeatpad") and writes the pad there. A failure is
+        shown over the editor that holds `owner`, which must outlive this object (the dialog goes
+        with it). */
     void savePad (const juce::String& name, IKivProcessor& processor, int pad, juce::Component& owner);
 
     /** Asks for a pad file and loads it into the pad. Only a pad document is loaded; anything
@@ -26,8 +28,9 @@ public:
     /** Writes the pad as a pad file; when it could not be written, the reason (file untouched). */
     static juce::Result writePadFile (IKivProcessor& processor, int pad, const juce::File& file);
 
-    /** Reads a pad file into the pad; false (pad untouched, the reason shown) when it is no pad. */
-    static bool readPadFile (IKivProcessor& processor, int pad, const juce::File& file);
+    /** Reads a pad file into the pad; false (pad untouched, the reason shown over the editor that
+        holds `owner`) when it is no pad. */
+    static bool readPadFile (IKivProcessor& processor, int pad, const juce::File& file, const juce::Component& owner);
 
 private:
     juce::File startFolder (IKivProcessor& processor) const;

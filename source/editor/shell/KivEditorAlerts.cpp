@@ -11,21 +11,13 @@ namespace
         return live;
     }
 
-    // Orders the editors by the user's last click; a counter, not a clock, so two clicks within
-    // one clock tick still order.
-    juce::uint32 nextActivity()
-    {
-        static juce::uint32 counter = 0;
-        return ++counter;
-    }
-
     // Kept behind the shown box: each title at most once, so a burst of one kind of problem
     // never piles up boxes to click away.
     constexpr size_t maxWaiting = 8;
 }
 
 KivEditorAlerts::KivEditorAlerts (juce::Component& contentToUse)
-    : content (contentToUse), lastActive (nextActivity())
+    : content (contentToUse)
 {
     box.onOk = [this] { dismiss(); };
     box.setAlwaysOnTop (true);
@@ -75,11 +67,6 @@ void KivEditorAlerts::layout()
         box.setNotice (box.getNotice(), content.getLocalBounds());
 }
 
-void KivEditorAlerts::markActive()
-{
-    lastActive = nextActivity();
-}
-
 bool KivEditorAlerts::isShowingAlert() const
 {
     return box.getParentComponent() == &content;
@@ -112,14 +99,4 @@ KivEditorAlerts* KivEditorAlerts::find (const juce::Component& component)
             return alerts;
 
     return nullptr;
-}
-
-// Not the keyboard focus: a click in an editor whose window the window manager has not raised
-// leaves the focus where it was, and the user means the editor they clicked.
-KivEditorAlerts* KivEditorAlerts::current()
-{
-    const auto& live = liveAlerts();
-    const auto latest = std::max_element (live.begin(), live.end(),
-                                          [] (const KivEditorAlerts* a, const KivEditorAlerts* b) { return a->lastActive < b->lastActive; });
-    return latest != live.end() ? *latest : nullptr;
 }

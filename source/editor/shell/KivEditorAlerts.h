@@ -12,8 +12,8 @@
 
     A new notice while a box is up replaces the shown one when it has the same title (the same
     kind of problem: the newest file named is the one that matters) and otherwise waits behind it,
-    one notice per title; "OK" shows the next. Each editor shows its own instance's alerts; code
-    that knows no editor reaches the one the user works in (current()).
+    one notice per title; "OK" shows the next. Each editor shows its own instance's alerts and
+    those of the actions started in it (find()): never the alerts of another instance.
 
     Message thread only. */
 class KivEditorAlerts
@@ -32,9 +32,6 @@ public:
     /** Puts the box back in the middle of the content after the content changed size. */
     void layout();
 
-    /** The user worked in this editor (a click in it). */
-    void markActive();
-
     /** "OK": hides the shown box and shows the next waiting notice, if any. */
     void dismiss();
 
@@ -44,10 +41,6 @@ public:
     /** The alerts of the editor that holds `component`, or null. */
     static KivEditorAlerts* find (const juce::Component& component);
 
-    /** The alerts of the editor the user works in: the one clicked or opened last; null while no
-        editor is open. */
-    static KivEditorAlerts* current();
-
     KivAlertBox box;
 
 private:
@@ -55,7 +48,6 @@ private:
 
     juce::Component& content;
     std::deque<KivAlertNotice> waiting;
-    juce::uint32 lastActive = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivEditorAlerts)
 };

@@ -285,7 +285,7 @@ void KivSubComponent::updatePadPages()
 
 void KivSubComponent::actionListenerCallback (const juce::String& message)
 {
-    if (message == KivConstants::Message::userMessage || message == KivConstants::Message::alertWaiting)
+    if (message == KivConstants::Message::alertWaiting)
         alerts->showWaiting (processor.takePendingAlerts(), false);
 
     showPadNameColour();

@@ -29,8 +29,7 @@ class KivCore;
     the preset browser room.
 
     It shows the instance's alerts over the panels (KivEditorAlerts): those that waited while no
-    editor was open when it opens, and each new one the sampler announces ("User message", "Alert
-    waiting").
+    editor was open when it opens, and each new one the sampler announces ("Alert waiting").
 
     It takes keyboard focus when shown and whenever it or a child is clicked, so the "E" key
     reaches it inside a host. Message thread only. */
@@ -91,9 +90,6 @@ private:
         void mouseDown (const juce::MouseEvent&) override
         {
             content.takeFocusIfShowing();
-
-            if (content.alerts != nullptr)
-                content.alerts->markActive();
         }
         KivSubComponent& content;
     };

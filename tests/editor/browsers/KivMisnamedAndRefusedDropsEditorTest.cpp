@@ -142,7 +142,7 @@ TEST (KivMisnamedSamples, AnAiffNamedWavPlaysThroughAKitADropAndTheBrowser)
     doubleClickInTab (1, snare);
     playsOn (9, "browser");
 
-    EXPECT_TRUE (told.take (core).empty());
+    EXPECT_TRUE (told.take (rig).empty());
 }
 
 TEST (KivMisnamedSamples, FilesAreTakenByNameWhileDraggedAndARefusedDropOnATabOrAddSaysWhy)
@@ -206,7 +206,7 @@ TEST (KivMisnamedSamples, FilesAreTakenByNameWhileDraggedAndARefusedDropOnATabOr
                          [&] { EXPECT_TRUE (ontoAdd ? tabs.addButton.dragHover : tab.dropHover) << "taken while dragged"; });
         }
 
-        const auto messages = told.take (editor.core());
+        const auto messages = told.take (editor.rig);
         EXPECT_TRUE (editor.holdsTheUsersSample());
         EXPECT_EQ (editor.core().getSampler().getPad (EditorWithPad::pad).numMappings.load(), 1) << "no mapping added";
         ASSERT_EQ (messages.size(), 1u);
@@ -219,7 +219,7 @@ TEST (KivMisnamedSamples, FilesAreTakenByNameWhileDraggedAndARefusedDropOnATabOr
     EXPECT_TRUE (rig.input().dragFilesOver ({ snare.getFullPathName() }, rig.input().centreOf (tab)));
     EXPECT_TRUE (rig.input().dropFilesAt ({ snare.getFullPathName() }, rig.input().centreOf (tab)));
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return holdsAudioOf (editor.core(), EditorWithPad::pad, snare); }));
-    EXPECT_TRUE (told.take (editor.core()).empty());
+    EXPECT_TRUE (told.take (editor.rig).empty());
 }
 
 TEST (KivMisnamedSamples, PreviewOnAFileThatCannotBeASampleTellsItOnceAndKeepsThePadsSample)
@@ -242,11 +242,11 @@ TEST (KivMisnamedSamples, PreviewOnAFileThatCannotBeASampleTellsItOnceAndKeepsTh
     auto* row = rowNamed (editor.navigation(), broken.getFileName());
     ASSERT_NE (row, nullptr);
     rig.click (*row);
-    EXPECT_TRUE (told.take (editor.core()).empty()) << "a selection alone loads nothing";
+    EXPECT_TRUE (told.take (editor.rig).empty()) << "a selection alone loads nothing";
     rig.click (preview.previewToggle);
     ASSERT_TRUE (preview.previewToggle.getToggleState());
 
-    auto messages = told.take (editor.core());
+    auto messages = told.take (editor.rig);
     EXPECT_TRUE (editor.holdsTheUsersSample());
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages[0].title, "KIV-Beat: Sample not loaded");
@@ -272,11 +272,11 @@ TEST (KivMisnamedSamples, PreviewOnAFileThatCannotBeASampleTellsItOnceAndKeepsTh
 
         EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! editor.core().getSampler().isLoading() && pathOfPad() == loaded; }))
             << pathOfPad();
-        EXPECT_TRUE (told.take (editor.core()).empty());
+        EXPECT_TRUE (told.take (editor.rig).empty());
     }
 
     // "PREVIEW" off: the pad's own sample is back.
     rig.click (preview.previewToggle);
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return editor.holdsTheUsersSample(); }));
-    EXPECT_TRUE (told.take (editor.core()).empty());
+    EXPECT_TRUE (told.take (editor.rig).empty());
 }

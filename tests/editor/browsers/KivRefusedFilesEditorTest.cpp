@@ -46,7 +46,7 @@ TEST (KivRefusedFilesEditor, AKitSavedAsAPadFileIsRefusedByEveryWayIntoThePad)
     {
         SCOPED_TRACE (way.name);
         way.offer();
-        const auto messages = told.take (editor.core());
+        const auto messages = told.take (editor.rig);
 
         EXPECT_TRUE (editor.holdsTheUsersSample());
         EXPECT_EQ (editor.core().getSampler().getPad (EditorWithPad::pad).name, "user's pad");
@@ -136,7 +136,7 @@ TEST (KivRefusedFilesEditor, SamplesThatCannotBeReadNeverReplaceThePadsSampleAnd
         else
             editor.dragRowOnto (*row, editor.grid().getPadView (EditorWithPad::pad));
 
-        const auto messages = told.take (editor.core());
+        const auto messages = told.take (editor.rig);
         EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! editor.core().getSampler().isLoading(); }));
         EXPECT_TRUE (editor.holdsTheUsersSample());
         ASSERT_EQ (messages.size(), 1u);

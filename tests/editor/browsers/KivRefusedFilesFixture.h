@@ -31,15 +31,11 @@ namespace refusededitor
             editor, as it does for the user; once everything posted so far has run, the alert of
             each message is up or waits and is closed here, so that it does not cover the next
             step's target. */
-        std::vector<KivUserMessage> take (KivCore& core)
+        std::vector<KivUserMessage> take (KivEditorTestRig& rig)
         {
-            EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+            EXPECT_GE (rig.closeAlerts(), 0) << "the posted messages never ran";
 
-            if (auto* alerts = KivEditorAlerts::current())
-                while (alerts->isShowingAlert())
-                    alerts->dismiss();
-
-            auto all = core.takeUserMessages();
+            auto all = rig.core->takeUserMessages();
             all.insert (all.end(), pads.begin(), pads.end());
             pads.clear();
             return all;

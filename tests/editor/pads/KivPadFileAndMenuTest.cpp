@@ -128,7 +128,7 @@ TEST (KivPadFile, SaveAndLoadRoundTripAndRefuseOtherDocuments)
 
     for (const auto& bad : { kit, truncated, fifo })
     {
-        EXPECT_FALSE (SaveSinglePad::readPadFile (core, 9, bad)) << bad.getFileName();
+        EXPECT_FALSE (SaveSinglePad::readPadFile (core, 9, bad, grid.getPadView (9))) << bad.getFileName();
         EXPECT_EQ (core.getSampler().getPad (9).name, "Keep") << bad.getFileName();
     }
 

@@ -4,6 +4,14 @@
 // one opens.
 
 #include "editor/browsers/KivSampleSearchComponent.h"
+#include "editor/padeditor/KivPadEditorComponent.h"
+#include "editor/padeditor/KivWaveformComponent.h"
+#include "editor/pads/KivDrumPadComponent.h"
+#include "editor/pads/KivDrumPadsComponent.h"
+#include "editor/shell/KivFileUtilities.h"
+#include "editor/shell/platform/KivFileChooser.h"
+#include "model/KivSampler.h"
+#include "model/params/Params.h"
 #include "editor/shell/KivEditorAlerts.h"
 #include "editor/shell/KivUserMessageAlert.h"
 #include "processor/document/KivKitDocumentReader.h"
@@ -156,13 +164,66 @@ TEST (KivEditorAlerts, EachOpenEditorShowsItsOwnInstancesAlerts)
     ASSERT_TRUE (alertUp (second));
     expectInsideTheEditor (second);
 
-    // Code that knows no instance reaches the editor the user clicked last.
+    // A panel's own message reaches the editor that holds the panel, whichever was clicked last.
     first.click (*first.content().padGrid);
-    showUserMessageAlert ("KIV-Beat: Pad file not loaded", "the first's");
-    EXPECT_TRUE (alertUp (first));
-    EXPECT_EQ (second.content().alerts->box.getNotice().text, "the second's");
-
     showUserMessageAlertIn (*second.content().padGrid, "KIV-Beat: Pad file not loaded", "to the second");
+    EXPECT_FALSE (alertUp (first));
     EXPECT_EQ (second.content().alerts->getNumWaiting(), 1u);
+
+    showUserMessageAlertIn (*first.content().padGrid, "KIV-Beat: Pad file not loaded", "the first's");
+    ASSERT_TRUE (alertUp (first));
     EXPECT_EQ (first.content().alerts->box.getNotice().text, "the first's");
+    EXPECT_EQ (second.content().alerts->box.getNotice().text, "the second's");
+}
+
+// A save dialog answers later; meanwhile the user may have clicked another instance's editor.
+// The failure is told in the editor the save was asked from, never in the one clicked since.
+TEST (KivEditorAlerts, AFailedSaveIsToldInTheEditorItWasAskedFromWhenAnotherWasClickedSince)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kiv-alerts", "", false);
+    ASSERT_TRUE (folder.createDirectory());
+    const auto tone = folder.getChildFile ("tone.wav");
+    std::vector<float> samples (4000, 0.25f);
+    ASSERT_TRUE (writeWavFile (tone, 0, (int) samples.size(), samples.data(), samples.data(), 44100.0f).wasOk());
+    // A path below a plain file: nothing can be written there.
+    const auto plainFile = folder.getChildFile ("plain");
+    ASSERT_TRUE (plainFile.replaceWithText ("not a folder"));
+    KivFileChoosers::ScopedAnswerer answer ([&] (const KivFileChooserRequest&) { return juce::Array<juce::File> { plainFile.getChildFile ("out") }; });
+
+    struct Case
+    {
+        const char* action;
+        juce::String title;
+        std::function<void (KivSubComponent&)> ask;
+    };
+
+    const Case cases[] {
+        { "Save Pad", "Pad not saved", [] (KivSubComponent& c) { c.padGrid->getPadView (0).padMenuResult (5); } },
+        { "Save Sample", SaveSampleTruncated::failureTitle, [] (KivSubComponent& c)
+          {
+              c.padGrid->showPadEditor (0);
+              c.padGrid->padEditor->waveform->sampleMenuResult (5);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        KivEditorTestRig asked, clicked;
+        asked.openEditor().setBounds (0, 0, 558, 501);
+        clicked.openEditor().setBounds (600, 0, 558, 501);
+        asked.core->getParams().assignSampleToMapping (0, 0, tone.getFullPathName());
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return asked.core->getSampler().getMapping (0, 0).loadedSample.load() != nullptr; }));
+
+        clicked.click (*clicked.content().padGrid);
+        c.ask (asked.content());
+        clicked.click (*clicked.content().padGrid);
+
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp (asked) || alertUp (clicked); })) << c.action;
+        EXPECT_FALSE (alertUp (clicked)) << c.action;
+        ASSERT_TRUE (alertUp (asked)) << c.action;
+        EXPECT_EQ (asked.content().alerts->box.getNotice().title, c.title) << c.action;
+        expectInsideTheEditor (asked);
+    }
+
+    folder.deleteRecursively();
 }

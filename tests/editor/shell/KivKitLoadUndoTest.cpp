@@ -82,7 +82,7 @@ namespace kitloadundo
             EXPECT_TRUE (KivEditorTestRig::waitUntil ([this] { return params().undoManager.canUndo(); }));
         }
 
-        ~KitLoadUndo() override { KivShellTestSupport::closeAlerts(); }
+        ~KitLoadUndo() override { KivShellTestSupport::closeAlerts (rig); }
 
         KivCore& core() { return *rig.core; }
         Params& params() { return core().getParams(); }
@@ -286,7 +286,7 @@ TEST_F (KitLoadUndo, UndoRightAfterEachKindOfKitLoadLeavesTheKitPlaying)
         expectTheNewKit();
         expectNothingToUndoOrRedo();
 
-        KivShellTestSupport::closeAlerts();
+        KivShellTestSupport::closeAlerts (rig);
     }
 }
 

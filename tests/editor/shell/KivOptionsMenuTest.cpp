@@ -41,7 +41,7 @@ namespace
             return KivEditorTestRig::waitUntil ([&] { return core().getSampler().getMapping (pad, mapping).loadedSample.load() != nullptr; });
         }
 
-        ~OptionsMenu() override { closeAlerts(); }
+        ~OptionsMenu() override { closeAlerts (rig); }
 
         KivEditorTestRig rig;
     };
@@ -155,7 +155,7 @@ TEST_F (OptionsMenu, CopyingSamplesReportsFailuresAndCopiesIntoAChosenFolder)
     auto messages = core().takeUserMessages();
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages.front().title, KivPopupMenu::copyFailedTitle);
-    EXPECT_EQ (closeAlerts(), 1) << "the failure shows one alert";
+    EXPECT_EQ (closeAlerts (rig), 1) << "the failure shows one alert";
 
     const auto source = makeFolder ("source");
     const auto target = makeFolder ("target");

@@ -14,7 +14,7 @@ namespace
         SettingsPanel() { rig.openEditor().setSize (1400, 1002); }
         KivSettingsComponent& panel() { return *rig.content().settingsPanel; }
 
-        ~SettingsPanel() override { closeAlerts(); }
+        ~SettingsPanel() override { closeAlerts (rig); }
 
         KivEditorTestRig rig;
     };

@@ -33,17 +33,10 @@ namespace KivShellTestSupport
         announced before the problem's message can be read, so once everything posted so far has
         run, the alert of every problem seen so far is up or waits behind it. Returns how many
         alerts it closed with "OK". */
-    inline int closeAlerts()
+    inline int closeAlerts (KivEditorTestRig& rig)
     {
-        EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
-        int closed = 0;
-
-        if (auto* alerts = KivEditorAlerts::current())
-        {
-            for (; alerts->isShowingAlert(); ++closed)
-                alerts->dismiss();
-        }
-
+        const auto closed = rig.closeAlerts();
+        EXPECT_GE (closed, 0) << "the posted messages never ran";
         KivEditorTestRig::deliverPending();
         return closed;
     }

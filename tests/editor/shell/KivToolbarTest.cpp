@@ -14,16 +14,16 @@ namespace
 {
     using namespace KivShellTestSupport;
 
-    std::vector<KivUserMessage> waitForMessages (KivCore& core)
+    std::vector<KivUserMessage> waitForMessages (KivEditorTestRig& rig)
     {
         std::vector<KivUserMessage> messages;
         KivEditorTestRig::waitUntil ([&]
         {
-            for (auto& m : core.takeUserMessages())
+            for (auto& m : rig.core->takeUserMessages())
                 messages.push_back (m);
             return ! messages.empty();
         });
-        EXPECT_GT (closeAlerts(), 0) << "a reported problem shows an alert";
+        EXPECT_GT (closeAlerts (rig), 0) << "a reported problem shows an alert";
         return messages;
     }
 
@@ -34,7 +34,7 @@ namespace
         PresetComponent& bar() { return *toolbar().presetBar; }
         KivCore& core() { return *rig.core; }
 
-        ~Toolbar() override { closeAlerts(); }
+        ~Toolbar() override { closeAlerts (rig); }
 
         KivEditorTestRig rig;
     };
@@ -192,7 +192,7 @@ TEST_F (Toolbar, AFailedSaveIsReportedAndChangesNeitherNameNorPresetNorRemembere
         KivFileChoosers::ScopedAnswerer answerer ([&] (const KivFileChooserRequest&) { return juce::Array<juce::File> { chosen }; });
         rig.click (*toolbar().saveButton);
 
-        const auto messages = waitForMessages (core());
+        const auto messages = waitForMessages (rig);
         ASSERT_FALSE (messages.empty()) << chosen.getFullPathName();
         EXPECT_EQ (messages.front().title, "KIV-Beat: Preset not saved");
         EXPECT_EQ (core().getPresetPath(), good.getFullPathName());
@@ -262,7 +262,7 @@ TEST_F (Toolbar, SteppingOntoADamagedPresetReportsItAndKeepsTheKit)
     core().takeUserMessages();
 
     rig.click (bar().rightArrow);
-    const auto messages = waitForMessages (core());
+    const auto messages = waitForMessages (rig);
     ASSERT_FALSE (messages.empty());
     EXPECT_EQ (messages.front().title, "KIV-Beat: Preset not loaded");
     EXPECT_EQ (core().getPresetPath(), folder.getChildFile ("a.kivbeat").getFullPathName());

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+/*  Things that wait in the processor until the message thread takes them: the messages that tell
+    the user about refused or damaged input, and the alert notices that wait for an editor.
+
+    Bounded: a host restoring a damaged state over and over, with nobody taking, must not grow the
+    list without end. Any thread may post (a host restores state on its own thread, loading jobs
+    run on workers); the list is guarded by its own lock, which is never held while anything else
+    is called. */
+template <typename Item>
+class KivWaitingList
+{
+public:
+    /** Keeps at most this many items of one group (see post); older ones go first. */
+    static constexpr size_t maxKept = 32;
+
+    /** Adds `item` at the end. When `keep` items of its group already wait (sameGroup (waiting,
+        item) is true for them), the oldest of them goes first; other groups keep theirs. */
+    template <typename SameGroup>
+    void post (Item item, SameGroup sameGroup, size_t keep = maxKept)
+    {
+        const juce::ScopedLock sl (lock);
+        const auto inGroup = [&] (const Item& waiting) { return sameGroup (waiting, item); };
+
+        if ((size_t) std::count_if (items.begin(), items.end(), inGroup) >= keep)
+            items.erase (std::find_if (items.begin(), items.end(), inGroup));
+
+        items.push_back (std::move (item));
+    }
+
+    /** Adds `item` at the end; when maxKept items wait, the oldest goes first. */
+    void post (Item item)
+    {
+        post (std::move (item), [] (const Item&, const Item&) { return true; });
+    }
+
+    /** The waiting items, oldest first; the list is then empty. */
+    std::vector<Item> takeAll()
+    {
+        const juce::ScopedLock sl (lock);
+        return std::exchange (items, {});
+    }
+
+private:
+    juce::CriticalSection lock;
+    std::vector<Item> items;
+};
