@@ -476,7 +476,14 @@ TEST (KivBottomPanel, RandomSamplesPickFromTheFolderAskedForBeforeItsLoadStarts)
     auto& sampler = rig.core->getSampler();
     auto& params = rig.core->getParams();
     params.setSamplePath (9, 0, first, false, true, false, false);
-    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return sampler.getMapping (9, 0).path == first; }));
+
+    // The mapping names its file as soon as the read starts; the read must also have ended, or
+    // the request held below makes it give up and name the file before it again.
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&]
+    {
+        const juce::ScopedLock lock (sampler.getLock());
+        return ! sampler.hasLoadingJobs() && sampler.getMapping (9, 0).path == first;
+    }));
     rig.content().padGrid->padSelected (9);
 
     // Loads held, as on a machine too busy to start them: the live mapping keeps naming the
