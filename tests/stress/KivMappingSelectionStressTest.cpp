@@ -63,16 +63,19 @@ TEST (KivMappingSelectionStress, HostAutomationWhileTheSelectionChangesCopiesWit
     EXPECT_GT (rounds.load(), 0);
 
     // Settled: mapping 0 of pad 3 current, mappings 2 and 5 selected; a change is copied to both.
+    // The value is one the host thread never set (its values are whole hundredths), so mapping 1
+    // cannot hold it from a copy made while it was selected during the loop.
+    constexpr float settledValue = 0.375f;
     notifier.setPad (3);
     notifier.selectCurrent (0);
     notifier.toggleMapping (2);
     notifier.toggleMapping (5);
-    automated->setValueNotifyingHost (0.37f);
+    automated->setValueNotifyingHost (settledValue);
     EXPECT_TRUE (notifier.hasPendingEdits());
     notifier.copyPendingEdits();
 
     for (int mapping : { 2, 5 })
-        EXPECT_NEAR (params.getParameterValue (makeMappingParameterId (KivConstants::MappingStem::volume, 3, mapping)), 0.37f, 1.0e-4f);
+        EXPECT_NEAR (params.getParameterValue (makeMappingParameterId (KivConstants::MappingStem::volume, 3, mapping)), settledValue, 1.0e-4f);
 
-    EXPECT_NE (params.getParameterValue (makeMappingParameterId (KivConstants::MappingStem::volume, 3, 1)), 0.37f);
+    EXPECT_NE (params.getParameterValue (makeMappingParameterId (KivConstants::MappingStem::volume, 3, 1)), settledValue);
 }
