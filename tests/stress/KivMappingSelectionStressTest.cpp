@@ -8,6 +8,7 @@
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "processor/KivCore.h"
+#include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,11 @@ TEST (KivMappingSelectionStress, HostAutomationWhileTheSelectionChangesCopiesWit
             rounds.fetch_add (1);
         }
     });
+
+    // The race needs the host thread running: on a busy machine it may start only after the
+    // message thread's rounds below are over.
+    EXPECT_TRUE (KivTestWait::until ([&] { return rounds.load() > 0; }))
+        << "the host thread never ran";
 
     // Bounded by time and by rounds, whichever ends first; both are far from the test's limit.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (2);
