@@ -5,11 +5,9 @@
 
 #include "host/KivHostFixture.h"
 #include "host/KivVst3HostedState.h"
+#include "support/ForkCounter.h"
 #include "support/KivFramedState.h"
 
-#include <pthread.h>
-
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -24,16 +22,6 @@ namespace juce
 
 namespace
 {
-    // Every fork of this process after the handler was installed, whichever code makes it.
-    std::atomic<int> forksSeen { 0 };
-
-    int forksSoFar()
-    {
-        static const bool installed = pthread_atfork ([] { ++forksSeen; }, nullptr, nullptr) == 0;
-        EXPECT_TRUE (installed);
-        return forksSeen.load();
-    }
-
     // The host's message loop for a while, as a host runs it between a restore and a delete.
     void runHostLoop (int ms)
     {
@@ -146,7 +134,8 @@ TEST_F (HostDeleteTest, DeletesRightAfterARestoreThatTellsTheUserSomethingForkNo
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto forksBefore = forksSoFar();
+        const auto forksBefore = ForkCounter::forksSoFar();
+        ASSERT_GE (forksBefore, 0);
 
         auto instance = c.vst3 ? createInstance() : createVst2Instance();
         ASSERT_NE (instance, nullptr);
@@ -160,6 +149,6 @@ TEST_F (HostDeleteTest, DeletesRightAfterARestoreThatTellsTheUserSomethingForkNo
         const auto took = deleteWithinDeadline (instance, c.what);
         std::printf ("delete after %s: %.1f ms\n", c.what, took);
 
-        EXPECT_EQ (forksSoFar(), forksBefore) << "the plug-in forked the host";
+        EXPECT_EQ (ForkCounter::forksSoFar(), forksBefore) << "the plug-in forked the host";
     }
 }

@@ -1,5 +1,6 @@
 #include "host/KivHostEditorWindow.h"
 #include "host/KivHostFixture.h"
+#include "support/ForkCounter.h"
 #include "support/ProcessResources.h"
 
 #include <X11/keysym.h>
@@ -83,6 +84,52 @@ TEST_F (HostEditorTest, Vst2EditorOpensAndClosesTwentyTimesLeavingNothingBehind)
     auto vst2 = createVst2Instance();
     ASSERT_NE (vst2, nullptr);
     openAndCloseRepeatedly (*vst2, 20);
+}
+
+// The test display is a desktop's: JUCE learns the theme and the scale from its settings, in the
+// host and in each module, where it would otherwise fork the host to ask gsettings. A module's JUCE
+// starts afresh with each first instance, so every case here makes its desktop again.
+TEST_F (HostEditorTest, EditorsOpenAndCloseWithoutForkingTheHost)
+{
+    struct Case { const char* format; bool vst3; };
+
+    for (const auto c : { Case { "VST3", true }, Case { "VST2", false } })
+    {
+        SCOPED_TRACE (c.format);
+        plugin.reset();
+        const auto forksBefore = ForkCounter::forksSoFar();
+        ASSERT_GE (forksBefore, 0);
+
+        {
+            auto instance = c.vst3 ? createInstance() : createVst2Instance();
+            ASSERT_NE (instance, nullptr);
+            KivHostEditorWindow window (*instance, display);
+            ASSERT_TRUE (window.waitUntilShown());
+        }
+
+        KivHostEditorWindow::pumpPending();
+        EXPECT_EQ (ForkCounter::forksSoFar(), forksBefore) << "the host was forked";
+    }
+}
+
+TEST_F (HostEditorTest, TheDesktopsDarkModeFollowsTheThemeTheTestDisplayPublishes)
+{
+    auto& settings = display.desktopSettings();
+    const juce::ScopeGuard lightAgain { [&] { settings.setThemeName (XSettingsManager::defaultThemeName); } };
+    const auto forksBefore = ForkCounter::forksSoFar();
+    ASSERT_GE (forksBefore, 0);
+
+    KivHostEditorWindow window (*plugin, display);
+    ASSERT_TRUE (window.waitUntilShown());
+    EXPECT_FALSE (juce::Desktop::getInstance().isDarkModeActive());
+
+    settings.setThemeName ("Adwaita-dark");
+    EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([] { return juce::Desktop::getInstance().isDarkModeActive(); }));
+
+    settings.setThemeName (XSettingsManager::defaultThemeName);
+    EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([] { return ! juce::Desktop::getInstance().isDarkModeActive(); }));
+
+    EXPECT_EQ (ForkCounter::forksSoFar(), forksBefore) << "the host was forked";
 }
 
 // ---------------------------------------------------------------------------------------------

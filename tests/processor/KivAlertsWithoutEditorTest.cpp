@@ -5,13 +5,12 @@
 #include "editor/shell/KivEditorFrontEnd.h"
 #include "processor/KivCore.h"
 #include "processor/document/KivKitDocumentReader.h"
+#include "support/ForkCounter.h"
 #include "support/KivFramedState.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <pthread.h>
 
 #include <atomic>
 
@@ -22,8 +21,6 @@ namespace juce
 
 namespace
 {
-    std::atomic<int> forksOfThisProcess { 0 };
-
     void deliverEverythingPosted()
     {
         auto ran = std::make_shared<std::atomic<bool>> (false);
@@ -34,9 +31,8 @@ namespace
 
 TEST (KivAlertsWithoutEditor, ARestoreMissingASampleAndARefusedStateMakeNoWindowStartNoProcessAndWait)
 {
-    static const bool counting = pthread_atfork ([] { ++forksOfThisProcess; }, nullptr, nullptr) == 0;
-    ASSERT_TRUE (counting);
-    const auto forksBefore = forksOfThisProcess.load();
+    const auto forksBefore = ForkCounter::forksSoFar();
+    ASSERT_GE (forksBefore, 0);
 
     auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
     const auto missing = KivFramedState::kitMissingASample();
@@ -46,7 +42,7 @@ TEST (KivAlertsWithoutEditor, ARestoreMissingASampleAndARefusedStateMakeNoWindow
     core->setStateInformation (refused.getData(), (int) refused.getSize());
     deliverEverythingPosted();
 
-    EXPECT_EQ (forksOfThisProcess.load(), forksBefore) << "the host was forked";
+    EXPECT_EQ (ForkCounter::forksSoFar(), forksBefore) << "the host was forked";
     // Asking JUCE for its windows' peers would make the desktop object itself; a top-level window
     // (an alert window) is counted without it. The fork is the desktop object's own sign.
     EXPECT_EQ (juce::TopLevelWindow::getNumTopLevelWindows(), 0) << "a window was made";
@@ -62,7 +58,7 @@ TEST (KivAlertsWithoutEditor, ARestoreMissingASampleAndARefusedStateMakeNoWindow
     // The delete returns (the module tests time it through the modules).
     core.reset();
     deliverEverythingPosted();
-    EXPECT_EQ (forksOfThisProcess.load(), forksBefore);
+    EXPECT_EQ (ForkCounter::forksSoFar(), forksBefore);
 }
 
 // A host restoring a kit with missing files again and again while no editor is open: the refused

@@ -83,6 +83,8 @@ XvfbTestDisplay::XvfbTestDisplay()
 
 XvfbTestDisplay::~XvfbTestDisplay()
 {
+    settings.reset();
+
     if (display != nullptr)
         XCloseDisplay (display);
 
@@ -117,7 +119,12 @@ juce::String XvfbTestDisplay::start()
             for (const auto* atom : windowManagerAtoms)
                 XInternAtom (display, atom, False);
 
-            XSync (display, False);
+            // Before any JUCE connects: JUCE looks for the settings once, when its windowing starts.
+            settings = std::make_unique<XSettingsManager> (display);
+
+            if (! settings->ownsSelection())
+                return "the test X server " + displayName + " has another XSETTINGS manager";
+
             return {};
         }
 

@@ -10,6 +10,10 @@
 // JUCE component is created in the process: JUCE's windowing started on the "no display" that
 // TestMain sets can never reach a server started later, and shared() reports that as its error.
 // Main thread only.
+//
+// The server comes with a desktop's settings (XSettingsManager): a theme and a scale factor, so
+// that JUCE, in the test program and in every plug-in module, learns them without starting a
+// child process.
 #include <juce_graphics/juce_graphics.h>
 
 // Xlib's own declarations of these two, without its macros (None, Bool, Status...), which clash
@@ -17,8 +21,11 @@
 typedef struct _XDisplay Display;
 typedef unsigned long Window;
 
+#include "support/XSettingsManager.h"
+
 #include <sys/types.h>
 
+#include <memory>
 #include <vector>
 
 class XvfbTestDisplay
@@ -40,6 +47,9 @@ public:
 
     /** The test's own connection (separate from JUCE's and the plug-ins'). */
     ::Display* get() const { return display; }
+
+    /** The desktop settings the server's clients read (owned by the test's connection). */
+    XSettingsManager& desktopSettings() const { return *settings; }
 
     /** A mapped top-level window, as a host makes one for a plug-in to embed its editor in. */
     ::Window createParentWindow (int width, int height);
@@ -86,6 +96,7 @@ private:
     pid_t server = -1;
     int serverOutput = -1;
     ::Display* display = nullptr;
+    std::unique_ptr<XSettingsManager> settings;
     juce::String displayName;
     juce::String error;
 };
