@@ -27,6 +27,12 @@
 #   building the library, JUCE and every test a third time was most of a first run's time on CI's
 #   two cores; its tests run several times as fast, so it is the quick one while working on a test.
 #
+# A stage also fails when its tests leave a process of theirs running once ctest has ended (a
+# child a test forked and never reaped, a server it started): the stage names each one by pid and
+# command line and kills it ("left N processes behind"). The tests' processes are told apart by a
+# marker in their environment that is unique to the run, never by name, so another run of the
+# command beside this one, in this checkout or another, is left alone.
+#
 # Every stage runs even when an earlier one failed; the command fails when any stage failed and
 # ends with one line per stage. A stage fails when its own selection finds no test at all
 # (--no-tests=error): a stage that ran nothing must never pass as one that ran its tests. When it
@@ -108,6 +114,47 @@ flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 declare -A verdict seconds_of
 
+# What every process a stage's tests start carries in its environment (children inherit it, and so
+# do theirs): this run's own value, so the check below finds only this run's processes.
+run_marker="KIV_TEST_RUN=$$.$(date +%s%N).$RANDOM"
+
+# The pids of the running processes that carry the marker, one a line. A zombie shows no
+# environment: it has ended, and its parent (or init) reaps it.
+marked_processes() {
+    grep -lsxzF -- "$1" /proc/[0-9]*/environ | sed 's|^/proc/\([0-9]*\)/environ$|\1|'
+}
+
+# Waits until no process carries the marker or the deadline (seconds from now) passes; prints
+# the pids still there.
+marked_after() {
+    local marker="$1" deadline=$(( $(date +%s) + $2 )) pids
+    pids=$(marked_processes "$marker")
+    while [ -n "$pids" ] && [ "$(date +%s)" -lt "$deadline" ]; do
+        sleep 0.1
+        pids=$(marked_processes "$marker")
+    done
+    echo $pids
+}
+
+# Reports and ends what a stage's tests left running; prints how many. A test process that a
+# timeout killed takes a moment to take its X server with it (the server's parent-death signal),
+# so the processes get a few seconds to end before they count as left behind. They are asked to
+# end first (an X server then removes its lock file and socket), then killed.
+end_left_behind() {
+    local marker="$1" pids pid
+    pids=$(marked_after "$marker" 5)
+    for pid in $pids; do
+        echo "left behind: pid $pid: $(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null)" >&2
+        kill -TERM "$pid" 2>/dev/null
+    done
+    if [ -n "$pids" ]; then
+        for pid in $(marked_after "$marker" 2); do
+            kill -KILL "$pid" 2>/dev/null
+        done
+    fi
+    wc -w <<< "$pids"
+}
+
 # The names of a build's entries that the given ctest selection finds, one a line.
 entry_names() {
     local build="$1"
@@ -166,9 +213,9 @@ run_stage() {
         filter_matched=1
     fi
 
-    local failed_log="$build/Testing/Temporary/LastTestsFailed.log"
+    local failed_log="$build/Testing/Temporary/LastTestsFailed.log" marker="$run_marker.$name"
     rm -f "$failed_log"
-    if env "${stage_environment[@]}" \
+    if env "${stage_environment[@]}" "$marker" \
         ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$jobs" \
               "${selection[@]}" "${narrowed[@]}" "${passthrough[@]}"; then
         verdict[$name]="passed ($count $( [ "$count" = 1 ] && echo entry || echo entries))"
@@ -178,6 +225,16 @@ run_stage() {
         verdict[$name]="failed ($(wc -l < "$failed_log") of $count: $suites)"
     else
         verdict[$name]="failed (ctest)"
+    fi
+
+    local left
+    left=$(end_left_behind "$marker")
+    if [ "$left" -gt 0 ]; then
+        local what="left $left $( [ "$left" = 1 ] && echo process || echo processes) behind"
+        case "${verdict[$name]}" in
+            "failed ("*) verdict[$name]="${verdict[$name]%)}; $what)" ;;
+            *) verdict[$name]="failed ($what)" ;;
+        esac
     fi
     seconds_of[$name]=$(( $(date +%s) - start ))
 }
