@@ -2,8 +2,6 @@
 
 #include <X11/Xlib.h>
 
-#include <cstring>
-
 namespace
 {
     // The settings' wire format: a header (byte order, serial, count), then each setting as its

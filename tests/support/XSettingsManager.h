@@ -5,10 +5,11 @@
 //
 // Without it JUCE asks `gsettings` (a child process, forked) for the theme whenever a Desktop
 // starts, in the test program and in every loaded plug-in module alike, and for the scale factor
-// whenever it lists the displays. A process that forks while other threads run gives the child
-// copies of locks those threads held; under AddressSanitizer the child allocates before its exec
-// and can wait on such a lock for ever, a process left spinning after the tests end. With these
-// settings no test forks.
+// when it lists the displays through RandR (on a server whose root window has a work area, which
+// a window manager sets; the bare test server has none, but the setting answers that as well).
+// A process that forks while other threads run gives the child copies of locks those threads
+// held; under AddressSanitizer the child allocates before its exec and can wait on such a lock
+// for ever, a process left spinning after the tests end. With these settings no test forks.
 //
 // The selection lasts as long as the connection that owns it: keep the connection open for the
 // server's life. Main thread only (the connection is not locked).
