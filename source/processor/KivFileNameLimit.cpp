@@ -41,11 +41,23 @@ juce::String KivFileNameLimit::fit (const juce::String& stem, const juce::String
 
 juce::String KivFileNameLimit::proposal (const juce::String& name, const juce::String& extension, const juce::File& folder)
 {
+    return proposal (name, extension, maxBytesIn (folder));
+}
+
+juce::String KivFileNameLimit::proposal (const juce::String& name, const juce::String& extension, int maxBytes)
+{
     juce::String legal;
 
     for (auto c : name)
         if (c >= 32 && c != 127 && c != '/')
             legal << juce::String::charToString (c);
 
-    return fit (legal, extension, maxBytesIn (folder));
+    // A bare extension, or one behind nothing but dots, would name a hidden file that no
+    // chooser shows afterwards.
+    for (const auto& stem : { legal, fallbackStem })
+        if (const auto fitted = fit (stem, extension, maxBytes);
+            fitted.dropLastCharacters (extension.length()).removeCharacters (". ").isNotEmpty())
+            return fitted;
+
+    return {};
 }

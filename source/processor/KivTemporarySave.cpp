@@ -25,6 +25,9 @@ namespace
 
     juce::String randomHex()
     {
+        if (KivTemporarySave::nameDigitsForTests)
+            return KivTemporarySave::nameDigitsForTests();
+
         return juce::String::toHexString ((juce::int64) (juce::Random::getSystemRandom().nextInt64() & 0xffffffff))
                    .paddedLeft ('0', hexDigits);
     }
@@ -102,7 +105,7 @@ KivTemporarySave::KivTemporarySave (const juce::File& targetFile)
     // The rename at the end would fail after all the writing.
     if ((int) target.getFileName().getNumBytesAsUTF8() > maxBytes)
     {
-        failure = ENAMETOOLONG;
+        failure = KivFileErrors::describe (ENAMETOOLONG);
         return;
     }
 
@@ -111,15 +114,32 @@ KivTemporarySave::KivTemporarySave (const juce::File& targetFile)
     for (int attempt = 0; attempt < maxAttempts && lockDescriptor < 0; ++attempt)
     {
         const auto candidate = folder.getChildFile ("." + KivFileNameLimit::fit (target.getFileName(), "." + randomHex() + extension, maxBytes - 1));
-        const auto descriptor = ::open (candidate.getFullPathName().toRawUTF8(),
-                                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const auto* path = candidate.getFullPathName().toRawUTF8();
+        const auto descriptor = ::open (path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
 
         if (descriptor < 0)
         {
             if (errno == EEXIST)
                 continue;
 
-            failure = errno;
+            failure = KivFileErrors::describe (errno);
+            return;
+        }
+
+        if ((lockForTests ? lockForTests (descriptor) : ::flock (descriptor, LOCK_EX)) != 0)
+        {
+            // Nothing else would remove it: this object removes only a file it locked, and the
+            // clean-up of leftovers needs the lock this file system did not give. Removed here,
+            // as long as the name still leads to it.
+            const auto error = errno;
+            struct stat byName {}, opened {};
+
+            if (::lstat (path, &byName) == 0 && ::fstat (descriptor, &opened) == 0
+                && byName.st_dev == opened.st_dev && byName.st_ino == opened.st_ino)
+                ::unlink (path);
+
+            ::close (descriptor);
+            failure = "the file system could not lock its temporary file (" + KivFileErrors::describe (error) + ")";
             return;
         }
 
@@ -127,7 +147,7 @@ KivTemporarySave::KivTemporarySave (const juce::File& targetFile)
         // creation and this lock: then it is no longer linked, and another name is tried.
         struct stat opened {};
 
-        if (::flock (descriptor, LOCK_EX) == 0 && ::fstat (descriptor, &opened) == 0 && opened.st_nlink > 0)
+        if (::fstat (descriptor, &opened) == 0 && opened.st_nlink > 0)
         {
             lockDescriptor = descriptor;
             temporary = candidate;
@@ -137,6 +157,9 @@ KivTemporarySave::KivTemporarySave (const juce::File& targetFile)
             ::close (descriptor);
         }
     }
+
+    if (lockDescriptor < 0)
+        failure = "no free name for its temporary file was found in the folder";
 }
 
 KivTemporarySave::~KivTemporarySave()
@@ -159,14 +182,14 @@ bool KivTemporarySave::replaceTarget()
     replaced = ::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
 
     if (! replaced)
-        failure = errno;
+        failure = KivFileErrors::describe (errno);
 
     return replaced;
 }
 
 juce::String KivTemporarySave::problem() const
 {
-    return failure != 0 ? KivFileErrors::describe (failure) : juce::String();
+    return failure;
 }
 
 juce::Result KivTemporarySave::save (const juce::File& target,
@@ -200,17 +223,25 @@ juce::Result KivTemporarySave::saveStream (const juce::File& target, const std::
 {
     return save (target, [&writeInto] (const juce::File& temporary)
     {
+        // The stream's reasons are the system's own texts ("No space left on device"); they
+        // follow a sentence here, as KivFileErrors' do.
+        const auto failure = [] (const juce::Result& status)
+        {
+            const auto text = status.getErrorMessage();
+            return juce::Result::fail (text.substring (0, 1).toLowerCase() + text.substring (1));
+        };
+
         // Closed before the rename: the stream's buffer is written and its status final.
         juce::FileOutputStream out (temporary);
 
         if (out.failedToOpen())
-            return out.getStatus();
+            return failure (out.getStatus());
 
         const auto wrote = writeInto (out);
         out.flush();
 
         if (out.getStatus().failed())
-            return out.getStatus();
+            return failure (out.getStatus());
 
         return wrote ? juce::Result::ok() : juce::Result::fail ("it could not be written in full");
     }, failedStep);

@@ -9,8 +9,9 @@
     target.
 
     A name too long for the file system is refused before anything is made; the temporary name
-    shortens the target's name so that it fits whenever the target's own does. A failure keeps the
-    operating system's reason, for the message that tells the user.
+    shortens the target's name so that it fits whenever the target's own does. A failure always
+    has a reason for the message that tells the user (the operating system's, where it gave one),
+    and a temporary file that could not be locked is removed at once.
 
     A save that is killed leaves its temporary file behind. So that no listing takes it for a kit,
     a pad or a sample, its name is hidden and ends in an extension of its own:
@@ -73,10 +74,18 @@ public:
         just before it replaces the target (a test kills the process there). */
     static inline std::function<void (const juce::File& temporary)> beforeReplaceForTests;
 
+    /** Test hook, used by no product code: takes the temporary file's lock in place of flock
+        (0, or -1 with errno set), for a file system that has no locks. */
+    static inline std::function<int (int descriptor)> lockForTests;
+
+    /** Test hook, used by no product code: the 8 hex digits of each temporary name, in place of
+        random ones (so that a test can have every name taken). */
+    static inline std::function<juce::String()> nameDigitsForTests;
+
 private:
     juce::File target, temporary;
     int lockDescriptor = -1;
-    int failure = 0;   // errno of what failed
+    juce::String failure;   // why what failed did, in words for the user; empty while nothing did
     bool replaced = false;
 
     JUCE_DECLARE_NON_COPYABLE (KivTemporarySave)

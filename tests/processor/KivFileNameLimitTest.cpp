@@ -71,6 +71,42 @@ TEST (KivFileNameLimit, AProposalHoldsNoPathAndFitsTheFolder)
     EXPECT_TRUE (name.startsWith (longName.dropLastCharacters (8)));
 }
 
+// A proposal is never a hidden file: where nothing of the name is left, or nothing of it fits,
+// a stand-in name is proposed; where not even that fits, none (the chooser opens on the folder).
+TEST (KivFileNameLimit, AProposalIsNeverABareExtension)
+{
+    using filenamelimit::utf8;
+    const auto drum = utf8 ("\xf0\x9f\xa5\x81");   // four bytes
+
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+        int maxBytes;
+        juce::String expected;
+    };
+
+    const Case cases[] {
+        { "an empty name", "", 255, "Untitled.kivbeat" },
+        { "only path separators", "///", 255, "Untitled.kivbeat" },
+        { "only control characters", "\t\r\n\x7f", 255, "Untitled.kivbeat" },
+        { "separators, controls and spaces", "/ \t/  ", 255, "Untitled.kivbeat" },
+        { "only dots", "/../.", 255, "Untitled.kivbeat" },
+        { "no letter fits beside the extension", drum + "Kick", 11, "Unt.kivbeat" },
+        { "the first letter fits", "Kick", 9, "K.kivbeat" },
+        { "not even the stand-in fits", "Kick", 8, "" },
+        { "a name that is left", "/Kick/", 255, "Kick.kivbeat" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (KivFileNameLimit::proposal (c.name, ".kivbeat", c.maxBytes), c.expected);
+    }
+
+    EXPECT_EQ (KivFileNameLimit::proposal ("//", ".kivbeatpad", filenamelimit::folder()), "Untitled.kivbeatpad") << "in a real folder";
+}
+
 TEST (KivFileNameLimit, ASaveUnderTheLongestNameWorksAndALongerOneSaysWhy)
 {
     const auto dir = filenamelimit::folder();

@@ -236,8 +236,8 @@ juce::Result applyToFile (const juce::File& file, const Changes& changes)
     }, &failedStep);
 
     if (saved.failed())
-        return juce::Result::fail (failedStep == KivTemporarySave::Step::replace ? "It could not be replaced (is the folder read-only?)"
-                                                                                 : "It could not be written (is the folder read-only?)");
+        return juce::Result::fail ((failedStep == KivTemporarySave::Step::replace ? "It could not be replaced: " : "It could not be written: ")
+                                   + saved.getErrorMessage());
 
     return juce::Result::ok();
 }

@@ -7,6 +7,7 @@
 #include "interfaces/IKivProcessor.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivShownPath.h"
 #include "model/params/Params.h"
 #include "processor/samples/KivInputRecorder.h"
 
@@ -259,7 +260,7 @@ bool KivRecordOverlay::saveRecording (const juce::File& file, bool assign)
     if (written.failed())
     {
         if (assign)
-            report (failureTitle, "The recording could not be written to " + file.getFullPathName() + ": "
+            report (failureTitle, "The recording could not be written to " + KivShownPath::of (file) + ": "
                                       + written.getErrorMessage() + ".");
         return false;
     }

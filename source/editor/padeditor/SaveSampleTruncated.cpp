@@ -6,6 +6,7 @@
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivMapping.h"
+#include "model/KivShownPath.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "processor/KivFileIdentity.h"
@@ -194,7 +195,7 @@ bool SaveSampleTruncated::onFileChosen (const juce::File& chosen, int pad, int m
 
     if (written.failed())
     {
-        report (failureTitle, "The sample could not be written to " + file.getFullPathName() + ": "
+        report (failureTitle, "The sample could not be written to " + KivShownPath::of (file) + ": "
                                   + written.getErrorMessage() + ". The mapping is unchanged.");
         return false;
     }

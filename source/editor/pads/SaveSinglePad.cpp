@@ -5,6 +5,7 @@
 #include "editor/pads/KivPadMessages.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
+#include "model/KivShownPath.h"
 #include "processor/KivFileNameLimit.h"
 #include "processor/KivTemporarySave.h"
 #include "processor/document/KivKitDocumentReader.h"
@@ -39,7 +40,7 @@ void SaveSinglePad::savePad (const juce::String& name, IKivProcessor& processor,
         if (const auto written = writePadFile (processor, pad, file); written.wasOk())
             processor.setProperty (KivConstants::SettingsKey::currentPadPath, file.getFullPathName());
         else
-            KivPadMessages::show (owner, "Pad not saved", "The pad could not be written to " + file.getFullPathName() + ": "
+            KivPadMessages::show (owner, "Pad not saved", "The pad could not be written to " + KivShownPath::of (file) + ": "
                                                        + written.getErrorMessage() + ".");
     });
 }

@@ -2,6 +2,7 @@
 
 #include "interfaces/IKivProcessorInterface.h"
 #include "model/KivConstants.h"
+#include "model/KivShownPath.h"
 #include "processor/KivFileNameLimit.h"
 #include "processor/KivPropertiesBase.h"
 
@@ -66,7 +67,7 @@ void PresetAccessUtility::saveTo (const juce::String& chosen)
 
     if (! file.getParentDirectory().isDirectory())
     {
-        report (failedTitle, "The folder \"" + file.getParentDirectory().getFullPathName() + "\" does not exist. The kit was not saved.");
+        report (failedTitle, "The folder \"" + KivShownPath::of (file.getParentDirectory()) + "\" does not exist. The kit was not saved.");
         return;
     }
 
@@ -76,7 +77,7 @@ void PresetAccessUtility::saveTo (const juce::String& chosen)
 
     if (result.failed())
     {
-        report (failedTitle, result.getErrorMessage() + ". The kit was not saved to \"" + path + "\".");
+        report (failedTitle, result.getErrorMessage() + ". The kit was not saved to \"" + KivShownPath::of (path) + "\".");
         return;
     }
 

@@ -1,8 +1,10 @@
 #include "model/samples/KivSampleFileCheck.h"
 
+#include "model/KivShownPath.h"
 #include "model/samples/KivSampleFileOpener.h"
 #include "model/samples/KivSampleReader.h"
 
+#include <cerrno>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -50,7 +52,14 @@ juce::Result KivSampleFileCheck::check (const juce::String& path)
 
     // stat follows links, as opening the file would; nothing here opens anything but a regular file.
     if (::stat (path.toRawUTF8(), &info) != 0)
+    {
+        // A folder on the way that this user may not search hides the file without its being gone.
+        if (errno != ENOENT && errno != ENOTDIR)
+            if (const auto problem = KivSampleFileOpener::openingProblem (file); problem.isNotEmpty())
+                return refuse (problem);
+
         return refuse ("nothing exists at this path");
+    }
 
     if (S_ISDIR (info.st_mode))
         return refuse ("it is a folder");
@@ -64,6 +73,9 @@ juce::Result KivSampleFileCheck::check (const juce::String& path)
     if ((juce::int64) info.st_size > maxFileBytes)
         return refuse ("it is larger than " + juce::File::descriptionOfSizeInBytes (maxFileBytes));
 
+    if (const auto problem = KivSampleFileOpener::openingProblem (file); problem.isNotEmpty())
+        return refuse (problem);
+
     if (file.hasFileExtension (scrambledExtension))
         return juce::Result::ok();
 
@@ -72,5 +84,5 @@ juce::Result KivSampleFileCheck::check (const juce::String& path)
 
 juce::String KivSampleFileCheck::describe (const juce::String& path, const juce::String& why)
 {
-    return "Failed to read file: " + path + " (" + why + ").";
+    return "Failed to read file: " + KivShownPath::of (path) + " (" + why + ").";
 }

@@ -7,9 +7,10 @@
     refused and the mapping keeps its sample (what only a decode can tell, the loader reports).
 
     Refused: a path where nothing is, a folder, anything but a regular file (a FIFO would block, a
-    device such as /dev/zero never ends; links are followed), an empty file, a file larger than
-    any sample the loader can hold, and a header that no decoder of ours reads or that promises no
-    audio, a damaged layout or more frames than the loader takes. A scrambled file ("kivwav") is
+    device such as /dev/zero never ends; links are followed), an empty file, a file this user may
+    not open (with the operating system's reason), a file larger than any sample the loader can
+    hold, and a header that no decoder of ours reads or that promises no audio, a damaged layout
+    or more frames than the loader takes. A scrambled file ("kivwav") is
     only deciphered as a whole, so its header is left to the loader.
 
     Also the one wording of every sample refusal and load failure the user is told about.
@@ -28,6 +29,6 @@ public:
     /** Ok, or why the file cannot be a sample, in words for the user. */
     static juce::Result check (const juce::String& path);
 
-    /** "Failed to read file: " + path + " (" + why + ")." */
+    /** "Failed to read file: " + path + " (" + why + ")."; a long path shortened in the middle. */
     static juce::String describe (const juce::String& path, const juce::String& why);
 };

@@ -4,7 +4,12 @@
 #include "model/samples/KivSampleStreamGuard.h"
 #include "model/samples/KivWavAudioFormat.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -36,6 +41,12 @@ namespace
         if (file.hasFileExtension ("ogg"))      return Kind::ogg;
         if (file.hasFileExtension ("mp3"))      return Kind::mp3;
         return Kind::unknown;
+    }
+
+    // In the system's words, as the user may have met them elsewhere: "permission denied".
+    juce::String cannotOpenBecause (const juce::String& systemReason)
+    {
+        return "it cannot be opened: " + systemReason.substring (0, 1).toLowerCase() + systemReason.substring (1);
     }
 
     juce::String aFileOf (Kind kind)
@@ -110,11 +121,18 @@ KivSampleFileOpener::Opened KivSampleFileOpener::openExplained (const juce::File
     if (file.hasFileExtension (undecodableExtensions))
         return { {}, file.getFileExtension().substring (1).toLowerCase() + " files cannot be decoded on this system" };
 
+    // A file this user may not read is no damaged audio: the system's reason says what is wrong.
+    auto input = std::make_unique<juce::FileInputStream> (file);
+
+    if (input->failedToOpen())
+        return { {}, cannotOpenBecause (input->getStatus().getErrorMessage()) };
+
+    std::unique_ptr<juce::InputStream> stream (std::move (input));
+
     // A scrambled file's bytes are enciphered as a whole: only its name tells what it is.
     if (file.hasFileExtension (".kivwav"))
     {
         KivWavAudioFormat format (scrambleKey);
-        std::unique_ptr<juce::InputStream> stream (file.createInputStream());
 
         if (auto reader = readerFrom (format, stream))
             return { std::move (reader), {} };
@@ -123,8 +141,7 @@ KivSampleFileOpener::Opened KivSampleFileOpener::openExplained (const juce::File
     }
 
     // The signature is read from the stream the decoder then gets (it rewinds it).
-    std::unique_ptr<juce::InputStream> stream (file.createInputStream());
-    const auto content = stream != nullptr ? KivAudioSignature::of (*stream) : Kind::unknown;
+    const auto content = KivAudioSignature::of (*stream);
 
     // A signature of these four formats is never found by chance at the start of another
     // format's file, so the content is read as what it is, whatever its name.
@@ -157,6 +174,18 @@ KivSampleFileOpener::Opened KivSampleFileOpener::openExplained (const juce::File
         return { {}, "it is not an MP3 file, or it is damaged" };
 
     return { {}, "its content is not WAV, AIFF, FLAC, Ogg Vorbis or MP3 audio" };
+}
+
+juce::String KivSampleFileOpener::openingProblem (const juce::File& file)
+{
+    // Opened as the decoder would open it, and closed at once; no byte is read.
+    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return cannotOpenBecause (std::strerror (errno));
+
+    ::close (descriptor);
+    return {};
 }
 
 bool KivSampleFileOpener::isRegularFile (const juce::File& file)

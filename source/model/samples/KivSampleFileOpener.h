@@ -34,6 +34,11 @@ public:
     /** A reader for the file, or null when it is not a regular file or no format can read it. */
     std::unique_ptr<juce::AudioFormatReader> open (const juce::File& file) const;
 
+    /** Empty when this process may open the file for reading, else why not, with the operating
+        system's reason ("it cannot be opened: permission denied"). Call it for regular files only:
+        it opens the file (without blocking) and closes it again. */
+    static juce::String openingProblem (const juce::File& file);
+
     /** True when the path names a regular file (after following symbolic links). */
     static bool isRegularFile (const juce::File& file);
 

@@ -1,6 +1,7 @@
 #include "processor/document/KivPresetFileWriter.h"
 
 #include "model/KivConstants.h"
+#include "model/KivShownPath.h"
 #include "processor/document/KivKitDocumentText.h"
 #include "processor/KivOutsideXml.h"
 #include "processor/KivTemporarySave.h"
@@ -8,10 +9,10 @@
 juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce::File& target)
 {
     if (target.isDirectory())
-        return juce::Result::fail ("A folder is in the way: " + target.getFullPathName());
+        return juce::Result::fail ("A folder is in the way: " + KivShownPath::of (target));
 
     if (! target.getParentDirectory().createDirectory())
-        return juce::Result::fail ("Cannot create the folder " + target.getParentDirectory().getFullPathName());
+        return juce::Result::fail ("Cannot create the folder " + KivShownPath::of (target.getParentDirectory()));
 
     keepMetadataOf (target, document);
 
@@ -26,7 +27,7 @@ juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce:
 
     if (saved.failed())
         return juce::Result::fail ((failedStep == KivTemporarySave::Step::replace ? "Cannot replace " : "Cannot write ")
-                                   + target.getFullPathName() + ": " + saved.getErrorMessage());
+                                   + KivShownPath::of (target) + ": " + saved.getErrorMessage());
 
     return juce::Result::ok();
 }

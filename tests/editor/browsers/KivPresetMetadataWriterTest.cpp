@@ -4,8 +4,13 @@
 #include "editor/browsers/KivPresetEntry.h"
 #include "editor/browsers/KivPresetMetadataWriter.h"
 #include "editor/browsers/PresetFixtures.h"
+#include "processor/KivTemporarySave.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 
 using namespace PresetFixtures;
 using Changes = KivPresetMetadataWriter::Changes;
@@ -98,4 +103,58 @@ TEST (KivPresetMetadataWriter, WrittenFileReadsBackAsTyped)
     EXPECT_EQ (after.fromFirstOccurrenceOf (">\r\n  <PAD", true, false), before.fromFirstOccurrenceOf (">\r\n  <PAD", true, false));
     EXPECT_TRUE (after.startsWith (before.upToFirstOccurrenceOf ("author", false, false)));
     EXPECT_TRUE (after.contains (" keep='x &amp; y' tags=\"drum Kick loop\" description=\" line one&#10;line two \">"));
+}
+
+// A save that fails tells the system's reason, whatever it is, rather than guessing at a
+// read-only folder; the preset stays as it was and no temporary file is left beside it.
+TEST (KivPresetMetadataWriter, AFailedSaveTellsTheSystemsReason)
+{
+    const auto folder = makeFolder ("presets");
+    const auto file = writePreset (folder, "Kick.kivbeat", "author=\"Old\"");
+    const auto before = file.loadFileAsString();
+    Changes change;
+    change.author = "New";
+
+    struct rlimit fileSizeLimit {};
+    ASSERT_EQ (::getrlimit (RLIMIT_FSIZE, &fileSizeLimit), 0);
+    void (*previousHandler) (int) = nullptr;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> arrange, restore;
+        const char* message;
+    };
+
+    const Case cases[] {
+        // No file may grow: the write fails as on a full disk, with EFBIG (its signal ignored).
+        { "the temporary file cannot be written",
+          [&] {
+              previousHandler = std::signal (SIGXFSZ, SIG_IGN);
+              auto none = fileSizeLimit;
+              none.rlim_cur = 0;
+              ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &none), 0);
+          },
+          [&] {
+              ::setrlimit (RLIMIT_FSIZE, &fileSizeLimit);
+              std::signal (SIGXFSZ, previousHandler);
+          },
+          "It could not be written: file too large" },
+        { "the file system gives no locks",
+          [] { KivTemporarySave::lockForTests = [] (int) { errno = ENOLCK; return -1; }; },
+          [] { KivTemporarySave::lockForTests = nullptr; },
+          "It could not be written: the file system could not lock its temporary file (no locks available)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        c.arrange();
+        const auto written = KivPresetMetadataWriter::applyToFile (file, change);
+        c.restore();
+
+        EXPECT_EQ (written.getErrorMessage(), c.message);
+        EXPECT_EQ (file.loadFileAsString(), before);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1) << "no temporary file left";
+    }
 }

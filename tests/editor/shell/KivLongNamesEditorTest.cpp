@@ -138,6 +138,7 @@ TEST (KivLongNamesEditor, TheSaveChoosersProposeNamesTheFileSystemTakesAndAFaile
     ASSERT_EQ (told.size(), 1u);
     EXPECT_EQ (told[0].title, "KIV-Beat: Preset not saved");
     EXPECT_TRUE (told[0].text.contains ("the file name is too long for the file system")) << told[0].text.substring (0, 200);
+    EXPECT_LT (told[0].text.length(), 600) << "the path of 4000 characters is shown shortened, so the reason is seen at once";
     EXPECT_FALSE (told[0].text.contains ("Cannot write into"));
     EXPECT_EQ (rig.core->getPresetPath(), proposed.getFullPathName()) << "a failed save changes nothing";
 

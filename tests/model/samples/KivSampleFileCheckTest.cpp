@@ -4,7 +4,9 @@
 // check never blocks on what it looks at.
 
 #include "model/samples/KivSampleFileCheck.h"
+#include "model/samples/KivSampleFileOpener.h"
 #include "support/KivAudioFixtures.h"
+#include "support/KivWithoutReadRight.h"
 
 #include <gtest/gtest.h>
 
@@ -148,4 +150,61 @@ TEST (KivSampleFileCheck, TellsWhichFileAndWhyInOneWording)
 {
     EXPECT_EQ (KivSampleFileCheck::describe ("/a/b.wav", "the file is empty"), "Failed to read file: /a/b.wav (the file is empty).");
     EXPECT_EQ (KivSampleFileCheck::refusedTitle, "KIV-Beat: Sample not loaded");
+}
+
+// A valid WAV that this user may not read, or that lies in a folder this user may not search, is
+// no damaged audio and no missing file: the refusal gives the operating system's reason. The
+// kernel refuses for real (see KivWithoutReadRight): root would read the file whatever its mode.
+TEST (KivSampleFileCheck, AFileThisUserMayNotOpenIsRefusedWithTheSystemsReason)
+{
+    using namespace samplefilecheck;
+    const auto wav = goodWav();
+    const auto path = wav.getFullPathName();
+    ASSERT_TRUE (KivSampleFileCheck::check (path).wasOk());
+
+    struct Case
+    {
+        const char* what;
+        juce::File withoutRight;
+        bool openerAsked;   // the opener looks only at files it can tell are regular
+    };
+
+    const Case cases[] { { "the file may not be read", wav, true }, { "its folder may not be searched", wav.getParentDirectory(), false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto checked = juce::Result::ok();
+        KivSampleFileOpener::Opened opened;
+
+        const auto whyNot = KivWithoutReadRight::run (c.withoutRight, [&]
+        {
+            checked = KivSampleFileCheck::check (path);
+            opened = KivSampleFileOpener ({}).openExplained (wav);
+        });
+
+        if (whyNot.isNotEmpty())
+            GTEST_SKIP() << "No user here is refused the file: " << whyNot;
+
+        EXPECT_EQ (checked.getErrorMessage(), "it cannot be opened: permission denied");
+        EXPECT_EQ (KivSampleFileCheck::describe (path, checked.getErrorMessage()),
+                   "Failed to read file: " + path + " (it cannot be opened: permission denied).");
+
+        EXPECT_EQ (opened.reader, nullptr);
+        if (c.openerAsked)
+            EXPECT_EQ (opened.problem, "it cannot be opened: permission denied");
+
+        EXPECT_TRUE (KivSampleFileCheck::check (path).wasOk()) << "readable again with its mode back";
+    }
+}
+
+TEST (KivSampleFileCheck, ALongPathIsShortenedInTheMiddleSoTheReasonShows)
+{
+    const auto path = "/music/" + juce::String::repeatedString ("deep folder/", 400) + "snare.wav";
+    const auto text = KivSampleFileCheck::describe (path, "the file is empty");
+
+    EXPECT_LT (text.length(), 250);
+    EXPECT_TRUE (text.startsWith ("Failed to read file: /music/deep folder/"));
+    EXPECT_TRUE (text.endsWith ("/snare.wav (the file is empty).")) << text;
+    EXPECT_TRUE (text.contains (juce::String::charToString ((juce::juce_wchar) 0x2026)));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace KivAudioFixtures;
@@ -173,5 +174,115 @@ TEST_F (KivSampleFileOpenerTest, ContentDecidesWhereTheExtensionsDecoderCannotRe
         const auto opened = opener.openExplained (file);
         EXPECT_EQ (opened.reader, nullptr);
         EXPECT_TRUE (opened.problem.contains (c.reason)) << opened.problem;
+    }
+}
+
+namespace mpegdetection
+{
+    // MPEG 1 layer III, 128 kbit/s, 44.1 kHz, mono, no CRC: frames of 417 bytes. The side
+    // information and main data are zero, which a decoder reads as silence.
+    constexpr juce::uint8 header128k[4] { 0xff, 0xfb, 0x90, 0xc0 };
+    constexpr int frameBytes = 417;
+
+    juce::MemoryBlock frames (int count, const juce::uint8 (&header)[4] = header128k)
+    {
+        juce::MemoryOutputStream out;
+
+        for (int i = 0; i < count; ++i)
+        {
+            out.write (header, 4);
+            out.writeRepeatedByte (0, frameBytes - 4);
+        }
+
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock random (int size, juce::int64 seed)
+    {
+        juce::MemoryBlock block ((size_t) size);
+        juce::Random (seed).fillBitsRandomly (block.getData(), block.getSize());
+        return block;
+    }
+
+    // An ID3v2.4 tag of `size` bytes of padding in front of the bytes.
+    juce::MemoryBlock behindTag (const juce::MemoryBlock& bytes, int size)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("ID3\x04\x00\x00", 6);
+        for (int shift : { 21, 14, 7, 0 })
+            out.writeByte ((char) ((size >> shift) & 0x7f));
+        out.writeRepeatedByte (0, (size_t) size);
+        out << bytes;
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock joined (std::initializer_list<juce::MemoryBlock> parts)
+    {
+        juce::MemoryBlock all;
+        for (const auto& part : parts)
+            all.append (part.getData(), part.getSize());
+        return all;
+    }
+}
+
+// Two bytes of frame sync are no MPEG stream: one in 2048 random positions holds them. A file is
+// taken for MPEG audio by its content only when a valid frame header is followed, one frame on, by
+// a header of the same stream; otherwise a damaged file named ".wav" would decode as noise.
+TEST_F (KivSampleFileOpenerTest, MpegAudioIsKnownByTwoFramesNotByOneSync)
+{
+    using namespace mpegdetection;
+    constexpr juce::uint8 otherRate[4] { 0xff, 0xfb, 0x94, 0xc0 };   // the same at 48 kHz: 384 bytes a frame
+    constexpr juce::uint8 freeFormat[4] { 0xff, 0xfb, 0x00, 0xc0 };
+    constexpr juce::uint8 reservedRate[4] { 0xff, 0xfb, 0x9c, 0xc0 };
+
+    // A header, then noise where its frame's successor should start.
+    auto syncThenNoise = random (50000, 11);
+    std::memcpy (syncThenNoise.getData(), header128k, 4);
+
+    auto noiseWithSync = random (50000, 12);
+    static_cast<juce::uint8*> (noiseWithSync.getData())[0] = 0xff;
+    static_cast<juce::uint8*> (noiseWithSync.getData())[1] = 0xfa;
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool mpeg;
+    };
+
+    const Case cases[] {
+        { "frames named.wav", frames (40), true },
+        { "frames behind a tag named.wav", behindTag (frames (40), 300), true },
+        { "frames without extension", frames (40), true },
+        { "one sync then noise named.wav", syncThenNoise, false },
+        { "noise starting with a sync named.wav", noiseWithSync, false },
+        { "one frame then another rate named.wav", joined ({ frames (1), frames (39, otherRate) }), false },
+        { "free format named.wav", frames (40, freeFormat), false },
+        { "a reserved sample rate named.wav", frames (40, reservedRate), false },
+        { "a sync behind a tag, then noise named.wav", behindTag (syncThenNoise, 300), false },
+    };
+
+    const KivSampleFileOpener opener (testKey());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder.getChildFile (c.name);
+        ASSERT_TRUE (file.replaceWithData (c.bytes.getData(), c.bytes.getSize()));
+
+        const auto opened = opener.openExplained (file);
+
+        if (c.mpeg)
+        {
+            ASSERT_NE (opened.reader, nullptr) << opened.problem;
+            EXPECT_EQ (opened.reader->getFormatName(), juce::MP3AudioFormat().getFormatName());
+            EXPECT_EQ (opened.reader->sampleRate, 44100.0);
+            EXPECT_EQ (opened.reader->numChannels, 1u);
+        }
+        else
+        {
+            EXPECT_EQ (opened.reader, nullptr) << opened.reader->lengthInSamples << " frames of noise";
+            EXPECT_EQ (opened.problem, "its content is not WAV, AIFF, FLAC, Ogg Vorbis or MP3 audio");
+        }
     }
 }
