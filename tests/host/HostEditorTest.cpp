@@ -294,3 +294,201 @@ TEST_F (HostEditorTest, TheEKeyTypedIntoTheEditorTogglesThePadEditorAndShiftEDoe
     window.typeKey (XK_e);
     EXPECT_TRUE (KivHostEditorWindow::pumpUntil (looksLikePadsOnly)) << "E again closes it";
 }
+
+// ---------------------------------------------------------------------------------------------
+// A VST2 host resizes the plug-in's window directly, to any size it likes: the format has no step
+// in which the plug-in could adjust the size first (a VST3 host asks before it resizes).
+
+namespace
+{
+    struct HostSize { bool browserShown; int width, height; };
+
+    juce::String describeSize (const HostSize& size)
+    {
+        return juce::String (size.width) + " x " + juce::String (size.height) + (size.browserShown ? "" : ", no browser");
+    }
+
+    // The editor's background, and the black JUCE's VST2 wrapper fills its window with where the
+    // editor does not cover it (the editor took a smaller size than the window the host keeps).
+    bool isBackground (juce::Colour pixel)
+    {
+        const auto near = [&] (juce::Colour colour)
+        {
+            return std::abs (pixel.getRed() - colour.getRed()) + std::abs (pixel.getGreen() - colour.getGreen())
+                       + std::abs (pixel.getBlue() - colour.getBlue()) < 24;
+        };
+
+        return near (juce::Colour (0xff212121)) || near (juce::Colours::black);
+    }
+
+    // How far right and how far down the editor drew anything but its background, in a picture
+    // of its window. To the right of the pad grid's and the master volume's right end, 14 logical
+    // pixels in from the content's right edge, and below the labels under the bottom panel's
+    // knobs, 16 logical pixels up from the content's bottom, there is only background when all of
+    // the content shows. The resize grip in the editor's bottom-right corner is left out: the
+    // right end is read from the upper four fifths of the picture, the bottom end from its middle
+    // third (the title strip runs down the content's whole left edge without the browser).
+    juce::Point<int> drawnEnd (const juce::Image& picture)
+    {
+        const auto width = picture.getWidth();
+        const auto height = picture.getHeight();
+        juce::Point<int> end;
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                if (isBackground (picture.getPixelAt (x, y)))
+                    continue;
+
+                if (y < height * 4 / 5)
+                    end.x = std::max (end.x, x + 1);
+
+                if (x >= width / 3 && x < width * 2 / 3)
+                    end.y = std::max (end.y, y + 1);
+            }
+
+        return end;
+    }
+
+    // Whether all of the content (logical width x 1002) shows in a picture of the editor's window:
+    // what it drew ends where the content's right and bottom ends come at the largest scale that
+    // fits the window, inside the window, short of its edges by the content's margins. Empty when
+    // it does; else what the picture shows instead.
+    juce::String whatIsCutOff (const juce::Image& picture, bool browserShown)
+    {
+        if (! picture.isValid())
+            return "no picture";
+
+        const auto logicalWidth = browserShown ? 1400.0 : 1116.0;
+        const auto scale = std::min (picture.getWidth() / logicalWidth, picture.getHeight() / 1002.0);
+        const auto end = drawnEnd (picture);
+        const auto fits = [] (int drawn, double contentEnd, int windowEnd, double margin)
+        {
+            return drawn >= contentEnd - 3 && drawn <= windowEnd - margin * 0.75;
+        };
+
+        if (fits (end.x, (logicalWidth - 14) * scale, picture.getWidth(), 14 * scale)
+            && fits (end.y, 986 * scale, picture.getHeight(), 16 * scale))
+            return {};
+
+        return "in a window of " + juce::String (picture.getWidth()) + " x " + juce::String (picture.getHeight())
+               + " the drawing ends at " + juce::String (end.x) + ", " + juce::String (end.y) + "; all of the content ends at "
+               + juce::String (juce::roundToInt ((logicalWidth - 14) * scale)) + ", " + juce::String (juce::roundToInt (986 * scale));
+    }
+
+    // Waits until the window shows all of the content (a picture taken right after a resize may
+    // still hold what was drawn at the size before); the failure says what it shows instead.
+    void expectAllOfTheContentShows (KivHostEditorWindow& window, bool browserShown, const juce::String& when)
+    {
+        KivHostEditorWindow::pumpUntil ([&] { return whatIsCutOff (window.capture(), browserShown).isEmpty(); },
+                                        juce::RelativeTime::seconds (10.0));
+        EXPECT_EQ (whatIsCutOff (window.capture(), browserShown), juce::String()) << when;
+    }
+
+    // Hides the browser column with a click on its switch (logical 344, 6, 40 x 26).
+    void hideTheBrowser (KivHostEditorWindow& window)
+    {
+        const auto scale = window.getEditor()->getHeight() / 1002.0;
+        const auto narrower = (int) (1116 * scale);
+        window.click ({ (int) ((344 + 20) * scale), (int) ((6 + 13) * scale) });
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return std::abs (window.getEditor()->getWidth() - narrower) <= 1; }))
+            << window.getEditor()->getWidth();
+    }
+}
+
+// A host that sets a size off the content's aspect ratio, the width binding (the first two, as a
+// VST2 host's user drags its window's frame) or the height: the editor asks the host for the
+// largest size at the aspect inside it, the host follows, and all of the content shows; opened
+// again, the window comes back at that size. The VST3 gets there by the host's asking first.
+TEST_F (HostEditorTest, AHostSizeOffTheAspectShowsAllOfTheContentAndReopensAtASizeItFits)
+{
+    const HostSize cases[] = { { true, 1000, 800 }, { false, 800, 751 }, { true, 1600, 800 } };
+
+    for (const auto& asked : cases)
+    {
+        for (const bool vst2Format : { true, false })
+        {
+            const auto trace = (vst2Format ? "VST2, " : "VST3, ") + describeSize (asked);
+            SCOPED_TRACE (trace.toStdString());
+            settingsFile().deleteFile();
+            auto instance = vst2Format ? createVst2Instance() : createInstance();
+            ASSERT_NE (instance, nullptr);
+            juce::Rectangle<int> settled;
+
+            {
+                KivHostEditorWindow window (*instance, display);
+                ASSERT_TRUE (window.waitUntilShown());
+
+                if (! asked.browserShown)
+                    hideTheBrowser (window);
+
+                window.resizeFromHost (asked.width, asked.height);
+                const auto atTheAspect = [&]
+                {
+                    const auto size = window.getEditor()->getLocalBounds();
+                    const auto aspect = (asked.browserShown ? 1400.0 : 1116.0) / 1002.0;
+                    return std::abs (size.getWidth() - size.getHeight() * aspect) < 1.5 && window.pluginWindowSize() == size;
+                };
+                EXPECT_TRUE (KivHostEditorWindow::pumpUntil (atTheAspect, juce::RelativeTime::seconds (10.0)))
+                    << window.getEditor()->getLocalBounds().toString();
+
+                settled = window.getEditor()->getLocalBounds();
+                EXPECT_LE (settled.getWidth(), asked.width);
+                EXPECT_LE (settled.getHeight(), asked.height);
+                EXPECT_TRUE (settled.getWidth() >= asked.width - 1 || settled.getHeight() >= asked.height - 1)
+                    << settled.toString() << ": the side that binds keeps the host's size";
+                EXPECT_EQ (window.pluginWindowSize(), settled);
+
+                expectAllOfTheContentShows (window, asked.browserShown, "resized");
+            }
+
+            KivHostEditorWindow reopened (*instance, display);
+            ASSERT_TRUE (reopened.waitUntilShown());
+            EXPECT_EQ (reopened.getEditor()->getLocalBounds(), settled) << "reopened";
+            expectAllOfTheContentShows (reopened, asked.browserShown, "reopened");
+        }
+    }
+}
+
+// A host that keeps its window at the size it set, off the aspect, whatever the plug-in asks:
+// the editor asks once and is not asked back (JUCE's wrapper keeps the editor at the size it
+// asked for, inside the host's window); all of its content shows, and opened again it comes at
+// the largest size at the aspect that fits inside that window.
+TEST_F (HostEditorTest, AVst2HostThatKeepsItsSizeOffTheAspectStillShowsAllOfTheContent)
+{
+    for (const auto& asked : { HostSize { true, 1000, 800 }, HostSize { true, 1600, 800 } })
+    {
+        SCOPED_TRACE (describeSize (asked).toStdString());
+        settingsFile().deleteFile();
+        auto vst2 = createVst2Instance();
+        ASSERT_NE (vst2, nullptr);
+        const juce::Rectangle<int> held (asked.width, asked.height);
+
+        {
+            KivHostEditorWindow window (*vst2, display);
+            ASSERT_TRUE (window.waitUntilShown());
+            const auto resizesBefore = window.editorResizes();
+            window.holdSizeFromHost (asked.width, asked.height);
+
+            // The plug-in asks for the fitting size; the host sets its own size back.
+            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.editorResizes() >= resizesBefore + 3; },
+                                                         juce::RelativeTime::seconds (10.0)));
+
+            // Asked once only: a window that keeps its size is not asked again.
+            const auto quietUntil = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (600);
+            KivHostEditorWindow::pumpUntil ([&] { return juce::Time::getCurrentTime() > quietUntil; });
+            EXPECT_EQ (window.editorResizes(), resizesBefore + 3);
+            EXPECT_EQ (window.getEditor()->getLocalBounds(), held);
+            EXPECT_EQ (window.pluginWindowSize(), held);
+
+            expectAllOfTheContentShows (window, asked.browserShown, "kept by the host");
+        }
+
+        KivHostEditorWindow reopened (*vst2, display);
+        ASSERT_TRUE (reopened.waitUntilShown());
+        const auto size = reopened.getEditor()->getLocalBounds();
+        EXPECT_NEAR (size.getWidth(), size.getHeight() * aspectWithBrowser, 1.5) << size.toString();
+        EXPECT_TRUE (held.contains (size)) << size.toString();
+        expectAllOfTheContentShows (reopened, asked.browserShown, "reopened");
+    }
+}

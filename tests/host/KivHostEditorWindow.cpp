@@ -141,10 +141,30 @@ juce::Rectangle<int> KivHostEditorWindow::resizeFromHost (int width, int height)
     return editor->getLocalBounds();
 }
 
+void KivHostEditorWindow::holdSizeFromHost (int width, int height)
+{
+    heldSize = { width, height };
+    editor->setSize (width, height);
+}
+
 void KivHostEditorWindow::componentMovedOrResized (juce::Component&, bool, bool wasResized)
 {
-    if (wasResized && window != nullptr)
+    if (! wasResized)
+        return;
+
+    ++resizes;
+
+    if (window != nullptr)
         window->setSize (editor->getWidth(), editor->getHeight());
+
+    // Later, as a host's layout runs after the call that changed the size has returned.
+    if (! heldSize.isEmpty() && editor->getLocalBounds() != heldSize)
+        juce::MessageManager::callAsync ([editorShown = juce::Component::SafePointer<juce::Component> (editor.get()),
+                                          held = heldSize]
+        {
+            if (editorShown != nullptr)
+                editorShown->setSize (held.getWidth(), held.getHeight());
+        });
 }
 
 void KivHostEditorWindow::click (juce::Point<int> editorPoint)

@@ -46,6 +46,13 @@ public:
         size the editor ended at once the plug-in window has followed. */
     juce::Rectangle<int> resizeFromHost (int width, int height);
 
+    /** Resizes as a host that keeps its window at the size it set, whatever the plug-in asks for
+        later: each other size the editor takes is set back from the host's message loop. */
+    void holdSizeFromHost (int width, int height);
+
+    /** How often the editor's size changed while the window was open. */
+    int editorResizes() const { return resizes; }
+
     /** A click at a point of the editor, in the editor's pixels. */
     void click (juce::Point<int> editorPoint);
 
@@ -70,4 +77,6 @@ private:
     juce::AudioPluginInstance& plugin;
     std::unique_ptr<juce::Component> window;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::Rectangle<int> heldSize;
+    int resizes = 0;
 };

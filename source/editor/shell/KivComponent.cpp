@@ -30,6 +30,7 @@ KivComponent::~KivComponent()
     // No menu of a panel may call back into the panels destroyed below.
     juce::PopupMenu::dismissAllActiveMenus();
     stopTimer();
+    cancelPendingUpdate();
     saveScaleIfPending();
     content.reset();
 }
@@ -50,9 +51,13 @@ void KivComponent::resized()
 
     content->setSize (logicalWidth, KivEditorLayout::height);
 
-    // The content always fills the window's height; the stored scale keeps to the limits.
-    const auto scale = (float) getHeight() * (1.0f / KivEditorLayout::height);
-    content->setTransform (juce::AffineTransform::scale (scale));
+    // All of the content shows, whatever size a host set: it fills the side that binds and is
+    // centred on the other (whole pixels, so nothing is drawn between them); the stored scale
+    // keeps to the limits.
+    const auto scale = KivEditorScale::contentScale (getWidth(), getHeight(), shown);
+    const auto left = juce::jmax (0, (int) (((float) getWidth() - (float) logicalWidth * scale) / 2.0f));
+    const auto top = juce::jmax (0, (int) (((float) getHeight() - (float) KivEditorLayout::height * scale) / 2.0f));
+    content->setTransform (juce::AffineTransform::scale (scale).translated ((float) left, (float) top));
 
     // A size the settings already give (the window just opened, the browser column was just
     // switched) keeps them: switching it twice gives the width back. Any other size stores what
@@ -71,6 +76,24 @@ void KivComponent::resized()
 
     if (! isTimerRunning())
         startTimer (saveIntervalMs);
+
+    // Off the aspect or the limits: the size that fits is asked for once the host's resize is
+    // over, not from inside it (a wrapper passes the request on to the host).
+    if (storedSize != juce::Point<int> (getWidth(), getHeight()))
+        triggerAsyncUpdate();
+}
+
+void KivComponent::handleAsyncUpdate()
+{
+    const juce::Point<int> size (getWidth(), getHeight());
+
+    // A host that keeps its window's size sets it again after the request: it keeps it, and the
+    // content stays fitted inside, rather than the two trading sizes for ever.
+    if (size == storedSize || size == askedFrom)
+        return;
+
+    askedFrom = size;
+    setSize (storedSize.x, storedSize.y);
 }
 
 void KivComponent::timerCallback()

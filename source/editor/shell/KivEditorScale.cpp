@@ -31,6 +31,15 @@ juce::Point<int> KivEditorScale::windowSize (double scale, bool browserShown)
              (int) (KivEditorLayout::height * scale + slack) };
 }
 
+namespace
+{
+    // A stored width that strays further from what "scale" gives belongs to another scale. It is
+    // also how far a host may round a window's width to the aspect ratio: a window narrower than
+    // the height's scale gives by more than this was given by a host that sets any size it likes
+    // (a VST2 host), and its width binds.
+    constexpr int widthScaleReach = 2;
+}
+
 double KivEditorScale::forWindowSize (int width, int height, bool browserShown)
 {
     const auto logicalWidth = (double) KivEditorLayout::logicalWidth (browserShown);
@@ -40,13 +49,25 @@ double KivEditorScale::forWindowSize (int width, int height, bool browserShown)
     // The scales that give this window back lie below both (width + 1) / logical width and
     // (height + 1) / logical height; a window off the aspect by more than a pixel has none.
     const auto upper = juce::jmin ((width + 1) / logicalWidth, (height + 1) / (double) KivEditorLayout::height);
-    return byWidth > byHeight && byWidth < upper ? byWidth : byHeight;
+
+    if (byWidth > byHeight && byWidth < upper)
+        return byWidth;
+
+    // Off the aspect, the side that binds gives the scale, so the content fits inside the window.
+    if (byWidth < byHeight && windowSize (byHeight, browserShown).x > width + widthScaleReach)
+        return byWidth;
+
+    return byHeight;
 }
 
-namespace
+float KivEditorScale::contentScale (int width, int height, bool browserShown)
 {
-    // A stored width that strays further from what "scale" gives belongs to another scale.
-    constexpr int widthScaleReach = 2;
+    const auto logicalWidth = (float) KivEditorLayout::logicalWidth (browserShown);
+    const auto byHeight = (float) height * (1.0f / KivEditorLayout::height);
+
+    // Less than a pixel past the window's width is a host's rounding of the width to the aspect
+    // ratio: the content keeps the height's scale and loses a sliver of its right margin.
+    return logicalWidth * byHeight < (float) width + 1.0f ? byHeight : (float) width / logicalWidth;
 }
 
 juce::Point<int> KivEditorScale::readWindowSize (KivPropertiesBase& properties, bool browserShown)

@@ -24,18 +24,25 @@ struct KivEditorScale
 
     /** The scale to keep for a window of this size: the height over the logical height, unless
         that would read back one pixel narrower (a host rounds the width to the aspect ratio);
-        then the smallest scale that gives the window back exactly. */
+        then the smallest scale that gives the window back exactly. A window narrower than the
+        height's scale gives by more than two pixels (off the aspect: a host that sets any size)
+        gets the width over the logical width instead, so the size it reads back fits inside it. */
     static double forWindowSize (int width, int height, bool browserShown);
+
+    /** The scale the content is drawn at in a window of this size: the largest at which all of it
+        shows, the height's unless that runs a pixel or more past the window's width. */
+    static float contentScale (int width, int height, bool browserShown);
 
     /** The window size the settings give: the height from "scale"; the width from "widthscale"
         when the settings hold one within two pixels of the width "scale" gives (one left by an
         older version that changed only "scale" is not), else from "scale" too. */
     static juce::Point<int> readWindowSize (KivPropertiesBase& properties, bool browserShown);
 
-    /** Stores, in the settings held in memory, what gives this window back exactly: "scale" as
-        forWindowSize gives it, clamped, and "widthscale" only when that scale reads back another
-        width (a host set a size whose width led: no single scale gives both sides back), else
-        removes it. Returns the size the settings now give. The file is written by save(). */
+    /** Stores, in the settings held in memory, what gives this window back exactly (for a window
+        off the aspect, the largest window at the aspect inside it): "scale" as forWindowSize gives
+        it, clamped, and "widthscale" only when that scale reads back another width (a host set a
+        size whose width led: no single scale gives both sides back), else removes it. Returns the
+        size the settings now give. The file is written by save(). */
     static juce::Point<int> storeWindowSize (KivPropertiesBase& properties, int width, int height, bool browserShown);
     /** Writes the settings file when it has unsaved changes, under the file's lock. */
     static void save (KivPropertiesBase& properties);

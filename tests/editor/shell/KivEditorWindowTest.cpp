@@ -295,6 +295,58 @@ TEST (KivEditorWindow, TheSizeAHostSetComesBackExactlyWhicheverSideLeads)
     }
 }
 
+// A host that sets the window's size itself (a VST2 host) may set one off the content's aspect:
+// the content fills the side that binds, centred on the other, so all of it shows; the window
+// then asks for the largest size at the aspect inside it (which a host may refuse by setting its
+// size again: it is not asked twice), and opens at that size again.
+TEST (KivEditorWindow, AWindowOffTheAspectShowsAllOfTheContentAndAsksForTheSizeThatFits)
+{
+    struct Case { bool browserShown; int width, height; int fittedWidth, fittedHeight; };
+    const Case cases[] = {
+        { true, 1000, 800, 1000, 715 },    // the width binds
+        { false, 800, 751, 800, 718 },
+        { true, 1600, 800, 1117, 800 },    // the height binds
+        { true, 3000, 2000, 2000, 1431 },  // past the limits: the largest the limits allow
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto trace = sizeText (c.width, c.height) + (c.browserShown ? "" : ", no browser");
+        settingsFile().deleteFile();
+        KivPropertiesBase properties;
+        properties.setValue (KivConstants::SettingsKey::showBrowser, c.browserShown ? juce::String() : juce::String ("0"));
+
+        KivEditorTestRig rig;
+        auto& window = rig.openEditor();
+        const juce::Rectangle<int> asked (c.width, c.height);
+        window.setSize (c.width, c.height);
+
+        // Before the message loop runs: the size the host set, all of the content inside it.
+        ASSERT_EQ (sizeOf (window), sizeText (c.width, c.height)) << trace;
+        const auto shown = rig.content().getBoundsInParent();
+        EXPECT_TRUE (asked.contains (shown)) << trace << ": " << shown.toString();
+        EXPECT_TRUE (shown.getWidth() >= c.width - 1 || shown.getHeight() >= c.height - 1) << trace << ": " << shown.toString();
+        EXPECT_LE (std::abs (shown.getX() - (c.width - shown.getRight())), 1) << trace << ": centred across";
+        EXPECT_LE (std::abs (shown.getY() - (c.height - shown.getBottom())), 1) << trace << ": centred down";
+
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return window.getWidth() != c.width || window.getHeight() != c.height; }, 5000))
+            << trace << ": the fitting size is asked for";
+        EXPECT_EQ (sizeOf (window), sizeText (c.fittedWidth, c.fittedHeight)) << trace;
+        const auto filled = rig.content().getBoundsInParent();
+        EXPECT_TRUE (filled.getX() == 0 && filled.getY() == 0 && std::abs (filled.getWidth() - c.fittedWidth) <= 1
+                     && std::abs (filled.getHeight() - c.fittedHeight) <= 1) << trace << ": " << filled.toString();
+
+        // The host sets its size again: kept, not asked for again.
+        window.setSize (c.width, c.height);
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        EXPECT_EQ (sizeOf (window), sizeText (c.width, c.height)) << trace << ": asked once";
+        EXPECT_TRUE (asked.contains (rig.content().getBoundsInParent())) << trace;
+        rig.closeEditor();
+
+        EXPECT_EQ (sizeOf (rig.openEditor()), sizeText (c.fittedWidth, c.fittedHeight)) << trace << ", reopened";
+    }
+}
+
 // What an older version reads and writes: "scale" alone opens as it always did, and a width kept
 // beside a scale that an older version changed since is not applied to the new scale.
 TEST (KivEditorWindow, AWidthKeptBesideAnotherScaleIsIgnored)
