@@ -97,6 +97,8 @@ namespace
         std::printf ("%5d presets: listing %8.1f | find: read ahead %8.1f, first %8.1f, file read %8.1f"
                      " | program change read ahead, message thread %9.1f\n",
                      count, listing, findAhead, findFirst, findFile, selects[selects.size() / 2]);
+    }
+
     constexpr int homeFolders = 98;
     constexpr int filesPerHomeFolder = 200;
     constexpr int homePresets = 16;
