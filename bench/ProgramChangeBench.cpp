@@ -4,6 +4,10 @@
 // read ahead on the message thread (selectProgram, the kit applied included), with the listing
 // of the folder alone beside them. Medians over many runs, in microseconds.
 //
+// Then the same with no preset path, where the listing walks the music folder or, without one,
+// the home folder: a home of about 20 000 entries (folders of empty files and a folder of 16
+// presets), program 0 read ahead, each change made from no preset path again.
+//
 // The presets are written first and left to settle (the read-ahead keeps only what it read of
 // files that last changed more than a clock tick of the coarsest file system before), as a
 // musician's preset library has.
@@ -94,6 +98,73 @@ namespace
                      " | program change read ahead, message thread %9.1f\n",
                      count, listing, findAhead, findFirst, findFile, selects[selects.size() / 2]);
     }
+
+    constexpr int homeFolders = 98;
+    constexpr int filesPerHomeFolder = 200;
+    constexpr int homePresets = 16;
+    constexpr int homeRuns = 30;
+
+    // Folders of other files, and the presets in "Kits" (its name sorts it first of the folders
+    // that hold presets, so program 0 is its first kit). Returns the entries made.
+    int fillHome (const juce::File& home, const juce::File& preset)
+    {
+        int entries = 0;
+
+        for (int f = 0; f < homeFolders; ++f)
+        {
+            const auto folder = home.getChildFile ("Folder " + juce::String (f).paddedLeft ('0', 3));
+            folder.createDirectory();
+            ++entries;
+
+            for (int n = 0; n < filesPerHomeFolder; ++n, ++entries)
+                folder.getChildFile ("file " + juce::String (n) + ".txt").create();
+        }
+
+        const auto kits = home.getChildFile ("Kits");
+        kits.createDirectory();
+        ++entries;
+
+        for (int n = 0; n < homePresets; ++n, ++entries)
+            preset.copyFileTo (presetIn (kits, n));
+
+        return entries;
+    }
+
+    void measureWithoutPresetPath (const juce::File& home, int entries)
+    {
+        KivCore core;
+        auto& programs = core.getProgramChanges();
+        const auto firstKit = presetIn (home.getChildFile ("Kits"), 0).getFullPathName();
+
+        const auto fromNoPresetPath = [&]
+        {
+            core.setPresetPath ({});
+            programs.readAhead();
+            BenchMessageLoop::runUntil ([&] { return programs.isReadAheadDone(); });
+        };
+
+        fromNoPresetPath();
+        const auto listing = medianMicroseconds (homeRuns, [&] { listPresetFiles (presetFolderFor ({}), true); });
+        const auto findAhead = medianMicroseconds (homeRuns, [&] { programs.findProgram (0); });
+
+        std::vector<double> selects;
+
+        for (int i = 0; i < homeRuns; ++i)
+        {
+            fromNoPresetPath();
+            selects.push_back (medianMicroseconds (1, [&] { programs.selectProgram (0); }));
+            BenchMessageLoop::runUntil ([&] { return programs.isReadAheadDone() && ! core.hasPadsToRead(); });
+
+            if (core.getPresetPath() != firstKit)
+                std::printf ("  (program 0 loaded %s)\n", core.getPresetPath().toRawUTF8());
+        }
+
+        std::sort (selects.begin(), selects.end());
+
+        std::printf ("no preset path, home of %d entries: listing %8.1f | find: read ahead %8.1f"
+                     " | program change read ahead, message thread %9.1f\n",
+                     entries, listing, findAhead, selects[selects.size() / 2]);
+    }
 }
 
 int main()
@@ -121,11 +192,22 @@ int main()
         }
     }
 
+    // The home of the last case is a folder of its own, so that the preset folders above do not
+    // count in its walk.
+    const auto bareHome = home.getChildFile ("Home");
+    bareHome.createDirectory();
+    const auto homeEntries = fillHome (bareHome, presetIn (folderOf (home, counts[0]), 0));
+
     juce::Thread::sleep (settleMs);
     std::printf ("program changes, median microseconds; presets of %lld bytes\n", (long long) presetBytes);
 
     for (const int count : counts)
         measure (folderOf (home, count), count);
+
+    // HOME moves to the bare home, without a music folder, for the case without a preset path.
+    setenv ("HOME", bareHome.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    measureWithoutPresetPath (bareHome, homeEntries);
 
     home.deleteRecursively();
     return 0;

@@ -357,14 +357,6 @@ void Engine::timerCallback()
     stepPreset (presets, true, presetStep.load());
 }
 
-void Engine::selectProgram (int index)
-{
-    const auto files = getPresetFiles (presets, true);
-
-    if (juce::isPositiveAndBelow (index, files.size()))
-        presets.loadPreset (files.getReference (index).getFullPathName());
-}
-
 void Engine::collectActiveVoices() noexcept
 {
     activeVoices.clearQuick();

@@ -3,7 +3,6 @@
 #include "engine/KivPerformanceBlock.h"
 #include "engine/params/KivMidiMap.h"
 #include "engine/voice/KivVoiceGroups.h"
-#include "interfaces/IProgramSelector.h"
 #include "model/KivKitShape.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,7 +25,7 @@ class Params;
 
 /*  The sound side of the kit: the 64 voice groups of 16 voices each, the listeners that keep the
     pad model in step with the parameters, the global and voice-group parameters, the MIDI
-    controller map, program changes, preset stepping and the offline stretch after a tempo change.
+    controller map, preset stepping and the offline stretch after a tempo change.
 
     What the block processing uses (audio thread):
       - on a sample-rate change: setSampleRate;
@@ -37,7 +36,6 @@ class Params;
       - per note event: noteOn / noteOff / resetVoices; between events: renderVoices over the
         run of samples up to the next event;
       - per controller: midiMap.learnController (cc), then midiMap.getControllerParameterId (cc);
-      - program changes while rendering offline: selectProgram (number);
       - pitch bend: setPitchBend; the pad and mapping that set the latency: latencyPad and
         latencyMapping.
 
@@ -50,8 +48,7 @@ class Params;
     listener and the timer run on the message thread. The engine takes no lock of its own. */
 class Engine : public juce::AudioProcessorValueTreeState::Listener,
                public juce::ValueTree::Listener,
-               private juce::Timer,
-               public IProgramSelector
+               private juce::Timer
 {
 public:
     /** Builds the listeners of every pad and mapping and the voice groups, then listens to every
@@ -84,10 +81,6 @@ public:
         window corrections; and makes the EQ filter memory resident for pads moved to another
         voice group. */
     void deliverPendingWork();
-
-    /** Loads the preset at that position of the sorted preset listing; other positions do
-        nothing. Message thread, or the audio thread while the host renders offline. */
-    void selectProgram (int index) override;
 
     /** True from a rising edge of "presetup"/"presetdown" until its step has run on the timer.
         Message thread; tests wait on it before they check that nothing stepped a second time. */

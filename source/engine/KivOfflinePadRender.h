@@ -11,7 +11,9 @@ class KivPad;
 //
 // Runs on the calling thread (the message thread for the editor) with denormals off, like the
 // processor's audio thread. It shares the pad with the audio thread exactly as a voice does, so
-// it writes the pad's play-back display fields as a voice start would.
+// it writes the pad's play-back display fields as a voice start would. Unlike the audio thread's
+// voices, whose samples are freed only after the block that may read them, it is not waited for:
+// the caller holds the sampler's lock, under which loads replace a mapping's sample.
 class KivOfflinePadRender
 {
 public:

@@ -32,7 +32,7 @@ namespace
 
 size_t KivPanelRetarget::placeOf (int row, int pad, int mapping) noexcept
 {
-    return (size_t) ((row * numPads + pad) * numMappings + mapping);
+    return (size_t) ((row * KivKitShape::numPads + pad) * KivKitShape::mappingsPerPad + mapping);
 }
 
 size_t KivPanelRetarget::placeOf (const KivMappingParameter& parameter) noexcept
@@ -61,11 +61,11 @@ KivPanelRetarget::KivPanelRetarget (const juce::Array<juce::RangedAudioParameter
         const auto& id = parameter->paramID;
         int pad = -1;
 
-        if (parsePadParameterId (id, pad) && juce::isPositiveAndBelow (pad, numPads))
+        if (parsePadParameterId (id, pad) && juce::isPositiveAndBelow (pad, KivKitShape::numPads))
         {
             const auto stem = numberOfStem (stemNumbers, id, padSuffixLength);
             padStems.push_back ({ parameter, stem });
-            pads.push_back ({ parameter, stem * numPads + pad });
+            pads.push_back ({ parameter, stem * KivKitShape::numPads + pad });
         }
     }
 
@@ -75,7 +75,7 @@ KivPanelRetarget::KivPanelRetarget (const juce::Array<juce::RangedAudioParameter
         padStemOf.insert (hashOf (padStems[i].parameter), (int) i,
                           [&] (int other) { return padStems[(size_t) other].parameter == padStems[i].parameter; });
 
-    padParameters.assign (stemNumbers.size() * numPads, nullptr);
+    padParameters.assign (stemNumbers.size() * KivKitShape::numPads, nullptr);
 
     for (const auto& p : pads)
         padParameters[(size_t) p.index] = p.parameter;
@@ -93,7 +93,7 @@ juce::RangedAudioParameter* KivPanelRetarget::retarget (juce::RangedAudioParamet
         if (own >= mappingParameters.size() || mappingParameters[own] != parameter)
             return parameter;
 
-        if (! juce::isPositiveAndBelow (pad, numPads) || ! juce::isPositiveAndBelow (mapping, numMappings))
+        if (! juce::isPositiveAndBelow (pad, KivKitShape::numPads) || ! juce::isPositiveAndBelow (mapping, KivKitShape::mappingsPerPad))
             return nullptr;
 
         const auto place = placeOf (mappingParameter->getRowPosition(), pad, mapping);
@@ -106,8 +106,8 @@ juce::RangedAudioParameter* KivPanelRetarget::retarget (juce::RangedAudioParamet
     if (position < 0)
         return parameter;
 
-    if (! juce::isPositiveAndBelow (pad, numPads))
+    if (! juce::isPositiveAndBelow (pad, KivKitShape::numPads))
         return nullptr;
 
-    return padParameters[(size_t) (padStems[(size_t) position].number * numPads + pad)];
+    return padParameters[(size_t) (padStems[(size_t) position].number * KivKitShape::numPads + pad)];
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/KivKitShape.h"
 #include "model/params/KivFixedHashIndex.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -26,9 +27,6 @@ public:
     juce::RangedAudioParameter* retarget (juce::RangedAudioParameter* parameter, int pad, int mapping) const noexcept;
 
 private:
-    static constexpr int numPads = 64;
-    static constexpr int numMappings = 8;
-
     static size_t placeOf (int row, int pad, int mapping) noexcept;
     static size_t placeOf (const KivMappingParameter& parameter) noexcept;
 

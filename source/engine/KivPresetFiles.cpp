@@ -57,7 +57,8 @@ juce::String presetFolderFor (const juce::String& presetPath)
 }
 
 juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool recursive,
-                                         const std::function<bool()>& shouldStop)
+                                         const std::function<bool()>& shouldStop,
+                                         const std::function<void (const juce::File& folder)>& beforeFolderRead)
 {
     // Far more entries than a preset library holds; a walk of a system folder ends here.
     constexpr int maxEntriesVisited = 20000;
@@ -77,6 +78,10 @@ juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool re
     juce::Array<juce::File> files;
     int visited = 0;
 
+    // The iterator reads the folder's first entries as it is made.
+    if (beforeFolderRead)
+        beforeFolderRead (folder);
+
     for (const auto& entry : juce::RangedDirectoryIterator (folder, recursive, "*",
                                                             juce::File::findFilesAndDirectories,
                                                             juce::File::FollowSymlinks::noCycles))
@@ -85,6 +90,11 @@ juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool re
             break;
 
         const auto& file = entry.getFile();
+
+        // A folder the walk goes into is handed out before its entries are read: the iterator
+        // reads them at its next step.
+        if (entry.isDirectory() && recursive && beforeFolderRead)
+            beforeFolderRead (file);
 
         if (entry.isDirectory() || ! file.getFileName().matchesWildcard (pattern, false))
             continue;

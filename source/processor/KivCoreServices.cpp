@@ -234,6 +234,9 @@ juce::AudioBuffer<float> KivCore::renderPadHit (int pad)
     if (rate <= 0.0 || ! juce::isPositiveAndBelow (pad, KivKitShape::numPads))
         return {};
 
+    // The render's voice reads the pad's samples for all of its length, outside any audio
+    // block: the sampler's lock keeps a load from replacing and freeing one meanwhile.
+    const juce::ScopedLock sl (sampler->getLock());
     return KivOfflinePadRender::render (sampler->getPad (pad), rate, engine->performance);
 }
 

@@ -90,13 +90,13 @@ KivProgramChanges::Program KivProgramChanges::findProgram (int index) const
     return program;
 }
 
-// The thread that loads the program (message thread, or the audio thread offline): a folder of a
-// hundred presets lists in about half a millisecond, a fraction of the kit's own load, and the
-// numbers then follow the files there now.
+// The thread that loads the program (message thread, or the audio thread offline): the listing
+// is checked against its folders' stamps now, and walked again when one of them changed, so the
+// numbers follow the files there now.
 juce::File KivProgramChanges::listedAt (int index) const
 {
-    const auto files = listPresetFiles (presetFolderFor (presetPath()), true);
-    return juce::isPositiveAndBelow (index, files.size()) ? files.getReference (index) : juce::File();
+    const auto files = listings.list (presetFolderFor (presetPath()));
+    return juce::isPositiveAndBelow (index, files->size()) ? files->getReference (index) : juce::File();
 }
 
 std::unique_ptr<juce::XmlElement> KivProgramChanges::preparedDocumentFor (const juce::File& file) const
@@ -177,7 +177,9 @@ void KivProgramChanges::run()
 void KivProgramChanges::prepareAround (const juce::String& currentPath)
 {
     const auto stop = [this] { return newRequestOrExit(); };
-    const auto files = listPresetFiles (presetFolderFor (currentPath), true, stop);
+    // Walked here, the listing is most often still good when the next program change takes it.
+    const auto listing = listings.list (presetFolderFor (currentPath), stop);
+    const auto& files = *listing;
 
     if (stop())
         return;

@@ -2,6 +2,7 @@
 
 #include "interfaces/IProgramSelector.h"
 #include "processor/KivFileStamp.h"
+#include "processor/KivPresetListingCache.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,9 +18,12 @@
     (loadAtOnce, see KivOfflineKitWait), so an export is the same every time.
 
     The position counts in the folder as it is when the program is loaded: the thread that loads
-    it (message thread, or audio thread offline) lists the folder afresh, so that presets deleted
-    (renamed to ".deleted" by the preset browser), added or renamed since move the numbers at
-    once, whatever the worker below had done by then.
+    it (message thread, or audio thread offline) takes the listing afresh, so that presets
+    deleted (renamed to ".deleted" by the preset browser), added or renamed since move the
+    numbers at once, whatever the worker below had done by then. Afresh means checked, not
+    walked: the listing the worker or an earlier change walked is reused while none of the
+    folders it read has changed (KivPresetListingCache), which costs a stat per folder instead
+    of a walk of the whole library.
 
     To keep a load short, a worker thread of its own reads ahead: it lists the preset folder
     (bounded, cancellable) and reads and parses the presets around the current one (the one
@@ -84,6 +88,9 @@ public:
     /** True once the worker has prepared the presets around the current path. */
     bool isReadAheadDone() const;
 
+    /** The listings program changes count in (tests and benchmarks: walks made, settle time). */
+    KivPresetListingCache& getListings() noexcept { return listings; }
+
     /** Presets larger than this are not read ahead (they are loaded on the message thread). */
     static constexpr juce::int64 maxPresetBytes = 64 * 1024 * 1024;
 
@@ -115,6 +122,9 @@ private:
     LoadPreset load;
     std::function<juce::String()> presetPath;
     ApplyPreset apply;
+
+    // Shared by the loading threads and the worker; thread-safe on its own.
+    mutable KivPresetListingCache listings;
 
     juce::String lastRequestedPath;   // message thread
     std::atomic<int> settleMs { defaultSettleMs };

@@ -390,20 +390,6 @@ namespace
                                 .getChildFile ("kiv-engine-presets-" + juce::Uuid().toString()) };
     };
 
-    TEST_F (EnginePresets, ProgramChangesCountInNaturalOrder)
-    {
-        engine.selectProgram (1);
-        engine.selectProgram (2);
-        EXPECT_EQ (parts.presets.loadedPaths, pathsOf ({ "name2.kivbeat", "name10.kivbeat" }));
-    }
-
-    TEST_F (EnginePresets, ProgramChangesOutsideTheListingDoNothing)
-    {
-        engine.selectProgram (3);
-        engine.selectProgram (-1);
-        EXPECT_TRUE (parts.presets.loadedPaths.isEmpty());
-    }
-
     TEST_F (EnginePresets, PresetUpStepsOncePerRisingEdge)
     {
         engine.parameterChanged ("presetup", 1.0f);

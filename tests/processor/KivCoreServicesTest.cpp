@@ -5,6 +5,8 @@
 #include "model/samples/LoadedSample.h"
 #include "support/WaitUntil.h"
 
+#include <thread>
+
 namespace
 {
     // Waits until the mapping's sample passes the check (worker threads decode samples).
@@ -222,4 +224,32 @@ TEST_F (KivCoreServices, ThePresetBrowserReplacesPathAndNameWithoutLoadingOrAnno
     EXPECT_EQ (presets.getPresetName(), "Dusty copy");
     EXPECT_TRUE (log.messages.isEmpty()) << log.messages.joinIntoString (", ");
     EXPECT_EQ (rig.core->getParams().getParameterValue ("volumepad04"), volumeBefore);
+}
+
+// The pad export renders a hit outside any audio block, for as long as the sample sounds: a load
+// that replaces the pad's sample meanwhile (and frees the old one) waits for the render, which
+// plays its sample to the end. Started while the render ran, the load swapped and freed the
+// sample under it: the render stopped early and read freed memory.
+TEST_F (KivCoreServices, APadRenderPlaysItsSampleToTheEndWhileALoadReplacesIt)
+{
+    constexpr int frames = 9 * 48000;
+    const auto loud = rig.writeSample ("long", std::vector<float> ((size_t) frames, 0.5f));
+    const auto quiet = rig.writeSample ("short", std::vector<float> (100, 0.0f));
+    rig.loadSample (0, 0, loud);
+
+    auto& pad = sampler().getPad (0);
+    pad.noteOnFlag = false;
+    juce::AudioBuffer<float> rendered;
+    std::thread renderer ([&] { rendered = rig.core->renderPadHit (0); });
+
+    // The render's voice has started (it raises the pad's flag as a voice start does).
+    const bool started = KivTestWait::until ([&] { return pad.noteOnFlag.load(); });
+    sampler().loadOrReplaceSample (quiet.getFullPathName(), 0, 0, false, true, true);
+    const bool replaced = waitFor (sampler().getMapping (0, 0), [&] (const LoadedSample& s) { return s.path == quiet.getFullPathName(); });
+    renderer.join();
+
+    ASSERT_TRUE (started);
+    ASSERT_TRUE (replaced);
+    ASSERT_GE (rendered.getNumSamples(), frames);
+    EXPECT_GT (rendered.getMagnitude (0, frames - 4800, 4800), 0.05f) << "the last tenth of a second of the sample plays";
 }

@@ -7,7 +7,9 @@
 #include "support/KivCoreRig.h"
 #include "support/KivProgramChangeExport.h"
 
+#include "processor/KivFileStamp.h"
 #include "processor/KivProgramChanges.h"
+#include "support/WaitUntil.h"
 
 namespace programlisting
 {
@@ -157,6 +159,88 @@ namespace programlisting
                 ASSERT_TRUE (kept.moveFileTo (presetsFolder()));
             }
         }
+    }
+
+    // The listing a program change counts in is reused while its folders are as they were: a
+    // change of nothing walks nothing. A preset added, deleted or renamed in the sub-folder, or
+    // added at the top, changes one folder's stamp, and the next program change counts in the
+    // folder as it is then.
+    TEST_F (KivProgramChangesListing, AProgramChangeReusesTheListingUntilAFolderOfItChanges)
+    {
+        constexpr int settleMs = 50;
+        const auto more = presetsFolder().getChildFile ("More");
+        const auto inMore = [more] (const char* name) { return more.getChildFile (juce::String (name) + ".kivbeat"); };
+
+        // kit1 kit2 kit3 More/kit4 More/kit5.
+        ASSERT_TRUE (more.createDirectory());
+        ASSERT_TRUE (preset ("kit4").moveFileTo (inMore ("kit4")));
+        ASSERT_TRUE (spareFolder().getChildFile ("kit0.kivbeat").copyFileTo (inMore ("kit5")));
+
+        struct Case
+        {
+            const char* what;
+            std::function<void()> change;
+            int program;
+            juce::File expected;
+        };
+
+        const Case cases[] = {
+            { "kit0 added in More: kit1 kit2 kit3 More/kit0 More/kit4 More/kit5",
+              [&] { ASSERT_TRUE (spareFolder().getChildFile ("kit0.kivbeat").copyFileTo (inMore ("kit0"))); }, 3, inMore ("kit0") },
+            { "More/kit4 deleted: kit1 kit2 kit3 More/kit5",
+              [&] { ASSERT_TRUE (inMore ("kit4").moveFileTo (more.getChildFile ("kit4.kivbeat.deleted"))); }, 3, inMore ("kit5") },
+            { "More/kit4 renamed kit9: kit1 kit2 kit3 More/kit5 More/kit9",
+              [&] { ASSERT_TRUE (inMore ("kit4").moveFileTo (inMore ("kit9"))); }, 4, inMore ("kit9") },
+            { "kit0 added at the top: kit0 kit1 kit2 kit3 More/kit4 More/kit5",
+              [] { addPreset ("kit0"); }, 4, inMore ("kit4") },
+        };
+
+        const auto settled = [&]
+        {
+            for (const auto& folder : { presetsFolder(), more })
+                if (! KivFileStamp::of (folder).hasSettledBefore (KivFileStamp::nowNs(), (juce::int64) settleMs * 1000000))
+                    return false;
+
+            return true;
+        };
+
+        for (const bool offline : { false, true })
+        {
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (juce::String (offline ? "offline, " : "real time, ") + c.what);
+                const auto kept = presetsFolder().getSiblingFile ("Kept");
+                ASSERT_TRUE (presetsFolder().copyDirectoryTo (kept));
+
+                {
+                    KivCoreRig rig;
+                    auto& listings = rig.core->getProgramChanges().getListings();
+                    loadCurrent (*rig.core, "kit1");
+                    rig.core->setNonRealtime (offline);
+                    listings.setSettleTime (settleMs);
+                    ASSERT_TRUE (KivTestWait::until (settled));
+
+                    sendProgramChange (rig, 1);
+                    ASSERT_EQ (rig.core->getPresetName(), "kit2");
+                    const auto walks = listings.getNumWalks();
+
+                    sendProgramChange (rig, 2);
+                    ASSERT_EQ (rig.core->getPresetName(), "kit3");
+                    EXPECT_EQ (listings.getNumWalks(), walks) << "nothing changed: the listing is reused";
+
+                    c.change();
+                    sendProgramChange (rig, c.program);
+
+                    EXPECT_EQ (rig.core->getPresetPath(), c.expected.getFullPathName());
+                    EXPECT_GT (listings.getNumWalks(), walks);
+                }
+
+                ASSERT_TRUE (presetsFolder().deleteRecursively());
+                ASSERT_TRUE (kept.moveFileTo (presetsFolder()));
+            }
+        }
+
+        ASSERT_TRUE (more.deleteRecursively());
     }
 
     std::vector<float> constantFrames (float value) { return std::vector<float> (48000, value); }

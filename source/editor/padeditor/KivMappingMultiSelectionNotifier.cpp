@@ -35,22 +35,22 @@ KivMappingMultiSelectionNotifier::KivMappingMultiSelectionNotifier (Params& p) :
 
             if (parameter != nullptr && juce::isPositiveAndBelow (parameter->getParameterIndex(), all.size())
                 && parseMappingParameterId (parameter->paramID, pad, mapping)
-                && juce::isPositiveAndBelow (pad, numPads) && juce::isPositiveAndBelow (mapping, mappingsPerPad))
+                && juce::isPositiveAndBelow (pad, KivKitShape::numPads) && juce::isPositiveAndBelow (mapping, KivKitShape::mappingsPerPad))
             {
                 const auto& id = parameter->paramID;
                 const std::string_view stemText (id.toRawUTF8(), id.getNumBytesAsUTF8() - 7);
                 const auto stem = stems.emplace (stemText, stems.size()).first->second;
-                found.push_back ({ stem, pad * mappingsPerPad + mapping, processor, parameter });
+                found.push_back ({ stem, pad * KivKitShape::mappingsPerPad + mapping, processor, parameter });
             }
         }
     }
 
     stemCount = stems.size();
-    parameters.assign (stemCount * numPads * mappingsPerPad, nullptr);
+    parameters.assign (stemCount * KivKitShape::numPads * KivKitShape::mappingsPerPad, nullptr);
 
     for (const auto& f : found)
     {
-        const auto place = f.stem * numPads * mappingsPerPad + (size_t) f.slot;
+        const auto place = f.stem * KivKitShape::numPads * KivKitShape::mappingsPerPad + (size_t) f.slot;
         parameters[place] = f.parameter;
         placeOfIndex[f.processor][(size_t) f.parameter->getParameterIndex()] = (int) place;
     }
@@ -72,38 +72,38 @@ KivMappingMultiSelectionNotifier::~KivMappingMultiSelectionNotifier()
 
 juce::RangedAudioParameter* KivMappingMultiSelectionNotifier::parameterAt (size_t stem, int pad, int mapping) const noexcept
 {
-    return parameters[stem * numPads * mappingsPerPad + (size_t) (pad * mappingsPerPad + mapping)];
+    return parameters[stem * KivKitShape::numPads * KivKitShape::mappingsPerPad + (size_t) (pad * KivKitShape::mappingsPerPad + mapping)];
 }
 
 void KivMappingMultiSelectionNotifier::setPad (int pad)
 {
-    pad = juce::jlimit (0, numPads - 1, pad);
+    pad = juce::jlimit (0, KivKitShape::numPads - 1, pad);
     selectedBits.store (0);
-    packedCurrent.store (pad * mappingsPerPad + getCurrentMapping());
+    packedCurrent.store (pad * KivKitShape::mappingsPerPad + getCurrentMapping());
 }
 
 void KivMappingMultiSelectionNotifier::selectCurrent (int mapping)
 {
     selectedBits.store (0);
-    packedCurrent.store (getPad() * mappingsPerPad + juce::jlimit (0, mappingsPerPad - 1, mapping));
+    packedCurrent.store (getPad() * KivKitShape::mappingsPerPad + juce::jlimit (0, KivKitShape::mappingsPerPad - 1, mapping));
 }
 
 void KivMappingMultiSelectionNotifier::toggleMapping (int mapping)
 {
-    if (juce::isPositiveAndBelow (mapping, mappingsPerPad))
+    if (juce::isPositiveAndBelow (mapping, KivKitShape::mappingsPerPad))
         selectedBits.fetch_xor ((juce::uint32) 1 << mapping);
 }
 
 bool KivMappingMultiSelectionNotifier::isSelected (int mapping) const noexcept
 {
-    return juce::isPositiveAndBelow (mapping, mappingsPerPad) && (selectedBits.load() & ((juce::uint32) 1 << mapping)) != 0;
+    return juce::isPositiveAndBelow (mapping, KivKitShape::mappingsPerPad) && (selectedBits.load() & ((juce::uint32) 1 << mapping)) != 0;
 }
 
 juce::Array<int> KivMappingMultiSelectionNotifier::getSelection() const
 {
     juce::Array<int> result;
 
-    for (int m = 0; m < mappingsPerPad; ++m)
+    for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
         if (isSelected (m))
             result.add (m);
 
@@ -126,7 +126,7 @@ void KivMappingMultiSelectionNotifier::audioProcessorParameterChanged (juce::Aud
 
     const auto place = placeOfIndex[which][(size_t) index];
     const auto current = packedCurrent.load();
-    constexpr int perStem = numPads * mappingsPerPad;
+    constexpr int perStem = KivKitShape::numPads * KivKitShape::mappingsPerPad;
 
     if (place >= 0 && place % perStem == current)
         pendingCopies->mark (place / perStem, current);
@@ -142,8 +142,8 @@ void KivMappingMultiSelectionNotifier::copyStem (int stemIndex, int source)
         return;
 
     const auto stem = (size_t) stemIndex;
-    const auto pad = source / mappingsPerPad;
-    const auto mapping = source % mappingsPerPad;
+    const auto pad = source / KivKitShape::mappingsPerPad;
+    const auto mapping = source % KivKitShape::mappingsPerPad;
     auto* from = parameterAt (stem, pad, mapping);
 
     if (from == nullptr)
@@ -151,7 +151,7 @@ void KivMappingMultiSelectionNotifier::copyStem (int stemIndex, int source)
 
     const auto value = from->convertFrom0to1 (from->getValue());
 
-    for (int target = 0; target < mappingsPerPad; ++target)
+    for (int target = 0; target < KivKitShape::mappingsPerPad; ++target)
     {
         if (target == mapping || (bits & ((juce::uint32) 1 << target)) == 0)
             continue;

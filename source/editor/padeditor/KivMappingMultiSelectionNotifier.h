@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/shell/KivDeferredCopies.h"
+#include "model/KivKitShape.h"
 
 #include <atomic>
 #include <vector>
@@ -42,8 +43,8 @@ public:
 
     bool isEmpty() const noexcept { return selectedBits.load() == 0; }
     bool isSelected (int mapping) const noexcept;
-    int getPad() const noexcept { return packedCurrent.load() / mappingsPerPad; }
-    int getCurrentMapping() const noexcept { return packedCurrent.load() % mappingsPerPad; }
+    int getPad() const noexcept { return packedCurrent.load() / KivKitShape::mappingsPerPad; }
+    int getCurrentMapping() const noexcept { return packedCurrent.load() % KivKitShape::mappingsPerPad; }
 
     /** The selected mappings in index order (message thread; for tests and painting). */
     juce::Array<int> getSelection() const;
@@ -56,9 +57,6 @@ public:
     int getNumListenedParameters() const noexcept { return numListened; }
 
 private:
-    static constexpr int mappingsPerPad = 8;
-    static constexpr int numPads = 64;
-
     juce::RangedAudioParameter* parameterAt (size_t stem, int pad, int mapping) const noexcept;
     void audioProcessorParameterChanged (juce::AudioProcessor*, int parameterIndex, float) override;
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}

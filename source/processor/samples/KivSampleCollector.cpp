@@ -51,13 +51,20 @@ juce::Result KivSampleCollector::copyTo (const juce::File& folder)
     {
         for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
         {
-            const auto& mapping = sampler.getMapping (p, m);
-            const auto* loaded = mapping.loadedSample.load();
+            // A load on a worker may replace the mapping's sample and free the old one, and
+            // writes the path, both under the sampler's lock: what is read of them is read
+            // under it, and the file is copied after it is released.
+            juce::String path;
+            {
+                const juce::ScopedLock sl (sampler.getLock());
+                const auto& mapping = sampler.getMapping (p, m);
+                const auto* loaded = mapping.loadedSample.load();
 
-            if (loaded == nullptr || loaded->errorText.isNotEmpty() || mapping.missing.load())
-                continue;
+                if (loaded == nullptr || loaded->errorText.isNotEmpty() || mapping.missing.load())
+                    continue;
 
-            const auto path = mapping.path;
+                path = mapping.path;
+            }
 
             if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile())
                 continue;
