@@ -460,11 +460,16 @@ void KivCore::setStateInformation (const void* data, int sizeInBytes)
 }
 
 // A pad load is one undo step of its own, whatever the caller began before (a chooser may have
-// been open meanwhile), and its undo gives the whole pad back: parameters, fields and samples.
+// been open meanwhile), and its undo gives the whole pad back: parameters, fields and samples;
+// its redo gives the loaded pad whole. Values set before it that the trees' timers have not
+// recorded yet go into the step before, not into the load's.
 void KivCore::loadPad (std::unique_ptr<juce::XmlElement> padXml, int pad, const juce::String& filePath)
 {
     if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+    {
+        params->recordPendingChanges();
         params->undoManager.beginNewTransaction();
+    }
 
     const KitLoadScope loading (*this);
     makeKitReader (false).loadPad (std::move (padXml), pad, filePath);

@@ -3,6 +3,7 @@
 #include "support/KivCoreRig.h"
 
 #include "model/samples/LoadedSample.h"
+#include "support/KivLayeredPads.h"
 #include "support/WaitUntil.h"
 
 #include <thread>
@@ -180,6 +181,75 @@ TEST_F (KivCoreServices, UndoRevertsAPadEditAndRedoBringsItBack)
     EXPECT_EQ (pad.numMappings.load(), 1);
     rig.core->redo();
     EXPECT_EQ (pad.numMappings.load(), 2);
+}
+
+// A pad file dropped on a pad is one step: undo gives the old pad back and redo exactly the
+// loaded one (its name, its mappings, its settings and its sound), whichever has more layers.
+TEST_F (KivCoreServices, UndoAndRedoOfAPadLoadGiveTheOldPadAndTheLoadedPadWhole)
+{
+    using namespace KivLayeredPads;
+    constexpr int pad = 1;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    auto& core = *rig.core;
+    auto& history = core.getParams().undoManager;
+
+    struct Case
+    {
+        const char* name;
+        juce::String oldName, loadedName;
+        std::vector<Layer> oldLayers, loadedLayers;
+    };
+
+    const Case cases[] {
+        { "two layers replaced by one", "Kick2L", "PadFile",
+          { { 0.25f, 0, 63 }, { 0.75f, 64, 127 } }, { { -0.5f, 0, 127 } } },
+        { "one layer replaced by two", "Kick", "PadFile2L",
+          { { 0.25f, 0, 127 } }, { { -0.5f, 0, 63 }, { -0.125f, 64, 127 } } },
+    };
+
+    int spare = 60;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto oldFile = writePadFile (core, home, spare++, c.oldName, c.oldLayers);
+        const auto loadedFile = writePadFile (core, home, spare++, c.loadedName, c.loadedLayers);
+
+        // The old pad arrives by a pad load too, and the next load comes before the history's
+        // timer has recorded its settings: they stay in its own step.
+        core.loadFile (oldFile.getFullPathName(), pad, 0, false);
+        ASSERT_TRUE (samplesSettle (core, pad));
+        ASSERT_EQ (sampler().getPad (pad).name, c.oldName);
+        const auto oldDocument = documentOf (core, pad);
+        const auto oldNotes = notesOf (core, pad);
+
+        core.loadFile (loadedFile.getFullPathName(), pad, 0, false);
+        ASSERT_TRUE (samplesSettle (core, pad));
+        ASSERT_EQ (sampler().getPad (pad).name, c.loadedName);
+        const auto loadedDocument = documentOf (core, pad);
+        const auto loadedNotes = notesOf (core, pad);
+        ASSERT_GT (largestDifference (oldNotes, loadedNotes), 0.1f) << "the two pads sound apart";
+
+        for (int round = 0; round < 2; ++round)
+        {
+            SCOPED_TRACE ("round " + juce::String (round));
+
+            core.undo();
+            ASSERT_TRUE (samplesSettle (core, pad));
+            EXPECT_EQ (sampler().getPad (pad).name, c.oldName);
+            EXPECT_EQ (sampler().getPad (pad).numMappings.load(), (int) c.oldLayers.size());
+            EXPECT_EQ (documentOf (core, pad), oldDocument);
+            EXPECT_LT (largestDifference (notesOf (core, pad), oldNotes), 1.0e-5f);
+
+            core.redo();
+            ASSERT_TRUE (samplesSettle (core, pad));
+            EXPECT_EQ (sampler().getPad (pad).name, c.loadedName);
+            EXPECT_EQ (sampler().getPad (pad).numMappings.load(), (int) c.loadedLayers.size());
+            EXPECT_EQ (documentOf (core, pad), loadedDocument);
+            EXPECT_LT (largestDifference (notesOf (core, pad), loadedNotes), 1.0e-5f);
+            EXPECT_FALSE (history.canRedo());
+        }
+    }
 }
 
 //==============================================================================

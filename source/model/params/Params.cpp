@@ -9,6 +9,7 @@
 #include "model/params/KivMappingParameterLayout.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/KivParameterFactory.h"
+#include "model/params/KivStatePropertyAction.h"
 #include "model/samples/KivSamplePath.h"
 
 #include <cmath>
@@ -258,10 +259,16 @@ void Params::storePadState (const KivPad& pad, juce::ValueTree::Listener* listen
         return;
 
     const juce::ScopedLock sl (kitStateLock);
-    kitState.setPropertyExcludingListener (listenerToExclude,
-                                        makePadParameterId (KivConstants::StateProperty::padState, index),
-                                        juce::var (snapshot.get()),
-                                        undoManagerUnlessUndoing());
+    const juce::Identifier property (makePadParameterId (KivConstants::StateProperty::padState, index));
+
+    if (auto* history = undoManagerUnlessUndoing())
+    {
+        // Not JUCE's recorded write: its redo would leave the listener out again.
+        history->perform (new KivStatePropertyAction (kitState, property, juce::var (snapshot.get()), listenerToExclude));
+        return;
+    }
+
+    kitState.setPropertyExcludingListener (listenerToExclude, property, juce::var (snapshot.get()), nullptr);
 }
 
 void Params::assignSampleToMapping (int pad, int mapping, juce::String path)

@@ -95,7 +95,8 @@ public:
                         bool readMetaData, bool notify, bool purgeUnused, bool undoable);
 
     /** Stores a snapshot of the pad in its "padstate" property, always undoably (unless an undo
-        or redo is running). */
+        or redo is running). listenerToExclude (may be null) is not told of this write, but is of
+        its undo and redo. */
     void storePadState (const KivPad& pad, juce::ValueTree::Listener* listenerToExclude);
 
     /** The file last asked for on the mapping (its "path" property), whether or not its load has

@@ -487,7 +487,9 @@ namespace
         EXPECT_NEAR (params.getParameterValue ("volumepad00"), 0.75f, 1.0e-6f);
     }
 
-    TEST_F (ParamsStore, PadSnapshotsAreCopiesStoredUndoablyAndSkipTheExcludedListener)
+    // The excluded listener (the engine, handed the pad itself by a pad load) misses the write
+    // only: its undo and its redo reach it, so that it applies the snapshot both ways.
+    TEST_F (ParamsStore, PadSnapshotsAreCopiesStoredUndoablyAndSkipTheExcludedListenerOnlyOnce)
     {
         auto& source = sampler.getPad (12);
         source.name = "Snare";
@@ -501,9 +503,6 @@ namespace
 
         params.undoManager.beginNewTransaction();
         params.storePadState (source, &excluded);
-
-        params.kitState.removeListener (&excluded);
-        params.kitState.removeListener (&other);
 
         EXPECT_TRUE (excluded.names.isEmpty());
         EXPECT_EQ (other.names, juce::StringArray ({ "padstatepad12" }));
@@ -521,6 +520,36 @@ namespace
         ASSERT_TRUE (params.undoManager.undo());
         ASSERT_NE (padStateOf (params, 12), nullptr);
         EXPECT_TRUE (padStateOf (params, 12)->name.isEmpty());
+        EXPECT_EQ (excluded.names, juce::StringArray ({ "padstatepad12" })) << "the undo reaches every listener";
+
+        ASSERT_TRUE (params.undoManager.redo());
+        EXPECT_EQ (padStateOf (params, 12), snapshot) << "the stored snapshot again";
+        EXPECT_EQ (excluded.names, juce::StringArray ({ "padstatepad12", "padstatepad12" })) << "and so does the redo";
+        EXPECT_EQ (other.names.size(), 3);
+
+        params.kitState.removeListener (&excluded);
+        params.kitState.removeListener (&other);
+    }
+
+    // Snapshots of one pad stored within one step are undone together, to the pad before the
+    // first, and redone to the last.
+    TEST_F (ParamsStore, SnapshotsOfOnePadInOneStepUndoToThePadBeforeTheFirst)
+    {
+        auto& source = sampler.getPad (3);
+        params.undoManager.beginNewTransaction();
+
+        for (const auto* name : { "First", "Second", "Third" })
+        {
+            source.name = name;
+            params.storePadState (source, nullptr);
+        }
+
+        EXPECT_EQ (params.undoManager.getNumActionsInCurrentTransaction(), 1);
+        ASSERT_TRUE (params.undoManager.undo());
+        EXPECT_TRUE (padStateOf (params, 3)->name.isEmpty());
+        EXPECT_FALSE (params.undoManager.canUndo());
+        ASSERT_TRUE (params.undoManager.redo());
+        EXPECT_EQ (padStateOf (params, 3)->name, "Third");
     }
 
     TEST_F (ParamsStore, AssigningASampleResetsTheWindowAndRequestsAFullLoad)
