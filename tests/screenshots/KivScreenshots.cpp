@@ -777,6 +777,57 @@ namespace
     }
 }
 
+namespace
+{
+    bool chooserShown()
+    {
+        auto* modal = juce::Component::getCurrentlyModalComponent();
+        return dynamic_cast<juce::FileChooserDialogBox*> (modal) != nullptr && modal->isShowing();
+    }
+
+    void closeChooser()
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        KivEditorTestRig::waitForPostedMessages();
+    }
+
+    // Overlays over one another, each opened by a click: the toolbar's Save over the
+    // missing-samples panel, an alert that arrives while the panel's folder chooser is open, and
+    // that chooser opened while an alert is up.
+    bool shootOverlays (const juce::File& folder)
+    {
+        KivEditorTestRig rig;
+        rig.openEditor();
+        rig.window().setSize (1400, 1002);
+        auto& content = rig.content();
+        auto& panel = *content.missingSamplesPanel;
+        const auto state = KivFramedState::kitMissingASample();
+        rig.core->setStateInformation (state.getData(), (int) state.getSize());
+
+        auto ok = KivEditorTestRig::waitUntil ([&] { return panel.isShowing(); });
+        rig.closeAlerts();
+        rig.click (*content.toolbar->saveButton);
+        ok &= KivEditorTestRig::waitUntil (chooserShown);
+        ok &= shoot (rig, folder, "editor-save-chooser-over-missing-samples");
+        closeChooser();
+
+        rig.click (panel.searchButton);
+        ok &= KivEditorTestRig::waitUntil (chooserShown);
+        rig.core->reportProblem ("KIV-Beat: Preset not saved", "The folder \"/nowhere\" does not exist. The kit was not saved.");
+        ok &= KivEditorTestRig::waitUntil ([&] { return content.alerts->isShowingAlert(); });
+        ok &= shoot (rig, folder, "editor-alert-over-folder-chooser");
+        closeChooser();
+
+        ok &= KivEditorTestRig::waitUntil ([&] { return content.alerts->isShowingAlert(); });
+        rig.click (panel.searchButton);
+        ok &= KivEditorTestRig::waitUntil (chooserShown);
+        ok &= shoot (rig, folder, "editor-folder-chooser-over-alert");
+        closeChooser();
+        rig.closeAlerts();
+        return ok;
+    }
+}
+
 int main (int argc, char** argv)
 {
     if (argc < 2)
@@ -919,6 +970,7 @@ int main (int argc, char** argv)
         ok &= shootSamplesWithoutAudio (output, home.getChildFile ("Music"));
         ok &= shootSlicePage (output, home.getChildFile ("Music"));
         ok &= shootLongNameSave (output);
+        ok &= shootOverlays (output);
         ok &= shootModulationPages (output, home.getChildFile ("Music"));
     }
 

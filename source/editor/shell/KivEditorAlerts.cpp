@@ -1,5 +1,7 @@
 #include "editor/shell/KivEditorAlerts.h"
 
+#include "editor/shell/platform/KivInEditorFileDialog.h"
+
 #include <algorithm>
 
 namespace
@@ -21,6 +23,9 @@ KivEditorAlerts::KivEditorAlerts (juce::Component& contentToUse)
 {
     box.onOk = [this] { dismiss(); };
     box.setAlwaysOnTop (true);
+    // A file dialog open in the editor blocks the editor beneath it, never the alert: its "OK"
+    // works whenever the box can be seen.
+    KivInEditorFileDialog::neverBlock (box);
     liveAlerts().push_back (this);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/shell/KivMakeChromaticDialog.h"
 
 #include "editor/shell/KivFonts.h"
+#include "editor/shell/platform/KivFileChooser.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
@@ -72,9 +73,19 @@ KivMakeChromaticDialog::KivMakeChromaticDialog (IKivSampler& s, Params& p, juce:
     addAndMakeVisible (tuneControl);
 
     addAndMakeVisible (grid);
+    parent.addComponentListener (this);
 }
 
-KivMakeChromaticDialog::~KivMakeChromaticDialog() = default;
+KivMakeChromaticDialog::~KivMakeChromaticDialog()
+{
+    parent.removeComponentListener (this);
+}
+
+void KivMakeChromaticDialog::componentMovedOrResized (juce::Component&, bool, bool)
+{
+    if (getParentComponent() != nullptr)
+        resized();
+}
 
 void KivMakeChromaticDialog::open (int startPad)
 {
@@ -88,11 +99,14 @@ void KivMakeChromaticDialog::open (int startPad)
         entry->repaint();
     }
 
-    setAlwaysOnTop (true);
     setVisible (true);
 
-    if (getParentComponent() != &parent)
-        parent.addAndMakeVisible (this);
+    // In the editor's content, over the grid: inside the grid it would lie beneath every panel
+    // that is up, however late it opened. Brought to the front like any panel the user opens.
+    auto& holder = *KivFileChoosers::dialogParentFor (parent);
+
+    if (getParentComponent() != &holder)
+        holder.addAndMakeVisible (this);
 
     resized();
     toFront (false);
@@ -100,8 +114,8 @@ void KivMakeChromaticDialog::open (int startPad)
 
 void KivMakeChromaticDialog::close()
 {
-    if (getParentComponent() == &parent)
-        parent.removeChildComponent (this);
+    if (auto* holder = getParentComponent())
+        holder->removeChildComponent (this);
 
     setVisible (false);
 }
@@ -191,11 +205,13 @@ void KivMakeChromaticDialog::paint (juce::Graphics& g)
 
 void KivMakeChromaticDialog::resized()
 {
-    const auto pw = parent.getWidth();
-    const auto ph = parent.getHeight();
-    const auto width = (int) (pw * 0.6666666666666666);
-    const auto height = juce::jmax (0, ph - 40);
-    const auto bounds = juce::Rectangle<int> (width, height).withCentre ({ pw / 2, ph / 2 });
+    // The grid's area where the dialog is held (the grid itself until it opens).
+    const auto* holder = getParentComponent();
+    const auto area = holder != nullptr && holder != &parent ? holder->getLocalArea (&parent, parent.getLocalBounds())
+                                                             : parent.getLocalBounds();
+    const auto width = (int) (area.getWidth() * 0.6666666666666666);
+    const auto height = juce::jmax (0, area.getHeight() - 40);
+    const auto bounds = juce::Rectangle<int> (width, height).withCentre (area.getCentre());
 
     if (getBounds() != bounds)
     {

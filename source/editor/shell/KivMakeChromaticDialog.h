@@ -12,15 +12,17 @@ class Params;
     pad's sound, pitched by its distance in semitones (plus the root-note tune, at most two
     octaves either way) through the pad's pitch or the loader's offline pitch shift, and a colour
     darker below the start pad and lighter above it. One undo step. Locked pads keep everything,
-    a locked start pad included. Built once by the pad grid and laid over it. Message thread. */
-class KivMakeChromaticDialog : public juce::Component
+    a locked start pad included. Built once by the pad grid and laid over it, in the editor's
+    content that holds the grid. Message thread. */
+class KivMakeChromaticDialog : public juce::Component,
+                               private juce::ComponentListener
 {
 public:
     KivMakeChromaticDialog (IKivSampler& sampler, Params& params, juce::Component& parent);
     ~KivMakeChromaticDialog() override;
 
     /** Resets the tune, selects every pad with `startPad` as the start pad and shows the dialog
-        on top in its parent. */
+        centred over `parent`, in front of the panels up in the editor's content. */
     void open (int startPad);
     void close();
     void apply();
@@ -34,6 +36,9 @@ public:
     static constexpr int maxOffset = 24;
 
 private:
+    // The grid moves inside the content (the browser column shown or hidden): the dialog follows.
+    void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
+
     IKivSampler& sampler;
     Params& params;
     juce::Component& parent;

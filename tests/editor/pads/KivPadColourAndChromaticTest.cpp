@@ -145,9 +145,9 @@ TEST (KivMakeChromatic, TheMenuItemOpensTheGridsDialogAndApplySpreadsThePad)
     grid.getPadView (10).padMenuResult (2);
     auto& dialog = grid.getMakeChromaticDialog();
     EXPECT_EQ (grid.getCurrentPad(), 10);
-    EXPECT_EQ (dialog.getParentComponent(), &grid);
+    EXPECT_EQ (dialog.getParentComponent(), &rig.content());
     EXPECT_TRUE (dialog.isShowing());
-    EXPECT_EQ (dialog.getBounds(), juce::Rectangle<int> (173, 20, 689, 732));
+    EXPECT_EQ (dialog.getBounds(), juce::Rectangle<int> (173, 20, 689, 732) + grid.getPosition());
     EXPECT_EQ (dialog.grid.entryOf (10).state, 2);
     EXPECT_EQ (dialog.grid.entryOf (0).state, 1);
     EXPECT_EQ (dialog.grid.entryOf (63).state, 1);

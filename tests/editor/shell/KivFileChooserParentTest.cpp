@@ -42,7 +42,7 @@ TEST (KivFileChooserParent, EveryDialogOpensInsideTheEditor)
     };
 
     const Case cases[] {
-        { "Save preset", [&] { rig.click (*content.toolbar->saveButton); }, content.toolbar.get() },
+        { "Save preset", [&] { rig.click (*content.toolbar->saveButton); }, &content },
         { "Save Pad", [&] { content.padGrid->getPadView (2).padMenuResult (5); }, &content },
         { "Open Pad", [&] { content.padGrid->getPadView (2).padMenuResult (6); }, &content },
         { "Copy Samples to Directory", [&] { content.optionsMenu->optionsMenuCallback (7); }, &content },

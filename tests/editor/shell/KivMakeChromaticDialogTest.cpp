@@ -45,8 +45,17 @@ namespace
 TEST_F (MakeChromatic, OpensCentredOverTheGridWithEveryPadSelected)
 {
     dialog->open (10);
-    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (173, 20, 689, 732));
+    // Centred over the grid, held by the editor's content.
+    auto& padGrid = *rig.content().padGrid;
+    EXPECT_EQ (dialog->getParentComponent(), &rig.content());
+    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (173, 20, 689, 732) + padGrid.getPosition());
     EXPECT_EQ (dialog->grid.getWidth(), 649);
+
+    // It follows the grid when the browser column is hidden.
+    const auto shownAt = padGrid.getPosition();
+    rig.click (rig.content().topBar->browserToggle);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return padGrid.getPosition() != shownAt; }));
+    EXPECT_EQ (dialog->getBounds(), juce::Rectangle<int> (173, 20, 689, 732) + padGrid.getPosition());
     EXPECT_EQ (dialog->grid.entryOf (0).getBounds(), juce::Rectangle<int> (0, 7 * 69, 81, 69));
 
     for (int p = 0; p < 64; ++p)

@@ -1,7 +1,15 @@
 #include "editor/shell/platform/KivFileChooser.h"
 
+#include "editor/shell/platform/KivInEditorFileDialog.h"
+
 namespace
 {
+    juce::Array<juce::File> withoutEmpty (juce::Array<juce::File> files)
+    {
+        files.removeIf ([] (const juce::File& f) { return f == juce::File(); });
+        return files;
+    }
+
     juce::Array<juce::File> withRequiredExtension (juce::Array<juce::File> files, const KivFileChooserRequest& request)
     {
         if (request.requiredExtension.isNotEmpty())
@@ -11,24 +19,41 @@ namespace
         return files;
     }
 
-    // JUCE's chooser; its non-native dialog runs inside this process.
+    // JUCE's chooser. A dialog with a parent opens in the editor's content that holds the parent
+    // (never inside a panel, where the panels above it would cover it); the system's dialog, where
+    // the request asks for it and the machine has one, is a window of its own.
     class JuceFileChooser : public IKivFileChooser
     {
     public:
         void launch (const KivFileChooserRequest& request, Answer answer) override
         {
+            dialog.reset();
+            chooser.reset();
+
+            const auto useSystemDialog = request.nativeDialog && juce::FileChooser::isPlatformDialogAvailable();
+
+            if (request.parent != nullptr && ! useSystemDialog)
+            {
+                dialog = std::make_unique<KivInEditorFileDialog> (request, *KivFileChoosers::dialogParentFor (*request.parent));
+                dialog->launch ([this, request, answer] (const juce::Array<juce::File>& files)
+                {
+                    dialog.reset();
+                    answer (withRequiredExtension (withoutEmpty (files), request));
+                });
+                return;
+            }
+
             chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.patterns,
                                                            request.nativeDialog, false, request.parent);
             chooser->launchAsync (request.flags, [request, answer] (const juce::FileChooser& finished)
             {
-                auto files = finished.getResults();
-                files.removeIf ([] (const juce::File& f) { return f == juce::File(); });
-                answer (withRequiredExtension (files, request));
+                answer (withRequiredExtension (withoutEmpty (finished.getResults()), request));
             });
         }
 
     private:
         std::unique_ptr<juce::FileChooser> chooser;
+        std::unique_ptr<KivInEditorFileDialog> dialog;
     };
 
     // Answers from the installed test answerer, one message later, as a dialog would.

@@ -16,8 +16,9 @@ struct KivFileChooserRequest
     int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
     juce::String requiredExtension;        // ".kivbeat", ".kivbeatpad", ".wav": appended when missing
     bool nativeDialog = false;
-    /** The component JUCE's own dialog opens inside, so it shows over the editor, never as a
-        window of its own that a host's window can hide. Null: a window on the desktop. */
+    /** A component of the editor: JUCE's own dialog opens in the editor's content that holds it
+        (dialogParentFor), in front of every panel, never as a window of its own that a host's
+        window can hide. Null: a window on the desktop. */
     juce::Component* parent = nullptr;
 
     /** A folder picker titled "Please choose directory", starting at `folder`, JUCE's own dialog,

@@ -1,0 +1,82 @@
+#include "editor/shell/platform/KivInEditorFileDialog.h"
+
+#include "editor/shell/platform/KivFileChooser.h"
+
+namespace
+{
+    const juce::Identifier neverBlockedProperty { "kivNeverBlockedByDialogs" };
+
+    bool isNeverBlocked (const juce::Component* component)
+    {
+        for (auto* c = component; c != nullptr; c = c->getParentComponent())
+            if (c->getProperties().contains (neverBlockedProperty))
+                return true;
+
+        return false;
+    }
+
+    bool selects (const KivFileChooserRequest& request, int flag)
+    {
+        return (request.flags & flag) != 0;
+    }
+}
+
+// JUCE asks the modal component whether a click outside it may pass: only to what is marked.
+class KivInEditorFileDialog::Box : public juce::FileChooserDialogBox
+{
+public:
+    Box (const KivFileChooserRequest& request, juce::FileBrowserComponent& browser, juce::Component& holder)
+        : juce::FileChooserDialogBox (request.title, {}, browser, selects (request, juce::FileBrowserComponent::warnAboutOverwriting),
+                                      browser.findColour (juce::AlertWindow::backgroundColourId), &holder)
+    {
+    }
+
+    bool canModalEventBeSentToComponent (const juce::Component* target) override
+    {
+        return isNeverBlocked (target);
+    }
+};
+
+KivInEditorFileDialog::KivInEditorFileDialog (const KivFileChooserRequest& request, juce::Component& holder)
+    : filter (selects (request, juce::FileBrowserComponent::canSelectFiles) ? (request.patterns.isEmpty() ? juce::String ("*") : request.patterns) : juce::String(),
+              selects (request, juce::FileBrowserComponent::canSelectDirectories) ? "*" : juce::String(), {}),
+      browser (request.flags, request.startFolder, &filter, nullptr),
+      box (std::make_unique<Box> (request, browser, holder))
+{
+}
+
+KivInEditorFileDialog::~KivInEditorFileDialog()
+{
+    alive.reset();
+    box->exitModalState (0);
+}
+
+void KivInEditorFileDialog::launch (Finished finished)
+{
+    box->centreWithDefaultSize (nullptr);
+
+    // Among the holder's children kept on top (the alert box among them) and in front of them:
+    // panels that come up while the dialog is open stay beneath it, an alert comes over it.
+    box->setAlwaysOnTop (true);
+    box->toFront (false);
+
+    std::weak_ptr<int> stillAlive = alive;
+    box->enterModalState (true, juce::ModalCallbackFunction::create ([this, stillAlive, finished] (int result)
+    {
+        if (stillAlive.expired())
+            return;
+
+        juce::Array<juce::File> files;
+
+        if (result != 0)
+            for (int i = 0; i < browser.getNumSelectedFiles(); ++i)
+                files.add (browser.getSelectedFile (i));
+
+        finished (files);
+    }), false);
+}
+
+void KivInEditorFileDialog::neverBlock (juce::Component& component)
+{
+    component.getProperties().set (neverBlockedProperty, true);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+struct KivFileChooserRequest;
+
+/*  JUCE's own file dialog run inside the editor's content rather than as a window of its own: on
+    top of every panel and of an alert already up (the overlay opened last comes to the front), and
+    modal for the editor beneath it, except for the components marked as never blocked (the alert
+    box: an alert that arrives while the dialog is open can be read and dismissed). An alert that
+    arrives later comes over the dialog in its turn. Message thread only. */
+class KivInEditorFileDialog
+{
+public:
+    using Finished = std::function<void (const juce::Array<juce::File>&)>;
+
+    /** Builds the dialog inside `holder` (the editor's content), not shown yet. */
+    KivInEditorFileDialog (const KivFileChooserRequest& request, juce::Component& holder);
+
+    /** Closes a dialog still open; its answer is dropped. */
+    ~KivInEditorFileDialog();
+
+    /** Shows the dialog at the front, centred in the holder. `finished` gets the chosen files
+        (empty when cancelled) one message after the dialog closes; never once this is deleted. */
+    void launch (Finished finished);
+
+    /** Marks `component` (and everything inside it) as never blocked by an open dialog. */
+    static void neverBlock (juce::Component& component);
+
+private:
+    class Box;
+
+    juce::WildcardFileFilter filter;
+    juce::FileBrowserComponent browser;
+    std::unique_ptr<Box> box;
+    std::shared_ptr<int> alive = std::make_shared<int> (0);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivInEditorFileDialog)
+};
