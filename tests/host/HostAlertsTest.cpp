@@ -4,13 +4,14 @@
 #include "support/KivFramedState.h"
 
 #include <climits>
+#include <functional>
 #include <optional>
 #include <utility>
 
-// The alerts of the loaded modules as the user sees them in a host: a state the host restores while
-// no editor is open is refused, and the box that says so must be on screen when the editor opens,
-// whatever editors the module's hosting built and deleted meanwhile, and again after a close
-// before "OK".
+// The alerts of the loaded modules as the user sees them in a host: a problem told while no editor
+// is open (a state the host restores is refused, a program change reaches a broken preset) must be
+// on screen when the editor opens, whatever editors the module's hosting built and deleted
+// meanwhile, and again after a close before "OK".
 class HostAlertsTest : public KivHostFixture
 {
 protected:
@@ -20,6 +21,11 @@ protected:
         ASSERT_TRUE (display.isOpen()) << display.startError();
         KivHostFixture::SetUp();
     }
+
+    /** What `tell` makes the plug-in report, told with no editor open, shows when the editor opens
+        and again after a close before "OK"; once read it is gone. What it must look like is what
+        the same module shows when `tell` runs with the editor open. */
+    void expectShownUntilRead (juce::AudioPluginInstance& instance, const std::function<void()>& tell);
 
     XvfbTestDisplay& display = XvfbTestDisplay::shared();
 };
@@ -164,68 +170,92 @@ namespace
     }
 }
 
-// JUCE's VST2 hosting asks the module for the editor's size before it opens the window, and the
-// module's wrapper builds an editor to answer and deletes it again; the VST3 builds one.
-TEST_F (HostAlertsTest, ARefusedStateRestoredWithNoEditorOpenShowsWhenItOpensAndAgainAfterACloseBeforeOk)
+void HostAlertsTest::expectShownUntilRead (juce::AudioPluginInstance& instance, const std::function<void()>& tell)
+{
+    std::optional<ShownAlert> told;
+
+    // What the user sees when it is told while the editor is open.
+    {
+        KivHostEditorWindow window (instance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        ASSERT_EQ (window.getEditor()->getLocalBounds().toString(), "0 0 1120 801") << "the first-open size";
+        ASSERT_FALSE (findAlert (window.capture()).has_value()) << "nothing else of the icon's colour";
+
+        tell();
+        told = waitForAlert (window);
+        ASSERT_TRUE (told.has_value());
+        EXPECT_GT (told->titlePixels, 100) << "the title shows beside the icon";
+
+        window.click (okButtonOf (*told, window.getEditor()->getLocalBounds()));
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }))
+            << "OK closes it";
+    }
+
+    // Told again with no editor open: the same box when the editor opens.
+    tell();
+    KivHostEditorWindow::pumpPending();
+
+    for (const auto* opening : { "first opening", "reopened after a close before OK" })
+    {
+        SCOPED_TRACE (opening);
+        KivHostEditorWindow window (instance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        const auto shown = waitForAlert (window);
+        ASSERT_TRUE (shown.has_value()) << "not shown";
+        EXPECT_TRUE (looksTheSame (shown->strip, told->strip)) << "another alert";
+    }
+
+    {
+        KivHostEditorWindow window (instance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        const auto shown = waitForAlert (window);
+        ASSERT_TRUE (shown.has_value());
+        window.click (okButtonOf (*shown, window.getEditor()->getLocalBounds()));
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }));
+    }
+
+    // Read: never shown again.
+    KivHostEditorWindow window (instance, display);
+    ASSERT_TRUE (window.waitUntilShown());
+    EXPECT_FALSE (findAlert (window.capture()).has_value());
+}
+
+// JUCE's VST2 hosting asks the module for the editor's size before it opens the window; the
+// module's wrapper builds an editor to answer and deletes it again, then builds the one it shows.
+// A state refused then must show in the one it shows.
+TEST_F (HostAlertsTest, Vst2ARefusedStateRestoredWithNoEditorOpenShowsWhenItOpensAndAfterACloseBeforeOk)
 {
     auto vst2 = createVst2Instance();
     ASSERT_NE (vst2, nullptr);
+    expectShownUntilRead (*vst2, [&] { restoreRefusedState (*vst2, true); });
+}
 
-    struct Case
+TEST_F (HostAlertsTest, Vst3ARefusedStateRestoredWithNoEditorOpenShowsWhenItOpensAndAfterACloseBeforeOk)
+{
+    expectShownUntilRead (*plugin, [&] { restoreRefusedState (*plugin, false); });
+}
+
+// Offline, a program change loads the preset at once, within the block that carries it; VST3
+// carries no MIDI program changes.
+TEST_F (HostAlertsTest, Vst2ABrokenPresetReachedByAProgramChangeWithNoEditorOpenShowsWhenItOpens)
+{
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    ASSERT_TRUE (music.createDirectory());
+    ASSERT_TRUE (music.getChildFile ("broken.kivbeat").replaceWithText ("<kivbeat version=\"13\"><pads>"));
+
+    auto vst2 = createVst2Instance();
+    ASSERT_NE (vst2, nullptr);
+    vst2->setNonRealtime (true);
+    prepare (*vst2);
+
+    expectShownUntilRead (*vst2, [&]
     {
-        const char* module;
-        juce::AudioPluginInstance& instance;
-        bool isVst2;
-    };
-
-    for (const auto& c : { Case { "VST2", *vst2, true }, Case { "VST3", *plugin, false } })
-    {
-        SCOPED_TRACE (c.module);
-        std::optional<ShownAlert> told;
-
-        // What the user sees when the state is refused while the editor is open.
-        {
-            KivHostEditorWindow window (c.instance, display);
-            ASSERT_TRUE (window.waitUntilShown());
-            ASSERT_EQ (window.getEditor()->getLocalBounds().toString(), "0 0 1120 801") << "the first-open size";
-            ASSERT_FALSE (findAlert (window.capture()).has_value()) << "nothing else of the icon's colour";
-
-            restoreRefusedState (c.instance, c.isVst2);
-            told = waitForAlert (window);
-            ASSERT_TRUE (told.has_value());
-            EXPECT_GT (told->titlePixels, 100) << "the title shows beside the icon";
-
-            window.click (okButtonOf (*told, window.getEditor()->getLocalBounds()));
-            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }))
-                << "OK closes it";
-        }
-
-        // The same state refused with no editor open: the same box when the editor opens.
-        restoreRefusedState (c.instance, c.isVst2);
-        KivHostEditorWindow::pumpPending();
-
-        for (const auto* opening : { "first opening", "reopened after a close before OK" })
-        {
-            SCOPED_TRACE (opening);
-            KivHostEditorWindow window (c.instance, display);
-            ASSERT_TRUE (window.waitUntilShown());
-            const auto shown = waitForAlert (window);
-            ASSERT_TRUE (shown.has_value()) << "the refused state is not shown";
-            EXPECT_TRUE (looksTheSame (shown->strip, told->strip)) << "another alert than the refused state's";
-        }
-
-        {
-            KivHostEditorWindow window (c.instance, display);
-            ASSERT_TRUE (window.waitUntilShown());
-            const auto shown = waitForAlert (window);
-            ASSERT_TRUE (shown.has_value());
-            window.click (okButtonOf (*shown, window.getEditor()->getLocalBounds()));
-            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }));
-        }
-
-        // Read: never shown again.
-        KivHostEditorWindow window (c.instance, display);
-        ASSERT_TRUE (window.waitUntilShown());
-        EXPECT_FALSE (findAlert (window.capture()).has_value());
-    }
+        juce::AudioBuffer<float> buffer (juce::jmax (vst2->getTotalNumInputChannels(), vst2->getTotalNumOutputChannels()),
+                                         defaultBlockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, 0), 0);
+        vst2->processBlock (buffer, midi);
+    });
+    vst2->releaseResources();
 }

@@ -257,8 +257,8 @@ void KivSubComponent::timerCallback()
 {
     updatePadPages();
     showCurrentPadPage();
-    // A window given back from the task bar tells its components nothing; what was announced
-    // while it was minimised shows now.
+    // A host that shows the editor again inside its own window, or a window back from the task
+    // bar, tells the content nothing: what was announced while it was hidden shows now.
     showWaitingAlertsIfShowing();
 
     const auto latency = processor.getLatencySamples();
