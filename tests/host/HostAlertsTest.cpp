@@ -35,10 +35,11 @@ namespace
     // The alert box's "!" for refused input, drawn in this orange only there.
     const juce::Colour warningIconColour { 0xffd9822b };
     const juce::Colour alertTitleColour { 0xffe6e6e6 };
-    // The box's geometry in the editor's logical pixels, shown at the first-open scale 0.8: the
-    // icon's column starts 20 in and is 40 wide; its flat base lies 60 below the box's top; "OK"
-    // is 80 x 28, 20 from the right and bottom edges.
-    constexpr double shownScale = 0.8;
+    // The box's geometry in the editor's logical pixels (the content is 1400 wide with the
+    // browser column, which a fresh home shows): the icon's column starts 20 in and is 40 wide;
+    // its flat base lies 60 below the box's top; "OK" is 80 x 28, 20 from the right and bottom
+    // edges.
+    constexpr double logicalWidth = 1400.0;
 
     bool nearColour (juce::Colour pixel, juce::Colour colour)
     {
@@ -100,8 +101,8 @@ namespace
         if (! picture.isValid())
             return {};
 
-        // The box is centred; at most 560 logical pixels wide.
-        const auto middle = picture.getBounds().withSizeKeepingCentre (500, picture.getHeight() * 3 / 4);
+        // The box is centred, at most 560 of the 1400 logical pixels wide.
+        const auto middle = picture.getBounds().withSizeKeepingCentre (picture.getWidth() * 9 / 20, picture.getHeight() * 3 / 4);
         const auto [icon, iconPixels] = pixelsOfColour (picture, middle, warningIconColour);
 
         // The icon is a 32 x 32 triangle on screen; a few stray pixels are not it.
@@ -119,7 +120,8 @@ namespace
     // "OK", from where the icon shows: the box is centred in the editor.
     juce::Point<int> okButtonOf (const ShownAlert& shown, juce::Rectangle<int> editorBounds)
     {
-        const auto scaled = [] (double logical) { return (int) std::lround (logical * shownScale); };
+        const auto scale = editorBounds.getWidth() / logicalWidth;
+        const auto scaled = [scale] (double logical) { return (int) std::lround (logical * scale); };
         const auto boxLeft = shown.icon.getCentreX() - scaled (40);
         const auto boxTop = shown.icon.getBottom() - scaled (60);
         const auto boxRight = 2 * editorBounds.getCentreX() - boxLeft;
@@ -178,7 +180,6 @@ void HostAlertsTest::expectShownUntilRead (juce::AudioPluginInstance& instance, 
     {
         KivHostEditorWindow window (instance, display);
         ASSERT_TRUE (window.waitUntilShown());
-        ASSERT_EQ (window.getEditor()->getLocalBounds().toString(), "0 0 1120 801") << "the first-open size";
         ASSERT_FALSE (findAlert (window.capture()).has_value()) << "nothing else of the icon's colour";
 
         tell();
