@@ -179,6 +179,11 @@ public:
         Message thread (the editor). */
     std::vector<KivAlertNotice> takePendingAlerts();
 
+    /** Alert notices an editor took but the user never read (oldest first), from an editor that
+        goes: they wait again for the next editor, ahead of those posted since. Leaves the
+        messages of takeUserMessages alone. Message thread (the editor). */
+    void giveBackAlerts (std::vector<KivAlertNotice> unread);
+
     static inline const juce::String presetRefusedTitle { "KIV-Beat: Preset not loaded" };
     static inline const juce::String& padFileRefusedTitle = KivKitDocumentReader::padFileRefusedTitle;
     static inline const juce::String sfzRefusedTitle { "KIV-Beat: SFZ file not loaded" };

@@ -439,6 +439,8 @@ std::vector<KivUserMessage> KivCore::takeUserMessages() { return userMessages.ta
 
 std::vector<KivAlertNotice> KivCore::takePendingAlerts() { return pendingAlerts.takeAll(); }
 
+void KivCore::giveBackAlerts (std::vector<KivAlertNotice> unread) { pendingAlerts.giveBack (std::move (unread)); }
+
 bool KivCore::hasPadsToRead() const { return presetLoader->hasPadsToRead(); }
 
 // May run on a loading worker or a host thread. The alert notice is posted before the message

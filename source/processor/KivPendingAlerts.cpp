@@ -2,9 +2,18 @@
 
 #include <utility>
 
+size_t KivPendingAlerts::keepFor (const KivAlertNotice& notice)
+{
+    return notice.kind == KivAlertNotice::Kind::missingSamples ? size_t { 1 } : maxKept;
+}
+
 void KivPendingAlerts::post (KivAlertNotice notice)
 {
-    const auto keep = notice.kind == KivAlertNotice::Kind::missingSamples ? size_t { 1 } : maxKept;
-    notices.post (std::move (notice), [] (const KivAlertNotice& waiting, const KivAlertNotice& added) { return waiting.kind == added.kind; },
-                  keep);
+    const auto keep = keepFor (notice);
+    notices.post (std::move (notice), sameGroup, keep);
+}
+
+void KivPendingAlerts::giveBack (std::vector<KivAlertNotice> unread)
+{
+    notices.putBack (std::move (unread), sameGroup, keepFor);
 }

@@ -8,7 +8,8 @@
 /*  The alerts that wait for the editor. The processor never opens a window itself: with no
     editor open a plug-in must not make JUCE's desktop object (its constructor forks the host to
     run gsettings) nor a window that nothing owns. The editor takes the waiting notices when it
-    opens and whenever the sampler announces a new one ("Alert waiting").
+    is shown and, while it shows, whenever the sampler announces a new one ("Alert waiting"); an
+    editor that goes before the user read what it took gives it back (giveBack).
 
     Problems keep the newest KivWaitingList::maxKept. Of the missing-samples notices only the
     newest waits: an editor that opens later drops it anyway (its missing-samples panel lists the
@@ -24,6 +25,14 @@ public:
     /** The waiting notices, oldest first; the list is then empty. */
     std::vector<KivAlertNotice> takeAll() { return notices.takeAll(); }
 
+    /** Notices taken earlier that nobody read (oldest first) wait again, ahead of those posted
+        since, within the same bounds: a missing-samples notice stays only when no newer one
+        waits. */
+    void giveBack (std::vector<KivAlertNotice> unread);
+
 private:
+    static size_t keepFor (const KivAlertNotice& notice);
+    static bool sameGroup (const KivAlertNotice& waiting, const KivAlertNotice& added) { return waiting.kind == added.kind; }
+
     KivWaitingList<KivAlertNotice> notices;
 };

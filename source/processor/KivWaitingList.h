@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,26 @@ public:
     void post (Item item)
     {
         post (std::move (item), [] (const Item&, const Item&) { return true; });
+    }
+
+    /** Puts items taken earlier (oldest first) back ahead of those posted since, as if never
+        taken. The bounds hold as after post: where more than keep (item) of one group wait (see
+        post), the oldest of them go. */
+    template <typename SameGroup, typename Keep>
+    void putBack (std::vector<Item> older, SameGroup sameGroup, Keep keep)
+    {
+        const juce::ScopedLock sl (lock);
+        std::move (items.begin(), items.end(), std::back_inserter (older));
+        items.clear();
+
+        // From the newest back: an item stays while fewer than keep (item) of its group are newer.
+        for (auto it = older.rbegin(); it != older.rend(); ++it)
+        {
+            const auto newer = std::count_if (items.begin(), items.end(), [&] (const Item& kept) { return sameGroup (kept, *it); });
+
+            if ((size_t) newer < keep (*it))
+                items.insert (items.begin(), std::move (*it));
+        }
     }
 
     /** The waiting items, oldest first; the list is then empty. */

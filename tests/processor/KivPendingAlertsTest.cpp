@@ -51,3 +51,45 @@ TEST (KivPendingAlerts, MissingSamplesNoticesKeepOnlyTheNewestAndNeverPushAProbl
     EXPECT_EQ (waiting[1], "p1");
     EXPECT_EQ (waiting[kept], "p" + juce::String (kept));
 }
+
+// An editor that goes before the user read its alerts gives them back: they wait ahead of those
+// posted since, and the bounds hold as if they had never been taken.
+TEST (KivPendingAlerts, GivenBackNoticesWaitAheadOfNewerOnesWithinTheBounds)
+{
+    constexpr auto kept = (int) KivPendingAlerts::maxKept;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<KivAlertNotice> givenBack;
+        std::vector<KivAlertNotice> postedSince;
+        juce::StringArray expected;
+    };
+
+    std::vector<KivAlertNotice> manyProblems;
+    juce::StringArray newestProblems { "p3", "p4" };
+    for (int n = 100; n < 100 + kept - 2; ++n)
+    {
+        manyProblems.push_back (problem (n));
+        newestProblems.add ("p" + juce::String (n));
+    }
+
+    const Case cases[] {
+        { "ahead of newer ones, in their order", { problem (1), problem (2) }, { problem (3) }, { "p1", "p2", "p3" } },
+        { "nothing posted since", { problem (1), missing (1) }, {}, { "p1", "m1" } },
+        { "a newer missing-samples notice wins", { missing (1), problem (1) }, { missing (2) }, { "p1", "m2" } },
+        { "the oldest problems go past the bound", { problem (0), problem (1), problem (2), problem (3), problem (4) },
+          manyProblems, newestProblems },
+        { "nothing given back", {}, { problem (1) }, { "p1" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        KivPendingAlerts alerts;
+        for (const auto& n : c.postedSince)
+            alerts.post (n);
+
+        alerts.giveBack (c.givenBack);
+        EXPECT_EQ (describe (alerts.takeAll()), c.expected) << c.what;
+    }
+}

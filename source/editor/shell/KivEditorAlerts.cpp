@@ -59,10 +59,10 @@ void KivEditorAlerts::show (const KivAlertNotice& notice)
     waiting.push_back (notice);
 }
 
-void KivEditorAlerts::showWaiting (const std::vector<KivAlertNotice>& notices, bool editorJustOpened)
+void KivEditorAlerts::showWaiting (const std::vector<KivAlertNotice>& notices, bool editorFirstShown)
 {
     for (const auto& notice : notices)
-        if (! (editorJustOpened && notice.kind == KivAlertNotice::Kind::missingSamples))
+        if (! (editorFirstShown && notice.kind == KivAlertNotice::Kind::missingSamples))
             show (notice);
 }
 
@@ -95,6 +95,19 @@ void KivEditorAlerts::dismiss()
     const auto next = waiting.front();
     waiting.pop_front();
     showNow (next);
+}
+
+std::vector<KivAlertNotice> KivEditorAlerts::takeUnread()
+{
+    std::vector<KivAlertNotice> unread;
+
+    if (isShowingAlert())
+        unread.push_back (box.getNotice());
+
+    unread.insert (unread.end(), waiting.begin(), waiting.end());
+    waiting.clear();
+    content.removeChildComponent (&box);
+    return unread;
 }
 
 KivEditorAlerts* KivEditorAlerts::find (const juce::Component& component)

@@ -25,15 +25,19 @@ public:
 
     void show (const KivAlertNotice& notice);
 
-    /** Shows what waited in the processor. An editor that has just opened leaves out the
+    /** Shows what waited in the processor. An editor shown for the first time leaves out the
         missing-samples notices: its missing-samples panel lists the files instead. */
-    void showWaiting (const std::vector<KivAlertNotice>& notices, bool editorJustOpened);
+    void showWaiting (const std::vector<KivAlertNotice>& notices, bool editorFirstShown);
 
     /** Puts the box back in the middle of the content after the content changed size. */
     void layout();
 
     /** "OK": hides the shown box and shows the next waiting notice, if any. */
     void dismiss();
+
+    /** What the user has not read yet, the shown notice first and then those behind it; the box
+        goes and nothing waits any more. For an editor that goes before "OK" was clicked. */
+    std::vector<KivAlertNotice> takeUnread();
 
     bool isShowingAlert() const;
     size_t getNumWaiting() const noexcept { return waiting.size(); }

@@ -89,15 +89,17 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
 
     addMouseListener (&focusOnClick, true);
 
-    // Listening first, then taking what waits: a notice posted in between is announced to us.
+    // Nothing is taken yet: a host may build an editor only to ask its size and delete it unseen
+    // (JUCE's VST2 wrapper does). What waits is taken once the user sees the editor.
     alerts = std::make_unique<KivEditorAlerts> (*this);
     processor.getSampler().addActionListener (this);
-    alerts->showWaiting (processor.takePendingAlerts(), true);
 }
 
 KivSubComponent::~KivSubComponent()
 {
     processor.getSampler().removeActionListener (this);
+    // What the user did not read waits for the next editor.
+    processor.giveBackAlerts (alerts->takeUnread());
     alerts.reset();
     stopTimer();
     removeMouseListener (&focusOnClick);
@@ -255,6 +257,9 @@ void KivSubComponent::timerCallback()
 {
     updatePadPages();
     showCurrentPadPage();
+    // A host that shows the editor again inside its own window, or a window back from the task
+    // bar, tells the content nothing: what was announced while it was hidden shows now.
+    showWaitingAlertsIfShowing();
 
     const auto latency = processor.getLatencySamples();
 
@@ -286,7 +291,7 @@ void KivSubComponent::updatePadPages()
 void KivSubComponent::actionListenerCallback (const juce::String& message)
 {
     if (message == KivConstants::Message::alertWaiting)
-        alerts->showWaiting (processor.takePendingAlerts(), false);
+        showWaitingAlertsIfShowing();
 
     showPadNameColour();
 }
@@ -337,12 +342,27 @@ void KivSubComponent::takeFocusIfShowing()
         grabKeyboardFocus();
 }
 
+// Only an editor on screen takes the waiting notices; one not shown leaves them for later. The
+// first time it shows, the missing-samples notices are dropped: its panel lists the files.
+void KivSubComponent::showWaitingAlertsIfShowing()
+{
+    if (! isShowing())
+        return;
+
+    alerts->showWaiting (processor.takePendingAlerts(), ! shownBefore);
+    shownBefore = true;
+}
+
+// A host puts the editor on screen by showing the window it sits in: JUCE tells every component
+// inside through parentHierarchyChanged.
 void KivSubComponent::parentHierarchyChanged()
 {
     takeFocusIfShowing();
+    showWaitingAlertsIfShowing();
 }
 
 void KivSubComponent::visibilityChanged()
 {
     takeFocusIfShowing();
+    showWaitingAlertsIfShowing();
 }

@@ -28,8 +28,9 @@ class KivCore;
     and destruction stay as they are. The pad grid holds the pad editor room, the toolbar room
     the preset browser room.
 
-    It shows the instance's alerts over the panels (KivEditorAlerts): those that waited while no
-    editor was open when it opens, and each new one the sampler announces ("Alert waiting").
+    It shows the instance's alerts over the panels (KivEditorAlerts), only while on screen: those
+    that waited when it is shown, and each new one the sampler announces ("Alert waiting") while it
+    shows. Those the user did not read when it goes wait in the processor for the next editor.
 
     It takes keyboard focus when shown and whenever it or a child is clicked, so the "E" key
     reaches it inside a host. Message thread only. */
@@ -82,6 +83,7 @@ private:
     void showCurrentPadPage();
     void restoreViewState();
     void takeFocusIfShowing();
+    void showWaitingAlertsIfShowing();
     void paintTitle (juce::Graphics&, const KivEditorLayout&);
 
     struct FocusOnClick : public juce::MouseListener
@@ -119,6 +121,8 @@ public:
 private:
     FocusOnClick focusOnClick { *this };
     int lastLatency = 0;
+    // Whether it was on screen before (see showWaitingAlertsIfShowing).
+    bool shownBefore = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivSubComponent)
 };

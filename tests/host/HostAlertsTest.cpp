@@ -1,0 +1,262 @@
+#include "host/KivHostEditorWindow.h"
+#include "host/KivHostFixture.h"
+#include "host/KivVst3HostedState.h"
+#include "support/KivFramedState.h"
+
+#include <climits>
+#include <functional>
+#include <optional>
+#include <utility>
+
+// The alerts of the loaded modules as the user sees them in a host: a problem told while no editor
+// is open (a state the host restores is refused, a program change reaches a broken preset) must be
+// on screen when the editor opens, whatever editors the module's hosting built and deleted
+// meanwhile, and again after a close before "OK".
+class HostAlertsTest : public KivHostFixture
+{
+protected:
+    void SetUp() override
+    {
+        // Before the first plug-in instance: the module's JUCE connects to DISPLAY when it needs it.
+        ASSERT_TRUE (display.isOpen()) << display.startError();
+        KivHostFixture::SetUp();
+    }
+
+    /** What `tell` makes the plug-in report, told with no editor open, shows when the editor opens
+        and again after a close before "OK"; once read it is gone. What it must look like is what
+        the same module shows when `tell` runs with the editor open. */
+    void expectShownUntilRead (juce::AudioPluginInstance& instance, const std::function<void()>& tell);
+
+    XvfbTestDisplay& display = XvfbTestDisplay::shared();
+};
+
+namespace
+{
+    // The alert box's "!" for refused input, drawn in this orange only there.
+    const juce::Colour warningIconColour { 0xffd9822b };
+    const juce::Colour alertTitleColour { 0xffe6e6e6 };
+    // The box's geometry in the editor's logical pixels (the content is 1400 wide with the
+    // browser column, which a fresh home shows): the icon's column starts 20 in and is 40 wide;
+    // its flat base lies 60 below the box's top; "OK" is 80 x 28, 20 from the right and bottom
+    // edges.
+    constexpr double logicalWidth = 1400.0;
+
+    bool nearColour (juce::Colour pixel, juce::Colour colour)
+    {
+        return std::abs (pixel.getRed() - colour.getRed()) + std::abs (pixel.getGreen() - colour.getGreen())
+                   + std::abs (pixel.getBlue() - colour.getBlue()) < 24;
+    }
+
+    // The bounds of the pixels of about that colour inside the area, and how many there are.
+    std::pair<juce::Rectangle<int>, int> pixelsOfColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN, count = 0;
+        area = area.getIntersection (image.getBounds());
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (nearColour (image.getPixelAt (x, y), colour))
+                {
+                    left = std::min (left, x);
+                    top = std::min (top, y);
+                    right = std::max (right, x + 1);
+                    bottom = std::max (bottom, y + 1);
+                    ++count;
+                }
+
+        if (count == 0)
+            return { {}, 0 };
+
+        return { juce::Rectangle<int>::leftTopRightBottom (left, top, right, bottom), count };
+    }
+
+    // The same picture, but for the odd shade of an edge: glyphs drawn into another repaint area
+    // come out a level lighter or darker here and there.
+    bool looksTheSame (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        int differing = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += nearColour (a.getPixelAt (x, y), b.getPixelAt (x, y)) ? 0 : 1;
+
+        return differing <= a.getWidth() * a.getHeight() / 500;
+    }
+
+    // An alert box of refused input as it shows in the middle of the editor: where its icon is,
+    // and the strip of the icon, the title and the start of the text, which tells one alert from
+    // another.
+    struct ShownAlert
+    {
+        juce::Rectangle<int> icon;
+        juce::Image strip;
+        int titlePixels = 0;
+    };
+
+    std::optional<ShownAlert> findAlert (const juce::Image& picture)
+    {
+        if (! picture.isValid())
+            return {};
+
+        // The box is centred, at most 560 of the 1400 logical pixels wide.
+        const auto middle = picture.getBounds().withSizeKeepingCentre (picture.getWidth() * 9 / 20, picture.getHeight() * 3 / 4);
+        const auto [icon, iconPixels] = pixelsOfColour (picture, middle, warningIconColour);
+
+        // The icon is a 32 x 32 triangle on screen; a few stray pixels are not it.
+        if (iconPixels < 200)
+            return {};
+
+        ShownAlert shown;
+        shown.icon = icon;
+        shown.strip = picture.getClippedImage (icon.withWidth (400).expanded (4)).createCopy();
+        shown.titlePixels = pixelsOfColour (picture, { icon.getRight(), icon.getY(), 360, icon.getHeight() / 2 },
+                                            alertTitleColour).second;
+        return shown;
+    }
+
+    // "OK", from where the icon shows: the box is centred in the editor.
+    juce::Point<int> okButtonOf (const ShownAlert& shown, juce::Rectangle<int> editorBounds)
+    {
+        const auto scale = editorBounds.getWidth() / logicalWidth;
+        const auto scaled = [scale] (double logical) { return (int) std::lround (logical * scale); };
+        const auto boxLeft = shown.icon.getCentreX() - scaled (40);
+        const auto boxTop = shown.icon.getBottom() - scaled (60);
+        const auto boxRight = 2 * editorBounds.getCentreX() - boxLeft;
+        const auto boxBottom = 2 * editorBounds.getCentreY() - boxTop;
+        return { boxRight - scaled (20 + 40), boxBottom - scaled (20 + 14) };
+    }
+
+    std::optional<ShownAlert> waitForAlert (KivHostEditorWindow& window)
+    {
+        std::optional<ShownAlert> shown;
+        KivHostEditorWindow::pumpUntil ([&] { return (shown = findAlert (window.capture())).has_value(); });
+        return shown;
+    }
+
+    juce::MemoryBlock hostStateOf (juce::AudioPluginInstance& plugin)
+    {
+        juce::MemoryBlock block;
+        plugin.getStateInformation (block);
+        return block;
+    }
+
+    // JUCE's VST2 hosting keeps the plug-in's block in a bank ("CcnK" ... "FBCh"): a fixed header
+    // of 156 bytes, the block's size (big-endian), then the block.
+    juce::MemoryBlock withVst2Chunk (const juce::MemoryBlock& bank, const juce::MemoryBlock& chunk)
+    {
+        constexpr size_t headerSize = 156;
+        const auto* bytes = static_cast<const char*> (bank.getData());
+
+        if (bank.getSize() < headerSize + 4 || juce::String (bytes + 8, 4) != "FBCh")
+        {
+            ADD_FAILURE() << "not a chunk bank";
+            return {};
+        }
+
+        juce::MemoryOutputStream out;
+        out.write (bytes, headerSize);
+        out.writeIntBigEndian ((int) chunk.getSize());
+        out.write (chunk.getData(), chunk.getSize());
+        return out.getMemoryBlock();
+    }
+
+    void restoreRefusedState (juce::AudioPluginInstance& plugin, bool vst2)
+    {
+        const auto refused = KivFramedState::frame (KivFramedState::entityExpansionDocument());
+        const auto hosted = hostStateOf (plugin);
+        const auto state = vst2 ? withVst2Chunk (hosted, refused) : KivVst3HostedState::withComponentState (hosted, refused);
+        plugin.setStateInformation (state.getData(), (int) state.getSize());
+    }
+}
+
+void HostAlertsTest::expectShownUntilRead (juce::AudioPluginInstance& instance, const std::function<void()>& tell)
+{
+    std::optional<ShownAlert> told;
+
+    // What the user sees when it is told while the editor is open.
+    {
+        KivHostEditorWindow window (instance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        ASSERT_FALSE (findAlert (window.capture()).has_value()) << "nothing else of the icon's colour";
+
+        tell();
+        told = waitForAlert (window);
+        ASSERT_TRUE (told.has_value());
+        EXPECT_GT (told->titlePixels, 100) << "the title shows beside the icon";
+
+        window.click (okButtonOf (*told, window.getEditor()->getLocalBounds()));
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }))
+            << "OK closes it";
+    }
+
+    // Told again with no editor open: the same box when the editor opens.
+    tell();
+    KivHostEditorWindow::pumpPending();
+
+    for (const auto* opening : { "first opening", "reopened after a close before OK" })
+    {
+        SCOPED_TRACE (opening);
+        KivHostEditorWindow window (instance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        const auto shown = waitForAlert (window);
+        ASSERT_TRUE (shown.has_value()) << "not shown";
+        EXPECT_TRUE (looksTheSame (shown->strip, told->strip)) << "another alert";
+    }
+
+    {
+        KivHostEditorWindow window (instance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        const auto shown = waitForAlert (window);
+        ASSERT_TRUE (shown.has_value());
+        window.click (okButtonOf (*shown, window.getEditor()->getLocalBounds()));
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }));
+    }
+
+    // Read: never shown again.
+    KivHostEditorWindow window (instance, display);
+    ASSERT_TRUE (window.waitUntilShown());
+    EXPECT_FALSE (findAlert (window.capture()).has_value());
+}
+
+// JUCE's VST2 hosting asks the module for the editor's size before it opens the window; the
+// module's wrapper builds an editor to answer and deletes it again, then builds the one it shows.
+// A state refused then must show in the one it shows.
+TEST_F (HostAlertsTest, Vst2ARefusedStateRestoredWithNoEditorOpenShowsWhenItOpensAndAfterACloseBeforeOk)
+{
+    auto vst2 = createVst2Instance();
+    ASSERT_NE (vst2, nullptr);
+    expectShownUntilRead (*vst2, [&] { restoreRefusedState (*vst2, true); });
+}
+
+TEST_F (HostAlertsTest, Vst3ARefusedStateRestoredWithNoEditorOpenShowsWhenItOpensAndAfterACloseBeforeOk)
+{
+    expectShownUntilRead (*plugin, [&] { restoreRefusedState (*plugin, false); });
+}
+
+// Offline, a program change loads the preset at once, within the block that carries it; VST3
+// carries no MIDI program changes.
+TEST_F (HostAlertsTest, Vst2ABrokenPresetReachedByAProgramChangeWithNoEditorOpenShowsWhenItOpens)
+{
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    ASSERT_TRUE (music.createDirectory());
+    ASSERT_TRUE (music.getChildFile ("broken.kivbeat").replaceWithText ("<kivbeat version=\"13\"><pads>"));
+
+    auto vst2 = createVst2Instance();
+    ASSERT_NE (vst2, nullptr);
+    vst2->setNonRealtime (true);
+    prepare (*vst2);
+
+    expectShownUntilRead (*vst2, [&]
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (vst2->getTotalNumInputChannels(), vst2->getTotalNumOutputChannels()),
+                                         defaultBlockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, 0), 0);
+        vst2->processBlock (buffer, midi);
+    });
+    vst2->releaseResources();
+}
