@@ -7,6 +7,7 @@
 #include "model/KivConstants.h"
 #include "processor/KivTemporarySave.h"
 #include "processor/document/KivPresetFileWriter.h"
+#include "support/FolderEntryNames.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,6 @@ namespace killedsave
         return kit;
     }
 
-    juce::StringArray namesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names;
-    }
 
     bool isListedAsKitPadOrSample (const juce::String& name)
     {
@@ -91,7 +82,7 @@ TEST (KivKilledSave, LeavesNothingListedAndTheNextSaveRemovesOnlyItsOwnLeftover)
     const auto runningLock = ::open (running.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE (runningLock, 0);
     ASSERT_EQ (::flock (runningLock, LOCK_EX), 0);
-    const auto before = namesIn (folder);
+    const auto before = folderEntryNames (folder);
 
     // The save, killed in a child process.
     ::setenv (targetVariable, target.getFullPathName().toRawUTF8(), 1);
@@ -103,7 +94,7 @@ TEST (KivKilledSave, LeavesNothingListedAndTheNextSaveRemovesOnlyItsOwnLeftover)
     ASSERT_TRUE (child.waitForProcessToFinish (120000));
 
     juce::StringArray left;
-    for (const auto& name : namesIn (folder))
+    for (const auto& name : folderEntryNames (folder))
         if (! before.contains (name))
             left.add (name);
     ASSERT_EQ (left.size(), 1) << "the killed save left " << left.joinIntoString (", ");
@@ -121,7 +112,7 @@ TEST (KivKilledSave, LeavesNothingListedAndTheNextSaveRemovesOnlyItsOwnLeftover)
     auto expected = before;
     expected.add ("Next.kivbeat");
     expected.sort (false);
-    EXPECT_EQ (namesIn (folder), expected);
+    EXPECT_EQ (folderEntryNames (folder), expected);
     EXPECT_EQ (target.loadFileAsString(), oldText);
     EXPECT_EQ (outside.loadFileAsString(), "not ours");
 
@@ -194,7 +185,7 @@ TEST (KivTemporarySave, ASaveTellsWhichStepFailedAndLeavesTheTargetAndNoTemporar
         if (c.text.isNotEmpty())
             EXPECT_EQ (c.target.loadFileAsString(), c.text) << c.what;
 
-        for (const auto& name : killedsave::namesIn (folder))
+        for (const auto& name : folderEntryNames (folder))
             EXPECT_FALSE (KivTemporarySave::hasTemporaryName (name)) << c.what << ": " << name;
     }
 

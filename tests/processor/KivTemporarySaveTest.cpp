@@ -3,28 +3,14 @@
 // the folder, where a file without its lock would stay for good.
 
 #include "processor/KivTemporarySave.h"
+#include "support/FolderEntryNames.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-namespace temporarysave
-{
-    juce::StringArray namesIn (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getFileName());
-
-        names.sort (false);
-        return names;
-    }
-}
-
 TEST (KivTemporarySave, ATemporaryFileThatCannotBeMadeOrLockedGivesAReasonAndLeavesNothing)
 {
-    using namespace temporarysave;
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("failing saves");
     ASSERT_TRUE (folder.createDirectory());
     const auto target = folder.getChildFile ("Kit.kivbeat");
@@ -59,13 +45,13 @@ TEST (KivTemporarySave, ATemporaryFileThatCannotBeMadeOrLockedGivesAReasonAndLea
     {
         SCOPED_TRACE (c.what);
         c.arrange();
-        const auto before = namesIn (folder);
+        const auto before = folderEntryNames (folder);
 
         auto failedStep = KivTemporarySave::Step::replace;
         bool written = false;
         const auto saved = KivTemporarySave::saveStream (target, [&] (juce::OutputStream& out) { written = true; return out.writeText ("new kit", false, false, nullptr); },
                                                          &failedStep);
-        const auto after = namesIn (folder);
+        const auto after = folderEntryNames (folder);
         c.restore();
 
         EXPECT_TRUE (saved.failed());
@@ -79,5 +65,5 @@ TEST (KivTemporarySave, ATemporaryFileThatCannotBeMadeOrLockedGivesAReasonAndLea
     // With its locks and free names back the folder saves as ever.
     ASSERT_TRUE (KivTemporarySave::saveStream (target, [] (juce::OutputStream& out) { return out.writeText ("new kit", false, false, nullptr); }).wasOk());
     EXPECT_EQ (target.loadFileAsString(), "new kit");
-    EXPECT_EQ (namesIn (folder), juce::StringArray ("Kit.kivbeat"));
+    EXPECT_EQ (folderEntryNames (folder), juce::StringArray ("Kit.kivbeat"));
 }
