@@ -2,8 +2,8 @@
 
 // A kit on disk whose samples the tests take the right to read away from (see KivWithoutReadRight):
 // pad 0 plays a file anybody may read, pads 1 and 2 the same file that will be refused, pad 3 a
-// file that exists nowhere; and a pad file naming the refused file, then the readable one. Only
-// juce_core, so module tests can use it.
+// file that exists nowhere (unless left out); and a pad file naming the refused file, then the
+// readable one. Only juce_core, so module tests can use it.
 #include <juce_core/juce_core.h>
 
 namespace KivUnreadableKit
@@ -43,11 +43,13 @@ namespace KivUnreadableKit
             return "Failed to read file: " + refused.getFullPathName() + " (it cannot be opened: permission denied).";
         }
 
-        juce::String kitDocument() const
+        /** Without the missing file, pad 3 is left empty. */
+        juce::String kitDocument (bool withMissingFile = true) const
         {
             return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<kivbeat version=\"13\" name=\"Locked\"><pads>"
                    + pad ({ readable.getFullPathName() }) + pad ({ refused.getFullPathName() })
-                   + pad ({ refused.getFullPathName() }) + pad ({ missing }) + "</pads></kivbeat>";
+                   + pad ({ refused.getFullPathName() }) + (withMissingFile ? pad ({ missing }) : juce::String())
+                   + "</pads></kivbeat>";
         }
 
         juce::String padDocument() const
