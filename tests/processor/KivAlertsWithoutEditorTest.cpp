@@ -151,14 +151,16 @@ TEST (KivAlertsWithoutEditor, ASampleThisUserMayNotReadIsToldOncePerLoadWithTheS
     ASSERT_TRUE (files.folder.getChildFile ("Locked.kivbeat").replaceWithText (files.kitDocument()));
     ASSERT_TRUE (files.folder.getChildFile ("Locked.kivbeatpad").replaceWithText (files.padDocument()));
 
-    const LoadCase cases[] { { "a state the host restores", Load::hostState, 1, 0, 0, 0 },
-                             { "a preset file", Load::presetFile, 1, 0, 0, 0 },
-                             { "a pad file", Load::padFile, 1, 0, 1, 1 } };
+    // One after another into one processor (each replaces what the one before loaded); the pad
+    // file first, while no pad plays the missing file.
+    const LoadCase cases[] { { "a pad file", Load::padFile, 1, 0, 1, 1 },
+                             { "a state the host restores", Load::hostState, 1, 0, 0, 0 },
+                             { "a preset file", Load::presetFile, 1, 0, 0, 0 } };
+    auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
         const auto pumpMessages = [] { while (juce::dispatchNextMessageOnSystemQueue (true)) {} };
         std::vector<KivAlertNotice> waiting;
         juce::StringArray missing;
