@@ -181,8 +181,8 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
 
 // A load the user asked for (a drop, a chosen file, a reload, a saved sample: the loads that purge)
 // whose file could not be read is told, with the reason. Kit loads do not purge: they read hundreds
-// of samples at once and tell what is missing in one alert. Worker thread; the processor posts
-// the message to the message thread.
+// of samples at once, and their readers tell what is missing, and which files cannot be opened,
+// once per load. Worker thread; the processor posts the message to the message thread.
 void KivSampler::reportFailedLoad (const KivMapping& mapping, const juce::String& path)
 {
     juce::String why;

@@ -2,6 +2,8 @@
 #include "host/KivHostFixture.h"
 #include "host/KivVst3HostedState.h"
 #include "support/KivFramedState.h"
+#include "support/KivUnreadableKit.h"
+#include "support/KivWithoutReadRight.h"
 
 #include <climits>
 #include <functional>
@@ -163,12 +165,17 @@ namespace
         return out.getMemoryBlock();
     }
 
+    // The plug-in's own block, handed over as the host keeps it.
+    void restoreState (juce::AudioPluginInstance& plugin, bool vst2, const juce::MemoryBlock& block)
+    {
+        const auto hosted = hostStateOf (plugin);
+        const auto state = vst2 ? withVst2Chunk (hosted, block) : KivVst3HostedState::withComponentState (hosted, block);
+        plugin.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
     void restoreRefusedState (juce::AudioPluginInstance& plugin, bool vst2)
     {
-        const auto refused = KivFramedState::frame (KivFramedState::entityExpansionDocument());
-        const auto hosted = hostStateOf (plugin);
-        const auto state = vst2 ? withVst2Chunk (hosted, refused) : KivVst3HostedState::withComponentState (hosted, refused);
-        plugin.setStateInformation (state.getData(), (int) state.getSize());
+        restoreState (plugin, vst2, KivFramedState::frame (KivFramedState::entityExpansionDocument()));
     }
 }
 
@@ -259,4 +266,23 @@ TEST_F (HostAlertsTest, Vst2ABrokenPresetReachedByAProgramChangeWithNoEditorOpen
         vst2->processBlock (buffer, midi);
     });
     vst2->releaseResources();
+}
+
+// A restored kit names a sample file that the user may not read (refused by the kernel to every
+// thread of the host, see KivWithoutReadRight): which file and why is told in the module's editor,
+// open or opened later. The kit holds no missing file, whose alert an editor opened later leaves
+// to its panel.
+TEST_F (HostAlertsTest, Vst3AKitSampleTheUserMayNotReadRestoredWithNoEditorOpenShowsWhenItOpens)
+{
+    const auto files = KivUnreadableKit::write (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Kit"));
+    ASSERT_TRUE (files.refused.existsAsFile());
+    const auto kit = KivFramedState::frame (files.kitDocument (false));
+
+    if (const auto whyNot = KivWithoutReadRight::runInWholeProcess (files.refused, [] {}); whyNot.isNotEmpty())
+        GTEST_SKIP() << "No user here is refused the file: " << whyNot;
+
+    expectShownUntilRead (*plugin, [&]
+    {
+        EXPECT_EQ (KivWithoutReadRight::runInWholeProcess (files.refused, [&] { restoreState (*plugin, false, kit); }), "");
+    });
 }

@@ -6,13 +6,17 @@
 #include "processor/KivCore.h"
 #include "processor/document/KivKitDocumentReader.h"
 #include "support/ForkCounter.h"
+#include "model/KivSampler.h"
 #include "support/KivFramedState.h"
+#include "support/KivUnreadableKit.h"
+#include "support/KivWithoutReadRight.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <string>
 
 namespace juce
 {
@@ -84,4 +88,127 @@ TEST (KivAlertsWithoutEditor, RepeatedMissingSamplesNeverPushOutAWaitingProblem)
 
     core.reset();
     deliverEverythingPosted();
+}
+
+namespace unreadablekit
+{
+    enum class Load { hostState, presetFile, padFile };
+
+    struct LoadCase
+    {
+        const char* what;
+        Load load;
+        int refusedPad, refusedMapping;   // where the refused file lands
+        int readablePad, readableMapping; // and a file of the same load that anybody may read
+    };
+
+    // The user who loads may not read the file: the kernel refuses it to every thread of the
+    // process, the loading workers included (see KivWithoutReadRight).
+    void loadWithoutTheRightToRead (KivCore& core, const KivUnreadableKit::Files& files, Load load)
+    {
+        switch (load)
+        {
+            case Load::hostState:
+            {
+                const auto state = KivFramedState::frame (files.kitDocument());
+                core.setStateInformation (state.getData(), (int) state.getSize());
+                break;
+            }
+
+            case Load::presetFile:
+                core.loadPreset (files.folder.getChildFile ("Locked.kivbeat").getFullPathName());
+                break;
+
+            case Load::padFile:
+                core.loadPad (juce::parseXML (files.padDocument()), 1, files.folder.getChildFile ("Locked.kivbeatpad").getFullPathName());
+                break;
+        }
+    }
+
+    const KivMapping& mappingOf (KivCore& core, int pad, int mapping)
+    {
+        return core.getSampler().getMapping (pad, mapping);
+    }
+
+    bool hasReadOrFailed (KivCore& core, int pad, int mapping)
+    {
+        const juce::ScopedLock sl (core.getSampler().getLock());
+        const auto* sample = mappingOf (core, pad, mapping).loadedSample.load();
+        return sample != nullptr && (sample->errorText.isNotEmpty() || sample->getLength() > 0);
+    }
+}
+
+// A kit, a restored state or a pad file naming a sample file that exists but that this user may
+// not read: the pad stays silent and empty, the user is told which file and why, once per load,
+// while no editor is open; the file is not missing (no search looks for it), the rest of the kit
+// loads and the kit still names the file.
+TEST (KivAlertsWithoutEditor, ASampleThisUserMayNotReadIsToldOncePerLoadWithTheSystemsReasonAndTheRestLoads)
+{
+    using namespace unreadablekit;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto files = KivUnreadableKit::write (home.getChildFile ("Kit"));
+    ASSERT_TRUE (files.refused.existsAsFile());
+    ASSERT_TRUE (files.folder.getChildFile ("Locked.kivbeat").replaceWithText (files.kitDocument()));
+    ASSERT_TRUE (files.folder.getChildFile ("Locked.kivbeatpad").replaceWithText (files.padDocument()));
+
+    // One after another into one processor (each replaces what the one before loaded); the pad
+    // file first, while no pad plays the missing file.
+    const LoadCase cases[] { { "a pad file", Load::padFile, 1, 0, 1, 1 },
+                             { "a state the host restores", Load::hostState, 1, 0, 0, 0 },
+                             { "a preset file", Load::presetFile, 1, 0, 0, 0 } };
+    auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto pumpMessages = [] { while (juce::dispatchNextMessageOnSystemQueue (true)) {} };
+        std::vector<KivAlertNotice> waiting;
+        juce::StringArray missing;
+
+        const auto whyNot = KivWithoutReadRight::runInWholeProcess (files.refused, [&]
+        {
+            loadWithoutTheRightToRead (*core, files, c.load);
+
+            // The loads end while the file is still refused to the workers that read it.
+            ASSERT_TRUE (KivTestWait::until ([&]
+            {
+                return ! core->hasPadsToRead() && ! core->getSampler().hasLoadingJobs()
+                    && hasReadOrFailed (*core, c.refusedPad, c.refusedMapping)
+                    && hasReadOrFailed (*core, c.readablePad, c.readableMapping);
+            }, pumpMessages));
+
+            waiting = core->takePendingAlerts();
+            missing = core->getSampler().getMissingSamples();
+        });
+
+        if (whyNot.isNotEmpty())
+            GTEST_SKIP() << "No user here is refused the file: " << whyNot;
+
+        {
+            const juce::ScopedLock sl (core->getSampler().getLock());
+            const auto& refused = mappingOf (*core, c.refusedPad, c.refusedMapping);
+            EXPECT_EQ (refused.path, files.refused.getFullPathName()) << "the kit keeps naming the file";
+            EXPECT_EQ (refused.length.load(), 0) << "the pad is empty";
+            EXPECT_FALSE (refused.missing.load()) << "it exists: no search for moved samples is to look for it";
+            EXPECT_GT (mappingOf (*core, c.readablePad, c.readableMapping).length.load(), 0) << "the rest of the kit loads";
+        }
+
+        EXPECT_FALSE (missing.contains (files.refused.getFullPathName()));
+        EXPECT_EQ (missing.contains (files.missing), c.load != Load::padFile);
+
+        std::vector<KivAlertNotice> problems;
+        for (const auto& notice : waiting)
+            if (notice.kind == KivAlertNotice::Kind::problem)
+                problems.push_back (notice);
+
+        ASSERT_EQ (problems.size(), 1u) << "once per load, however many mappings name the file";
+        EXPECT_EQ (problems[0].title, "KIV-Beat: Sample not loaded");
+        EXPECT_EQ (problems[0].text, files.toldOfRefused());
+
+        // Written back, the kit still names it: a save loses nothing the user may read again later.
+        juce::MemoryBlock state;
+        core->getStateInformation (state);
+        EXPECT_NE (std::string ((const char*) state.getData(), state.getSize()).find (files.refused.getFullPathName().toStdString()),
+                   std::string::npos);
+    }
 }

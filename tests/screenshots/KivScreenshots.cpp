@@ -7,6 +7,7 @@
 //     kivbeat_screenshots <output folder>
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/browsers/KivPresetMetadataWriter.h"
+#include "editor/browsers/KivSampleSearchComponent.h"
 #include "editor/padeditor/KivPadEditorComponent.h"
 #include "editor/padeditor/KivRecordOverlay.h"
 #include "editor/pads/KivDrumPadsComponent.h"
@@ -25,6 +26,8 @@
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivFramedState.h"
+#include "support/KivUnreadableKit.h"
+#include "support/KivWithoutReadRight.h"
 #include "KivEqScreenshots.h"
 #include "support/KivModPagesBench.h"
 #include "support/KivSampleViewsFixture.h"
@@ -737,6 +740,29 @@ namespace
         rig.core->setStateInformation (state.getData(), (int) state.getSize());
         ok &= KivEditorTestRig::waitUntil ([&] { return alerts.isShowingAlert() && rig.content().missingSamplesPanel->isShowing(); });
         ok &= shoot (rig, folder, "editor-alert-missing-samples");
+        rig.closeAlerts();
+
+        // A restored kit naming a sample file that this user may not read: its own box, ahead of
+        // the missing samples' one. The picture is taken once root's rights are back (it is
+        // written into root's folder).
+        const auto files = KivUnreadableKit::write (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Unreadable Kit"));
+        const auto unreadable = KivFramedState::frame (files.kitDocument());
+        const auto whyNot = KivWithoutReadRight::runInWholeProcess (files.refused, [&]
+        {
+            rig.core->setStateInformation (unreadable.getData(), (int) unreadable.getSize());
+            const auto& rows = rig.content().missingSamplesPanel->list.rows;
+            ok &= KivEditorTestRig::waitUntil ([&]
+            {
+                return alerts.isShowingAlert() && ! rig.core->getSampler().hasLoadingJobs()
+                    && rows.size() == 1 && rows[0]->missingPath == files.missing;
+            });
+        });
+
+        if (whyNot.isEmpty())
+            ok &= shoot (rig, folder, "editor-alert-unreadable-sample");
+        else
+            std::printf ("skipped editor-alert-unreadable-sample: %s\n", whyNot.toRawUTF8());
+
         rig.closeAlerts();
         return ok;
     }

@@ -1,6 +1,7 @@
 #include "editor/browsers/KivPresetFavorites.h"
 
 #include "processor/KivOutsideFile.h"
+#include "processor/KivTemporarySave.h"
 
 namespace KivPresetFavorites
 {
@@ -33,12 +34,16 @@ juce::Result writeKeys (const juce::File& presetsFolder, const juce::StringArray
     if (file.isDirectory())
         return juce::Result::fail ("The favourites could not be saved: " + file.getFullPathName() + " is a folder");
 
-    juce::TemporaryFile temporary (file);
+    // The save of every file the user keeps, so a failure comes with the system's reason ("the
+    // disk is full", "the folder may not be written to (no permission)").
     const auto text = keys.joinIntoString ("\r\n");
+    const auto saved = KivTemporarySave::saveStream (file, [&text] (juce::OutputStream& out)
+    {
+        return out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    });
 
-    if (! temporary.getFile().replaceWithText (text, false, false, nullptr)
-        || ! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("The favourites could not be saved to " + file.getFullPathName());
+    if (saved.failed())
+        return juce::Result::fail ("The favourites could not be saved to " + file.getFullPathName() + ": " + saved.getErrorMessage());
 
     return juce::Result::ok();
 }

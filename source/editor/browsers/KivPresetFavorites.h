@@ -15,8 +15,9 @@ namespace KivPresetFavorites
     /** The keys of the file (split at every CR and LF; empty lines dropped). No file: none. */
     juce::StringArray readKeys (const juce::File& presetsFolder);
 
-    /** Replaces the file as a whole through a temporary file, so a failed write leaves the old
-        file intact. Fails with a message for the user. */
+    /** Replaces the file as a whole through a temporary file (KivTemporarySave), so a failed
+        write leaves the old file intact. Fails with a message for the user that gives the
+        reason. */
     juce::Result writeKeys (const juce::File& presetsFolder, const juce::StringArray& keys);
 
     bool containsKey (const juce::StringArray& keys, const juce::String& key);

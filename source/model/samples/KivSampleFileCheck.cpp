@@ -42,7 +42,7 @@ namespace
     }
 }
 
-juce::Result KivSampleFileCheck::check (const juce::String& path)
+juce::Result KivSampleFileCheck::checkAccess (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return refuse ("no file is named");
@@ -75,6 +75,16 @@ juce::Result KivSampleFileCheck::check (const juce::String& path)
 
     if (const auto problem = KivSampleFileOpener::openingProblem (file); problem.isNotEmpty())
         return refuse (problem);
+
+    return juce::Result::ok();
+}
+
+juce::Result KivSampleFileCheck::check (const juce::String& path)
+{
+    if (const auto access = checkAccess (path); access.failed())
+        return access;
+
+    const juce::File file (path);
 
     if (file.hasFileExtension (scrambledExtension))
         return juce::Result::ok();

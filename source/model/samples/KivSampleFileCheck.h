@@ -15,7 +15,8 @@
 
     Also the one wording of every sample refusal and load failure the user is told about.
 
-    Message thread (it reads a header, never decodes audio); takes no lock. */
+    check: the message thread (it reads a header, never decodes audio). checkAccess reads no byte
+    and may run on any thread that may touch files. Takes no lock. */
 class KivSampleFileCheck
 {
 public:
@@ -28,6 +29,13 @@ public:
 
     /** Ok, or why the file cannot be a sample, in words for the user. */
     static juce::Result check (const juce::String& path);
+
+    /** The part of check that the file system answers without a byte being read: ok, or why the
+        file cannot be opened as a sample (nothing there, a folder, not a regular file, empty, too
+        large, or refused by the system, with its reason: "it cannot be opened: permission
+        denied"). A kit load asks it of each sample file it finds, so that a file that exists but
+        will not load is told rather than left as a silent pad. */
+    static juce::Result checkAccess (const juce::String& path);
 
     /** "Failed to read file: " + path + " (" + why + ")."; a long path shortened in the middle. */
     static juce::String describe (const juce::String& path, const juce::String& why);

@@ -10,6 +10,7 @@
 #include "model/params/KivKitLoadScope.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
+#include "model/samples/KivSampleFileCheck.h"
 #include "processor/document/KivDocumentValues.h"
 #include "processor/document/KivInitPreset.h"
 #include "processor/document/KivKitDocumentFormat.h"
@@ -274,8 +275,12 @@ void KivKitDocumentReader::loadPad (std::unique_ptr<juce::XmlElement> padElement
         params.resetPad (sampler, each, true);
     }
 
-    KivPadElementReader::loadPadsFromXml (*padElement, params, sampler, sampleDirectory, filePath, pad,
-                                          engineStateListener, versionOfUnversionedPadFiles, false);
+    const auto unloaded = KivPadElementReader::loadPadsFromXml (*padElement, params, sampler, sampleDirectory, filePath, pad,
+                                                                engineStateListener, versionOfUnversionedPadFiles, false);
+
+    // As a kit load tells its unreadable files; the missing ones are the missing-samples panel's.
+    if (! unloaded.unreadable.isEmpty() && reportProblem)
+        reportProblem (KivSampleFileCheck::refusedTitle, unloaded.unreadable.joinIntoString ("\n"));
 }
 
 void KivKitDocumentReader::readParameterAttribute (Params& params, const juce::XmlElement& element,

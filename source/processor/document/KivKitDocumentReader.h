@@ -19,7 +19,11 @@ class KivPresetLoader;
 
     Whether samples are missing is decided while the document is read, from the same file search
     that finds moved samples: the answer does not wait for the loading jobs, so it does not depend
-    on whether the worker threads have run yet, nor on flags left over from the kit before.
+    on whether the worker threads have run yet, nor on flags left over from the kit before. So is
+    whether a file that is found can be opened at all (this user may not read it, it is empty, it is
+    no regular file): such files are told once per load, each with its reason, as a problem
+    ("KIV-Beat: Sample not loaded"), when the load's last pad is read; they are not missing, and no
+    search for moved samples looks for them.
 
     A preset path restored with the plug-in state is kept for display only
     (Params::presetPathChosenByUser is cleared): it comes from a project that may have been written

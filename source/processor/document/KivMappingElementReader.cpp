@@ -9,6 +9,7 @@
 #include "model/KivMapping.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
+#include "model/samples/KivSampleFileCheck.h"
 #include "processor/document/KivDocumentValues.h"
 #include "processor/document/KivFormatConversions.h"
 #include "processor/document/KivKitDocumentFormat.h"
@@ -157,8 +158,13 @@ void KivMappingElementReader::readSamplePath (const juce::XmlElement& mappingEle
     if (location.path.isEmpty())
         return;
 
+    // Found but refused by the file system: known now, as a missing file is, rather than from
+    // loading jobs that end later on their workers. Nothing is read here; the file is only
+    // opened and closed.
     if (! location.found)
         missingSamples.add (location.path);
+    else if (const auto access = KivSampleFileCheck::checkAccess (location.path); access.failed())
+        unreadableSamples.addIfNotAlreadyThere (KivSampleFileCheck::describe (location.path, access.getErrorMessage()));
 
     params.setSamplePath (pad, mapping, location.path, false, true, false, true);
 

@@ -28,6 +28,13 @@ public:
         file nowhere, in reading order: these mappings will be marked missing when they load. */
     const juce::StringArray& getMissingSamples() const noexcept { return missingSamples; }
 
+    /** Of the sample files that the elements read so far name and that exist, those that cannot
+        be opened (a file this user may not read, an empty file, a FIFO), each once, as the user is
+        told of them: "Failed to read file: <path> (<why>).". Their mappings keep the path and are
+        not missing (no search for moved samples looks for them); their loads fail, so the pads
+        stay silent. */
+    const juce::StringArray& getUnreadableSamples() const noexcept { return unreadableSamples; }
+
 private:
     void readParameters (const juce::XmlElement& mappingElement, int mapping);
     void readSamplePath (const juce::XmlElement& mappingElement, int mapping, KivMapping& model);
@@ -44,4 +51,5 @@ private:
     const int pad;
     const int version;
     juce::StringArray missingSamples;
+    juce::StringArray unreadableSamples;
 };

@@ -87,10 +87,11 @@ namespace
     }
 }
 
-juce::StringArray KivPadElementReader::loadPadsFromXml (const juce::XmlElement& padElement, Params& params, IKivSampler& sampler,
-                                           const juce::String& sampleDirectory, const juce::String& documentPath,
-                                           int pad, juce::ValueTree::Listener* excludedListener, int defaultVersion,
-                                           bool readRouting)
+KivPadElementReader::UnloadedSamples KivPadElementReader::loadPadsFromXml (const juce::XmlElement& padElement, Params& params,
+                                                                          IKivSampler& sampler, const juce::String& sampleDirectory,
+                                                                          const juce::String& documentPath, int pad,
+                                                                          juce::ValueTree::Listener* excludedListener,
+                                                                          int defaultVersion, bool readRouting)
 {
     if (pad < 0 || pad >= KivKitShape::numPads)
         return {};
@@ -136,5 +137,5 @@ juce::StringArray KivPadElementReader::loadPadsFromXml (const juce::XmlElement& 
     }
 
     params.storePadState (*copy, excludedListener);
-    return mappingReader.getMissingSamples();
+    return { mappingReader.getMissingSamples(), mappingReader.getUnreadableSamples() };
 }

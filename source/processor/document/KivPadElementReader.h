@@ -20,14 +20,25 @@ class IKivSampler;
 class KivPadElementReader
 {
 public:
+    /** The samples an element names that will not load, for what the user is told. */
+    struct UnloadedSamples
+    {
+        /** Stored paths of files that exist nowhere: their mappings will be marked missing when
+            they load. */
+        juce::StringArray missing;
+
+        /** Files that exist but cannot be opened, each as the user is told of it (see
+            KivMappingElementReader::getUnreadableSamples). */
+        juce::StringArray unreadable;
+    };
+
     /** Reads padElement into pad 0..63 (other indices are ignored). A locked pad keeps
         everything. defaultVersion is the format version assumed when the element has none.
         With readRouting false (pad files) the pad's note, output, voice group and choke are left
         as they are. excludedListener (may be null) is not told about the pad's new snapshot.
-        Returns the stored paths of the samples the element names that exist as a file nowhere
-        (their mappings will be marked missing when they load); none for a pad left alone. */
-    static juce::StringArray loadPadsFromXml (const juce::XmlElement& padElement, Params& params, IKivSampler& sampler,
-                                 const juce::String& sampleDirectory, const juce::String& documentPath,
-                                 int pad, juce::ValueTree::Listener* excludedListener, int defaultVersion,
-                                 bool readRouting);
+        Returns the samples the element names that will not load; none for a pad left alone. */
+    static UnloadedSamples loadPadsFromXml (const juce::XmlElement& padElement, Params& params, IKivSampler& sampler,
+                                            const juce::String& sampleDirectory, const juce::String& documentPath,
+                                            int pad, juce::ValueTree::Listener* excludedListener, int defaultVersion,
+                                            bool readRouting);
 };

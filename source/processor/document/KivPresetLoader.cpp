@@ -5,12 +5,15 @@
 #include "model/params/Params.h"
 #include "processor/document/KivPadElementReader.h"
 
+#include <utility>
+
 KivPresetLoader::KivPresetLoader (Params& paramsToUse, IKivSampler& samplerToUse, juce::CriticalSection& lockOfState,
-                                  LoadAnnouncer announcer)
+                                  LoadAnnouncer announcer, UnreadableSamplesReport unreadableReport)
     : params (paramsToUse),
       sampler (samplerToUse),
       stateLock (lockOfState),
-      announceLoad (std::move (announcer))
+      announceLoad (std::move (announcer)),
+      reportUnreadable (std::move (unreadableReport))
 {
 }
 
@@ -29,6 +32,7 @@ void KivPresetLoader::clearQueue()
     queue.clear();
     nextIndex = 0;
     missingSamples.clear();
+    unreadableSamples.clear();
     finishPads();
 }
 
@@ -67,6 +71,7 @@ void KivPresetLoader::loadPads (const juce::XmlElement& padsElement, const juce:
 void KivPresetLoader::loadQueuedFiles (bool asynchronous)
 {
     const juce::WeakReference<KivPresetLoader> alive (this);
+    juce::StringArray unreadableOfTheLoad;
 
     for (;;)
     {
@@ -74,29 +79,35 @@ void KivPresetLoader::loadQueuedFiles (bool asynchronous)
 
         if (nextIndex >= queue.size() || queue[nextIndex] == nullptr)
         {
+            unreadableOfTheLoad = std::exchange (unreadableSamples, {});
             finishPads();
-            return;
+            break;
         }
 
         const auto pad = (int) nextIndex++;
 
         // The default version is that of the element before, not the store's current one: a pad
         // file loaded between two steps of a preset would otherwise lend its version to the rest.
-        auto missing = KivPadElementReader::loadPadsFromXml (*queue[(size_t) pad], params, sampler,
-                                                             sampleDirectory, documentPath, pad,
-                                                             excludedListener, versionOfPreviousPad, true);
+        const auto unloaded = KivPadElementReader::loadPadsFromXml (*queue[(size_t) pad], params, sampler,
+                                                                    sampleDirectory, documentPath, pad,
+                                                                    excludedListener, versionOfPreviousPad, true);
 
         // A host may delete the plug-in from inside a parameter notification of that pad.
         if (alive == nullptr)
             return;
 
         versionOfPreviousPad = params.stateVersion;
-        missingSamples.addArray (missing);
+        missingSamples.addArray (unloaded.missing);
+
+        for (const auto& unreadable : unloaded.unreadable)
+            unreadableSamples.addIfNotAlreadyThere (unreadable);
 
         if (nextIndex >= queue.size())
         {
+            // The whole kit is read: its unreadable files are told once, together.
+            unreadableOfTheLoad = std::exchange (unreadableSamples, {});
             finishPads();
-            return;
+            break;
         }
 
         if (asynchronous)
@@ -108,6 +119,9 @@ void KivPresetLoader::loadQueuedFiles (bool asynchronous)
             return;
         }
     }
+
+    if (! unreadableOfTheLoad.isEmpty() && reportUnreadable)
+        reportUnreadable (unreadableOfTheLoad);
 }
 
 juce::StringArray KivPresetLoader::getMissingSamples() const

@@ -30,14 +30,20 @@ public:
         pads it reads at once itself); see KivClapCapabilities::onKitLoad. */
     using LoadAnnouncer = std::function<void (bool loading)>;
 
+    /** Tells the user of the sample files of a load that exist but cannot be opened, each as
+        "Failed to read file: <path> (<why>)."; called once per load, when its last pad is read,
+        on the thread that read it, after the loader let go of the state lock (a kit load that
+        reads every pad at once still holds it). */
+    using UnreadableSamplesReport = std::function<void (const juce::StringArray& unreadableSamples)>;
+
     /** stateLock: the processor's lock of kit loading and kit writing; it must outlive every call
         but the destructor, which does not take it. */
     KivPresetLoader (Params& params, IKivSampler& sampler, juce::CriticalSection& stateLock,
-                     LoadAnnouncer announceLoad = {});
+                     LoadAnnouncer announceLoad = {}, UnreadableSamplesReport reportUnreadable = {});
     ~KivPresetLoader() override;
 
     /** Deletes the pad elements that an earlier load has not read yet, cancels its posted step
-        and forgets the samples it found missing. */
+        and forgets the samples it found missing or unreadable (its kit is being replaced). */
     void clearQueue();
 
     /** Queues copies of the pad elements (the children of "pads", whatever their names; those
@@ -71,6 +77,7 @@ private:
     IKivSampler& sampler;
     juce::CriticalSection& stateLock;
     const LoadAnnouncer announceLoad;
+    const UnreadableSamplesReport reportUnreadable;
 
     // Guarded by stateLock.
     std::vector<std::unique_ptr<juce::XmlElement>> queue;
@@ -80,6 +87,7 @@ private:
     juce::ValueTree::Listener* excludedListener = nullptr;
     int versionOfPreviousPad = 1;
     juce::StringArray missingSamples;
+    juce::StringArray unreadableSamples;   // told when the last pad is read
 
     // Held while posted pad steps remain: the kit load is not over before its last pad is read.
     std::unique_ptr<KivKitLoadScope> padsStillToRead;

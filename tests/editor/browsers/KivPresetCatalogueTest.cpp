@@ -5,6 +5,7 @@
 #include "editor/browsers/KivPresetFavorites.h"
 #include "editor/browsers/PresetFixtures.h"
 #include "support/KivEditorTestRig.h"
+#include "support/KivWithoutReadRight.h"
 
 #include <gtest/gtest.h>
 
@@ -102,6 +103,36 @@ TEST (KivPresetCatalogue, FavouriteKeysMatchIgnoringCase)
 
     ASSERT_TRUE (KivPresetFavorites::writeKeys (root, { "A", "B" }).wasOk());
     EXPECT_EQ (root.getChildFile ("favorite.txt").loadFileAsString(), "A\r\nB");
+}
+
+// The metadata save's favourites line says why the file could not be written, in the system's
+// words as every save does, and the favourites written before are kept. The folder whose rights
+// are taken is refused by the kernel also to root (see KivWithoutReadRight: its mode 0 denies
+// writing as well as reading).
+TEST (KivPresetCatalogue, FavouritesThatCannotBeWrittenSayWhyAndKeepTheFileBefore)
+{
+    const auto root = makeFolder ("presets");
+    const auto plainFile = root.getChildFile ("plain");
+    ASSERT_TRUE (plainFile.replaceWithText ("not a folder"));
+    const auto locked = root.getChildFile ("Locked");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (KivPresetFavorites::writeKeys (locked, { "Before" }).wasOk());
+
+    const auto toldFor = [] (const juce::File& folder, const juce::String& why)
+    {
+        return "The favourites could not be saved to " + KivPresetFavorites::getFile (folder).getFullPathName() + ": " + why;
+    };
+
+    EXPECT_EQ (KivPresetFavorites::writeKeys (plainFile, { "A" }).getErrorMessage(), toldFor (plainFile, "a part of the path is not a folder"));
+
+    juce::Result written = juce::Result::ok();
+    const auto whyNot = KivWithoutReadRight::runInWholeProcess (locked, [&] { written = KivPresetFavorites::writeKeys (locked, { "A", "B" }); });
+
+    if (whyNot.isNotEmpty())
+        GTEST_SKIP() << "No user here is refused the folder: " << whyNot;
+
+    EXPECT_EQ (written.getErrorMessage(), toldFor (locked, "the folder may not be written to (no permission)"));
+    EXPECT_EQ (KivPresetFavorites::readKeys (locked), juce::StringArray ("Before"));
 }
 
 TEST (KivPresetCatalogue, DamagedFilesAreListedByTheirFolder)

@@ -17,6 +17,8 @@
 #include "processor/document/KivKitDocumentReader.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivFramedState.h"
+#include "support/KivUnreadableKit.h"
+#include "support/KivWithoutReadRight.h"
 
 #include <gtest/gtest.h>
 
@@ -226,4 +228,67 @@ TEST (KivEditorAlerts, AFailedSaveIsToldInTheEditorItWasAskedFromWhenAnotherWasC
     }
 
     folder.deleteRecursively();
+}
+
+// A restored kit names a sample file that this user may not read (the kernel refuses it to every
+// thread, see KivWithoutReadRight): the open editor tells which file and why in one box, apart
+// from the missing samples, whose panel does not list it; an editor opened only later shows the
+// same box.
+TEST (KivEditorAlerts, ASampleThisUserMayNotReadIsToldInOneBoxApartFromTheMissingOnes)
+{
+    const auto files = KivUnreadableKit::write (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Kit"));
+    ASSERT_TRUE (files.refused.existsAsFile());
+    const auto state = KivFramedState::frame (files.kitDocument());
+
+    for (const bool editorOpen : { true, false })
+    {
+        SCOPED_TRACE (editorOpen ? "restored while the editor is open" : "restored before the editor opens");
+        KivEditorTestRig rig;
+
+        if (editorOpen)
+            rig.openEditor().setSize (1400, 1002);
+
+        const auto whyNot = KivWithoutReadRight::runInWholeProcess (files.refused, [&]
+        {
+            rig.core->setStateInformation (state.getData(), (int) state.getSize());
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([&]
+            {
+                const auto& refused = rig.core->getSampler().getMapping (1, 0);
+                return ! rig.core->getSampler().hasLoadingJobs() && refused.loadedSample.load() != nullptr;
+            }));
+            ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        });
+
+        if (whyNot.isNotEmpty())
+            GTEST_SKIP() << "No user here is refused the file: " << whyNot;
+
+        if (! editorOpen)
+            rig.openEditor().setSize (1400, 1002);
+
+        auto& alerts = *rig.content().alerts;
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp (rig) && rig.content().missingSamplesPanel->isShowing(); }));
+        expectInsideTheEditor (rig);
+        EXPECT_EQ (alerts.box.getNotice().kind, KivAlertNotice::Kind::problem);
+        EXPECT_EQ (alerts.box.getNotice().title, "KIV-Beat: Sample not loaded");
+        EXPECT_EQ (alerts.box.text.getText(), files.toldOfRefused());
+
+        const auto& rows = rig.content().missingSamplesPanel->list.rows;
+        ASSERT_EQ (rows.size(), 1);
+        EXPECT_EQ (rows[0]->missingPath, files.missing) << "only the file found nowhere is looked for";
+
+        // The missing samples' own alert waits behind it while the editor was open; an editor
+        // opened later leaves that one to the panel. Nothing is told twice.
+        rig.click (alerts.box.okButton);
+
+        if (editorOpen)
+        {
+            ASSERT_TRUE (alertUp (rig));
+            EXPECT_EQ (alerts.box.getNotice().title, "KIV-Beat: Missing samples");
+            rig.click (alerts.box.okButton);
+        }
+
+        EXPECT_FALSE (alertUp (rig));
+        EXPECT_EQ (rig.closeAlerts(), 0);
+        EXPECT_EQ (alerts.getNumWaiting(), 0u);
+    }
 }
