@@ -1,9 +1,12 @@
 #include "host/KivHostEditorWindow.h"
 #include "host/KivHostFixture.h"
+#include "host/KivShownChooser.h"
 #include "host/KivVst3HostedState.h"
 #include "support/KivFramedState.h"
 #include "support/KivUnreadableKit.h"
 #include "support/KivWithoutReadRight.h"
+
+#include <X11/keysym.h>
 
 #include <climits>
 #include <functional>
@@ -285,4 +288,60 @@ TEST_F (HostAlertsTest, Vst3AKitSampleTheUserMayNotReadRestoredWithNoEditorOpenS
     {
         EXPECT_EQ (KivWithoutReadRight::runInWholeProcess (files.refused, [&] { restoreState (*plugin, false, kit); }), "");
     });
+}
+
+namespace
+{
+    int presetFilesBelowHome()
+    {
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                   .findChildFiles (juce::File::findFiles, true, "*.kivbeat").size();
+    }
+}
+
+// A problem told while the "Save preset." chooser is open: the alert comes over the chooser, where
+// the user can read it; Return typed meanwhile saves nothing; a click on its "OK" reaches it, and
+// the chooser is there again, at the content's scale, and its "Cancel" works. The wrappers put a
+// component of their own above the editor, so the chooser must not be placed by counting levels.
+TEST_F (HostAlertsTest, AnAlertArrivingWhileTheSaveChooserIsOpenComesOverItAndReturnSavesNothing)
+{
+    for (const bool vst2Format : { false, true })
+    {
+        SCOPED_TRACE (vst2Format ? "VST2" : "VST3");
+        auto vst2 = vst2Format ? createVst2Instance() : nullptr;
+        auto* shownInstance = vst2Format ? vst2.get() : plugin.get();
+        ASSERT_NE (shownInstance, nullptr);
+        auto& instance = *shownInstance;
+        KivHostEditorWindow window (instance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        const auto scale = KivShownChooser::scaleOf (window);
+        const auto filesBefore = presetFilesBelowHome();
+
+        ASSERT_TRUE (KivShownChooser::open (window));
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return KivShownChooser::isShownAtTheContentsScale (window.capture(), scale); }))
+            << "shown at " << KivShownChooser::find (window.capture()).toString() << " at scale " << scale;
+
+        restoreRefusedState (instance, vst2Format);
+        const auto shown = waitForAlert (window);
+        ASSERT_TRUE (shown.has_value()) << "the alert is hidden";
+        EXPECT_GT (shown->titlePixels, 100) << "the title shows beside the icon";
+
+        window.keepPicture (juce::String ("alert-over-chooser-") + (vst2Format ? "vst2" : "vst3"));
+
+        // Return while the alert is over the chooser: the chooser takes no key then. Where the
+        // alert box answers Return itself, the box is gone after it; else "OK" closes it.
+        window.typeKey (XK_Return, {}, KivShownChooser::onScreen ({ 700.0, 501.0 }, scale));
+        const auto alertGone = [&] { return ! findAlert (window.capture()).has_value(); };
+
+        if (! alertGone())
+            window.click (okButtonOf (*shown, window.getEditor()->getLocalBounds()));
+
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil (alertGone)) << "OK closes it";
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return KivShownChooser::isShownAtTheContentsScale (window.capture(), scale); }))
+            << "the chooser is still open";
+        EXPECT_EQ (presetFilesBelowHome(), filesBefore) << "Return saved the kit";
+
+        EXPECT_TRUE (KivShownChooser::cancel (window));
+        EXPECT_EQ (presetFilesBelowHome(), filesBefore);
+    }
 }

@@ -1,5 +1,6 @@
 #include "host/KivHostEditorWindow.h"
 #include "host/KivHostFixture.h"
+#include "host/KivShownChooser.h"
 #include "support/ForkCounter.h"
 #include "support/ProcessResources.h"
 
@@ -490,5 +491,32 @@ TEST_F (HostEditorTest, AVst2HostThatKeepsItsSizeOffTheAspectStillShowsAllOfTheC
         EXPECT_NEAR (size.getWidth(), size.getHeight() * aspectWithBrowser, 1.5) << size.toString();
         EXPECT_TRUE (held.contains (size)) << size.toString();
         expectAllOfTheContentShows (reopened, asked.browserShown, "reopened");
+    }
+}
+
+// In a window too small for the chooser's 600 x 500 unscaled (560 x 401, the content at 0.4), the
+// chooser is scaled with the content: all of it, its buttons included, lies inside the window,
+// and a click on its "Cancel" closes it.
+TEST_F (HostEditorTest, TheSaveChooserInASmallWindowLiesInsideItAndItsCancelWorks)
+{
+    for (const bool vst2Format : { false, true })
+    {
+        SCOPED_TRACE (vst2Format ? "VST2" : "VST3");
+        auto instance = vst2Format ? createVst2Instance() : createInstance();
+        ASSERT_NE (instance, nullptr);
+        KivHostEditorWindow window (*instance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        ASSERT_EQ (window.resizeFromHost (560, 401).toString(), "0 0 560 401");
+        expectAllOfTheContentShows (window, true, "at 560 x 401");
+
+        ASSERT_TRUE (KivShownChooser::open (window));
+        const auto scale = KivShownChooser::scaleOf (window);
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return KivShownChooser::isShownAtTheContentsScale (window.capture(), scale); }))
+            << "shown at " << KivShownChooser::find (window.capture()).toString() << " at scale " << scale;
+        const auto shown = KivShownChooser::find (window.capture());
+        EXPECT_TRUE (window.getEditor()->getLocalBounds().contains (shown)) << shown.toString();
+        window.keepPicture (juce::String ("chooser-560x401-") + (vst2Format ? "vst2" : "vst3"));
+
+        EXPECT_TRUE (KivShownChooser::cancel (window)) << "Cancel is where the user sees it";
     }
 }

@@ -1,5 +1,7 @@
 #include "host/KivHostEditorWindow.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 
 namespace juce
@@ -218,4 +220,21 @@ bool KivHostEditorWindow::pluginHasKeyboardFocus() const
 juce::Image KivHostEditorWindow::capture() const
 {
     return display.capture (pluginWindow());
+}
+
+void KivHostEditorWindow::keepPicture (const juce::String& name) const
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("KIV_HOST_TEST_PICTURES", {});
+
+    if (folder.isEmpty())
+        return;
+
+    const auto file = juce::File (folder).getChildFile (name + ".png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat png;
+
+    if (! out.openedOk() || ! png.writeImageToStream (capture(), out))
+        ADD_FAILURE() << "could not write " << file.getFullPathName();
 }

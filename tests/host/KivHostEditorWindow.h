@@ -67,6 +67,10 @@ public:
     /** The editor as the server shows it (what a user sees), read from the plug-in's window. */
     juce::Image capture() const;
 
+    /** Writes capture() to `<name>.png` in the folder KIV_HOST_TEST_PICTURES names, for a person
+        to look at; nothing when it is not set. */
+    void keepPicture (const juce::String& name) const;
+
     XTestInput& input() { return xInput; }
 
 private:

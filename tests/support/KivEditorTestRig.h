@@ -33,14 +33,24 @@ public:
         deliverPending();
     }
 
+    /** Where the editor is put on the screen: on the desktop itself, as the CLAP module does, or
+        inside a component of the plug-in wrapper's own that is on the desktop, at its top left
+        and followed by it in size, as JUCE's VST3 and VST2 wrappers do. */
+    enum class Layout { onDesktop, insideWrapper };
+
     /** Opens the editor as a host does (createEditor) and puts it on the desktop. */
-    KivComponent& openEditor()
+    KivComponent& openEditor (Layout layout = Layout::onDesktop)
     {
         closeEditor();
         editor.reset (dynamic_cast<KivComponent*> (core->createEditor()));
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        inputs = std::make_unique<KivTestInput> (*editor);
+
+        if (layout == Layout::insideWrapper)
+            wrapper = std::make_unique<Wrapper> (*editor);
+
+        auto& topLevel = wrapper != nullptr ? static_cast<juce::Component&> (*wrapper) : *editor;
+        topLevel.addToDesktop (0);
+        topLevel.setVisible (true);
+        inputs = std::make_unique<KivTestInput> (topLevel);
         deliverPending();
         return *editor;
     }
@@ -48,10 +58,19 @@ public:
     void closeEditor()
     {
         inputs.reset();
+
+        // As a wrapper does: the editor is deleted inside it, then the wrapper goes.
+        if (wrapper != nullptr && editor != nullptr)
+            wrapper->letGo (*editor);
+
         editor.reset();
+        wrapper.reset();
     }
 
     KivComponent& window() { return *editor; }
+
+    /** The component on the desktop: the wrapper, or the editor itself. */
+    juce::Component& topLevel() { return wrapper != nullptr ? static_cast<juce::Component&> (*wrapper) : *editor; }
     KivSubComponent& content() { return editor->getContent(); }
 
     /** Mouse and key input through the editor window's peer (see KivTestInput). */
@@ -121,6 +140,30 @@ public:
     std::unique_ptr<KivCore> core;
 
 private:
+    // A plug-in wrapper's component: holds the editor at its top left, takes the editor's size.
+    class Wrapper : public juce::Component,
+                    private juce::ComponentListener
+    {
+    public:
+        explicit Wrapper (juce::Component& editorToHold)
+        {
+            setSize (editorToHold.getWidth(), editorToHold.getHeight());
+            addAndMakeVisible (editorToHold);
+            editorToHold.setTopLeftPosition (0, 0);
+            editorToHold.addComponentListener (this);
+        }
+
+        void letGo (juce::Component& held) { held.removeComponentListener (this); }
+
+    private:
+        void componentMovedOrResized (juce::Component& held, bool, bool wasResized) override
+        {
+            if (wasResized)
+                setSize (held.getWidth(), held.getHeight());
+        }
+    };
+
+    std::unique_ptr<Wrapper> wrapper;
     std::unique_ptr<KivComponent> editor;
     std::unique_ptr<KivTestInput> inputs;
 };

@@ -35,6 +35,9 @@ namespace
 KivMakeChromaticDialog::KivMakeChromaticDialog (IKivSampler& s, Params& p, juce::Component& parentComponent)
     : sampler (s), params (p), parent (parentComponent)
 {
+    // For Escape: it takes the focus when it opens, and a click on a part of it that wants no
+    // focus gives it back to the dialog.
+    setWantsKeyboardFocus (true);
     cancelButton.onClick = [this] { close(); };
     addAndMakeVisible (cancelButton);
 
@@ -109,7 +112,16 @@ void KivMakeChromaticDialog::open (int startPad)
         holder.addAndMakeVisible (this);
 
     resized();
-    toFront (false);
+    toFront (true);
+}
+
+bool KivMakeChromaticDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    close();
+    return true;
 }
 
 void KivMakeChromaticDialog::close()

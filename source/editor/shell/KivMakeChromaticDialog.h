@@ -22,13 +22,17 @@ public:
     ~KivMakeChromaticDialog() override;
 
     /** Resets the tune, selects every pad with `startPad` as the start pad and shows the dialog
-        centred over `parent`, in front of the panels up in the editor's content. */
+        centred over `parent`, in front of the panels up in the editor's content, with the
+        keyboard focus. A panel opened after it (the preset browser, the settings) comes in front
+        of it, as every overlay of the content does. */
     void open (int startPad);
     void close();
     void apply();
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    /** Escape closes the dialog as CANCEL does. */
+    bool keyPressed (const juce::KeyPress&) override;
 
     /** Called after APPLY changed the pads (their colours are written straight into the model). */
     std::function<void()> onApplied;

@@ -4,6 +4,7 @@
 #include "editor/shell/KivEditorScale.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/ParamAttachments.h"
+#include "editor/shell/platform/KivFileChooser.h"
 #include "model/KivConstants.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
@@ -20,6 +21,9 @@ KivSubComponent::KivSubComponent (KivCore& p, juce::AudioProcessorEditor& e)
     : processor (p), editor (e)
 {
     setWantsKeyboardFocus (true);
+    // The file dialogs and the "Make chromatic" dialog of every panel open here, scaled with the
+    // panels, wherever a host's wrapper puts the editor.
+    KivFileChoosers::markAsDialogHolder (*this);
 
     const KivProblemReport report = [this] (const juce::String& title, const juce::String& text)
     {
@@ -329,7 +333,8 @@ bool KivSubComponent::keyPressed (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
     const auto isE = code == 'e' || (code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'e');
 
-    if (! isE || key.getModifiers().isAnyModifierKeyDown())
+    // A file dialog open over the content holds the keys: an "E" typed into its list is not ours.
+    if (! isE || key.getModifiers().isAnyModifierKeyDown() || isCurrentlyBlockedByAnotherModalComponent())
         return false;
 
     padGrid->togglePadEditor (padGrid->getCurrentPad());

@@ -4,6 +4,9 @@
 
 namespace
 {
+    // Set on the editor's content (markAsDialogHolder).
+    const juce::Identifier dialogHolderProperty { "kivDialogHolder" };
+
     juce::Array<juce::File> withoutEmpty (juce::Array<juce::File> files)
     {
         files.removeIf ([] (const juce::File& f) { return f == juce::File(); });
@@ -101,19 +104,18 @@ std::unique_ptr<IKivFileChooser> KivFileChoosers::create()
     return std::make_unique<JuceFileChooser>();
 }
 
+void KivFileChoosers::markAsDialogHolder (juce::Component& content)
+{
+    content.getProperties().set (dialogHolderProperty, true);
+}
+
 juce::Component* KivFileChoosers::dialogParentFor (juce::Component& owner)
 {
-    auto* area = &owner;
+    for (auto* c = &owner; c != nullptr; c = c->getParentComponent())
+        if (c->getProperties().contains (dialogHolderProperty))
+            return c;
 
-    while (auto* up = area->getParentComponent())
-    {
-        if (up->getParentComponent() == nullptr)
-            break;
-
-        area = up;
-    }
-
-    return area;
+    return owner.getTopLevelComponent();
 }
 
 juce::File KivFileChoosers::withExtension (const juce::File& file, const juce::String& extension)

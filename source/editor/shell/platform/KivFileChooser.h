@@ -47,8 +47,14 @@ public:
 
     static std::unique_ptr<IKivFileChooser> create();
 
-    /** Where a dialog of a panel opens: the editor's content that holds `owner` (its outermost
-        parent below the window), or `owner` itself when it has no parent. */
+    /** Marks `content` as the editor's content, where the dialogs of the panels inside it open:
+        in front of the panels and at the content's scale. The mark, not the depth, finds it: a
+        host's plug-in wrapper (JUCE's VST3 and VST2 ones) puts components of its own above the
+        editor, the CLAP module puts the editor on the desktop itself. */
+    static void markAsDialogHolder (juce::Component& content);
+
+    /** Where a dialog of a panel opens: the marked content that holds `owner` (`owner` itself when
+        marked); outside any content, the top-level component `owner` lies in. */
     static juce::Component* dialogParentFor (juce::Component& owner);
 
     /** `file` with `extension` appended unless its name already ends with it (ignoring case):

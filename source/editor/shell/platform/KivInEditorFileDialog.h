@@ -10,7 +10,9 @@ struct KivFileChooserRequest;
     top of every panel and of an alert already up (the overlay opened last comes to the front), and
     modal for the editor beneath it, except for the components marked as never blocked (the alert
     box: an alert that arrives while the dialog is open can be read and dismissed). An alert that
-    arrives later comes over the dialog in its turn. Message thread only. */
+    arrives later comes over the dialog in its turn, and while it lies in front the dialog is
+    disabled: Return does not answer a dialog hidden behind an alert. A click on the dialog brings
+    it in front again, as any window. Message thread only. */
 class KivInEditorFileDialog
 {
 public:
