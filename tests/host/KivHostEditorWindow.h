@@ -50,6 +50,14 @@ public:
         later: each other size the editor takes is set back from the host's message loop. */
     void holdSizeFromHost (int width, int height);
 
+    /** Gives the plug-in a size in passing, as a host's embedding does under JUCE 7: the plug-in's
+        X window is at that size when the host's embedding notice (XEMBED_EMBEDDED_NOTIFY) reaches
+        it, and JUCE answers the notice by giving the editor the X window's size of that moment
+        (at least a pixel each way: an X window has no smaller size).
+        The host's own component is not told. Returns once the server has both; the plug-in reads
+        them when its message loop next turns. */
+    void passSizeAtEmbedding (int width, int height);
+
     /** How often the editor's size changed while the window was open. */
     int editorResizes() const { return resizes; }
 

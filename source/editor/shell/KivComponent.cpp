@@ -68,6 +68,16 @@ void KivComponent::resized()
         storedSize = KivEditorScale::readWindowSize (properties, shown);
     }
 
+    // A size the host gives in passing (JUCE answers a host's embedding notice with the X window's
+    // size at that moment, 1 x 1): storing it would open every later editor tiny, and asking for
+    // the size that fits would have a host that grants requests keep that. A request still
+    // pending for a size before it is dropped too: the window is no longer at that size.
+    if (KivEditorScale::isBelowLimits (getWidth(), getHeight()))
+    {
+        cancelPendingUpdate();
+        return;
+    }
+
     if (storedSize == juce::Point<int> (getWidth(), getHeight()))
         return;
 

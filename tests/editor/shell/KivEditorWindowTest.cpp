@@ -371,3 +371,51 @@ TEST (KivEditorWindow, AWidthKeptBesideAnotherScaleIsIgnored)
             << c.scale << " / " << (c.widthScale != nullptr ? c.widthScale : "none");
     }
 }
+
+// A size below the limits that a host gives in passing (1 x 1: JUCE answers a host's embedding
+// notice with the X window's size at that moment; a zero width from a host's layout) is drawn, but
+// neither stored nor answered with a request, and a request still pending for the size the host
+// set before it (off the aspect: the size that fits is asked for once the message loop runs) is
+// dropped. The host's next size is taken and stored as any other.
+TEST (KivEditorWindow, ASizeBelowTheLimitsIsDrawnButNeitherStoredNorAnswered)
+{
+    struct Case { int width, height; int widthBefore, heightBefore; };
+    const Case cases[] = {
+        { 1, 1, 1400, 1002 }, { 0, 751, 1400, 1002 }, { 1050, 0, 1400, 1002 },
+        { 99, 751, 1400, 1002 }, { 1400, 99, 1400, 1002 },
+        { 1, 1, 1000, 800 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto trace = sizeText (c.width, c.height) + " after " + sizeText (c.widthBefore, c.heightBefore);
+        settingsFile().deleteFile();
+        KivEditorTestRig rig;
+        auto& settings = rig.core->getProperties().getUserSettings();
+        auto& window = rig.openEditor();
+        window.setSize (c.widthBefore, c.heightBefore);
+        const auto storedBefore = settings.getValue (KivPropertiesBase::scaleKey);
+        ASSERT_TRUE (storedBefore.isNotEmpty()) << trace;
+
+        window.setSize (c.width, c.height);
+
+        // Drawn: the content keeps a transform that can be inverted, and paints at this size.
+        const auto transform = rig.content().getTransform();
+        EXPECT_TRUE (std::isfinite (transform.mat00) && transform.mat00 > 0.0f && transform.getDeterminant() > 0.0f)
+            << trace << ": " << transform.mat00;
+        juce::Image picture (juce::Image::ARGB, std::max (1, c.width), std::max (1, c.height), true);
+        juce::Graphics g (picture);
+        window.paintEntireComponent (g, true);
+
+        // No size asked for (the X server gives a side of no pixels back as one), nothing stored.
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        EXPECT_EQ (sizeOf (window), sizeText (std::max (1, c.width), std::max (1, c.height))) << trace;
+        EXPECT_EQ (settings.getValue (KivPropertiesBase::scaleKey), storedBefore) << trace;
+
+        window.setSize (1050, 751);
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        EXPECT_EQ (sizeOf (window), sizeText (1050, 751)) << trace << ": the host's size";
+        rig.closeEditor();
+        EXPECT_NEAR (scaleOnDisk().getDoubleValue(), 0.75, 1.0e-9) << trace;
+    }
+}
