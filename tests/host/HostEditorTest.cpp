@@ -528,6 +528,21 @@ namespace
             << when << ": the plug-in's window inside the host's";
         EXPECT_EQ (whatIsCutOff (whatTheUserSees (window, display), true), juce::String()) << when;
     }
+
+    // The host's message thread busy elsewhere (restoring a session), its loop not running: what
+    // the plug-in's loop has to do piles up for its next turn. Not a wait for anything: the test
+    // reproduces a host's timing here, and checks nothing until the loop runs again.
+    void hostBusyForAMoment()
+    {
+        juce::Thread::sleep (100);
+    }
+
+    void writeStoredScale (const juce::String& scale)
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\""
+                                        + scale + "\"/>\n</PROPERTIES>\n");
+    }
 }
 
 // JUCE 7 answers a host's embedding notice by giving the editor the size its X window has at that
@@ -567,6 +582,51 @@ TEST_F (HostEditorTest, ASizePassedAtEmbeddingIsNeitherStoredNorAnsweredAndTheHo
             EXPECT_NEAR (kept.getWidth(), 1050, 1) << kept.toString();
             EXPECT_EQ (kept.getHeight(), 751);
             expectThePlugInWindowFollowsTheHost (window, display, "the host's size after the passing one");
+        }
+
+        EXPECT_NEAR (storedSetting ("scale").getDoubleValue(), 751.0 / 1002.0, 0.001);
+
+        KivHostEditorWindow reopened (*instance, display);
+        ASSERT_TRUE (reopened.waitUntilShown());
+        EXPECT_EQ (reopened.getEditor()->getLocalBounds(), kept) << "reopened";
+        expectThePlugInWindowFollowsTheHost (reopened, display, "reopened");
+    }
+}
+
+// A host that restores its stored window size at once after opening the editor, before the
+// plug-in's message loop has turned: a VST2 host sets the plug-in's X window itself, and the
+// plug-in's window must follow it, show all of the content (the right pad column, the bottom
+// panel, the gear and the master volume inside the window) and open at that size again. The host
+// is then busy for a moment, as a host loading a session is, so that the plug-in's first turn
+// finds both its own first paint and the host's resize waiting. What JUCE's VST2 window left to
+// do after the open (it sets the plug-in's window to its own size once more, later) has run
+// before the resize, as in a host that leaves nothing of the kind.
+TEST_F (HostEditorTest, AHostResizeBeforeThePlugInsFirstMessageLoopTurnIsKept)
+{
+    plugin.reset();
+
+    for (const bool vst2Format : { true, false })
+    {
+        SCOPED_TRACE (vst2Format ? "VST2" : "VST3");
+        writeStoredScale ("1.0");
+        auto instance = vst2Format ? createVst2Instance() : createInstance();
+        ASSERT_NE (instance, nullptr);
+        juce::Rectangle<int> kept;
+
+        {
+            KivHostEditorWindow window (*instance, display);
+            ASSERT_NE (window.getEditor(), nullptr);
+            ASSERT_EQ (window.getEditor()->getLocalBounds().toString(), "0 0 1400 1002");
+            KivHostEditorWindow::runPostedMessages();
+
+            window.getEditor()->setSize (1050, 751);
+            hostBusyForAMoment();
+
+            kept = window.getEditor()->getLocalBounds();
+            EXPECT_NEAR (kept.getWidth(), 1050, 1) << kept.toString();
+            EXPECT_EQ (kept.getHeight(), 751);
+            expectThePlugInWindowFollowsTheHost (window, display, "resized before the first turn");
+            EXPECT_EQ (window.getEditor()->getLocalBounds(), kept) << "the host's size";
         }
 
         EXPECT_NEAR (storedSetting ("scale").getDoubleValue(), 751.0 / 1002.0, 0.001);

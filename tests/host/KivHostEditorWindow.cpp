@@ -79,6 +79,15 @@ void KivHostEditorWindow::pumpPending()
     while (juce::dispatchNextMessageOnSystemQueue (true)) {}
 }
 
+void KivHostEditorWindow::runPostedMessages()
+{
+    // The queue is first in, first out: once the marker has run, so has everything before it.
+    auto markerRan = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([markerRan] { *markerRan = true; });
+
+    while (! *markerRan && juce::dispatchNextMessageOnSystemQueue (true)) {}
+}
+
 ::Window KivHostEditorWindow::pluginWindow() const
 {
     if (window == nullptr || window->getPeer() == nullptr)

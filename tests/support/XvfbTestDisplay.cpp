@@ -285,6 +285,12 @@ void XvfbTestDisplay::destroyWindow (::Window window)
     XSync (display, False);
 }
 
+void XvfbTestDisplay::resizeWindow (::Window window, int width, int height)
+{
+    XResizeWindow (display, window, (unsigned) width, (unsigned) height);
+    XSync (display, False);
+}
+
 std::vector<::Window> XvfbTestDisplay::childrenOf (::Window window) const
 {
     ::Window root = 0, parent = 0;

@@ -55,6 +55,10 @@ public:
     ::Window createParentWindow (int width, int height);
     void destroyWindow (::Window window);
 
+    /** Sets a window's size as another client does (a host sizing the window it gave a plug-in),
+        and returns once the server has done it. */
+    void resizeWindow (::Window window, int width, int height);
+
     /** The windows directly inside a window, bottom to top. */
     std::vector<::Window> childrenOf (::Window window) const;
 

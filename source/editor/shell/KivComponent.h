@@ -35,6 +35,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     KivSubComponent& getContent() noexcept { return *content; }
 

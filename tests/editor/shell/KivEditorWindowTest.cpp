@@ -2,6 +2,7 @@
 #include "model/KivConstants.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "support/XvfbTestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -418,4 +419,71 @@ TEST (KivEditorWindow, ASizeBelowTheLimitsIsDrawnButNeitherStoredNorAnswered)
         rig.closeEditor();
         EXPECT_NEAR (scaleOnDisk().getDoubleValue(), 0.75, 1.0e-9) << trace;
     }
+}
+
+namespace
+{
+    // The component JUCE's VST2 wrapper holds the editor in: the editor fills it, and it goes on
+    // the desktop inside the host's window hidden, to be shown just after.
+    class Vst2WrapperLikeHolder : public juce::Component
+    {
+    public:
+        explicit Vst2WrapperLikeHolder (juce::Component& editorToHold)
+        {
+            addAndMakeVisible (editorToHold);
+            setSize (editorToHold.getWidth(), editorToHold.getHeight());
+        }
+
+        ~Vst2WrapperLikeHolder() override { removeAllChildren(); }
+
+        void resized() override
+        {
+            if (auto* editor = getChildComponent (0))
+                editor->setBounds (getLocalBounds());
+        }
+    };
+}
+
+// A VST2 host sizes the plug-in's X window itself, and one that restores its stored size does so
+// at once after opening the editor, before the plug-in's message loop has turned. The host is then
+// busy for a moment (restoring a session), so that the loop's first turn finds the window's first
+// paint and the host's size both waiting, and it runs the timers (the paint) before it reads the X
+// events, as a plug-in's loop does: its message queue is opened before its X connection, and
+// JUCE's loop serves the lower descriptor first. The window must keep the host's size, and the
+// editor take it and store it. The editor goes on the desktop as JUCE's VST2 wrapper puts it there.
+TEST (KivEditorWindow, AHostSizeSetOnTheXWindowBeforeTheFirstLoopTurnIsKept)
+{
+    auto& display = XvfbTestDisplay::shared();
+    writeScale ("1.0");
+    KivEditorTestRig rig;
+
+    // JUCE's windowing and timers already at work in the process, as in a host that has shown a
+    // window before (the first window of a process finds no timer running yet).
+    rig.openEditor();
+    rig.closeEditor();
+
+    const auto hostWindow = display.createParentWindow (1400, 1002);
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (rig.core->createEditor());
+        ASSERT_EQ (sizeOf (*editor), sizeText (1400, 1002));
+        Vst2WrapperLikeHolder holder (*editor);
+        holder.setVisible (false);
+        holder.addToDesktop (0, (void*) hostWindow);
+        holder.setVisible (true);
+        const auto window = (::Window) holder.getPeer()->getNativeHandle();
+
+        display.resizeWindow (hostWindow, 1050, 751);
+        display.resizeWindow (window, 1050, 751);
+        juce::Thread::sleep (100); // the host busy: not a wait, nothing runs meanwhile
+        juce::Timer::callPendingTimersSynchronously();
+
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return sizeOf (*editor) == sizeText (1050, 751); }, 5000))
+            << sizeOf (*editor);
+        EXPECT_EQ (display.boundsOf (window).withZeroOrigin(), juce::Rectangle<int> (1050, 751)) << "the X window keeps the host's size";
+        EXPECT_NEAR (rig.core->getProperties().getUserSettings().getDoubleValue (KivPropertiesBase::scaleKey), 0.75, 1.0e-9);
+        holder.removeFromDesktop();
+    }
+
+    display.destroyWindow (hostWindow);
 }
