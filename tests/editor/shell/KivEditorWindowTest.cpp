@@ -451,6 +451,9 @@ namespace
 // events, as a plug-in's loop does: its message queue is opened before its X connection, and
 // JUCE's loop serves the lower descriptor first. The window must keep the host's size, and the
 // editor take it and store it. The editor goes on the desktop as JUCE's VST2 wrapper puts it there.
+// In that turn the X connection was found to have data before the timers ran, so its events are
+// handled even when a paint has read them off the connection first; run outside a turn here, the
+// timers leave nothing to wake the loop, and an event of no use stands in for that.
 TEST (KivEditorWindow, AHostSizeSetOnTheXWindowBeforeTheFirstLoopTurnIsKept)
 {
     auto& display = XvfbTestDisplay::shared();
@@ -477,6 +480,7 @@ TEST (KivEditorWindow, AHostSizeSetOnTheXWindowBeforeTheFirstLoopTurnIsKept)
         display.resizeWindow (window, 1050, 751);
         juce::Thread::sleep (100); // the host busy: not a wait, nothing runs meanwhile
         juce::Timer::callPendingTimersSynchronously();
+        display.wakeClientOf (window);
 
         EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return sizeOf (*editor) == sizeText (1050, 751); }, 5000))
             << sizeOf (*editor);
