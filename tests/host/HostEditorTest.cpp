@@ -520,3 +520,148 @@ TEST_F (HostEditorTest, TheSaveChooserInASmallWindowLiesInsideItAndItsCancelWork
         EXPECT_TRUE (KivShownChooser::cancel (window)) << "Cancel is where the user sees it";
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// Sizes a host gives the moment it embeds the editor.
+
+namespace
+{
+    // Runs the host's loop for a while, with nothing asserted on the way: the plug-in handles
+    // what it was sent (a VST2 plug-in's loop turns on the host's idle calls, every 20 ms or so),
+    // a request it makes in answer reaches the host, and a scale it stores is written to the
+    // settings file (at most every 500 ms).
+    void letThePlugInSettle()
+    {
+        const auto until = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (800);
+        KivHostEditorWindow::pumpUntil ([&] { return juce::Time::getCurrentTime() > until; });
+    }
+
+    // The plug-in window as the user sees it: the part inside the host's window.
+    juce::Image whatTheUserSees (KivHostEditorWindow& window, XvfbTestDisplay& display)
+    {
+        return display.capture (window.pluginWindow(), window.getEditor()->getLocalBounds());
+    }
+
+    // Waits until the plug-in's window has the host's size and shows all of the content in it.
+    void expectThePlugInWindowFollowsTheHost (KivHostEditorWindow& window, XvfbTestDisplay& display, const juce::String& when)
+    {
+        const auto followed = [&]
+        {
+            return window.pluginWindowSize() == window.getEditor()->getLocalBounds()
+                   && whatIsCutOff (whatTheUserSees (window, display), true).isEmpty();
+        };
+
+        KivHostEditorWindow::pumpUntil (followed, juce::RelativeTime::seconds (10.0));
+        EXPECT_EQ (window.pluginWindowSize().toString(), window.getEditor()->getLocalBounds().toString())
+            << when << ": the plug-in's window inside the host's";
+        EXPECT_EQ (whatIsCutOff (whatTheUserSees (window, display), true), juce::String()) << when;
+    }
+
+    // The host's message thread busy elsewhere (restoring a session), its loop not running: what
+    // the plug-in's loop has to do piles up for its next turn. Not a wait for anything: the test
+    // reproduces a host's timing here, and checks nothing until the loop runs again.
+    void hostBusyForAMoment()
+    {
+        juce::Thread::sleep (100);
+    }
+
+    void writeStoredScale (const juce::String& scale)
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"scale\" val=\""
+                                        + scale + "\"/>\n</PROPERTIES>\n");
+    }
+}
+
+// JUCE 7 answers a host's embedding notice by giving the editor the size its X window has at that
+// moment, 1 x 1 in Ardour. That size is drawn but neither stored (every later editor would open
+// tiny) nor answered with a request for the smallest size (which a host grants); the host's own
+// size, which comes next, is taken, stored and given back on reopening.
+TEST_F (HostEditorTest, ASizePassedAtEmbeddingIsNeitherStoredNorAnsweredAndTheHostsSizeIsKept)
+{
+    // The fixture's instance would keep the VST3 module's settings in memory across the cases.
+    plugin.reset();
+
+    for (const bool vst2Format : { false, true })
+    {
+        SCOPED_TRACE (vst2Format ? "VST2" : "VST3");
+        settingsFile().deleteFile();
+        auto instance = vst2Format ? createVst2Instance() : createInstance();
+        ASSERT_NE (instance, nullptr);
+        juce::Rectangle<int> kept;
+
+        {
+            KivHostEditorWindow window (*instance, display);
+            ASSERT_TRUE (window.waitUntilShown());
+            const auto opened = window.getEditor()->getLocalBounds();
+            ASSERT_EQ (opened.toString(), "0 0 1120 801");
+
+            window.passSizeAtEmbedding (1, 1);
+            letThePlugInSettle();
+
+            EXPECT_EQ (storedSetting ("scale"), juce::String()) << "the size given in passing is not stored";
+            // Not asked for the smallest size (140 x 100): the host's window keeps its size, or, in
+            // the VST2, takes the size it gave (JUCE's wrapper passes every size of the editor on).
+            const auto afterPassing = window.getEditor()->getLocalBounds();
+            EXPECT_TRUE (afterPassing == opened || afterPassing == juce::Rectangle<int> (1, 1)) << afterPassing.toString();
+
+            window.resizeFromHost (1050, 751);
+            kept = window.getEditor()->getLocalBounds();
+            EXPECT_NEAR (kept.getWidth(), 1050, 1) << kept.toString();
+            EXPECT_EQ (kept.getHeight(), 751);
+            expectThePlugInWindowFollowsTheHost (window, display, "the host's size after the passing one");
+        }
+
+        EXPECT_NEAR (storedSetting ("scale").getDoubleValue(), 751.0 / 1002.0, 0.001);
+
+        KivHostEditorWindow reopened (*instance, display);
+        ASSERT_TRUE (reopened.waitUntilShown());
+        EXPECT_EQ (reopened.getEditor()->getLocalBounds(), kept) << "reopened";
+        expectThePlugInWindowFollowsTheHost (reopened, display, "reopened");
+    }
+}
+
+// A host that restores its stored window size at once after opening the editor, before the
+// plug-in's message loop has turned: a VST2 host sets the plug-in's X window itself, and the
+// plug-in's window must follow it, show all of the content (the right pad column, the bottom
+// panel, the gear and the master volume inside the window) and open at that size again. The host
+// is then busy for a moment, as a host loading a session is, so that the plug-in's first turn
+// finds both its own first paint and the host's resize waiting. What JUCE's VST2 window left to
+// do after the open (it sets the plug-in's window to its own size once more, later) has run
+// before the resize, as in a host that leaves nothing of the kind.
+TEST_F (HostEditorTest, AHostResizeBeforeThePlugInsFirstMessageLoopTurnIsKept)
+{
+    plugin.reset();
+
+    for (const bool vst2Format : { true, false })
+    {
+        SCOPED_TRACE (vst2Format ? "VST2" : "VST3");
+        writeStoredScale ("1.0");
+        auto instance = vst2Format ? createVst2Instance() : createInstance();
+        ASSERT_NE (instance, nullptr);
+        juce::Rectangle<int> kept;
+
+        {
+            KivHostEditorWindow window (*instance, display);
+            ASSERT_NE (window.getEditor(), nullptr);
+            ASSERT_EQ (window.getEditor()->getLocalBounds().toString(), "0 0 1400 1002");
+            KivHostEditorWindow::runPostedMessages();
+
+            window.getEditor()->setSize (1050, 751);
+            hostBusyForAMoment();
+
+            kept = window.getEditor()->getLocalBounds();
+            EXPECT_NEAR (kept.getWidth(), 1050, 1) << kept.toString();
+            EXPECT_EQ (kept.getHeight(), 751);
+            expectThePlugInWindowFollowsTheHost (window, display, "resized before the first turn");
+            EXPECT_EQ (window.getEditor()->getLocalBounds(), kept) << "the host's size";
+        }
+
+        EXPECT_NEAR (storedSetting ("scale").getDoubleValue(), 751.0 / 1002.0, 0.001);
+
+        KivHostEditorWindow reopened (*instance, display);
+        ASSERT_TRUE (reopened.waitUntilShown());
+        EXPECT_EQ (reopened.getEditor()->getLocalBounds(), kept) << "reopened";
+        expectThePlugInWindowFollowsTheHost (reopened, display, "reopened");
+    }
+}

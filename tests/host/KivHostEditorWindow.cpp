@@ -81,6 +81,15 @@ void KivHostEditorWindow::pumpPending()
     while (juce::dispatchNextMessageOnSystemQueue (true)) {}
 }
 
+void KivHostEditorWindow::runPostedMessages()
+{
+    // The queue is first in, first out: once the marker has run, so has everything before it.
+    auto markerRan = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([markerRan] { *markerRan = true; });
+
+    while (! *markerRan && juce::dispatchNextMessageOnSystemQueue (true)) {}
+}
+
 ::Window KivHostEditorWindow::pluginWindow() const
 {
     if (window == nullptr || window->getPeer() == nullptr)
@@ -147,6 +156,38 @@ void KivHostEditorWindow::holdSizeFromHost (int width, int height)
 {
     heldSize = { width, height };
     editor->setSize (width, height);
+}
+
+void KivHostEditorWindow::passSizeAtEmbedding (int width, int height)
+{
+    auto* x = display.get();
+    const auto shown = pluginWindow();
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (shown == 0 || XQueryTree (x, shown, &root, &parent, &children, &count) == 0)
+        return;
+
+    if (children != nullptr)
+        XFree (children);
+
+    XResizeWindow (x, shown, (unsigned int) width, (unsigned int) height);
+
+    // The notice as the XEmbed protocol words it: the time, the message (0, embedded notify), its
+    // detail, the embedder's window and the protocol's version.
+    XEvent notice {};
+    notice.xclient.type = ClientMessage;
+    notice.xclient.window = shown;
+    notice.xclient.message_type = XInternAtom (x, "_XEMBED", False);
+    notice.xclient.format = 32;
+    notice.xclient.data.l[0] = CurrentTime;
+    notice.xclient.data.l[1] = 0;
+    notice.xclient.data.l[2] = 0;
+    notice.xclient.data.l[3] = (long) parent;
+    notice.xclient.data.l[4] = 0;
+    XSendEvent (x, shown, False, NoEventMask, &notice);
+    XSync (x, False);
 }
 
 void KivHostEditorWindow::componentMovedOrResized (juce::Component&, bool, bool wasResized)

@@ -32,6 +32,11 @@ public:
     /** Runs everything already due on the host's message loop, without waiting. */
     static void pumpPending();
 
+    /** Runs the messages posted to the host's loop so far (work the host's window left for later
+        when it opened the editor) and stops once they have run: timers that come due meanwhile,
+        among them the one that gives a VST2 plug-in's loop its turn, wait for the next pump. */
+    static void runPostedMessages();
+
     /** The X window the plug-in shows its editor in, inside the host's window; 0 until it exists. */
     ::Window pluginWindow() const;
 
@@ -49,6 +54,14 @@ public:
     /** Resizes as a host that keeps its window at the size it set, whatever the plug-in asks for
         later: each other size the editor takes is set back from the host's message loop. */
     void holdSizeFromHost (int width, int height);
+
+    /** Gives the plug-in a size in passing, as a host's embedding does under JUCE 7: the plug-in's
+        X window is at that size (at least a pixel each way: an X window has no smaller size) when
+        the host's embedding notice (XEMBED_EMBEDDED_NOTIFY) reaches it, and JUCE answers the
+        notice by giving the editor the X window's size of that moment. The host's own component
+        is not told. Returns once the server has both; the plug-in reads them when its message
+        loop next turns. */
+    void passSizeAtEmbedding (int width, int height);
 
     /** How often the editor's size changed while the window was open. */
     int editorResizes() const { return resizes; }

@@ -285,6 +285,23 @@ void XvfbTestDisplay::destroyWindow (::Window window)
     XSync (display, False);
 }
 
+void XvfbTestDisplay::resizeWindow (::Window window, int width, int height)
+{
+    XResizeWindow (display, window, (unsigned) width, (unsigned) height);
+    XSync (display, False);
+}
+
+void XvfbTestDisplay::wakeClientOf (::Window window)
+{
+    XEvent message {};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom (display, "KIV_TEST_WAKE", False);
+    message.xclient.format = 32;
+    XSendEvent (display, window, False, NoEventMask, &message);
+    XSync (display, False);
+}
+
 std::vector<::Window> XvfbTestDisplay::childrenOf (::Window window) const
 {
     ::Window root = 0, parent = 0;

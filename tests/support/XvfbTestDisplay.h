@@ -55,6 +55,15 @@ public:
     ::Window createParentWindow (int width, int height);
     void destroyWindow (::Window window);
 
+    /** Sets a window's size as another client does (a host sizing the window it gave a plug-in),
+        and returns once the server has done it. */
+    void resizeWindow (::Window window, int width, int height);
+
+    /** Sends the window's client an event it has no use for (a client message of a type nobody
+        handles): a message loop that waits for its X connection to have data wakes and handles
+        the events it had already read off the connection. */
+    void wakeClientOf (::Window window);
+
     /** The windows directly inside a window, bottom to top. */
     std::vector<::Window> childrenOf (::Window window) const;
 

@@ -68,6 +68,16 @@ void KivComponent::resized()
         storedSize = KivEditorScale::readWindowSize (properties, shown);
     }
 
+    // A size the host gives in passing (JUCE answers a host's embedding notice with the X window's
+    // size at that moment, 1 x 1): storing it would open every later editor tiny, and asking for
+    // the size that fits would have a host that grants requests keep that. A request still
+    // pending for a size before it is dropped too: the window is no longer at that size.
+    if (KivEditorScale::isBelowLimits (getWidth(), getHeight()))
+    {
+        cancelPendingUpdate();
+        return;
+    }
+
     if (storedSize == juce::Point<int> (getWidth(), getHeight()))
         return;
 
@@ -81,6 +91,26 @@ void KivComponent::resized()
     // over, not from inside it (a wrapper passes the request on to the host).
     if (storedSize != juce::Point<int> (getWidth(), getHeight()))
         triggerAsyncUpdate();
+}
+
+// JUCE 7's X11 window sets its X window to its component's size when it first paints (the Linux
+// peer creates its image then, and repositions the window against a window manager's defaults),
+// while the component learns a size a host gave the X window only when the plug-in's message loop
+// reads the X events. JUCE paints once as a component goes on the desktop to get this done before
+// any such event, but JUCE's VST2 wrapper hides its component just before it puts it there, so
+// that paint draws nothing and the first paint waits for the message loop. A VST2 host resizes
+// the plug-in's X window itself, often at once after opening the editor; when the paint comes
+// before the X events in the loop's first turn, the host's size is undone and never seen (the
+// window stays at the editor's old size inside the host's). So the window is painted here, as
+// soon as it has a peer: inside the host's open call, while the component's size is still the X
+// window's, and before the wrapper flushes its requests to the server.
+void KivComponent::parentHierarchyChanged()
+{
+    if (auto* peer = getPeer())
+    {
+        peer->repaint (peer->getComponent().getLocalBounds());
+        peer->performAnyPendingRepaintsNow();
+    }
 }
 
 void KivComponent::handleAsyncUpdate()

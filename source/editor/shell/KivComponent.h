@@ -22,6 +22,8 @@ class KivSubComponent;
     the background; the stored size is the largest at the aspect that fits, and the window asks
     for that size (after the resize, from the message loop), which the plug-in wrappers pass on
     to a host that resizes on request. A host that sets the same size again is not asked twice.
+    A size below the limits is one a host gives in passing: the content is drawn to fit it, but
+    it is neither stored nor answered with a request; the host's next size sets things right.
     Message thread only. */
 class KivComponent : public juce::AudioProcessorEditor,
                      private juce::Timer,
@@ -33,6 +35,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     KivSubComponent& getContent() noexcept { return *content; }
 

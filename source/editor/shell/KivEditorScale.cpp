@@ -5,6 +5,11 @@
 
 #include <cmath>
 
+bool KivEditorScale::isBelowLimits (int width, int height) noexcept
+{
+    return width < minimumWindowSize || height < minimumWindowSize;
+}
+
 double KivEditorScale::clamp (double scale, bool browserShown)
 {
     if (std::isnan (scale))
@@ -62,6 +67,8 @@ double KivEditorScale::forWindowSize (int width, int height, bool browserShown)
 
 float KivEditorScale::contentScale (int width, int height, bool browserShown)
 {
+    width = juce::jmax (1, width);
+    height = juce::jmax (1, height);
     const auto logicalWidth = (float) KivEditorLayout::logicalWidth (browserShown);
     const auto byHeight = (float) height * (1.0f / KivEditorLayout::height);
 
@@ -89,6 +96,9 @@ juce::Point<int> KivEditorScale::readWindowSize (KivPropertiesBase& properties, 
 
 juce::Point<int> KivEditorScale::storeWindowSize (KivPropertiesBase& properties, int width, int height, bool browserShown)
 {
+    if (isBelowLimits (width, height))
+        return readWindowSize (properties, browserShown);
+
     auto& settings = properties.getUserSettings();
     const auto scale = clamp (forWindowSize (width, height, browserShown), browserShown);
     settings.setValue (KivPropertiesBase::scaleKey, scale);

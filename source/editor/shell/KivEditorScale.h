@@ -16,6 +16,12 @@ struct KivEditorScale
     static constexpr int minimumWindowSize = 100;
     static constexpr int maximumWindowSize = 2000;
 
+    /** Whether a side of the window is under the minimum window size: a size a host gives in
+        passing, never one a user or host chose (JUCE answers a host's embedding notice with the
+        X window's size at that moment, 1 x 1; a host's layout may give a zero width before its
+        own size). Such a size is drawn but neither stored nor answered with a request. */
+    static bool isBelowLimits (int width, int height) noexcept;
+
     static double clamp (double scale, bool browserShown);
     static double read (KivPropertiesBase& properties, bool browserShown);
 
@@ -30,7 +36,8 @@ struct KivEditorScale
     static double forWindowSize (int width, int height, bool browserShown);
 
     /** The scale the content is drawn at in a window of this size: the largest at which all of it
-        shows, the height's unless that runs a pixel or more past the window's width. */
+        shows, the height's unless that runs a pixel or more past the window's width. Never zero:
+        a side of no pixels counts as one, so the content's transform can always be inverted. */
     static float contentScale (int width, int height, bool browserShown);
 
     /** The window size the settings give: the height from "scale"; the width from "widthscale"
@@ -42,7 +49,8 @@ struct KivEditorScale
         off the aspect, the largest window at the aspect inside it): "scale" as forWindowSize gives
         it, clamped, and "widthscale" only when that scale reads back another width (a host set a
         size whose width led: no single scale gives both sides back), else removes it. Returns the
-        size the settings now give. The file is written by save(). */
+        size the settings now give. A size below the limits changes nothing and returns what the
+        settings give. The file is written by save(). */
     static juce::Point<int> storeWindowSize (KivPropertiesBase& properties, int width, int height, bool browserShown);
     /** Writes the settings file when it has unsaved changes, under the file's lock. */
     static void save (KivPropertiesBase& properties);

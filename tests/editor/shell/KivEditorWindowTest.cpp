@@ -2,6 +2,7 @@
 #include "model/KivConstants.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "support/XvfbTestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -370,4 +371,123 @@ TEST (KivEditorWindow, AWidthKeptBesideAnotherScaleIsIgnored)
         EXPECT_EQ (sizeOf (rig.openEditor()), sizeText (c.width, c.height))
             << c.scale << " / " << (c.widthScale != nullptr ? c.widthScale : "none");
     }
+}
+
+// A size below the limits that a host gives in passing (1 x 1: JUCE answers a host's embedding
+// notice with the X window's size at that moment; a zero width from a host's layout) is drawn, but
+// neither stored nor answered with a request, and a request still pending for the size the host
+// set before it (off the aspect: the size that fits is asked for once the message loop runs) is
+// dropped. The host's next size is taken and stored as any other.
+TEST (KivEditorWindow, ASizeBelowTheLimitsIsDrawnButNeitherStoredNorAnswered)
+{
+    struct Case { int width, height; int widthBefore, heightBefore; };
+    const Case cases[] = {
+        { 1, 1, 1400, 1002 }, { 0, 751, 1400, 1002 }, { 1050, 0, 1400, 1002 },
+        { 99, 751, 1400, 1002 }, { 1400, 99, 1400, 1002 },
+        { 1, 1, 1000, 800 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto trace = sizeText (c.width, c.height) + " after " + sizeText (c.widthBefore, c.heightBefore);
+        settingsFile().deleteFile();
+        KivEditorTestRig rig;
+        auto& settings = rig.core->getProperties().getUserSettings();
+        auto& window = rig.openEditor();
+        window.setSize (c.widthBefore, c.heightBefore);
+        const auto storedBefore = settings.getValue (KivPropertiesBase::scaleKey);
+        ASSERT_TRUE (storedBefore.isNotEmpty()) << trace;
+
+        window.setSize (c.width, c.height);
+
+        // Drawn: the content keeps a transform that can be inverted, and paints at this size.
+        const auto transform = rig.content().getTransform();
+        EXPECT_TRUE (std::isfinite (transform.mat00) && transform.mat00 > 0.0f && transform.getDeterminant() > 0.0f)
+            << trace << ": " << transform.mat00;
+        juce::Image picture (juce::Image::ARGB, std::max (1, c.width), std::max (1, c.height), true);
+        juce::Graphics g (picture);
+        window.paintEntireComponent (g, true);
+
+        // No size asked for (the X server gives a side of no pixels back as one), nothing stored.
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        EXPECT_EQ (sizeOf (window), sizeText (std::max (1, c.width), std::max (1, c.height))) << trace;
+        EXPECT_EQ (settings.getValue (KivPropertiesBase::scaleKey), storedBefore) << trace;
+
+        window.setSize (1050, 751);
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        EXPECT_EQ (sizeOf (window), sizeText (1050, 751)) << trace << ": the host's size";
+        rig.closeEditor();
+        EXPECT_NEAR (scaleOnDisk().getDoubleValue(), 0.75, 1.0e-9) << trace;
+    }
+}
+
+namespace
+{
+    // The component JUCE's VST2 wrapper holds the editor in: the editor fills it, and it goes on
+    // the desktop inside the host's window hidden, to be shown just after.
+    class Vst2WrapperLikeHolder : public juce::Component
+    {
+    public:
+        explicit Vst2WrapperLikeHolder (juce::Component& editorToHold)
+        {
+            addAndMakeVisible (editorToHold);
+            setSize (editorToHold.getWidth(), editorToHold.getHeight());
+        }
+
+        ~Vst2WrapperLikeHolder() override { removeAllChildren(); }
+
+        void resized() override
+        {
+            if (auto* editor = getChildComponent (0))
+                editor->setBounds (getLocalBounds());
+        }
+    };
+}
+
+// A VST2 host sizes the plug-in's X window itself, and one that restores its stored size does so
+// at once after opening the editor, before the plug-in's message loop has turned. The host is then
+// busy for a moment (restoring a session), so that the loop's first turn finds the window's first
+// paint and the host's size both waiting, and it runs the timers (the paint) before it reads the X
+// events, as a plug-in's loop does: its message queue is opened before its X connection, and
+// JUCE's loop serves the lower descriptor first. The window must keep the host's size, and the
+// editor take it and store it. The editor goes on the desktop as JUCE's VST2 wrapper puts it there.
+// In that turn the X connection was found to have data before the timers ran, so its events are
+// handled even when a paint has read them off the connection first; run outside a turn here, the
+// timers leave nothing to wake the loop, and an event of no use stands in for that.
+TEST (KivEditorWindow, AHostSizeSetOnTheXWindowBeforeTheFirstLoopTurnIsKept)
+{
+    auto& display = XvfbTestDisplay::shared();
+    writeScale ("1.0");
+    KivEditorTestRig rig;
+
+    // JUCE's windowing and timers already at work in the process, as in a host that has shown a
+    // window before (the first window of a process finds no timer running yet).
+    rig.openEditor();
+    rig.closeEditor();
+
+    const auto hostWindow = display.createParentWindow (1400, 1002);
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (rig.core->createEditor());
+        ASSERT_EQ (sizeOf (*editor), sizeText (1400, 1002));
+        Vst2WrapperLikeHolder holder (*editor);
+        holder.setVisible (false);
+        holder.addToDesktop (0, (void*) hostWindow);
+        holder.setVisible (true);
+        const auto window = (::Window) holder.getPeer()->getNativeHandle();
+
+        display.resizeWindow (hostWindow, 1050, 751);
+        display.resizeWindow (window, 1050, 751);
+        juce::Thread::sleep (100); // the host busy: not a wait, nothing runs meanwhile
+        juce::Timer::callPendingTimersSynchronously();
+        display.wakeClientOf (window);
+
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return sizeOf (*editor) == sizeText (1050, 751); }, 5000))
+            << sizeOf (*editor);
+        EXPECT_EQ (display.boundsOf (window).withZeroOrigin(), juce::Rectangle<int> (1050, 751)) << "the X window keeps the host's size";
+        EXPECT_NEAR (rig.core->getProperties().getUserSettings().getDoubleValue (KivPropertiesBase::scaleKey), 0.75, 1.0e-9);
+        holder.removeFromDesktop();
+    }
+
+    display.destroyWindow (hostWindow);
 }
