@@ -1,18 +1,31 @@
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 
 #include "editor/shell/platform/KivFileChooser.h"
+#include "editor/shell/platform/KivOverwriteQuestion.h"
 
 namespace
 {
     const juce::Identifier neverBlockedProperty { "kivNeverBlockedByDialogs" };
 
-    bool isNeverBlocked (const juce::Component* component)
+    // The dialog's action button ("Save", "Open"), a child of JUCE's content component of the box.
+    juce::Button* actionButtonOf (juce::FileChooserDialogBox& box, const juce::FileBrowserComponent& browser)
     {
-        for (auto* c = component; c != nullptr; c = c->getParentComponent())
-            if (c->getProperties().contains (neverBlockedProperty))
-                return true;
+        if (auto* content = box.getContentComponent())
+            for (auto* child : content->getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == browser.getActionVerb())
+                    return button;
 
-        return false;
+        return nullptr;
+    }
+
+    // The browser's name field, its only text editor of its own.
+    juce::TextEditor* nameFieldOf (juce::FileBrowserComponent& browser)
+    {
+        for (auto* child : browser.getChildren())
+            if (auto* field = dynamic_cast<juce::TextEditor*> (child))
+                return field;
+
+        return nullptr;
     }
 
     bool selects (const KivFileChooserRequest& request, int flag)
@@ -22,19 +35,73 @@ namespace
 }
 
 // JUCE asks the modal component whether a click outside it may pass: only to what is marked.
+// JUCE's own overwrite question is never asked (its flag is passed as false): the box's action
+// button asks ours instead, about the file the save will write.
 class KivInEditorFileDialog::Box : public juce::FileChooserDialogBox
 {
 public:
-    Box (const KivFileChooserRequest& request, juce::FileBrowserComponent& browser, juce::Component& holder)
-        : juce::FileChooserDialogBox (request.title, {}, browser, selects (request, juce::FileBrowserComponent::warnAboutOverwriting),
-                                      browser.findColour (juce::AlertWindow::backgroundColourId), &holder)
+    Box (const KivFileChooserRequest& request, juce::FileBrowserComponent& browserToUse, juce::Component& holder)
+        : juce::FileChooserDialogBox (request.title, {}, browserToUse, false,
+                                      browserToUse.findColour (juce::AlertWindow::backgroundColourId), &holder),
+          browser (browserToUse),
+          requiredExtension (request.requiredExtension),
+          asksBeforeReplacing (selects (request, juce::FileBrowserComponent::warnAboutOverwriting))
     {
+        // The button's click is what Return in the name field and a double-click on a file end in.
+        auto* action = actionButtonOf (*this, browser);
+        jassert (action != nullptr);
+
+        if (action != nullptr)
+            action->onClick = [this] { actionChosen(); };
+    }
+
+    ~Box() override
+    {
+        question.reset();
     }
 
     bool canModalEventBeSentToComponent (const juce::Component* target) override
     {
         return isNeverBlocked (target);
     }
+
+    /** The question over the dialog while it waits for an answer, else null. */
+    std::unique_ptr<KivOverwriteQuestion> question;
+
+private:
+    void actionChosen()
+    {
+        const auto written = KivFileChoosers::withExtension (browser.getSelectedFile (0), requiredExtension);
+
+        if (! (asksBeforeReplacing && browser.isSaveMode() && written.exists()))
+        {
+            exitModalState (1);
+            return;
+        }
+
+        question = std::make_unique<KivOverwriteQuestion> (written, *getParentComponent());
+        question->ask ([safeThis = SafePointer<Box> (this)] (bool overwrite)
+        {
+            if (safeThis == nullptr)
+                return;
+
+            safeThis->question.reset();
+
+            if (overwrite)
+            {
+                safeThis->exitModalState (1);
+                return;
+            }
+
+            // Another name is typed at once: the name field takes the keys, its text selected.
+            if (auto* field = nameFieldOf (safeThis->browser); field != nullptr && field->isShowing())
+                field->grabKeyboardFocus();
+        });
+    }
+
+    juce::FileBrowserComponent& browser;
+    const juce::String requiredExtension;
+    const bool asksBeforeReplacing;
 };
 
 KivInEditorFileDialog::KivInEditorFileDialog (const KivFileChooserRequest& request, juce::Component& holder)
@@ -79,4 +146,13 @@ void KivInEditorFileDialog::launch (Finished finished)
 void KivInEditorFileDialog::neverBlock (juce::Component& component)
 {
     component.getProperties().set (neverBlockedProperty, true);
+}
+
+bool KivInEditorFileDialog::isNeverBlocked (const juce::Component* component)
+{
+    for (auto* c = component; c != nullptr; c = c->getParentComponent())
+        if (c->getProperties().contains (neverBlockedProperty))
+            return true;
+
+    return false;
 }
