@@ -67,11 +67,19 @@ namespace
         juce::TextButton* cancel = nullptr;
     };
 
-    // The question over a save dialog, or null.
+    // The question over the open save dialog, in the component that holds the dialog, or null.
     KivOverwriteQuestion* openQuestion()
     {
-        auto* question = dynamic_cast<KivOverwriteQuestion*> (juce::Component::getCurrentlyModalComponent());
-        return question != nullptr && question->isShowing() ? question : nullptr;
+        auto* dialog = openDialog();
+
+        if (dialog == nullptr || dialog->getParentComponent() == nullptr)
+            return nullptr;
+
+        for (auto* child : dialog->getParentComponent()->getChildren())
+            if (auto* question = dynamic_cast<KivOverwriteQuestion*> (child); question != nullptr && question->isShowing())
+                return question;
+
+        return nullptr;
     }
 
     juce::MemoryBlock bytesOf (const juce::File& file)
@@ -384,6 +392,13 @@ TEST_F (KivOverlayOrder, ASaveAsksAboutTheFileItWillWriteAndOnlyOverwriteReplace
             EXPECT_TRUE (seenAt (question->okButton, *question));
             EXPECT_TRUE (seenAt (question->cancelButton, *question));
             EXPECT_TRUE (seenAt (question->text, *question));
+            EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1) << "the dialog stays the one modal component";
+
+            // The dialog beneath holds still: its "Save" asks nothing more and writes nothing.
+            clickSave();
+            EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+            EXPECT_EQ (openQuestion(), question);
+            EXPECT_EQ (bytesOf (present), before);
 
             // Escape: the file stays, and the dialog stays open with the name field ready.
             pressEscape();

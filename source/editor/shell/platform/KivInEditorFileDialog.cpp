@@ -65,6 +65,14 @@ public:
         return isNeverBlocked (target);
     }
 
+    // A click on the dialog while the question waits (its controls are disabled, so the click
+    // lands on the box) leaves the keys with the question.
+    void focusGained (FocusChangeType) override
+    {
+        if (question != nullptr && question->isShowing())
+            question->grabKeyboardFocus();
+    }
+
     /** The question over the dialog while it waits for an answer, else null. */
     std::unique_ptr<KivOverwriteQuestion> question;
 
@@ -79,24 +87,37 @@ private:
             return;
         }
 
+        // The dialog stays the one modal component (see KivOverwriteQuestion); its own controls
+        // hold still while the question waits.
         question = std::make_unique<KivOverwriteQuestion> (written, *getParentComponent());
         question->ask ([safeThis = SafePointer<Box> (this)] (bool overwrite)
         {
-            if (safeThis == nullptr)
-                return;
-
-            safeThis->question.reset();
-
-            if (overwrite)
-            {
-                safeThis->exitModalState (1);
-                return;
-            }
-
-            // Another name is typed at once: the name field takes the keys, its text selected.
-            if (auto* field = nameFieldOf (safeThis->browser); field != nullptr && field->isShowing())
-                field->grabKeyboardFocus();
+            if (safeThis != nullptr)
+                safeThis->answered (overwrite);
         });
+
+        if (auto* controls = getContentComponent())
+            controls->setEnabled (false);
+    }
+
+    // Enabled again before the answer is read: JUCE's name field counts as read-only while it is
+    // disabled, and the browser would then answer with the file last selected in its list.
+    void answered (bool overwrite)
+    {
+        question.reset();
+
+        if (auto* controls = getContentComponent())
+            controls->setEnabled (true);
+
+        if (overwrite)
+        {
+            exitModalState (1);
+            return;
+        }
+
+        // Another name is typed at once: the name field takes the keys, its text selected.
+        if (auto* field = nameFieldOf (browser); field != nullptr && field->isShowing())
+            field->grabKeyboardFocus();
     }
 
     juce::FileBrowserComponent& browser;

@@ -8,14 +8,16 @@ KivOverwriteQuestion::KivOverwriteQuestion (const juce::File& existing, juce::Co
 {
     setAnswers (overwrite, cancel);
     setNotice ({ KivAlertNotice::Kind::problem, title, textFor (existing) }, holder.getLocalBounds());
-    onOk = [this] { exitModalState (1); };
-    onCancel = [this] { exitModalState (0); };
+    onOk = [this] { answerWith (true); };
+    onCancel = [this] { answerWith (false); };
+
+    // The dialog beneath blocks the editor but not this.
+    KivInEditorFileDialog::neverBlock (*this);
 }
 
 KivOverwriteQuestion::~KivOverwriteQuestion()
 {
     alive.reset();
-    exitModalState (0);
 }
 
 juce::String KivOverwriteQuestion::textFor (const juce::File& existing)
@@ -25,23 +27,32 @@ juce::String KivOverwriteQuestion::textFor (const juce::File& existing)
     return "There's already a file called: " + KivShownPath::of (existing) + "\n\nAre you sure you want to overwrite it?";
 }
 
-void KivOverwriteQuestion::ask (Answer answer)
+void KivOverwriteQuestion::ask (Answer answerToCall)
 {
+    answer = std::move (answerToCall);
+
     // Among the holder's children kept on top (the file dialog, the alert box) and in front of
     // them; an alert that comes later comes over it in its turn.
     holder.addAndMakeVisible (*this);
     setAlwaysOnTop (true);
     toFront (false);
-
-    std::weak_ptr<int> stillAlive = alive;
-    enterModalState (true, juce::ModalCallbackFunction::create ([stillAlive, answer] (int result)
-    {
-        if (! stillAlive.expired())
-            answer (result != 0);
-    }), false);
+    grabKeyboardFocus();
 }
 
-bool KivOverwriteQuestion::canModalEventBeSentToComponent (const juce::Component* target)
+// One message later: the owner deletes the question when it hears the answer, which must not
+// happen inside the click or key that gave it.
+void KivOverwriteQuestion::answerWith (bool yes)
 {
-    return KivInEditorFileDialog::isNeverBlocked (target);
+    if (answered)
+        return;
+
+    answered = true;
+    std::weak_ptr<int> stillAlive = alive;
+    auto call = answer;
+
+    juce::MessageManager::callAsync ([stillAlive, call, yes]
+    {
+        if (! stillAlive.expired() && call)
+            call (yes);
+    });
 }

@@ -8,12 +8,18 @@
 /*  The question a save dialog asks before it lets a save replace a file, in JUCE's own words
     ("File already exists", "Overwrite" / "Cancel"), about the file the save will really write. It
     is a box of the editor like its alerts, inside the component that holds the dialog (the
-    editor's content), in front of the dialog and modal over it: JUCE's own question is a window of
-    the desktop, which outlives an editor closed while it is up and blocks the whole plug-in until
-    it is answered. An alert that arrives meanwhile comes over it and can be closed.
+    editor's content), in front of the dialog: JUCE's own question is a window of the desktop,
+    which outlives an editor closed while it is up and blocks the whole plug-in until it is
+    answered. An alert that arrives meanwhile comes over it and can be closed.
 
-    Return or "Overwrite" answers yes; Escape or "Cancel" no. Deleted before it is answered (the
-    dialog goes with the editor), it answers nothing. Message thread only. */
+    It is no modal component of its own but part of the dialog's: the dialog is the one modal
+    component, which a host's wrapper ends when it closes the editor (JUCE's VST2 wrapper ends only
+    the topmost one and keeps the editor while any is left), and the question goes with the dialog.
+    The dialog lets clicks through to it (KivInEditorFileDialog::neverBlock) and holds its own
+    controls still while it is up.
+
+    Return or "Overwrite" answers yes; Escape or "Cancel" no; the answer comes one message later,
+    once, and never after the question was deleted. Message thread only. */
 class KivOverwriteQuestion : public KivAlertBox
 {
 public:
@@ -23,12 +29,8 @@ public:
     KivOverwriteQuestion (const juce::File& existing, juce::Component& holder);
     ~KivOverwriteQuestion() override;
 
-    /** Shows the question in front of everything in the holder, with the keyboard focus, and
-        calls `answer` one message after it is answered. */
+    /** Shows the question in front of everything in the holder, with the keyboard focus. */
     void ask (Answer answer);
-
-    /** Only what a file dialog never blocks (the alert box) takes clicks while it waits. */
-    bool canModalEventBeSentToComponent (const juce::Component* target) override;
 
     static inline const juce::String title { "File already exists" };
     static inline const juce::String overwrite { "Overwrite" };
@@ -38,7 +40,11 @@ public:
     static juce::String textFor (const juce::File& existing);
 
 private:
+    void answerWith (bool overwrite);
+
     juce::Component& holder;
+    Answer answer;
+    bool answered = false;
     std::shared_ptr<int> alive = std::make_shared<int> (0);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivOverwriteQuestion)
