@@ -359,6 +359,13 @@ void HostAlertsTest::expectKeysAnswerTheBoxes (bool vst2)
                 << "the key did not close the alert";
         }
 
+        // Should a key have left an alert up, "OK" closes it: the save below is seen on its own.
+        if (const auto left = findAlert (window.capture()))
+        {
+            window.click (okButtonOf (*left, window.getEditor()->getLocalBounds()));
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }));
+        }
+
         // "jazz" typed into the save dialog: the question comes, about "jazz.kivbeat".
         const auto editorOnly = window.capture();
         window.click (toolbarSave);
@@ -370,7 +377,7 @@ void HostAlertsTest::expectKeysAnswerTheBoxes (bool vst2)
         typeText (window, "jazz");
         window.click (dialogArea.getPosition() + saveButtonInDialog);
         const auto question = waitForAlert (window);
-        ASSERT_TRUE (question.has_value()) << "saved over jazz.kivbeat without asking";
+        ASSERT_TRUE (question.has_value()) << (bytesOf (kit) != before ? "saved over jazz.kivbeat without asking" : "no question");
         EXPECT_GT (question->titlePixels, 100);
 
         // Escape keeps the file and the dialog; asked again, Return overwrites it.
