@@ -52,8 +52,11 @@ juce::String KivFileNameLimit::proposal (const juce::String& name, const juce::S
         if (c >= 32 && c != 127 && c != '/')
             legal << juce::String::charToString (c);
 
-    // A bare extension, or one behind nothing but dots, would name a hidden file that no
-    // chooser shows afterwards.
+    // A name that starts with a dot (".Kick", ".kivbeat") would be a hidden file that no chooser
+    // lists afterwards: the dots go, and the spaces before and between them, which would
+    // otherwise start the name. A bare extension is hidden too.
+    legal = legal.trimCharactersAtStart (". ");
+
     for (const auto& stem : { legal, fallbackStem })
         if (const auto fitted = fit (stem, extension, maxBytes);
             fitted.dropLastCharacters (extension.length()).removeCharacters (". ").isNotEmpty())

@@ -22,9 +22,9 @@ struct KivFileNameLimit
     /** The file name a save chooser proposes in `folder` for a kit, pad or sample name: what no
         file name here may hold removed (the path separator, which would point the chooser into
         another folder, and control characters), then cut to fit with the extension (".kivbeat",
-        ".kivbeatpad", ".wav") kept. Never a hidden file: when nothing but dots and spaces is left
-        of the name (or fits), fallbackStem stands for it; when not even that fits, the proposal is
-        empty. */
+        ".kivbeatpad", ".wav") kept. Never a hidden file: the dots and spaces that start the name
+        are dropped (".Kick" is proposed as "Kick.kivbeat"), and when nothing is left of the name
+        (or fits), fallbackStem stands for it; when not even that fits, the proposal is empty. */
     static juce::String proposal (const juce::String& name, const juce::String& extension, const juce::File& folder);
 
     /** The same for a file system that takes names of at most maxBytes bytes. */

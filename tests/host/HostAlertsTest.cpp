@@ -8,6 +8,8 @@
 
 #include <X11/keysym.h>
 
+#include <X11/keysym.h>
+
 #include <climits>
 #include <functional>
 #include <optional>
@@ -16,7 +18,8 @@
 // The alerts of the loaded modules as the user sees them in a host: a problem told while no editor
 // is open (a state the host restores is refused, a program change reaches a broken preset) must be
 // on screen when the editor opens, whatever editors the module's hosting built and deleted
-// meanwhile, and again after a close before "OK".
+// meanwhile, and again after a close before "OK". The keys that answer the editor's boxes (the
+// alert, the question before a save replaces a file) reach them from the X server.
 class HostAlertsTest : public KivHostFixture
 {
 protected:
@@ -31,6 +34,11 @@ protected:
         and again after a close before "OK"; once read it is gone. What it must look like is what
         the same module shows when `tell` runs with the editor open. */
     void expectShownUntilRead (juce::AudioPluginInstance& instance, const std::function<void()>& tell);
+
+    /** Return, Escape and Space each close an alert; a save over an existing file typed without
+        its extension asks first, Escape keeps the file and Return overwrites it; an editor closed
+        while the question is up leaves nothing behind that blocks the next. */
+    void expectKeysAnswerTheBoxes (bool vst2);
 
     XvfbTestDisplay& display = XvfbTestDisplay::shared();
 };
@@ -344,4 +352,166 @@ TEST_F (HostAlertsTest, AnAlertArrivingWhileTheSaveChooserIsOpenComesOverItAndRe
         EXPECT_TRUE (KivShownChooser::cancel (window));
         EXPECT_EQ (presetFilesBelowHome(), filesBefore);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys that answer the editor's boxes, and the question before a save replaces a file, typed and
+// clicked from the X server into the module's window as a host shows it.
+
+namespace
+{
+    // The settings every instance reads when it is made: the toolbar's save dialog opens in
+    // `folder` (the folder of the last save).
+    void rememberSaveFolder (const juce::File& folder)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                              .getChildFile (".config/KivoraSoundworks/KIV-Beat.xml");
+        juce::XmlElement settings ("PROPERTIES");
+        auto* value = settings.createNewChildElement ("VALUE");
+        value->setAttribute ("name", "PreviousSampleSavePathKey");
+        value->setAttribute ("val", folder.getFullPathName());
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (settings.writeTo (file));
+    }
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    // The editor at scale 1 (1400 x 1002): the content's logical points are the window's. The file
+    // dialog is JUCE's, 600 x 500, centred in the editor; its name field and its "Save" lie at
+    // these points of it.
+    const juce::Rectangle<int> dialogArea { 400, 251, 600, 500 };
+    const juce::Point<int> nameFieldInDialog { 310, 437 };
+    const juce::Point<int> saveButtonInDialog { 548, 476 };
+    // The toolbar's save button (857, 2, 34 x 34) and an empty spot of the header.
+    const juce::Point<int> toolbarSave { 874, 19 };
+    const juce::Point<int> header { 244, 19 };
+
+    // Whether most of the dialog's area differs from the picture taken before it opened.
+    bool dialogShown (const juce::Image& before, const juce::Image& now)
+    {
+        if (! now.isValid() || now.getBounds() != before.getBounds())
+            return false;
+
+        int differing = 0;
+
+        for (int y = dialogArea.getY(); y < dialogArea.getBottom(); y += 4)
+            for (int x = dialogArea.getX(); x < dialogArea.getRight(); x += 4)
+                differing += before.getPixelAt (x, y) == now.getPixelAt (x, y) ? 0 : 1;
+
+        return differing > (dialogArea.getWidth() / 4) * (dialogArea.getHeight() / 4) / 2;
+    }
+
+    void typeText (KivHostEditorWindow& window, const char* text)
+    {
+        for (auto* c = text; *c != 0; ++c)
+            window.input().tapKey ((unsigned long) *c);
+    }
+}
+
+void HostAlertsTest::expectKeysAnswerTheBoxes (bool vst2)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kits");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto kit = folder.getChildFile ("jazz.kivbeat");
+    ASSERT_TRUE (kit.replaceWithText ("the user's own kit, kept unless they say so"));
+    const auto before = bytesOf (kit);
+    rememberSaveFolder (folder);
+
+    plugin.reset();
+    auto instance = vst2 ? createVst2Instance() : createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    {
+        KivHostEditorWindow window (*instance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+        window.click (header);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+
+        // The alert box takes the keyboard as it comes up: each of its keys closes it.
+        for (const auto key : { XK_Return, XK_Escape, XK_space })
+        {
+            SCOPED_TRACE (juce::String::toHexString ((int) key).toStdString());
+            restoreRefusedState (*instance, vst2);
+            ASSERT_TRUE (waitForAlert (window).has_value());
+            window.typeKey (key);
+            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }))
+                << "the key did not close the alert";
+        }
+
+        // Should a key have left an alert up, "OK" closes it: the save below is seen on its own.
+        if (const auto left = findAlert (window.capture()))
+        {
+            window.click (okButtonOf (*left, window.getEditor()->getLocalBounds()));
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }));
+        }
+
+        // "jazz" typed into the save dialog: the question comes, about "jazz.kivbeat".
+        const auto editorOnly = window.capture();
+        window.click (toolbarSave);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return dialogShown (editorOnly, window.capture()); }))
+            << "no save dialog";
+        EXPECT_FALSE (findAlert (window.capture()).has_value());
+        window.click (dialogArea.getPosition() + nameFieldInDialog);
+        window.input().tapKey (XK_a, { XK_Control_L });
+        typeText (window, "jazz");
+        window.click (dialogArea.getPosition() + saveButtonInDialog);
+        const auto question = waitForAlert (window);
+        ASSERT_TRUE (question.has_value()) << (bytesOf (kit) != before ? "saved over jazz.kivbeat without asking" : "no question");
+        EXPECT_GT (question->titlePixels, 100);
+
+        // Escape keeps the file and the dialog; asked again, Return overwrites it.
+        window.typeKey (XK_Escape, {}, dialogArea.getCentre());
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }));
+        EXPECT_TRUE (dialogShown (editorOnly, window.capture())) << "the dialog stays for another name";
+        EXPECT_EQ (bytesOf (kit), before);
+
+        window.click (dialogArea.getPosition() + saveButtonInDialog);
+        ASSERT_TRUE (waitForAlert (window).has_value());
+        EXPECT_EQ (bytesOf (kit), before);
+        window.typeKey (XK_Return, {}, dialogArea.getCentre());
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return bytesOf (kit) != before; })) << "not overwritten";
+        EXPECT_TRUE (kit.loadFileAsString().contains ("<kivbeat"));
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! dialogShown (editorOnly, window.capture()); }));
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+
+        // The question up when the host closes the window.
+        ASSERT_TRUE (kit.replaceWithText ("the user's own kit, kept unless they say so"));
+        window.click (toolbarSave);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return dialogShown (editorOnly, window.capture()); }));
+        window.click (dialogArea.getPosition() + nameFieldInDialog);
+        window.input().tapKey (XK_a, { XK_Control_L });
+        typeText (window, "jazz");
+        window.click (dialogArea.getPosition() + saveButtonInDialog);
+        ASSERT_TRUE (waitForAlert (window).has_value());
+    }
+
+    // Nothing written, and nothing of it blocks the next editor: its alert's "OK" takes a click.
+    KivHostEditorWindow::pumpPending();
+    EXPECT_EQ (bytesOf (kit), before);
+    KivHostEditorWindow window (*instance, display);
+    ASSERT_TRUE (window.waitUntilShown());
+    EXPECT_FALSE (findAlert (window.capture()).has_value()) << "the question outlived its editor";
+    restoreRefusedState (*instance, vst2);
+    const auto shown = waitForAlert (window);
+    ASSERT_TRUE (shown.has_value());
+    window.click (okButtonOf (*shown, window.getEditor()->getLocalBounds()));
+    EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }))
+        << "the editor is blocked";
+    EXPECT_EQ (bytesOf (kit), before);
+}
+
+TEST_F (HostAlertsTest, Vst3KeysAnswerTheAlertAndASaveOverAFileAsksInTheEditor)
+{
+    expectKeysAnswerTheBoxes (false);
+}
+
+TEST_F (HostAlertsTest, Vst2KeysAnswerTheAlertAndASaveOverAFileAsksInTheEditor)
+{
+    expectKeysAnswerTheBoxes (true);
 }

@@ -62,7 +62,8 @@ TEST (KivFileNameLimit, AProposalHoldsNoPathAndFitsTheFolder)
     EXPECT_EQ (KivFileNameLimit::maxBytesIn (dir), 255);
     EXPECT_EQ (KivFileNameLimit::maxBytesIn (dir.getChildFile ("not/made/yet")), 255) << "asked of the nearest folder that exists";
 
-    EXPECT_EQ (KivFileNameLimit::proposal ("../../etc/Kit #2: \"A\"\t1", ".kivbeat", dir), "....etcKit #2: \"A\"1.kivbeat");
+    EXPECT_EQ (KivFileNameLimit::proposal ("../../etc/Kit #2: \"A\"\t1", ".kivbeat", dir), "etcKit #2: \"A\"1.kivbeat")
+        << "the dots the separators leave at the start would hide the file";
     const auto name = juce::String::repeatedString ("Long Kit ", 500);
     const auto longName = KivFileNameLimit::proposal (name, ".kivbeat", dir);
     EXPECT_LE (longName.getNumBytesAsUTF8(), 255u);
@@ -71,9 +72,10 @@ TEST (KivFileNameLimit, AProposalHoldsNoPathAndFitsTheFolder)
     EXPECT_TRUE (name.startsWith (longName.dropLastCharacters (8)));
 }
 
-// A proposal is never a hidden file: where nothing of the name is left, or nothing of it fits,
-// a stand-in name is proposed; where not even that fits, none (the chooser opens on the folder).
-TEST (KivFileNameLimit, AProposalIsNeverABareExtension)
+// A proposal is never a hidden file: the dots (and spaces) that would start it go; where nothing
+// of the name is left, or nothing of it fits, a stand-in name is proposed; where not even that
+// fits, none (the chooser opens on the folder).
+TEST (KivFileNameLimit, AProposalIsNeverAHiddenFile)
 {
     using filenamelimit::utf8;
     const auto drum = utf8 ("\xf0\x9f\xa5\x81");   // four bytes
@@ -96,6 +98,13 @@ TEST (KivFileNameLimit, AProposalIsNeverABareExtension)
         { "the first letter fits", "Kick", 9, "K.kivbeat" },
         { "not even the stand-in fits", "Kick", 8, "" },
         { "a name that is left", "/Kick/", 255, "Kick.kivbeat" },
+        { "a hidden name", ".Kick", 255, "Kick.kivbeat" },
+        { "named like the extension", ".kivbeat", 255, "kivbeat.kivbeat" },
+        { "several dots first", "...Kick", 255, "Kick.kivbeat" },
+        { "spaces and dots first", " . .Kick", 255, "Kick.kivbeat" },
+        { "a hidden name behind a separator", "/.Kick", 255, "Kick.kivbeat" },
+        { "dots inside and at the end stay", "a.Kick.", 255, "a.Kick..kivbeat" },
+        { "a hidden name cut to fit", ".Kick", 10, "Ki.kivbeat" },
     };
 
     for (const auto& c : cases)

@@ -17,6 +17,8 @@
 #include "editor/shell/KivMakeChromaticDialog.h"
 #include "editor/shell/KivSubComponent.h"
 #include "editor/shell/KivToolbarRoom.h"
+#include "editor/shell/PresetAccessUtility.h"
+#include "editor/shell/platform/KivOverwriteQuestion.h"
 #include "model/KivConstants.h"
 #include "model/KivPad.h"
 #include "model/KivSampler.h"
@@ -818,7 +820,7 @@ namespace
     }
 
     // Overlays over one another, each opened by a click: the toolbar's Save over the
-    // missing-samples panel, an alert that arrives while the panel's folder chooser is open, and
+    // missing-samples panel, the question before that save replaces a kit, an alert that arrives while the panel's folder chooser is open, and
     // that chooser opened while an alert is up.
     bool shootOverlays (const juce::File& folder)
     {
@@ -835,6 +837,53 @@ namespace
         rig.click (*content.toolbar->saveButton);
         ok &= KivEditorTestRig::waitUntil (chooserShown);
         ok &= shoot (rig, folder, "editor-save-chooser-over-missing-samples");
+        closeChooser();
+
+        // A name typed without its extension over a kit that exists: the question over the chooser.
+        const auto kits = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Kits");
+        ok &= kits.createDirectory().wasOk() && kits.getChildFile ("MyJazz.kivbeat").replaceWithText ("a kit");
+        rig.core->setPresetPath ({});
+        rig.core->getProperties().setValue (PresetAccessUtility::settingsKey, kits.getFullPathName());
+        rig.click (*content.toolbar->saveButton);
+        ok &= KivEditorTestRig::waitUntil (chooserShown);
+
+        if (auto* dialog = juce::Component::getCurrentlyModalComponent(); dialog != nullptr)
+        {
+            juce::TextEditor* name = nullptr;
+            juce::Button* save = nullptr;
+
+            std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+            {
+                for (auto* child : c.getChildren())
+                {
+                    if (auto* field = dynamic_cast<juce::TextEditor*> (child); field != nullptr && name == nullptr)
+                        name = field;
+                    else if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "Save")
+                        save = button;
+
+                    find (*child);
+                }
+            };
+            find (*dialog);
+            ok &= name != nullptr && save != nullptr;
+
+            if (name != nullptr && save != nullptr)
+            {
+                name->setText ("MyJazz");
+                KivEditorTestRig::deliverPending();
+                rig.click (*save);
+                ok &= KivEditorTestRig::waitUntil ([&]
+                {
+                    for (auto* child : dialog->getParentComponent()->getChildren())
+                        if (dynamic_cast<KivOverwriteQuestion*> (child) != nullptr && child->isShowing())
+                            return true;
+
+                    return false;
+                });
+                ok &= shoot (rig, folder, "editor-save-overwrite-question");
+            }
+        }
+
         closeChooser();
 
         rig.click (panel.searchButton);

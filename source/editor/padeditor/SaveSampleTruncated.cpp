@@ -108,10 +108,11 @@ void SaveSampleTruncated::saveSample (int pad, int mapping, KivMapping& shown, j
 
     KivFileChooserRequest request;
     request.title = "Save File";
-    // The sample's own name, already a file name, but perhaps from a file system that takes longer ones.
+    // The sample's own name, already a file name, but perhaps from a file system that takes longer
+    // ones, or a hidden file's (".hit.wav" is proposed as "hit.wav").
     const juce::File sampleFile (shown.path);
-    request.startFolder = folder.getChildFile (KivFileNameLimit::fit (sampleFile.getFileNameWithoutExtension(), sampleFile.getFileExtension(),
-                                                                      KivFileNameLimit::maxBytesIn (folder)));
+    request.startFolder = folder.getChildFile (KivFileNameLimit::proposal (sampleFile.getFileNameWithoutExtension(),
+                                                                           sampleFile.getFileExtension(), folder));
     request.patterns = "*.wav";
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;

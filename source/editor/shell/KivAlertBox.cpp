@@ -33,10 +33,17 @@ KivAlertBox::KivAlertBox()
     // with the next notice by the time the release arrives.
     okButton.onClick = [this]
     {
-        if (! okButton.getToggleState() && onOk)
-            onOk();
+        if (! okButton.getToggleState())
+            answer (onOk);
     };
     addAndMakeVisible (okButton);
+
+    cancelButton.onClick = [this]
+    {
+        if (! cancelButton.getToggleState())
+            answer (onCancel);
+    };
+    addChildComponent (cancelButton);
 
     text.setMultiLine (true, true);
     text.setReadOnly (true);
@@ -53,7 +60,17 @@ KivAlertBox::KivAlertBox()
     text.setColour (juce::TextEditor::textColourId, textColour);
     addAndMakeVisible (text);
 
-    setWantsKeyboardFocus (false);
+    setWantsKeyboardFocus (true);
+}
+
+void KivAlertBox::setAnswers (const juce::String& yes, const juce::String& no)
+{
+    okButton.setButtonText (yes);
+    okButton.setName (yes);
+    cancelButton.setButtonText (no);
+    cancelButton.setName (no);
+    cancelButton.setVisible (true);
+    resized();
 }
 
 void KivAlertBox::setNotice (const KivAlertNotice& newNotice, juce::Rectangle<int> room)
@@ -88,7 +105,58 @@ void KivAlertBox::resized()
     const auto buttonTop = getHeight() - margin - buttonHeight;
 
     text.setBounds (left, textTop, getWidth() - left - margin, juce::jmax (0, buttonTop - margin - textTop));
-    okButton.setBounds (getWidth() - margin - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    auto right = getWidth() - margin;
+
+    if (isQuestion())
+    {
+        cancelButton.setBounds (right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+        right -= buttonWidth + buttonGap;
+    }
+
+    okButton.setBounds (right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+}
+
+bool KivAlertBox::keyPressed (const juce::KeyPress& key)
+{
+    if (key.isKeyCode (juce::KeyPress::returnKey)
+        || (! isQuestion() && (key.isKeyCode (juce::KeyPress::escapeKey) || key.isKeyCode (juce::KeyPress::spaceKey))))
+    {
+        answer (onOk);
+        return true;
+    }
+
+    if (isQuestion() && key.isKeyCode (juce::KeyPress::escapeKey))
+    {
+        answer (onCancel);
+        return true;
+    }
+
+    // A question waits for its answer: nothing typed meanwhile reaches the editor beneath it.
+    return isQuestion();
+}
+
+// JUCE's buttons take their shortcut keys (a file dialog's Return and Escape) from the key state
+// changes that reach the window, which they do unless a component on the way used them: a key that
+// answers the box must not also press a button beneath it when it is let go.
+bool KivAlertBox::keyStateChanged (bool isKeyDown)
+{
+    return isQuestion() || (isKeyDown && isAnswerKeyDown());
+}
+
+bool KivAlertBox::isAnswerKeyDown()
+{
+    for (const auto code : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey, juce::KeyPress::spaceKey })
+        if (juce::KeyPress::isKeyCurrentlyDown (code))
+            return true;
+
+    return false;
+}
+
+// A copy is called: the answer may hide the box or fill it with the next notice.
+void KivAlertBox::answer (const std::function<void()>& callback)
+{
+    if (auto call = callback)
+        call();
 }
 
 void KivAlertBox::paint (juce::Graphics& g)

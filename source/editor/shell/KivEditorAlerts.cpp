@@ -79,22 +79,47 @@ bool KivEditorAlerts::isShowingAlert() const
 
 void KivEditorAlerts::showNow (const KivAlertNotice& notice)
 {
+    if (! isShowingAlert())
+        focusBefore = juce::Component::getCurrentlyFocusedComponent();
+
     // A child of the content only while it shows, so the panels keep their order among themselves.
     box.setNotice (notice, content.getLocalBounds());
     content.addAndMakeVisible (box);
     box.toFront (false);
+
+    // Keys typed now answer the box, not the panel or the file dialog that had the focus; inside a
+    // host the plug-in's window takes the keyboard for it, as any dialog coming up does.
+    if (box.isShowing())
+        box.grabKeyboardFocus();
 }
 
 void KivEditorAlerts::dismiss()
 {
+    // The next notice takes the box as it stands, in front and with the focus.
+    if (! waiting.empty())
+    {
+        const auto next = waiting.front();
+        waiting.pop_front();
+        showNow (next);
+        return;
+    }
+
+    const auto hadFocus = box.hasKeyboardFocus (true);
     content.removeChildComponent (&box);
 
-    if (waiting.empty())
-        return;
+    if (hadFocus)
+        giveBackFocus();
 
-    const auto next = waiting.front();
-    waiting.pop_front();
-    showNow (next);
+    focusBefore = nullptr;
+}
+
+void KivEditorAlerts::giveBackFocus()
+{
+    auto* before = focusBefore.getComponent();
+
+    if (before != nullptr && before != &box && ! box.isParentOf (before) && before->isShowing()
+        && ! before->isCurrentlyBlockedByAnotherModalComponent())
+        before->grabKeyboardFocus();
 }
 
 std::vector<KivAlertNotice> KivEditorAlerts::takeUnread()
@@ -107,6 +132,7 @@ std::vector<KivAlertNotice> KivEditorAlerts::takeUnread()
     unread.insert (unread.end(), waiting.begin(), waiting.end());
     waiting.clear();
     content.removeChildComponent (&box);
+    focusBefore = nullptr;
     return unread;
 }
 

@@ -10,6 +10,10 @@
     top of every panel. It does not block the editor: the rest stays usable while the box waits
     for "OK" (arrowing through files with PREVIEW on goes on, the missing-samples panel's X works).
 
+    The box takes the keyboard focus when it comes up, so Return, Escape or Space closes it (and
+    never confirms a file dialog beneath it); once the last box goes, the focus goes back where it
+    was when the first came up, if that can still take it (the name field of a file dialog).
+
     A new notice while a box is up replaces the shown one when it has the same title (the same
     kind of problem: the newest file named is the one that matters) and otherwise waits behind it,
     one notice per title; "OK" shows the next. Each editor shows its own instance's alerts and
@@ -49,8 +53,11 @@ public:
 
 private:
     void showNow (const KivAlertNotice& notice);
+    void giveBackFocus();
 
     juce::Component& content;
+    // What had the keyboard focus before the first box of a run came up.
+    juce::Component::SafePointer<juce::Component> focusBefore;
     std::deque<KivAlertNotice> waiting;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivEditorAlerts)

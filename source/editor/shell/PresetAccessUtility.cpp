@@ -12,16 +12,6 @@ PresetAccessUtility::PresetAccessUtility (IKivProcessorInterface& p, juce::Compo
 {
 }
 
-juce::String PresetAccessUtility::withPresetExtension (const juce::String& chosenPath)
-{
-    const auto dotted = "." + KivConstants::FilePattern::presetExtension;
-
-    if (juce::File::createFileWithoutCheckingPath (chosenPath).getFileExtension().equalsIgnoreCase (dotted))
-        return chosenPath;
-
-    return chosenPath + dotted;
-}
-
 void PresetAccessUtility::savePreset()
 {
     juce::String folder;
@@ -46,9 +36,10 @@ void PresetAccessUtility::savePreset()
     request.parent = &parent;
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;
+    // Appended by the chooser, which asks before overwriting the file so named: "Kit" and
+    // "Kit.txt" become "Kit.kivbeat" and "Kit.txt.kivbeat", "Kit.KIVBEAT" keeps its name.
+    request.requiredExtension = "." + KivConstants::FilePattern::presetExtension;
 
-    // The extension test is made here (not by the chooser) so that "Kit.txt" becomes
-    // "Kit.txt.kivbeat" while "Kit.KIVBEAT" keeps its name.
     chooser = KivFileChoosers::create();
     chooser->launch (request, [this] (const juce::Array<juce::File>& files)
     {
@@ -57,12 +48,11 @@ void PresetAccessUtility::savePreset()
     });
 }
 
-void PresetAccessUtility::saveTo (const juce::String& chosen)
+void PresetAccessUtility::saveTo (const juce::String& path)
 {
-    if (chosen.isEmpty())
+    if (path.isEmpty())
         return;
 
-    const auto path = withPresetExtension (chosen);
     const juce::File file (path);
 
     if (! file.getParentDirectory().isDirectory())

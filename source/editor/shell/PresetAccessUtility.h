@@ -8,7 +8,8 @@ class KivPropertiesBase;
 
 /** The save flow of the toolbar's save button: a "Save preset." chooser that starts in the
     current preset's folder (else the folder of the last save, else the preset folder), the
-    preset extension appended when the chosen name lacks it (Linux dialogs do not add it), the
+    preset extension appended by the chooser when the chosen name lacks it (Linux dialogs do not
+    add it; the chooser's question before overwriting is asked about the name with it), the
     kit written through the processor and, only when that worked, the folder remembered. A failed
     write is reported and changes nothing else. Message thread only. */
 class PresetAccessUtility
@@ -19,9 +20,6 @@ public:
 
     /** Returns at once; the save finishes when the chooser answers. */
     void savePreset();
-
-    /** The chosen path with the preset extension, appended unless already there (any case). */
-    static juce::String withPresetExtension (const juce::String& chosenPath);
 
     static inline const juce::String settingsKey { "PreviousSampleSavePathKey" };
     static inline const juce::String failedTitle { "KIV-Beat: Preset not saved" };

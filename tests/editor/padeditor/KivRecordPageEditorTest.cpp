@@ -287,6 +287,7 @@ TEST (KivRecordPageInEditor, SaveWritesTheChosenWavAndThePadPlaysItEvenWhenSaved
     EXPECT_EQ (asked.startFolder, page.folder);
     EXPECT_NE (asked.flags & juce::FileBrowserComponent::saveMode, 0);
     EXPECT_NE (asked.flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    EXPECT_EQ (asked.requiredExtension, ".wav") << "the dialog asks before overwriting the name with it";
     EXPECT_NEAR (framesIn (file), take, 1) << "\".wav\" added to the name the dialog gave";
     EXPECT_EQ (page.kitMapping().length.load(), framesIn (file));
 

@@ -134,8 +134,10 @@ TEST (KivSampleTruncation, SaveAndUseWritesTheWindowAndOneUndoBringsTheOriginalB
     // The chooser proposes the sample's own name; the answer lacks ".wav", which is appended.
     const auto chosen = loaded.folder.dir.getChildFile ("cut");
     juce::String proposed;
+    KivFileChooserRequest asked;
     KivFileChoosers::ScopedAnswerer answer ([&] (const KivFileChooserRequest& request)
     {
+        asked = request;
         proposed = request.startFolder.getFileName();
         return juce::Array<juce::File> { chosen };
     });
@@ -144,6 +146,9 @@ TEST (KivSampleTruncation, SaveAndUseWritesTheWindowAndOneUndoBringsTheOriginalB
     const auto written = chosen.withFileExtension ("wav");
     ASSERT_TRUE (loaded.waitForPath (written)) << "the mapping never used the saved file";
     EXPECT_EQ (proposed, "hit.wav");
+    // The dialog asks before it lets the save replace the name with ".wav" appended.
+    EXPECT_NE (asked.flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
+    EXPECT_EQ (asked.requiredExtension, ".wav");
 
     auto reader = readerFor (written);
     ASSERT_NE (reader, nullptr);

@@ -101,6 +101,8 @@ TEST (KivPadFile, SaveAndLoadRoundTripAndRefuseOtherDocuments)
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return saved.existsAsFile(); }));
     ASSERT_EQ (asked.size(), 1);
     EXPECT_EQ (asked[0].title, "Save Pad");
+    EXPECT_EQ (asked[0].requiredExtension, ".kivbeatpad") << "the dialog asks before overwriting the name with it";
+    EXPECT_NE (asked[0].flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
     EXPECT_TRUE (asked[0].startFolder.getFileName().startsWith ("Snare Top")) << "the proposed name: " << asked[0].startFolder.getFullPathName();
 
     const auto text = saved.loadFileAsString();

@@ -292,3 +292,38 @@ TEST (KivEditorAlerts, ASampleThisUserMayNotReadIsToldInOneBoxApartFromTheMissin
         EXPECT_EQ (alerts.getNumWaiting(), 0u);
     }
 }
+
+// The box takes the keyboard when it comes up: Return, Escape and Space each answer it as "OK"
+// does (the next notice, then none), other keys leave it up; once it goes, the keyboard is back
+// where it was.
+TEST (KivEditorAlerts, ReturnEscapeAndSpaceCloseTheBoxAsOkDoes)
+{
+    KivEditorTestRig rig;
+    rig.openEditor().setSize (1400, 1002);
+    auto& alerts = *rig.content().alerts;
+    rig.click (*rig.content().padGrid);
+    auto* focusedBefore = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_NE (focusedBefore, nullptr);
+
+    for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey, juce::KeyPress::spaceKey })
+    {
+        SCOPED_TRACE (juce::KeyPress (key).getTextDescription().toStdString());
+        rig.core->reportProblem ("KIV-Beat: Sample not loaded", "a sample");
+        rig.core->reportProblem ("KIV-Beat: Preset not loaded", "a preset");
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        ASSERT_TRUE (alertUp (rig));
+        EXPECT_TRUE (alerts.box.hasKeyboardFocus (true));
+
+        EXPECT_FALSE (rig.pressKey (juce::KeyPress ('x', {}, 'x'))) << "not an answer: it goes on to the editor";
+        EXPECT_TRUE (alertUp (rig));
+
+        EXPECT_TRUE (rig.pressKey (juce::KeyPress (key)));
+        ASSERT_TRUE (alertUp (rig)) << "the next notice";
+        EXPECT_EQ (alerts.box.getNotice().title, "KIV-Beat: Preset not loaded");
+        EXPECT_TRUE (alerts.box.hasKeyboardFocus (true));
+
+        EXPECT_TRUE (rig.pressKey (juce::KeyPress (key)));
+        EXPECT_FALSE (alertUp (rig));
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focusedBefore) << "the keyboard is back";
+    }
+}

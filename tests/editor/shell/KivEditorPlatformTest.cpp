@@ -60,6 +60,69 @@ TEST (KivFileChoosers, ADestroyedOrRelaunchedChooserDropsItsStaleAnswer)
     EXPECT_EQ (answers, 1);
 }
 
+// Where the machine has a system file dialog (zenity here, a stand-in that answers at once), a
+// save whose extension the product appends still opens the editor's own dialog: zenity would ask
+// before overwriting the name as typed ("Kit") and let the save replace "Kit.kivbeat" unasked. An
+// open that asks for the system's dialog gets it.
+TEST (KivFileChoosers, ASaveThatAppendsItsExtensionOpensInTheEditorWhereTheSystemHasADialog)
+{
+    const auto bin = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kiv-system-dialog", "", false);
+    ASSERT_TRUE (bin.createDirectory());
+    const auto ran = bin.getChildFile ("ran");
+    const auto chosen = bin.getChildFile ("chosen.kivbeatpad");
+    const auto zenity = bin.getChildFile ("zenity");
+    ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\necho \"$@\" >> '" + ran.getFullPathName() + "'\necho '" + chosen.getFullPathName() + "'\n",
+                                       false, false, "\n"));
+    ASSERT_TRUE (zenity.setExecutePermission (true));
+
+    const juce::String path (std::getenv ("PATH"));
+    ::setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+    const juce::ScopeGuard pathBack { [&] { ::setenv ("PATH", path.toRawUTF8(), 1); bin.deleteRecursively(); } };
+
+    // JUCE looks for the system's dialog once per process.
+    if (! juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "this process looked for a system dialog before the stand-in was there";
+
+    juce::Component window;
+    window.setSize (900, 700);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    juce::Component panel;
+    window.addAndMakeVisible (panel);
+    panel.setBounds (10, 10, 100, 100);
+
+    auto chooser = KivFileChoosers::create();
+    KivFileChooserRequest save;
+    save.title = "Save Pad";
+    save.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                 | juce::FileBrowserComponent::warnAboutOverwriting;
+    save.requiredExtension = ".kivbeatpad";
+    save.nativeDialog = true;
+    save.parent = &panel;
+    chooser->launch (save, [] (const juce::Array<juce::File>&) {});
+
+    auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+    ASSERT_NE (dialog, nullptr) << "the save went to the system's dialog";
+    EXPECT_TRUE (window.isParentOf (dialog)) << "inside the editor's window";
+    EXPECT_EQ (dialog->getName(), "Save Pad");
+    dialog->exitModalState (0);
+
+    KivFileChooserRequest open;
+    open.title = "Open Pad";
+    open.nativeDialog = true;
+    open.parent = &panel;
+    juce::Array<juce::File> answer;
+    chooser->launch (open, [&] (const juce::Array<juce::File>& files) { answer = files; });
+    EXPECT_EQ (dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()), nullptr);
+    ASSERT_TRUE (waitFor ([&] { return ! answer.isEmpty(); })) << "the system's dialog never answered: " << ran.loadFileAsString();
+    EXPECT_EQ (answer[0], chosen);
+    EXPECT_TRUE (ran.loadFileAsString().contains ("Open Pad"));
+    EXPECT_FALSE (ran.loadFileAsString().contains ("Save Pad"));
+
+    chooser.reset();
+    waitFor ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; });
+}
+
 TEST (KivFileChoosers, DirectoryRequestIsJucesOwnFolderPicker)
 {
     const auto request = KivFileChooserRequest::directory (juce::File ("/tmp"));

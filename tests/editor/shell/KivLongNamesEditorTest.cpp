@@ -1,6 +1,7 @@
 // A kit name of about a megabyte restored with the host's project, then the user clicks Save: the
-// save dialog is offered a name of bounded length (JUCE's text layout crashed on the whole one).
-// And the preset browser keeps the metadata of a preset file to bounded lengths.
+// save dialog is offered a name of bounded length (JUCE's text layout crashed on the whole one),
+// and never one of a hidden file. And the preset browser keeps the metadata of a preset file to
+// bounded lengths.
 
 #include "editor/browsers/KivPresetEntry.h"
 #include "editor/pads/KivDrumPadComponent.h"
@@ -157,4 +158,46 @@ TEST (KivLongNamesEditor, TheSaveChoosersProposeNamesTheFileSystemTakesAndAFaile
     EXPECT_TRUE (padFile.getFileName().endsWith (".kivbeatpad"));
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return padFile.existsAsFile(); }));
     EXPECT_TRUE (padMessages.empty()) << (padMessages.empty() ? juce::String() : padMessages.front().substring (0, 300));
+}
+
+// A kit or pad whose name starts with a dot is proposed under a name that does not: a hidden file
+// would be saved where no chooser lists it (".kivbeat" became ".kivbeat.kivbeat").
+TEST (KivLongNamesEditor, TheSaveChoosersNeverProposeAHiddenFile)
+{
+    KivEditorTestRig rig;
+    rig.openEditor();
+    ASSERT_TRUE (juce::File::getSpecialLocation (juce::File::userMusicDirectory).createDirectory());
+
+    juce::Array<KivFileChooserRequest> asked;
+    KivFileChoosers::ScopedAnswerer answering ([&] (const KivFileChooserRequest& request)
+    {
+        asked.add (request);
+        return juce::Array<juce::File>();
+    });
+
+    struct Case { const char* name; const char* kit; const char* pad; };
+    const Case cases[] {
+        { ".Kick", "Kick.kivbeat", "Kick.kivbeatpad" },
+        { ".kivbeat", "kivbeat.kivbeat", "kivbeat.kivbeatpad" },
+        { " . .Snare", "Snare.kivbeat", "Snare.kivbeatpad" },
+        { "..", "Untitled.kivbeat", "Untitled.kivbeatpad" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        asked.clear();
+        longnameseditor::restoreKitNamed (*rig.core, c.name);
+        ASSERT_EQ (rig.core->getPresetName(), c.name);
+        rig.click (*rig.content().toolbar->saveButton);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return asked.size() == 1; }));
+        EXPECT_EQ (asked[0].startFolder.getFileName(), c.kit);
+
+        auto& grid = *rig.content().padGrid;
+        rig.core->getSampler().getPad (2).name = c.name;
+        grid.getPadView (2).refreshName();
+        grid.getPadView (2).padMenuResult (5);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return asked.size() == 2; }));
+        EXPECT_EQ (asked[1].startFolder.getFileName(), c.pad);
+    }
 }

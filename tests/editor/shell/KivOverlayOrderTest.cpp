@@ -1,8 +1,8 @@
-// Overlays inside the editor (the missing-samples panel, file dialogs, the alert box, "Make
-// chromatic") as the user sees them: the one opened last is in front, clicks land on what is in
-// front, and an alert that comes while a file dialog is open can be read and closed. Each case runs
-// with the editor on the desktop (the CLAP module) and inside a wrapper's component (JUCE's VST3
-// and VST2 wrappers), where the editor is not the window.
+// Overlays inside the editor (the missing-samples panel, file dialogs, the alert box, the question
+// before a save replaces a file, "Make chromatic") as the user sees them: the one opened last is in
+// front, clicks land on what is in front, and an alert that comes while a file dialog is open can
+// be read and closed. Each case runs with the editor on the desktop (the CLAP module) and inside a
+// wrapper's component (JUCE's VST3 and VST2 wrappers), where the editor is not the window.
 
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/browsers/KivSampleSearchComponent.h"
@@ -10,6 +10,8 @@
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivMakeChromaticDialog.h"
 #include "editor/shell/KivSubComponent.h"
+#include "editor/shell/PresetAccessUtility.h"
+#include "editor/shell/platform/KivOverwriteQuestion.h"
 #include "model/KivConstants.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
@@ -68,6 +70,65 @@ namespace
         juce::TextButton* cancel = nullptr;
     };
 
+    // The question over the open save dialog, in the component that holds the dialog, or null.
+    KivOverwriteQuestion* openQuestion()
+    {
+        auto* dialog = openDialog();
+
+        if (dialog == nullptr || dialog->getParentComponent() == nullptr)
+            return nullptr;
+
+        for (auto* child : dialog->getParentComponent()->getChildren())
+            if (auto* question = dynamic_cast<KivOverwriteQuestion*> (child); question != nullptr && question->isShowing())
+                return question;
+
+        return nullptr;
+    }
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        file.loadFileAsData (block);
+        return block;
+    }
+
+    // The names of the files a folder holds.
+    juce::StringArray namesIn (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*"))
+            names.add (file.getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
+    // The saves whose dialogs append an extension the user may leave out, each opened as the user
+    // opens it, its dialog starting in `folder`.
+    struct SaveFlow
+    {
+        const char* what;
+        juce::String extension;
+        std::function<void (KivEditorTestRig&, const juce::File& folder)> open;
+    };
+
+    const SaveFlow saveFlows[] {
+        { "Save preset.", ".kivbeat", [] (KivEditorTestRig& rig, const juce::File& folder)
+          {
+              // The dialog starts beside the current preset, else in the folder of the last save.
+              rig.core->setPresetPath ({});
+              rig.core->getProperties().setValue (PresetAccessUtility::settingsKey, folder.getFullPathName());
+              rig.click (*rig.content().toolbar->saveButton);
+          } },
+        { "Save Pad", ".kivbeatpad", [] (KivEditorTestRig& rig, const juce::File& folder)
+          {
+              rig.core->setProperty (KivConstants::SettingsKey::currentPadPath, folder.getFullPathName());
+              rig.content().padGrid->getPadView (0).padMenuResult (5);
+          } },
+    };
+
+
     using Layout = KivEditorTestRig::Layout;
 
     struct KivOverlayOrder : public ::testing::TestWithParam<Layout>
@@ -106,7 +167,50 @@ namespace
                                                  << " instead";
         }
 
+        // Opens the flow's dialog and types `name` into its name field, as the user does.
+        DialogParts* openAndType (const SaveFlow& flow, const juce::File& folder, const juce::String& name)
+        {
+            KivShellTestSupport::closeAlerts (rig);
+            flow.open (rig, folder);
+
+            if (! KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }))
+                return nullptr;
+
+            parts = std::make_unique<DialogParts> (*openDialog());
+
+            if (! parts->complete())
+                return nullptr;
+
+            EXPECT_EQ (parts->browser->getRoot(), folder);
+            rig.click (*parts->nameField);
+            parts->nameField->setText ({});
+            // The emptied text reaches the field's value one message later: typed before that, the
+            // name would be emptied again.
+            KivEditorTestRig::deliverPending();
+
+            for (auto c : name)
+                rig.pressKey (juce::KeyPress ((int) c, {}, c));
+
+            // The dialog hears of the typing one message later (its "Save" is enabled then).
+            KivEditorTestRig::deliverPending();
+            EXPECT_EQ (parts->nameField->getText(), name);
+            return parts.get();
+        }
+
+        // The dialog's "Save", clicked as the user does after typing a name (Return in the name
+        // field confirms only a name the dialog's pattern lists, one with the extension).
+        void clickSave()
+        {
+            auto* save = findInside<juce::TextButton> (parts->dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
+            ASSERT_NE (save, nullptr);
+            rig.click (*save);
+        }
+
+        bool pressReturn() { return rig.pressKey (juce::KeyPress (juce::KeyPress::returnKey)); }
+        bool pressEscape() { return rig.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)); }
+
         KivEditorTestRig rig;
+        std::unique_ptr<DialogParts> parts;
     };
 }
 
@@ -348,6 +452,175 @@ TEST_P (KivOverlayOrder, MakeChromaticGoesBehindThePanelsOpenedAfterItAndEscapeC
     EXPECT_TRUE (rig.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (chromatic.isShowing());
     EXPECT_EQ (rig.core->getParams().getParameterRealValue (makePadParameterId (KivConstants::PadStem::pitch, 13)), pitchBefore);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A save over a file that exists asks first, about the file the save will really write (the name
+// typed, with the extension the save appends when it is left out), in a box of the editor in
+// front of the dialog; nothing is replaced unless the user says so.
+
+TEST_P (KivOverlayOrder, ASaveAsksAboutTheFileItWillWriteAndOnlyOverwriteReplacesIt)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    const auto windows = desktop.getNumComponents();
+
+    // "<x>" stands for the save's extension.
+    struct Case { const char* typed; const char* present; bool asks; };
+    const Case cases[] {
+        { "MyJazz", "MyJazz<x>", true },           // the extension left out
+        { "MyJazz<x>", "MyJazz<x>", true },        // typed whole
+        { "Notes", "Notes", false },               // "Notes" is there, but "Notes<x>" is written
+    };
+
+    for (const auto& flow : saveFlows)
+        for (const auto& c : cases)
+        {
+            const auto typed = juce::String (c.typed).replace ("<x>", flow.extension);
+            SCOPED_TRACE ((juce::String (flow.what) + ", typed " + typed).toStdString());
+            const auto folder = KivShellTestSupport::makeFolder ("overwrite");
+            const auto written = folder.getChildFile (juce::String (c.typed).replace ("<x>", {}) + flow.extension);
+            const auto present = folder.getChildFile (juce::String (c.present).replace ("<x>", flow.extension));
+            ASSERT_TRUE (present.replaceWithText ("the user's file, kept unless they say so"));
+            const auto before = bytesOf (present);
+
+            auto* dialog = openAndType (flow, folder, typed);
+            ASSERT_NE (dialog, nullptr);
+
+            // A name with the extension is confirmed with Return too.
+            if (typed.endsWith (flow.extension))
+                pressReturn();
+            else
+                clickSave();
+
+            if (! c.asks)
+            {
+                ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return written.existsAsFile(); }));
+                EXPECT_EQ (openQuestion(), nullptr);
+                EXPECT_EQ (bytesOf (present), before);
+                EXPECT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() == nullptr; }));
+                continue;
+            }
+
+            // Asked inside the editor, in front of the dialog, about the file the save writes.
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; })) << "not asked";
+            auto* question = openQuestion();
+            EXPECT_EQ (desktop.getNumComponents(), windows) << "no window of its own";
+            EXPECT_EQ (question->getParentComponent(), dialog->dialog.getParentComponent());
+            EXPECT_EQ (question->getNotice().title, "File already exists");
+            EXPECT_EQ (question->text.getText(), "There's already a file called: " + written.getFullPathName()
+                                                     + "\n\nAre you sure you want to overwrite it?");
+            EXPECT_EQ (question->okButton.getButtonText(), "Overwrite");
+            EXPECT_EQ (question->cancelButton.getButtonText(), "Cancel");
+            EXPECT_TRUE (question->hasKeyboardFocus (true));
+            EXPECT_TRUE (seenAt (question->okButton, *question));
+            EXPECT_TRUE (seenAt (question->cancelButton, *question));
+            EXPECT_TRUE (seenAt (question->text, *question));
+            EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1) << "the dialog stays the one modal component";
+
+            // The dialog beneath holds still: its "Save" asks nothing more and writes nothing.
+            clickSave();
+            EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+            EXPECT_EQ (openQuestion(), question);
+            EXPECT_EQ (bytesOf (present), before);
+
+            // Escape: the file stays, and the dialog stays open with the name field ready.
+            pressEscape();
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() == nullptr; }));
+            EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+            ASSERT_EQ (openDialog(), &dialog->dialog);
+            EXPECT_TRUE (dialog->nameField->hasKeyboardFocus (false)) << "typing goes on in the name field";
+            EXPECT_EQ (bytesOf (present), before);
+
+            // Asked again, answered with "Cancel": the same.
+            clickSave();
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; }));
+            rig.click (openQuestion()->cancelButton);
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() == nullptr; }));
+            EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+            ASSERT_EQ (openDialog(), &dialog->dialog);
+            EXPECT_EQ (bytesOf (present), before);
+            EXPECT_EQ (namesIn (folder), juce::StringArray (present.getFileName())) << "nothing else written";
+
+            // "Overwrite": replaced by what the save writes.
+            clickSave();
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; }));
+            rig.click (openQuestion()->okButton);
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return bytesOf (present) != before; }));
+            EXPECT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() == nullptr && openQuestion() == nullptr; }));
+            EXPECT_TRUE (present.loadFileAsString().contains (flow.extension == ".kivbeat" ? "<kivbeat" : "<pad"))
+                << present.loadFileAsString().substring (0, 100);
+            EXPECT_EQ (namesIn (folder), juce::StringArray (present.getFileName()));
+            EXPECT_TRUE (rig.core->takeUserMessages().empty());
+        }
+}
+
+// Return answers "Overwrite", as in JUCE's own box.
+TEST_P (KivOverlayOrder, ReturnInTheQuestionOverwrites)
+{
+    const auto folder = KivShellTestSupport::makeFolder ("return");
+    const auto file = folder.getChildFile ("Kit.kivbeat");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+
+    ASSERT_NE (openAndType (saveFlows[0], folder, "Kit"), nullptr);
+    clickSave();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; }));
+    pressReturn();
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return file.loadFileAsString() != "old"; }));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() == nullptr && openQuestion() == nullptr; }));
+}
+
+// The editor closed while the question is up: the question goes with the dialog, nothing stays
+// modal (every component of the plug-in would count as blocked) and nothing is written.
+TEST_P (KivOverlayOrder, AnEditorClosedWhileTheQuestionIsUpTakesItAlongAndWritesNothing)
+{
+    const auto folder = KivShellTestSupport::makeFolder ("closed");
+    const auto file = folder.getChildFile ("Kit.kivbeat");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+    const auto windows = juce::Desktop::getInstance().getNumComponents();
+
+    ASSERT_NE (openAndType (saveFlows[0], folder, "Kit"), nullptr);
+    clickSave();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; }));
+    parts.reset();
+
+    rig.closeEditor();
+    EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows - 1) << "only the editor's window went";
+    EXPECT_EQ (file.loadFileAsString(), "old");
+    EXPECT_EQ (namesIn (folder), juce::StringArray ("Kit.kivbeat"));
+
+    rig.openEditor();
+}
+
+// An alert that arrives while the question is up comes over it and takes the keyboard; once it is
+// closed with Return, the question has the keyboard again and Escape still keeps the file.
+TEST_P (KivOverlayOrder, AnAlertOverTheQuestionIsClosedByItsKeyAndTheQuestionAnswersAfter)
+{
+    const auto folder = KivShellTestSupport::makeFolder ("alert");
+    const auto file = folder.getChildFile ("Kit.kivbeat");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+
+    ASSERT_NE (openAndType (saveFlows[0], folder, "Kit"), nullptr);
+    clickSave();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; }));
+    auto* question = openQuestion();
+
+    rig.core->reportProblem ("KIV-Beat: Preset not saved", "The folder \"/nowhere\" does not exist. The kit was not saved.");
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp(); }));
+    EXPECT_TRUE (seenAt (alertBox().okButton, alertBox()));
+    EXPECT_TRUE (alertBox().hasKeyboardFocus (true));
+
+    pressReturn();
+    EXPECT_FALSE (alertUp());
+    ASSERT_EQ (openQuestion(), question) << "Return closed the alert only";
+    EXPECT_TRUE (question->hasKeyboardFocus (true));
+
+    pressEscape();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() == nullptr; }));
+    EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+    EXPECT_NE (openDialog(), nullptr);
+    EXPECT_EQ (file.loadFileAsString(), "old");
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, KivOverlayOrder, ::testing::Values (Layout::onDesktop, Layout::insideWrapper),

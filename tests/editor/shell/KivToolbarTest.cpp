@@ -139,6 +139,8 @@ TEST_F (Toolbar, SavingThroughTheChooserAppendsTheExtensionOnlyWhenMissing)
         ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return written.existsAsFile(); })) << c.chosen;
 
         EXPECT_EQ (asked.title, "Save preset.");
+        EXPECT_EQ (asked.requiredExtension, ".kivbeat") << "the dialog asks before overwriting the name with it";
+        EXPECT_NE (asked.flags & juce::FileBrowserComponent::warnAboutOverwriting, 0);
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << c.chosen;
         EXPECT_EQ (core().getProperties().getValue ("PreviousSampleSavePathKey", {}), folder.getFullPathName());
         EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return bar().getShownName() == c.shownName; })) << c.chosen;

@@ -22,6 +22,18 @@ namespace
         return files;
     }
 
+    // A save whose extension the product appends never goes to the system's dialog (zenity,
+    // kdialog): that dialog asks before overwriting the name as typed ("Kit") and knows nothing of
+    // the file really written ("Kit.kivbeat"), which it would let the save replace unasked. A
+    // question of our own after it closed would come once the dialog is gone, so that "Cancel"
+    // could not go back to it for another name. The editor's own dialog asks about the right file.
+    bool mayUseSystemDialog (const KivFileChooserRequest& request)
+    {
+        const auto appendsExtension = (request.flags & juce::FileBrowserComponent::saveMode) != 0
+                                      && request.requiredExtension.isNotEmpty();
+        return request.nativeDialog && ! (appendsExtension && request.parent != nullptr);
+    }
+
     // JUCE's chooser. A dialog with a parent opens in the editor's content that holds the parent
     // (never inside a panel, where the panels above it would cover it); the system's dialog, where
     // the request asks for it and the machine has one, is a window of its own.
@@ -33,7 +45,12 @@ namespace
             dialog.reset();
             chooser.reset();
 
-            const auto useSystemDialog = request.nativeDialog && juce::FileChooser::isPlatformDialogAvailable();
+            // A save that appends its extension is asked from inside the editor: only there can
+            // the question before overwriting be asked about the file that will be written.
+            jassert (request.parent != nullptr || (request.flags & juce::FileBrowserComponent::saveMode) == 0
+                     || request.requiredExtension.isEmpty());
+
+            const auto useSystemDialog = mayUseSystemDialog (request) && juce::FileChooser::isPlatformDialogAvailable();
 
             if (request.parent != nullptr && ! useSystemDialog)
             {

@@ -14,7 +14,11 @@ struct KivFileChooserRequest
     juce::File startFolder;
     juce::String patterns;                 // e.g. "*.kivbeat"; empty for folders
     int flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
-    juce::String requiredExtension;        // ".kivbeat", ".kivbeatpad", ".wav": appended when missing
+    /** ".kivbeat", ".kivbeatpad", ".wav": appended to a chosen name that lacks it. A save's
+        question before overwriting (warnAboutOverwriting) is asked about the name with it. */
+    juce::String requiredExtension;
+    /** The system's dialog where the machine has one; never for a save with a required
+        extension and a parent, whose question only the editor's own dialog asks rightly. */
     bool nativeDialog = false;
     /** A component of the editor: JUCE's own dialog opens in the editor's content that holds it
         (dialogParentFor), in front of every panel, never as a window of its own that a host's

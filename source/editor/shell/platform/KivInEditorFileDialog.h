@@ -31,6 +31,9 @@ public:
     /** Marks `component` (and everything inside it) as never blocked by an open dialog. */
     static void neverBlock (juce::Component& component);
 
+    /** Whether `component` or a parent of it is marked so. */
+    static bool isNeverBlocked (const juce::Component* component);
+
 private:
     class Box;
 
