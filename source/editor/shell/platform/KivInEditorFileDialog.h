@@ -10,9 +10,16 @@ struct KivFileChooserRequest;
     top of every panel and of an alert already up (the overlay opened last comes to the front), and
     modal for the editor beneath it, except for the components marked as never blocked (the alert
     box: an alert that arrives while the dialog is open can be read and dismissed). An alert that
-    arrives later comes over the dialog in its turn, and while it lies in front the dialog is
-    disabled: Return does not answer a dialog hidden behind an alert. A click on the dialog brings
-    it in front again, as any window. Message thread only. */
+    arrives later comes over the dialog in its turn, and while it (or the dialog's own overwrite
+    question) lies in front the dialog is disabled: Return does not answer a dialog hidden behind
+    an alert. A click on the dialog brings it in front again, as any window.
+
+    A save whose request asks to be warned before overwriting (warnAboutOverwriting) asks about the
+    file it will really write: the name chosen with the request's required extension appended when
+    it lacks it (KivFileChoosers::withExtension), as the chooser's answer gives it. JUCE's dialog
+    would ask about the name as typed, in a window of its own; here the question is a box of the
+    editor in front of the dialog (KivOverwriteQuestion), and "Cancel" leaves the dialog open for
+    another name, its name field ready. Message thread only. */
 class KivInEditorFileDialog
 {
 public:
