@@ -792,15 +792,13 @@ namespace
 
         const auto dialogShown = []
         {
-            auto* modal = juce::Component::getCurrentlyModalComponent();
-            return dynamic_cast<juce::FileChooserDialogBox*> (modal) != nullptr && modal->isShowing();
+            return KivEditorTestRig::openFileDialog() != nullptr;
         };
 
         auto ok = KivEditorTestRig::waitUntil (dialogShown);
         KivEditorTestRig::waitForPostedMessages();
         ok &= shoot (rig, folder, "editor-save-long-kit-name");
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        KivEditorTestRig::waitForPostedMessages();
+        KivEditorTestRig::closeFileDialogs();
         return ok;
     }
 }
@@ -809,14 +807,12 @@ namespace
 {
     bool chooserShown()
     {
-        auto* modal = juce::Component::getCurrentlyModalComponent();
-        return dynamic_cast<juce::FileChooserDialogBox*> (modal) != nullptr && modal->isShowing();
+        return KivEditorTestRig::openFileDialog() != nullptr;
     }
 
     void closeChooser()
     {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        KivEditorTestRig::waitForPostedMessages();
+        KivEditorTestRig::closeFileDialogs();
     }
 
     // Overlays over one another, each opened by a click: the toolbar's Save over the
@@ -847,7 +843,7 @@ namespace
         rig.click (*content.toolbar->saveButton);
         ok &= KivEditorTestRig::waitUntil (chooserShown);
 
-        if (auto* dialog = juce::Component::getCurrentlyModalComponent(); dialog != nullptr)
+        if (auto* dialog = KivEditorTestRig::openFileDialog(); dialog != nullptr)
         {
             juce::TextEditor* name = nullptr;
             juce::Button* save = nullptr;
@@ -881,6 +877,46 @@ namespace
                     return false;
                 });
                 ok &= shoot (rig, folder, "editor-save-overwrite-question");
+
+                // An alert arriving while the question waits: over the question, over the chooser.
+                rig.core->reportProblem ("KIV-Beat: Preset not saved", "The folder \"/nowhere\" does not exist. The kit was not saved.");
+                ok &= KivEditorTestRig::waitUntil ([&] { return content.alerts->isShowingAlert(); });
+                ok &= shoot (rig, folder, "editor-alert-over-overwrite-question");
+                rig.closeAlerts();
+            }
+        }
+
+        closeChooser();
+
+        // "New Folder" in the save chooser: its question, in the editor, a name typed.
+        rig.click (*content.toolbar->saveButton);
+        ok &= KivEditorTestRig::waitUntil (chooserShown);
+
+        if (auto* dialog = KivEditorTestRig::openFileDialog(); dialog != nullptr)
+        {
+            juce::Button* newFolder = nullptr;
+
+            std::function<void (juce::Component&)> find = [&] (juce::Component& c)
+            {
+                for (auto* child : c.getChildren())
+                {
+                    if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "New Folder")
+                        newFolder = button;
+
+                    find (*child);
+                }
+            };
+            find (*dialog);
+            ok &= newFolder != nullptr;
+
+            if (newFolder != nullptr)
+            {
+                rig.click (*newFolder);
+
+                for (auto c : juce::String ("Drums"))
+                    rig.pressKey (juce::KeyPress ((int) c, {}, c));
+
+                ok &= shoot (rig, folder, "editor-save-new-folder-question");
             }
         }
 
@@ -899,6 +935,16 @@ namespace
         ok &= shoot (rig, folder, "editor-folder-chooser-over-alert");
         closeChooser();
         rig.closeAlerts();
+
+        // The editor closed with the chooser open and opened again: whole, no dialog left over.
+        rig.click (*content.toolbar->saveButton);
+        ok &= KivEditorTestRig::waitUntil (chooserShown);
+        rig.closeEditor();
+        ok &= KivEditorTestRig::openFileDialog() == nullptr;
+        rig.openEditor();
+        rig.window().setSize (1400, 1002);
+        rig.closeAlerts();
+        ok &= shoot (rig, folder, "editor-reopened-after-closing-with-chooser");
         return ok;
     }
 }

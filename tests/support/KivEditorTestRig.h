@@ -6,6 +6,7 @@
 #include "editor/shell/KivComponent.h"
 #include "editor/shell/KivEditorFrontEnd.h"
 #include "editor/shell/KivSubComponent.h"
+#include "editor/shell/platform/KivInEditorFileDialog.h"
 #include "processor/KivCore.h"
 #include "support/KivTestInput.h"
 #include "support/WaitUntil.h"
@@ -115,6 +116,22 @@ public:
         auto markerRan = std::make_shared<std::atomic<bool>> (false);
         juce::MessageManager::callAsync ([markerRan] { markerRan->store (true); });
         return waitUntil ([markerRan] { return markerRan->load(); });
+    }
+
+    /** The file dialog shown last of those open in the editors of this process, if it shows. */
+    static juce::FileChooserDialogBox* openFileDialog()
+    {
+        auto* dialog = KivInEditorFileDialog::findOpen();
+        return dialog != nullptr && dialog->isShowing() ? dialog : nullptr;
+    }
+
+    /** Closes every file dialog still open, as its "Cancel" does, and delivers their answers. */
+    static void closeFileDialogs()
+    {
+        while (auto* dialog = KivInEditorFileDialog::findOpen())
+            dialog->setVisible (false);
+
+        waitForPostedMessages();
     }
 
     /** Closes with "OK" every alert up or waiting over this editor, once everything posted so far

@@ -118,7 +118,7 @@ void KivEditorAlerts::giveBackFocus()
     auto* before = focusBefore.getComponent();
 
     if (before != nullptr && before != &box && ! box.isParentOf (before) && before->isShowing()
-        && ! before->isCurrentlyBlockedByAnotherModalComponent())
+        && ! KivInEditorFileDialog::isBlocked (*before))
         before->grabKeyboardFocus();
 }
 

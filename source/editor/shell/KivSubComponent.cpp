@@ -5,6 +5,7 @@
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/ParamAttachments.h"
 #include "editor/shell/platform/KivFileChooser.h"
+#include "editor/shell/platform/KivInEditorFileDialog.h"
 #include "model/KivConstants.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
@@ -333,8 +334,9 @@ bool KivSubComponent::keyPressed (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
     const auto isE = code == 'e' || (code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'e');
 
-    // A file dialog open over the content holds the keys: an "E" typed into its list is not ours.
-    if (! isE || key.getModifiers().isAnyModifierKeyDown() || isCurrentlyBlockedByAnotherModalComponent())
+    // A file dialog open over the content holds the keys: an "E" typed into its list, or into an
+    // alert over it, travels up to here but is not ours.
+    if (! isE || key.getModifiers().isAnyModifierKeyDown() || KivInEditorFileDialog::isOpenIn (*this))
         return false;
 
     padGrid->togglePadEditor (padGrid->getCurrentPad());

@@ -2,6 +2,7 @@
 #include "editor/shell/platform/KivDesktopOpener.h"
 #include "editor/shell/platform/KivExternalDrag.h"
 #include "editor/shell/platform/KivFileChooser.h"
+#include "editor/shell/platform/KivInEditorFileDialog.h"
 #include "support/ActionMessageLog.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +65,9 @@ TEST (KivFileChoosers, ADestroyedOrRelaunchedChooserDropsItsStaleAnswer)
 // save whose extension the product appends still opens the editor's own dialog: zenity would ask
 // before overwriting the name as typed ("Kit") and let the save replace "Kit.kivbeat" unasked. An
 // open that asks for the system's dialog gets it.
-TEST (KivFileChoosers, ASaveThatAppendsItsExtensionOpensInTheEditorWhereTheSystemHasADialog)
+// A suite of its own, so a process of its own: JUCE looks for the system's dialog once per process
+// and keeps the answer, so a case that asked before the stand-in was on PATH would hide it.
+TEST (KivSystemFileDialog, ASaveThatAppendsItsExtensionOpensInTheEditorWhereTheSystemHasADialog)
 {
     const auto bin = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kiv-system-dialog", "", false);
     ASSERT_TRUE (bin.createDirectory());
@@ -79,9 +82,9 @@ TEST (KivFileChoosers, ASaveThatAppendsItsExtensionOpensInTheEditorWhereTheSyste
     ::setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
     const juce::ScopeGuard pathBack { [&] { ::setenv ("PATH", path.toRawUTF8(), 1); bin.deleteRecursively(); } };
 
-    // JUCE looks for the system's dialog once per process.
-    if (! juce::FileChooser::isPlatformDialogAvailable())
-        GTEST_SKIP() << "this process looked for a system dialog before the stand-in was there";
+    // JUCE looks for the system's dialog once per process: this case must be the first to ask.
+    ASSERT_TRUE (juce::FileChooser::isPlatformDialogAvailable())
+        << "this process looked for a system dialog before the stand-in was there";
 
     juce::Component window;
     window.setSize (900, 700);
@@ -101,11 +104,11 @@ TEST (KivFileChoosers, ASaveThatAppendsItsExtensionOpensInTheEditorWhereTheSyste
     save.parent = &panel;
     chooser->launch (save, [] (const juce::Array<juce::File>&) {});
 
-    auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+    auto* dialog = KivInEditorFileDialog::findOpen();
     ASSERT_NE (dialog, nullptr) << "the save went to the system's dialog";
     EXPECT_TRUE (window.isParentOf (dialog)) << "inside the editor's window";
     EXPECT_EQ (dialog->getName(), "Save Pad");
-    dialog->exitModalState (0);
+    dialog->setVisible (false);
 
     KivFileChooserRequest open;
     open.title = "Open Pad";
@@ -113,14 +116,14 @@ TEST (KivFileChoosers, ASaveThatAppendsItsExtensionOpensInTheEditorWhereTheSyste
     open.parent = &panel;
     juce::Array<juce::File> answer;
     chooser->launch (open, [&] (const juce::Array<juce::File>& files) { answer = files; });
-    EXPECT_EQ (dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()), nullptr);
+    EXPECT_EQ (KivInEditorFileDialog::findOpen(), nullptr);
     ASSERT_TRUE (waitFor ([&] { return ! answer.isEmpty(); })) << "the system's dialog never answered: " << ran.loadFileAsString();
     EXPECT_EQ (answer[0], chosen);
     EXPECT_TRUE (ran.loadFileAsString().contains ("Open Pad"));
     EXPECT_FALSE (ran.loadFileAsString().contains ("Save Pad"));
 
     chooser.reset();
-    waitFor ([] { return juce::Component::getNumCurrentlyModalComponents() == 0; });
+    waitFor ([] { return KivInEditorFileDialog::findOpen() == nullptr; });
 }
 
 TEST (KivFileChoosers, DirectoryRequestIsJucesOwnFolderPicker)

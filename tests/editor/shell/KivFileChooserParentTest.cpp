@@ -22,8 +22,7 @@ namespace
 
     void cancelDialogs()
     {
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        KivEditorTestRig::waitForPostedMessages();
+        KivEditorTestRig::closeFileDialogs();
     }
 }
 
@@ -73,14 +72,17 @@ TEST_P (KivFileChooserParent, EveryDialogOpensInsideTheEditorsContent)
         const auto windows = desktop.getNumComponents();
         c.open();
 
-        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return juce::Component::getCurrentlyModalComponent() != nullptr
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return KivEditorTestRig::openFileDialog() != nullptr
                                                                || desktop.getNumComponents() > windows; }));
         auto* dialog = dialogInside (content);
         ASSERT_NE (dialog, nullptr) << "the dialog is not in the content";
         EXPECT_EQ (desktop.getNumComponents(), windows);
         EXPECT_TRUE (dialog->isShowing());
         EXPECT_TRUE (content.getLocalBounds().contains (dialog->getBounds())) << dialog->getBounds().toString();
-        EXPECT_TRUE (dialog->isCurrentlyModal());
+        // No modal component: a host's wrapper that closes the editor meanwhile deletes it at once.
+        EXPECT_FALSE (dialog->isCurrentlyModal());
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_TRUE (KivInEditorFileDialog::isOpenIn (content));
 
         // Its buttons where the user sees them: inside the window.
         const auto inWindow = rig.window().getLocalArea (dialog, dialog->getLocalBounds());

@@ -11,6 +11,7 @@
 #include "editor/shell/KivMakeChromaticDialog.h"
 #include "editor/shell/KivSubComponent.h"
 #include "editor/shell/PresetAccessUtility.h"
+#include "editor/shell/platform/KivNewFolderQuestion.h"
 #include "editor/shell/platform/KivOverwriteQuestion.h"
 #include "model/KivConstants.h"
 #include "model/params/KivParamIds.h"
@@ -26,8 +27,7 @@ namespace
     // The file dialog the editor holds open, or null.
     juce::FileChooserDialogBox* openDialog()
     {
-        auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
-        return dialog != nullptr && dialog->isShowing() ? dialog : nullptr;
+        return KivEditorTestRig::openFileDialog();
     }
 
     template <typename Part>
@@ -71,7 +71,8 @@ namespace
     };
 
     // The question over the open save dialog, in the component that holds the dialog, or null.
-    KivOverwriteQuestion* openQuestion()
+    template <typename Question = KivOverwriteQuestion>
+    Question* openQuestion()
     {
         auto* dialog = openDialog();
 
@@ -79,7 +80,7 @@ namespace
             return nullptr;
 
         for (auto* child : dialog->getParentComponent()->getChildren())
-            if (auto* question = dynamic_cast<KivOverwriteQuestion*> (child); question != nullptr && question->isShowing())
+            if (auto* question = dynamic_cast<Question*> (child); question != nullptr && question->isShowing())
                 return question;
 
         return nullptr;
@@ -142,8 +143,7 @@ namespace
 
         ~KivOverlayOrder() override
         {
-            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            KivEditorTestRig::waitForPostedMessages();
+            KivEditorTestRig::closeFileDialogs();
             KivShellTestSupport::closeAlerts (rig);
         }
 
@@ -197,8 +197,8 @@ namespace
             return parts.get();
         }
 
-        // The dialog's "Save", clicked as the user does after typing a name (Return in the name
-        // field confirms only a name the dialog's pattern lists, one with the extension).
+        // The dialog's "Save", clicked as the user does after typing a name. Return in the name
+        // field ends in the same click, whether or not the name has its extension.
         void clickSave()
         {
             auto* save = findInside<juce::TextButton> (parts->dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
@@ -515,7 +515,7 @@ TEST_P (KivOverlayOrder, ASaveAsksAboutTheFileItWillWriteAndOnlyOverwriteReplace
             EXPECT_TRUE (seenAt (question->okButton, *question));
             EXPECT_TRUE (seenAt (question->cancelButton, *question));
             EXPECT_TRUE (seenAt (question->text, *question));
-            EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 1) << "the dialog stays the one modal component";
+            EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0) << "a host's wrapper would keep the editor";
 
             // The dialog beneath holds still: its "Save" asks nothing more and writes nothing.
             clickSave();
@@ -569,28 +569,109 @@ TEST_P (KivOverlayOrder, ReturnInTheQuestionOverwrites)
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() == nullptr && openQuestion() == nullptr; }));
 }
 
-// The editor closed while the question is up: the question goes with the dialog, nothing stays
-// modal (every component of the plug-in would count as blocked) and nothing is written.
-TEST_P (KivOverlayOrder, AnEditorClosedWhileTheQuestionIsUpTakesItAlongAndWritesNothing)
+// The editor closed while a question of the dialog is up: the question goes with the dialog,
+// nothing was ever modal (a host's wrapper would keep the editor alive after its window went) and
+// nothing is written.
+TEST_P (KivOverlayOrder, AnEditorClosedWhileAQuestionIsUpTakesItAlongAndWritesNothing)
 {
-    const auto folder = KivShellTestSupport::makeFolder ("closed");
-    const auto file = folder.getChildFile ("Kit.kivbeat");
-    ASSERT_TRUE (file.replaceWithText ("old"));
+    struct Case { const char* what; std::function<bool()> ask; };
+    const Case cases[] {
+        { "the overwrite question", [&] { clickSave(); return KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; }); } },
+        { "New Folder's question", [&]
+          {
+              auto* newFolder = findInside<juce::TextButton> (parts->dialog, [] (juce::TextButton& b) { return b.getButtonText() == "New Folder"; });
+
+              if (newFolder == nullptr)
+                  return false;
+
+              rig.click (*newFolder);
+              rig.pressKey (juce::KeyPress ('d', {}, 'd'));
+              return openQuestion<KivNewFolderQuestion>() != nullptr;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto folder = KivShellTestSupport::makeFolder ("closed");
+        const auto file = folder.getChildFile ("Kit.kivbeat");
+        ASSERT_TRUE (file.replaceWithText ("old"));
+        const auto windows = juce::Desktop::getInstance().getNumComponents();
+
+        ASSERT_NE (openAndType (saveFlows[0], folder, "Kit"), nullptr);
+        ASSERT_TRUE (c.ask());
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        parts.reset();
+
+        rig.closeEditor();
+        EXPECT_EQ (KivInEditorFileDialog::findOpen(), nullptr) << "the dialog outlived the editor";
+        EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows - 1) << "only the editor's window went";
+        EXPECT_EQ (file.loadFileAsString(), "old");
+        EXPECT_EQ (namesIn (folder), juce::StringArray ("Kit.kivbeat"));
+
+        rig.openEditor (GetParam()).setSize (1400, 1002);
+        KivShellTestSupport::closeAlerts (rig);
+    }
+}
+
+// "New Folder" asks for the name inside the editor, in front of the dialog (JUCE asks in a window
+// of its own), and creates the folder typed, in the folder the dialog shows, under a name a folder
+// can have; Escape creates nothing. The dialog stays open, its name field ready.
+TEST_P (KivOverlayOrder, NewFolderAsksInTheEditorAndCreatesTheFolderTyped)
+{
     const auto windows = juce::Desktop::getInstance().getNumComponents();
 
-    ASSERT_NE (openAndType (saveFlows[0], folder, "Kit"), nullptr);
-    clickSave();
-    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; }));
-    parts.reset();
+    struct Case { const char* typed; bool escape; const char* created; };
+    const Case cases[] {
+        { "Drums", false, "Drums" },
+        { "Keys", true, nullptr },
+        { "..", false, nullptr },               // the folder's parent: nothing to create
+        { "up/down", false, "updown" },         // never a path: the separator is left out
+    };
 
-    rig.closeEditor();
-    EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
-    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
-    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows - 1) << "only the editor's window went";
-    EXPECT_EQ (file.loadFileAsString(), "old");
-    EXPECT_EQ (namesIn (folder), juce::StringArray ("Kit.kivbeat"));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        const auto folder = KivShellTestSupport::makeFolder ("newfolder");
+        auto* dialog = openAndType (saveFlows[0], folder, "Kit");
+        ASSERT_NE (dialog, nullptr);
+        auto* newFolder = findInside<juce::TextButton> (dialog->dialog, [] (juce::TextButton& b) { return b.getButtonText() == "New Folder"; });
+        ASSERT_NE (newFolder, nullptr);
+        ASSERT_TRUE (seenAt (*newFolder, dialog->dialog));
+        rig.click (*newFolder);
 
-    rig.openEditor();
+        auto* question = openQuestion<KivNewFolderQuestion>();
+        ASSERT_NE (question, nullptr) << "not asked in the editor";
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), windows) << "no window of its own";
+        EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+        EXPECT_EQ (question->getNotice().title, "New Folder");
+        EXPECT_EQ (question->text.getText(), "Please enter the name for the folder");
+        EXPECT_EQ (question->okButton.getButtonText(), "Create Folder");
+        EXPECT_TRUE (seenAt (question->name, *question));
+        EXPECT_TRUE (question->name.hasKeyboardFocus (false));
+
+        for (auto ch : juce::String (c.typed))
+            rig.pressKey (juce::KeyPress ((int) ch, {}, ch));
+
+        c.escape ? pressEscape() : pressReturn();
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion<KivNewFolderQuestion>() == nullptr; }));
+        EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+
+        juce::StringArray folders;
+
+        for (const auto& f : folder.findChildFiles (juce::File::findDirectories, false, "*"))
+            folders.add (f.getFileName());
+
+        EXPECT_EQ (folders, c.created == nullptr ? juce::StringArray() : juce::StringArray (c.created));
+        EXPECT_FALSE (folder.getParentDirectory().getChildFile ("Keys").exists());
+        EXPECT_FALSE (alertUp());
+        ASSERT_EQ (openDialog(), &dialog->dialog) << "the dialog stays open";
+        EXPECT_TRUE (dialog->nameField->hasKeyboardFocus (false));
+        dialog->dialog.setVisible (false);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() == nullptr; }));
+        parts.reset();
+    }
 }
 
 // An alert that arrives while the question is up comes over it and takes the keyboard; once it is
@@ -621,6 +702,145 @@ TEST_P (KivOverlayOrder, AnAlertOverTheQuestionIsClosedByItsKeyAndTheQuestionAns
     EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
     EXPECT_NE (openDialog(), nullptr);
     EXPECT_EQ (file.loadFileAsString(), "old");
+}
+
+// The file a save writes is the one confirmed, decided when it is confirmed. An alert posted just
+// before ("Save", or "Overwrite" in the question) comes in front before the answer reaches the
+// save: the dialog is then disabled, and a disabled browser would answer with the file last picked
+// in its list instead of the name typed.
+TEST_P (KivOverlayOrder, AnAlertComingInFrontAfterASaveIsConfirmedChangesNotTheFileWritten)
+{
+    struct Case { const char* what; const char* typed; bool exists; };
+    const Case cases[] {
+        { "Save, a new name", "NewKit", false },
+        { "Overwrite, in the question", "Kit", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KivShellTestSupport::closeAlerts (rig);
+        const auto folder = KivShellTestSupport::makeFolder ("confirmed");
+        const auto picked = folder.getChildFile ("Picked.kivbeat");
+        const auto typed = folder.getChildFile (juce::String (c.typed) + ".kivbeat");
+        ASSERT_TRUE (picked.replaceWithText ("picked in the list, kept"));
+
+        if (c.exists)
+            ASSERT_TRUE (typed.replaceWithText ("old"));
+
+        const auto before = bytesOf (picked);
+
+        // The dialog opens, a file is picked in its list, then another name is typed over it.
+        saveFlows[0].open (rig, folder);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }));
+        parts = std::make_unique<DialogParts> (*openDialog());
+        ASSERT_TRUE (parts->complete());
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&]
+        {
+            parts->browser->getDisplayComponent()->setSelectedFile (picked);
+            return parts->browser->getHighlightedFile() == picked;
+        }));
+        rig.click (*parts->nameField);
+        parts->nameField->setText ({});
+        KivEditorTestRig::deliverPending();
+
+        for (auto ch : juce::String (c.typed))
+            rig.pressKey (juce::KeyPress ((int) ch, {}, ch));
+
+        KivEditorTestRig::deliverPending();
+
+        if (c.exists)
+        {
+            clickSave();
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; }));
+        }
+
+        rig.core->reportProblem ("KIV-Beat: Preset not saved", "The folder \"/nowhere\" does not exist. The kit was not saved.");
+
+        if (c.exists)
+            rig.click (openQuestion()->okButton);
+        else
+            clickSave();
+
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp(); }));
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return typed.loadFileAsString().contains ("<kivbeat"); }))
+            << "the name typed was not written";
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() == nullptr; }));
+        EXPECT_EQ (bytesOf (picked), before) << "the file picked before was replaced";
+        EXPECT_EQ (namesIn (folder), juce::StringArray (juce::String (c.typed) + ".kivbeat", "Picked.kivbeat"));
+        parts.reset();
+    }
+}
+
+// The question stays in front of its dialog: a click on the dialog beneath, on its list or its
+// "Save", leaves the question in front with the keyboard, and Escape still answers it.
+TEST_P (KivOverlayOrder, AClickOnTheDialogLeavesItsQuestionInFrontWithTheKeys)
+{
+    const auto folder = KivShellTestSupport::makeFolder ("front");
+    const auto file = folder.getChildFile ("Kit.kivbeat");
+    ASSERT_TRUE (file.replaceWithText ("old"));
+
+    auto* dialog = openAndType (saveFlows[0], folder, "Kit");
+    ASSERT_NE (dialog, nullptr);
+    clickSave();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; }));
+    auto* question = openQuestion();
+
+    const auto corner = rig.topLevel().getLocalPoint (&dialog->dialog, juce::Point<float> (30.0f, 12.0f));
+
+    for (auto* target : { dialog->list, static_cast<juce::Component*> (dialog->cancel) })
+    {
+        if (question->getScreenBounds().contains (target->getScreenBounds().getCentre()))
+            rig.input().pressAt (corner), rig.input().releaseAt (corner);
+        else
+            rig.click (*target);
+
+        EXPECT_TRUE (seenAt (question->okButton, *question)) << "the dialog came in front of its question";
+        EXPECT_TRUE (question->hasKeyboardFocus (true));
+    }
+
+    pressEscape();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openQuestion() == nullptr; }));
+    EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+    EXPECT_EQ (openDialog(), &dialog->dialog) << "Escape answered the question, not the dialog";
+    EXPECT_EQ (file.loadFileAsString(), "old");
+}
+
+// An open dialog blocks the editor beneath it by itself, with no modal component (a host's wrapper
+// closing the editor would keep it alive for one): a click on a pad beside the dialog does
+// nothing, and works again once the dialog is closed.
+TEST_P (KivOverlayOrder, AnOpenDialogBlocksThePanelsBesideItWithNoModalComponent)
+{
+    KivShellTestSupport::closeAlerts (rig);
+    panel().setVisible (false);
+    auto& pads = *rig.content().padGrid;
+    rig.click (pads.getPadView (0));
+    ASSERT_EQ (pads.getCurrentPad(), 0);
+
+    rig.click (*rig.content().toolbar->saveButton);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }));
+    EXPECT_EQ (juce::Component::getNumCurrentlyModalComponents(), 0);
+
+    // A pad on screen that the dialog leaves uncovered.
+    auto* found = static_cast<KivDrumPadComponent*> (nullptr);
+
+    for (int p = 1; p < 64 && found == nullptr; ++p)
+        if (auto& view = pads.getPadView (p); view.isShowing() && ! openDialog()->getScreenBounds().contains (view.getScreenBounds().getCentre()))
+            found = &view;
+
+    ASSERT_NE (found, nullptr) << "the test needs a pad beside the dialog";
+    auto& beside = *found;
+    const auto besideIndex = beside.getPadIndex();
+    EXPECT_FALSE (seenAt (beside, beside)) << "the pad beside the dialog takes clicks";
+    rig.click (beside);
+    EXPECT_EQ (pads.getCurrentPad(), 0);
+    EXPECT_TRUE (openDialog() != nullptr);
+
+    rig.click (*DialogParts (*openDialog()).cancel);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() == nullptr; }));
+    EXPECT_TRUE (seenAt (beside, beside));
+    rig.click (beside);
+    EXPECT_EQ (pads.getCurrentPad(), besideIndex);
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, KivOverlayOrder, ::testing::Values (Layout::onDesktop, Layout::insideWrapper),

@@ -1,18 +1,24 @@
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 
+#include "editor/shell/KivEditorAlerts.h"
 #include "editor/shell/platform/KivFileChooser.h"
+#include "editor/shell/platform/KivNewFolderQuestion.h"
 #include "editor/shell/platform/KivOverwriteQuestion.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
     const juce::Identifier neverBlockedProperty { "kivNeverBlockedByDialogs" };
 
-    // The dialog's action button ("Save", "Open"), a child of JUCE's content component of the box.
-    juce::Button* actionButtonOf (juce::FileChooserDialogBox& box, const juce::FileBrowserComponent& browser)
+    // A text button of JUCE's content component of the box, by its caption ("Save", "Open",
+    // "Cancel").
+    juce::Button* buttonOf (juce::FileChooserDialogBox& box, const juce::String& caption)
     {
         if (auto* content = box.getContentComponent())
             for (auto* child : content->getChildren())
-                if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == browser.getActionVerb())
+                if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == caption)
                     return button;
 
         return nullptr;
@@ -32,18 +38,102 @@ namespace
     {
         return (request.flags & flag) != 0;
     }
+
+    // The index among its siblings of the child of `parent` that is or holds `component`; -1 when
+    // `component` does not lie inside `parent`.
+    int indexOfBranch (const juce::Component& parent, const juce::Component& component)
+    {
+        for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+            if (c->getParentComponent() == &parent)
+                return parent.getIndexOfChildComponent (c);
+
+        return -1;
+    }
 }
 
-// JUCE asks the modal component whether a click outside it may pass: only to what is marked.
-// While something marked lies in front of it (an alert that came after it, its own overwrite
-// question), the dialog takes no input at all: its buttons' Return and Escape shortcuts listen at
-// the window, whatever has the focus, and would otherwise answer the dialog the user cannot see
-// behind the alert. JUCE's own overwrite question is never asked (its flag is passed as false): the
-// box's action button asks ours instead, about the file the save will write.
+// The transparent layer over the holder's panels, right beneath the dialog: it takes the clicks,
+// wheel turns and hovering meant for them. What lies of a marked box (an alert shown before the
+// dialog opened) outside the dialog still takes clicks. A click on the layer brings the dialog in
+// front again, as a click beside a window's dialog does.
+class KivInEditorFileDialog::Blocker : public juce::Component,
+                                       private juce::ComponentListener
+{
+public:
+    Blocker (juce::Component& holderToUse, std::function<void()> clicked)
+        : holder (&holderToUse), onClick (std::move (clicked))
+    {
+        setName ("dialog layer");
+        setAlwaysOnTop (true);
+        setWantsKeyboardFocus (false);
+        setMouseClickGrabsKeyboardFocus (false);
+        holder->addComponentListener (this);
+    }
+
+    ~Blocker() override
+    {
+        if (holder != nullptr)
+            holder->removeComponentListener (this);
+    }
+
+    void show()
+    {
+        setBounds (holder->getLocalBounds());
+        holder->addAndMakeVisible (this);
+        toFront (false);
+    }
+
+    bool hitTest (int x, int y) override
+    {
+        const auto point = getPosition() + juce::Point<int> (x, y);
+        const auto& siblings = holder->getChildren();
+
+        for (auto i = holder->getIndexOfChildComponent (this); --i >= 0;)
+            if (auto* sibling = siblings[i]; sibling->isVisible() && isNeverBlocked (sibling) && sibling->getBounds().contains (point))
+                return false;
+
+        return true;
+    }
+
+    void mouseDown (const juce::MouseEvent&) override
+    {
+        if (onClick)
+            onClick();
+    }
+
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override {}
+    void mouseMagnify (const juce::MouseEvent&, float) override {}
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool wasResized) override
+    {
+        if (wasResized)
+            setBounds (holder->getLocalBounds());
+    }
+
+    juce::Component::SafePointer<juce::Component> holder;
+    std::function<void()> onClick;
+};
+
+namespace
+{
+    // The dialogs open now in every editor of the process, the one shown last at the back; the
+    // message thread only, so no lock.
+    std::vector<juce::FileChooserDialogBox*>& openDialogs()
+    {
+        static std::vector<juce::FileChooserDialogBox*> open;
+        return open;
+    }
+}
+
+// JUCE's own overwrite question is never asked (its flag is passed as false): the action button
+// asks ours instead, about the file the save will write. The box's "Cancel" hides it, as JUCE's
+// does; hidden by anything, it closes without an answer.
 class KivInEditorFileDialog::Box : public juce::FileChooserDialogBox,
                                    private juce::ComponentListener
 {
 public:
+    using Closed = std::function<void (const juce::Array<juce::File>&)>;
+
     Box (const KivFileChooserRequest& request, juce::FileBrowserComponent& browserToUse, juce::Component& holderToUse)
         : juce::FileChooserDialogBox (request.title, {}, browserToUse, false,
                                       browserToUse.findColour (juce::AlertWindow::backgroundColourId), &holderToUse),
@@ -52,18 +142,29 @@ public:
           requiredExtension (request.requiredExtension),
           asksBeforeReplacing (selects (request, juce::FileBrowserComponent::warnAboutOverwriting))
     {
+        // JUCE's box shows itself in the holder at once; it waits for launch().
+        setVisible (false);
         holder->addComponentListener (this);
 
+        // Tab and the arrows move between the dialog's own controls, never to the panels beneath.
+        setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+
         // The button's click is what Return in the name field and a double-click on a file end in.
-        auto* action = actionButtonOf (*this, browser);
+        auto* action = buttonOf (*this, browser.getActionVerb());
         jassert (action != nullptr);
 
         if (action != nullptr)
             action->onClick = [this] { actionChosen(); };
+
+        // JUCE asks for the new folder's name in a window of its own; ours asks in the editor.
+        if (auto* newFolder = buttonOf (*this, "New Folder"))
+            newFolder->onClick = [this] { askForNewFolder(); };
     }
 
     ~Box() override
     {
+        forget();
+
         // Not told of its own question leaving the holder while it goes.
         if (holder != nullptr)
             holder->removeComponentListener (this);
@@ -71,9 +172,29 @@ public:
         question.reset();
     }
 
-    bool canModalEventBeSentToComponent (const juce::Component* target) override
+    void open (Closed closed)
     {
-        return isNeverBlocked (target);
+        onClosed = std::move (closed);
+        isOpen = true;
+        openDialogs().push_back (this);
+
+        // Among the holder's children kept on top (the alert box among them) and in front of
+        // them: panels that come up while the dialog is open stay beneath it, an alert comes over
+        // it.
+        setAlwaysOnTop (true);
+        setVisible (true);
+        toFront (true);
+        followOverlaysInFront();
+    }
+
+    bool isOpenIn (const juce::Component& holderToFind) const { return isOpen && holder == &holderToFind; }
+
+    /** A click on the layer beneath: the dialog comes in front, unless a marked box lies in front
+        of it, which keeps the input until it goes. */
+    void bringInFront()
+    {
+        if (isOpen && ! isCoveredByNeverBlocked())
+            toFront (true);
     }
 
     /** Takes input again unless something marked lies in front of it. */
@@ -83,6 +204,11 @@ public:
 
         if (covered == ! isEnabled())
             return;
+
+        // Covered, it takes no click either: one on it lands on the layer beneath, which brings
+        // nothing in front and moves no focus (a click on a disabled control would hand the focus
+        // to the holder, away from the box in front).
+        setInterceptsMouseClicks (! covered, ! covered);
 
         if (covered)
         {
@@ -100,16 +226,23 @@ public:
             grabKeyboardFocus();
     }
 
-    // A click on the dialog while the question waits (its controls are disabled, so the click
-    // lands on the box) leaves the keys with the question.
+    // Focus handed to the dialog while its question waits goes on to the question.
     void focusGained (FocusChangeType) override
     {
         if (question != nullptr && question->isShowing())
             question->grabKeyboardFocus();
     }
 
+    void visibilityChanged() override
+    {
+        juce::FileChooserDialogBox::visibilityChanged();
+
+        if (! isVisible())
+            close ({});
+    }
+
     /** The question over the dialog while it waits for an answer, else null. */
-    std::unique_ptr<KivOverwriteQuestion> question;
+    std::unique_ptr<KivDialogQuestion> question;
 
 private:
     bool isCoveredByNeverBlocked() const
@@ -130,50 +263,120 @@ private:
     // it goes (removed).
     void componentChildrenChanged (juce::Component&) override
     {
-        followOverlaysInFront();
+        if (isOpen)
+            followOverlaysInFront();
+    }
+
+    // What the dialog shows now: the name typed in its folder, or the files picked in its list.
+    juce::Array<juce::File> shownChoice() const
+    {
+        juce::Array<juce::File> files;
+
+        for (int i = 0; i < browser.getNumSelectedFiles(); ++i)
+            files.add (browser.getSelectedFile (i));
+
+        return files;
     }
 
     void actionChosen()
     {
-        const auto written = KivFileChoosers::withExtension (browser.getSelectedFile (0), requiredExtension);
+        // Decided now, while the dialog is in front and enabled.
+        const auto chosen = shownChoice();
+        const auto written = KivFileChoosers::withExtension (chosen[0], requiredExtension);
 
         if (! (asksBeforeReplacing && browser.isSaveMode() && written.exists()))
         {
-            exitModalState (1);
+            close (chosen);
             return;
         }
 
-        // The dialog stays the one modal component (see KivOverwriteQuestion); its own controls
-        // hold still while the question waits.
-        question = std::make_unique<KivOverwriteQuestion> (written, *getParentComponent());
-        question->ask ([safeThis = SafePointer<Box> (this)] (bool overwrite)
+        ask (std::make_unique<KivOverwriteQuestion> (written, *getParentComponent()),
+             [this, chosen] (bool overwrite)
+             {
+                 if (overwrite)
+                     close (chosen);
+             });
+    }
+
+    void askForNewFolder()
+    {
+        const auto parent = browser.getRoot();
+
+        if (! parent.isDirectory())
+            return;
+
+        auto newFolder = std::make_unique<KivNewFolderQuestion> (*getParentComponent());
+        auto& asked = *newFolder;
+        ask (std::move (newFolder), [this, parent, &asked] (bool create)
         {
-            if (safeThis != nullptr)
-                safeThis->answered (overwrite);
+            if (const auto name = asked.getFolderName(); create && name.isNotEmpty())
+                createFolder (parent.getChildFile (name));
+        });
+        asked.name.grabKeyboardFocus();
+    }
+
+    void createFolder (const juce::File& folder)
+    {
+        if (! folder.createDirectory())
+            if (auto* alerts = KivEditorAlerts::find (*this))
+                alerts->show ({ KivAlertNotice::Kind::problem, KivNewFolderQuestion::title, KivNewFolderQuestion::couldNotCreate });
+
+        browser.refresh();
+    }
+
+    // The dialog's own controls hold still while the question waits. `then` hears the answer
+    // while the question is still there; the dialog takes input again after it.
+    void ask (std::unique_ptr<KivDialogQuestion> toAsk, std::function<void (bool)> then)
+    {
+        question = std::move (toAsk);
+        question->ask ([safeThis = SafePointer<Box> (this), then] (bool yes)
+        {
+            if (safeThis == nullptr)
+                return;
+
+            then (yes);
+
+            if (safeThis != nullptr && safeThis->isOpen)
+                safeThis->questionAnswered();
         });
 
         if (auto* controls = getContentComponent())
             controls->setEnabled (false);
     }
 
-    // Enabled again before the answer is read: JUCE's name field counts as read-only while it is
-    // disabled, and the browser would then answer with the file last selected in its list.
-    void answered (bool overwrite)
+    void questionAnswered()
     {
         question.reset();
 
         if (auto* controls = getContentComponent())
             controls->setEnabled (true);
 
-        if (overwrite)
-        {
-            exitModalState (1);
-            return;
-        }
-
         // Another name is typed at once: the name field takes the keys, its text selected.
         if (auto* field = nameFieldOf (browser); field != nullptr && field->isShowing())
             field->grabKeyboardFocus();
+    }
+
+    // Once: the dialog and its layer leave the holder, and the owner hears the answer.
+    void close (const juce::Array<juce::File>& files)
+    {
+        if (! isOpen)
+            return;
+
+        isOpen = false;
+        forget();
+        question.reset();
+
+        if (holder != nullptr)
+            holder->removeChildComponent (this);
+
+        if (auto closed = onClosed)
+            closed (files);
+    }
+
+    void forget()
+    {
+        auto& open = openDialogs();
+        open.erase (std::remove (open.begin(), open.end(), this), open.end());
     }
 
     juce::Component::SafePointer<juce::Component> holder;
@@ -181,46 +384,44 @@ private:
     juce::FileBrowserComponent& browser;
     const juce::String requiredExtension;
     const bool asksBeforeReplacing;
+    bool isOpen = false;
+    Closed onClosed;
 };
 
 KivInEditorFileDialog::KivInEditorFileDialog (const KivFileChooserRequest& request, juce::Component& holder)
     : filter (selects (request, juce::FileBrowserComponent::canSelectFiles) ? (request.patterns.isEmpty() ? juce::String ("*") : request.patterns) : juce::String(),
               selects (request, juce::FileBrowserComponent::canSelectDirectories) ? "*" : juce::String(), {}),
       browser (request.flags, request.startFolder, &filter, nullptr),
+      blocker (std::make_unique<Blocker> (holder, [this] { box->bringInFront(); })),
       box (std::make_unique<Box> (request, browser, holder))
 {
 }
 
 KivInEditorFileDialog::~KivInEditorFileDialog()
 {
-    alive.reset();
-    box->exitModalState (0);
+    // The box first: hiding it must not reach an owner that is going.
+    box.reset();
+    blocker.reset();
 }
 
 void KivInEditorFileDialog::launch (Finished finished)
 {
     box->centreWithDefaultSize (nullptr);
+    blocker->show();
 
-    // Among the holder's children kept on top (the alert box among them) and in front of them:
-    // panels that come up while the dialog is open stay beneath it, an alert comes over it.
-    box->setAlwaysOnTop (true);
-    box->toFront (false);
-    box->followOverlaysInFront();
-
-    std::weak_ptr<int> stillAlive = alive;
-    box->enterModalState (true, juce::ModalCallbackFunction::create ([this, stillAlive, finished] (int result)
+    // One message after the dialog closed: the owner deletes this when it hears the answer, which
+    // must not happen inside the click or key that gave it.
+    box->open ([this, safeBox = juce::Component::SafePointer<Box> (box.get()), finished] (const juce::Array<juce::File>& files)
     {
-        if (stillAlive.expired())
-            return;
+        if (auto* holder = blocker->getParentComponent())
+            holder->removeChildComponent (blocker.get());
 
-        juce::Array<juce::File> files;
-
-        if (result != 0)
-            for (int i = 0; i < browser.getNumSelectedFiles(); ++i)
-                files.add (browser.getSelectedFile (i));
-
-        finished (files);
-    }), false);
+        juce::MessageManager::callAsync ([safeBox, finished, files]
+        {
+            if (safeBox != nullptr && finished)
+                finished (files);
+        });
+    });
 }
 
 void KivInEditorFileDialog::neverBlock (juce::Component& component)
@@ -235,4 +436,40 @@ bool KivInEditorFileDialog::isNeverBlocked (const juce::Component* component)
             return true;
 
     return false;
+}
+
+bool KivInEditorFileDialog::isOpenIn (const juce::Component& holder)
+{
+    for (auto* dialog : openDialogs())
+        if (static_cast<Box*> (dialog)->isOpenIn (holder))
+            return true;
+
+    return false;
+}
+
+bool KivInEditorFileDialog::isBlocked (const juce::Component& component)
+{
+    for (auto* dialog : openDialogs())
+    {
+        auto* holder = dialog->getParentComponent();
+
+        if (holder == nullptr || ! holder->isParentOf (&component))
+            continue;
+
+        // The layer lies right beneath its dialog, so in front of whatever lies beneath it.
+        const auto branch = indexOfBranch (*holder, component);
+
+        if (branch >= 0 && branch < holder->getIndexOfChildComponent (dialog) && ! isNeverBlocked (&component))
+            for (auto i = branch + 1; i < holder->getIndexOfChildComponent (dialog); ++i)
+                if (dynamic_cast<Blocker*> (holder->getChildComponent (i)) != nullptr)
+                    return true;
+    }
+
+    return false;
+}
+
+juce::FileChooserDialogBox* KivInEditorFileDialog::findOpen()
+{
+    const auto& open = openDialogs();
+    return open.empty() ? nullptr : open.back();
 }

@@ -7,19 +7,38 @@
 struct KivFileChooserRequest;
 
 /*  JUCE's own file dialog run inside the editor's content rather than as a window of its own: on
-    top of every panel and of an alert already up (the overlay opened last comes to the front), and
-    modal for the editor beneath it, except for the components marked as never blocked (the alert
-    box: an alert that arrives while the dialog is open can be read and dismissed). An alert that
-    arrives later comes over the dialog in its turn, and while it (or the dialog's own overwrite
-    question) lies in front the dialog is disabled: Return does not answer a dialog hidden behind
-    an alert. A click on the dialog brings it in front again, as any window.
+    top of every panel and of an alert already up (the overlay opened last comes to the front).
 
-    A save whose request asks to be warned before overwriting (warnAboutOverwriting) asks about the
-    file it will really write: the name chosen with the request's required extension appended when
-    it lacks it (KivFileChoosers::withExtension), as the chooser's answer gives it. JUCE's dialog
-    would ask about the name as typed, in a window of its own; here the question is a box of the
-    editor in front of the dialog (KivOverwriteQuestion), and "Cancel" leaves the dialog open for
-    another name, its name field ready. Message thread only. */
+    It is no modal component. A host's wrapper that is asked to close the editor while a component
+    is modal (JUCE's VST2 one) keeps the editor alive after the host's window went, and its window
+    then errs on the X server, which ends GTK hosts; a host that removes the plug-in meanwhile
+    hangs. Instead a transparent layer lies over the content right beneath the dialog and takes
+    every click meant for the panels, so the dialog blocks the editor by itself and goes with it,
+    whenever a host closes it.
+
+    The rule for what lies in front: the dialog, its layer and the boxes marked as never blocked
+    (the alert box, the dialog's own overwrite question) are kept on top of the panels, the one
+    shown last in front. A click on the dialog or on the layer brings the dialog in front again,
+    unless a marked box lies in front of it: nothing brings the dialog in front of its own question
+    or of an alert that came after it.
+    What takes input: only what is in front. While a marked box lies in front of the dialog, the
+    dialog takes no click (it lands on the layer) and is disabled (its buttons' Return and Escape
+    shortcuts listen at the window, whatever has the focus, and would otherwise answer the dialog
+    the user cannot see); when the box goes the focus returns where it was. Where the keys go: to the focus, which is inside the box in front;
+    what the dialog does not use travels up to the content, which knows a dialog is open
+    (isOpenIn) and lets it pass.
+
+    What a save writes is decided when the user confirms it ("Save", Return in the name field, a
+    double-click on a file), from what the dialog showed then: whatever comes in front afterwards
+    (an alert disables the dialog, and a disabled browser answers with another file) changes
+    nothing. A save whose request asks to be warned before overwriting (warnAboutOverwriting) asks
+    about the file it will really write: the name chosen with the request's required extension
+    appended when it lacks it (KivFileChoosers::withExtension). The question is a box of the editor
+    in front of the dialog (KivOverwriteQuestion); "Cancel" leaves the dialog open for another
+    name, its name field ready. "New Folder" asks for the folder's name the same way
+    (KivNewFolderQuestion), never in a window of its own as JUCE's dialog does.
+
+    Message thread only. */
 class KivInEditorFileDialog
 {
 public:
@@ -32,22 +51,36 @@ public:
     ~KivInEditorFileDialog();
 
     /** Shows the dialog at the front, centred in the holder. `finished` gets the chosen files
-        (empty when cancelled) one message after the dialog closes; never once this is deleted. */
+        (empty when cancelled or hidden) one message after the dialog closes; never once this is
+        deleted. */
     void launch (Finished finished);
 
-    /** Marks `component` (and everything inside it) as never blocked by an open dialog. */
+    /** Marks `component` (and everything inside it) as never blocked by an open dialog: what lies
+        of it outside the dialog takes clicks, and shown in front of the dialog it holds the
+        dialog's input until it goes. */
     static void neverBlock (juce::Component& component);
 
     /** Whether `component` or a parent of it is marked so. */
     static bool isNeverBlocked (const juce::Component* component);
 
+    /** Whether a dialog is open in `holder`: the panels beneath it take no input meanwhile, and
+        keys travelling up from the dialog are not theirs. */
+    static bool isOpenIn (const juce::Component& holder);
+
+    /** Whether an open dialog's layer lies in front of `component` (or of a parent of it). */
+    static bool isBlocked (const juce::Component& component);
+
+    /** The dialog shown last of those still open in any editor of this process, or null. */
+    static juce::FileChooserDialogBox* findOpen();
+
 private:
     class Box;
+    class Blocker;
 
     juce::WildcardFileFilter filter;
     juce::FileBrowserComponent browser;
+    std::unique_ptr<Blocker> blocker;
     std::unique_ptr<Box> box;
-    std::shared_ptr<int> alive = std::make_shared<int> (0);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivInEditorFileDialog)
 };
