@@ -49,11 +49,13 @@ TEST_F (HostXErrorTest, ErrorsOfTheVst3sOwnConnectionNeverReachTheHostsHandler)
     }
 }
 
-TEST_F (HostXErrorTest, TheVst2UnloadedWithItsLastInstanceLoadsAgainOpensItsEditorAndKeepsItsErrors)
+TEST_F (HostXErrorTest, TheVst2UnloadedWithItsLastInstanceLoadsAgainAndOpensItsEditor)
 {
     // JUCE's VST2 hosting closes the module with its last instance, and the plug-in's JUCE closes
-    // its X connection then; the module stays mapped (its error handler may still be called), so
-    // the second load finds the first one's code and statics, and its JUCE starts again.
+    // its X connection then. The module's error handler, in front of the host's since its first
+    // editor, is still called for the host's errors afterwards: the module stays mapped. So the
+    // second load finds the first one's code and statics, and its JUCE starts again from them,
+    // opens a new connection and shows the editor.
     const auto before = XvfbTestDisplay::errorsOfOtherConnectionsSoFar();
 
     for (int load = 0; load < 2; ++load)
@@ -65,5 +67,12 @@ TEST_F (HostXErrorTest, TheVst2UnloadedWithItsLastInstanceLoadsAgainOpensItsEdit
         instance.reset();
         KivHostEditorWindow::pumpPending();
         EXPECT_EQ (XvfbTestDisplay::errorsOfOtherConnectionsSoFar(), before);
+
+        // An error of the host's own connection (the test's), on a window that is gone.
+        const auto hostsErrorsBefore = XvfbTestDisplay::errorsSoFar();
+        const auto gone = display.createParentWindow (10, 10);
+        display.destroyWindow (gone);
+        EXPECT_FALSE (display.isViewable (gone));
+        EXPECT_EQ (XvfbTestDisplay::errorsSoFar(), hostsErrorsBefore + 1) << "the host's handler got the host's error";
     }
 }
