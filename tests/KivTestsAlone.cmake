@@ -1,6 +1,7 @@
 # Test sources compiled on their own rather than in a group of their folder: each defines a helper
 # (a fixture, a constant, a function in an unnamed namespace) under a name that another file of the
-# group uses too. Paths are below tests/.
+# group uses too, or includes Xlib, whose macros (None, Bool, KeyPress...) would reach the files
+# after it in the group. Paths are below tests/.
 set(KIV_TESTS_ALONE
     editor/browsers/KivSampleBrowserPanelTest.cpp
     editor/padeditor/KivMappingTabsTest.cpp
@@ -11,6 +12,7 @@ set(KIV_TESTS_ALONE
     editor/pads/KivPadFileAndMenuTest.cpp
     editor/pads/KivPadListTest.cpp
     editor/pads/KivPadSelectionExportThumbnailTest.cpp
+    editor/shell/KivXErrorAbsorberTest.cpp
     engine/dsp/KivAdsrEnvelopeTest.cpp
     engine/dsp/KivLfoTest.cpp
     engine/dsp/KivParametricEqTest.cpp

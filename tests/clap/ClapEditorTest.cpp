@@ -271,3 +271,39 @@ TEST_F (ClapEditorTest, AnAdjustedSizeIsSetExactlyAndAdjustingItAgainChangesNoth
     EXPECT_TRUE (moved.isEmpty()) << moved.size() << " of " << checked << " moved when adjusted again: " << moved.joinIntoString (" ");
     closeEditor (parent);
 }
+
+// A host that destroys its window, with the editor's inside, before it destroys the editor has the
+// plug-in's JUCE ask about its gone window while the editor closes. Those X errors stay in the
+// plug-in: the process's handler (the test display's counting one, standing in for a host's, which
+// may end the program) never sees them. The second instance comes after the first one's JUCE has
+// closed its connection, and its new connection is kept apart from the host's just the same.
+TEST_F (ClapEditorTest, ErrorsOfThePlugInsConnectionAfterTheHostDestroyedItsWindowNeverReachTheHostsHandler)
+{
+    const auto before = XvfbTestDisplay::errorsOfOtherConnectionsSoFar();
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+
+        if (round > 0)
+        {
+            instance.reset();
+            instance = std::make_unique<ClapTestInstance> (module(), host);
+            ASSERT_TRUE (instance->isReady());
+            gui = instance->extension<clap_plugin_gui> (CLAP_EXT_GUI);
+            ASSERT_NE (gui, nullptr);
+        }
+
+        const auto parent = openEditor();
+        ASSERT_NE (parent, 0u);
+        ASSERT_TRUE (waitUntilShown (parent));
+
+        display.destroyWindow (parent);
+        const auto& plugin = instance->get();
+        gui->hide (&plugin);
+        gui->destroy (&plugin);
+        host.pumpRounds (3);
+
+        EXPECT_EQ (XvfbTestDisplay::errorsOfOtherConnectionsSoFar(), before);
+    }
+}

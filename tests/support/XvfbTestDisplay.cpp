@@ -59,9 +59,41 @@ namespace
     // (the host and every loaded plug-in share libX11), so it stands in for the host program's.
     std::atomic<int> errorCount { 0 };
 
-    int countXError (::Display*, XErrorEvent*)
+    // The errors of each connection apart, for the few connections a test process has (its own,
+    // its JUCE's, a plug-in module's or two). The handler runs on whatever thread uses a
+    // connection: an entry is claimed by compare-and-swap, without a lock.
+    struct ConnectionErrors
+    {
+        std::atomic<::Display*> connection { nullptr };
+        std::atomic<int> count { 0 };
+    };
+
+    ConnectionErrors errorsByConnection[16];
+
+    int countXError (::Display* display, XErrorEvent*)
     {
         ++errorCount;
+
+        for (auto& entry : errorsByConnection)
+        {
+            ::Display* expected = nullptr;
+
+            if (entry.connection.compare_exchange_strong (expected, display) || expected == display)
+            {
+                ++entry.count;
+                break;
+            }
+        }
+
+        return 0;
+    }
+
+    int errorsOn (const ::Display* display)
+    {
+        for (const auto& entry : errorsByConnection)
+            if (display != nullptr && entry.connection.load() == display)
+                return entry.count.load();
+
         return 0;
     }
 }
@@ -401,4 +433,15 @@ juce::Image XvfbTestDisplay::capture (::Window window, juce::Rectangle<int> area
 int XvfbTestDisplay::errorsSoFar()
 {
     return errorCount.load();
+}
+
+int XvfbTestDisplay::errorsOfOtherConnectionsSoFar()
+{
+    ::Display* programsJuce = nullptr;
+
+    if (auto* windowing = juce::XWindowSystem::getInstanceWithoutCreating())
+        programsJuce = windowing->getDisplay();
+
+    const auto* own = shared().display;
+    return errorCount.load() - errorsOn (own) - (programsJuce != own ? errorsOn (programsJuce) : 0);
 }

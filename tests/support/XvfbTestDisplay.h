@@ -85,6 +85,11 @@ public:
         desktop programs do (see the .cpp). */
     static int errorsSoFar();
 
+    /** Of those, the errors of connections that are neither the test's own nor this program's
+        JUCE's: in a host test, those of the loaded plug-in modules, which come here only when a
+        plug-in lets them reach the host's handler. Main thread. */
+    static int errorsOfOtherConnectionsSoFar();
+
     /** Every window on the server below the root, at any depth: a count that grows over repeated
         opening and closing of editors shows windows left behind. */
     int countAllWindows() const;
