@@ -767,6 +767,7 @@ void HostAlertsTest::expectEachBoxGoesWithTheEditor (bool vst2)
         errors.emplace (display);
         fresh = settledPicture (first);
         ASSERT_TRUE (fresh.isValid());
+        KivHostCallDeadline::run ("closing the first " + formatName (vst2) + " editor", [&] { first.close(); });
     }
 
     int seen = 0;
@@ -824,7 +825,10 @@ void HostAlertsTest::expectEachBoxGoesWithTheEditor (bool vst2)
             << "the reopened editor does not show as a fresh one does";
         reopened.keepPicture ("reopened-after-closing-with-" + juce::String (nameOf (box)).replaceCharacter (' ', '-')
                               + "-" + formatName (vst2).toLowerCase());
-        EXPECT_EQ (reopened.close(), 0);
+        KivHostCallDeadline::run ("closing the reopened editor", [&]
+        {
+            EXPECT_EQ (reopened.close(), 0) << "the plug-in's editor outlived the host's close";
+        });
         expectNoNewErrors ("closing the reopened editor");
     }
 
