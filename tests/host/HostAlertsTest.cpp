@@ -1,7 +1,9 @@
+#include "host/KivHostCallDeadline.h"
 #include "host/KivHostEditorWindow.h"
 #include "host/KivHostFixture.h"
 #include "host/KivShownChooser.h"
 #include "host/KivVst3HostedState.h"
+#include "host/KivXErrorCount.h"
 #include "support/KivFramedState.h"
 #include "support/KivUnreadableKit.h"
 #include "support/KivWithoutReadRight.h"
@@ -10,16 +12,25 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
+
+namespace
+{
+    // The boxes the editor shows over its content.
+    enum class EditorBox { saveChooser, overwriteQuestion, makeChromatic, alert };
+}
 
 // The alerts of the loaded modules as the user sees them in a host: a problem told while no editor
 // is open (a state the host restores is refused, a program change reaches a broken preset) must be
 // on screen when the editor opens, whatever editors the module's hosting built and deleted
 // meanwhile, and again after a close before "OK". The keys that answer the editor's boxes (the
-// alert, the question before a save replaces a file) reach them from the X server.
+// alert, the question before a save replaces a file) reach them from the X server. The boxes open
+// when the host closes the editor or removes the plug-in go with the editor, at once.
 class HostAlertsTest : public KivHostFixture
 {
 protected:
@@ -39,6 +50,18 @@ protected:
         its extension asks first, Escape keeps the file and Return overwrites it; an editor closed
         while the question is up leaves nothing behind that blocks the next. */
     void expectKeysAnswerTheBoxes (bool vst2);
+
+    /** Opens the box as a user does, in an editor shown at 1400 x 1002 (the content's own
+        pixels); false when it did not show. */
+    bool openBox (KivHostEditorWindow& window, juce::AudioPluginInstance& instance, bool vst2, EditorBox box);
+
+    /** Each box open when the host closes the editor: it goes with the editor, at once, with no
+        X error and nothing written; the editor reopens whole; the plug-in unloads cleanly. */
+    void expectEachBoxGoesWithTheEditor (bool vst2);
+
+    /** The plug-in removed at once (window closed, instance deleted) with the chooser or the
+        question open, ten times: no hang, no crash, no X error, nothing written. */
+    void expectUnloadedAtOnceWithASaveBoxOpen (bool vst2);
 
     XvfbTestDisplay& display = XvfbTestDisplay::shared();
 };
@@ -514,4 +537,358 @@ TEST_F (HostAlertsTest, Vst3KeysAnswerTheAlertAndASaveOverAFileAsksInTheEditor)
 TEST_F (HostAlertsTest, Vst2KeysAnswerTheAlertAndASaveOverAFileAsksInTheEditor)
 {
     expectKeysAnswerTheBoxes (true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The editor's boxes (the "Save preset." chooser, the question before a save replaces a file, the
+// "Make chromatic" dialog, an alert) open when the host closes the editor or removes the plug-in:
+// the editor goes with the host's close call, the box with it, nothing is written, nothing errs on
+// the X server (a GTK host ends on the first X error) and the editor opens again whole. JUCE's
+// VST2 wrapper, asked to close while a component of the plug-in is modal, only ends that
+// component and deletes the editor later, in a window the host has destroyed meanwhile.
+
+namespace
+{
+    juce::String nameOf (EditorBox box)
+    {
+        switch (box)
+        {
+            case EditorBox::saveChooser:       return "the save chooser";
+            case EditorBox::overwriteQuestion: return "the overwrite question";
+            case EditorBox::makeChromatic:     return "Make chromatic";
+            case EditorBox::alert:             return "an alert";
+        }
+
+        return {};
+    }
+
+    juce::String formatName (bool vst2) { return vst2 ? "VST2" : "VST3"; }
+
+    // Pad 1, the current pad of a fresh kit (the make-chromatic dialog makes its start pad the
+    // current one: any other would show selected after a reopen), bottom left in the grid. Its
+    // menu opens where it was clicked; the rows of "Color..." and "Make chromatic..." come under
+    // the swatches, 21 apart. The dialog lies over the grid (logical 173, 20, 689 x 732 of it;
+    // the grid at 352, 40).
+    const juce::Point<int> padOneInTheGrid { 420, 740 };
+    const juce::Rectangle<int> colourItemRow { 4, 46, 150, 12 };
+    const juce::Rectangle<int> makeChromaticItemRow { 4, 67, 150, 12 };
+    const juce::Rectangle<int> chromaticDialogArea { 525, 60, 689, 732 };
+
+    std::map<juce::String, juce::MemoryBlock> filesIn (const juce::File& folder)
+    {
+        std::map<juce::String, juce::MemoryBlock> files;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true))
+            files[file.getRelativePathFrom (folder)] = bytesOf (file);
+
+        return files;
+    }
+
+    juce::String namesOf (const std::map<juce::String, juce::MemoryBlock>& files)
+    {
+        juce::StringArray names;
+
+        for (const auto& [name, bytes] : files)
+            names.add (name + " (" + juce::String ((int) bytes.getSize()) + " bytes)");
+
+        return names.joinIntoString (", ");
+    }
+
+    // Whether most of the area differs from the picture taken before a box opened.
+    bool areaChanged (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area)
+    {
+        if (! now.isValid() || now.getBounds() != before.getBounds())
+            return false;
+
+        int differing = 0, looked = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); y += 4)
+            for (int x = area.getX(); x < area.getRight(); x += 4, ++looked)
+                differing += before.getPixelAt (x, y) == now.getPixelAt (x, y) ? 0 : 1;
+
+        return differing > looked / 2;
+    }
+
+    // Whether the editor (or its menu) has drawn all of its window: a window not drawn yet shows
+    // black, as JUCE's VST2 wrapper fills what the editor does not cover, which the editor's own
+    // background never is (its right column and bottom row show it first after a resize).
+    bool drawnToItsEdges (const juce::Image& picture)
+    {
+        if (! picture.isValid())
+            return false;
+
+        for (int y = 0; y < picture.getHeight(); ++y)
+            if (picture.getPixelAt (picture.getWidth() - 1, y) == juce::Colours::black)
+                return false;
+
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (picture.getPixelAt (x, picture.getHeight() - 1) == juce::Colours::black)
+                return false;
+
+        return true;
+    }
+
+    // The editor as it shows once it has drawn all of its window and stopped drawing: two
+    // pictures in a row the same.
+    juce::Image settledPicture (KivHostEditorWindow& window)
+    {
+        juce::Image last;
+        KivHostEditorWindow::pumpUntil ([&]
+        {
+            auto now = window.capture();
+            const auto same = drawnToItsEdges (now) && last.isValid() && now.getBounds() == last.getBounds()
+                              && looksTheSame (now, last);
+            last = now;
+            return same;
+        });
+        return last;
+    }
+}
+
+bool HostAlertsTest::openBox (KivHostEditorWindow& window, juce::AudioPluginInstance& instance, bool vst2, EditorBox box)
+{
+    switch (box)
+    {
+        case EditorBox::saveChooser:
+            return KivShownChooser::open (window);
+
+        case EditorBox::overwriteQuestion:
+        {
+            if (! KivShownChooser::open (window))
+                return false;
+
+            window.click (dialogArea.getPosition() + nameFieldInDialog);
+            window.input().tapKey (XK_a, { XK_Control_L });
+            typeText (window, "jazz");
+            window.click (dialogArea.getPosition() + saveButtonInDialog);
+            return waitForAlert (window).has_value();
+        }
+
+        case EditorBox::makeChromatic:
+        {
+            // The keys below go where the keyboard is: the plug-in's window, given it by a click.
+            const auto before = window.capture();
+            window.click (header);
+
+            if (! KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }))
+            {
+                ADD_FAILURE() << "the editor did not take the keyboard";
+                return false;
+            }
+
+            const auto shownBefore = window.desktopWindows();
+            window.input().click (window.pluginWindow(), padOneInTheGrid.x, padOneInTheGrid.y, 3);
+
+            // The pad's menu: a window of the plug-in's own on the desktop.
+            ::Window menu = 0;
+
+            if (! KivHostEditorWindow::pumpUntil ([&]
+                {
+                    for (const auto shown : window.desktopWindows())
+                        if (std::find (shownBefore.begin(), shownBefore.end(), shown) == shownBefore.end() && display.isViewable (shown))
+                            menu = shown;
+
+                    return menu != 0;
+                }))
+            {
+                ADD_FAILURE() << "no pad menu";
+                return false;
+            }
+
+            // JUCE's menu follows the pointer on a timer and takes a click only once it has been
+            // open a while; its keys act at once. Down lights the swatches (which show no light),
+            // then "Color...", then "Make chromatic..."; Return chooses the lit item.
+            juce::Image unlit;
+
+            if (! KivHostEditorWindow::pumpUntil ([&] { return drawnToItsEdges (unlit = display.capture (menu)); }))
+            {
+                ADD_FAILURE() << "the pad menu is not drawn";
+                return false;
+            }
+
+            const auto lit = [&] (juce::Rectangle<int> row) { return areaChanged (unlit, display.capture (menu), row); };
+            window.input().tapKey (XK_Down);
+            window.input().tapKey (XK_Down);
+
+            if (! KivHostEditorWindow::pumpUntil ([&] { return lit (colourItemRow) || lit (makeChromaticItemRow); }))
+            {
+                ADD_FAILURE() << "Down lit no item of the pad menu";
+                return false;
+            }
+
+            if (! lit (makeChromaticItemRow))
+                window.input().tapKey (XK_Down);
+
+            if (! KivHostEditorWindow::pumpUntil ([&] { return lit (makeChromaticItemRow); }))
+            {
+                ADD_FAILURE() << "\"Make chromatic...\" is not lit";
+                return false;
+            }
+
+            window.input().tapKey (XK_Return);
+            return KivHostEditorWindow::pumpUntil ([&]
+            {
+                const auto desktop = window.desktopWindows();
+                return std::find (desktop.begin(), desktop.end(), menu) == desktop.end()
+                       && areaChanged (before, window.capture(), chromaticDialogArea);
+            });
+        }
+
+        case EditorBox::alert:
+            restoreRefusedState (instance, vst2);
+            return waitForAlert (window).has_value();
+    }
+
+    return false;
+}
+
+void HostAlertsTest::expectEachBoxGoesWithTheEditor (bool vst2)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kits");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("jazz.kivbeat").replaceWithText ("the user's own kit, kept unless they say so"));
+    rememberSaveFolder (folder);
+    const auto filesBefore = filesIn (folder);
+
+    plugin.reset();
+    auto instance = vst2 ? createVst2Instance() : createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    // The editor as a fresh one shows, and the X errors from the moment it first showed.
+    juce::Image fresh;
+    std::optional<KivXErrorCount> errors;
+
+    {
+        // Compared with the pointer away from them, the editors show no hover.
+        KivHostEditorWindow::restPointerOffEditors (display);
+        KivHostEditorWindow first (*instance, display);
+        ASSERT_TRUE (first.waitUntilShown());
+        ASSERT_EQ (first.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+        errors.emplace (display);
+        fresh = settledPicture (first);
+        ASSERT_TRUE (fresh.isValid());
+        KivHostCallDeadline::run ("closing the first " + formatName (vst2) + " editor", [&] { first.close(); });
+    }
+
+    int seen = 0;
+    const auto expectNoNewErrors = [&] (const juce::String& when)
+    {
+        const auto now = errors->count();
+        EXPECT_EQ (now - seen, 0) << "X errors " << when << ":\n" << errors->describe (seen);
+        seen = now;
+    };
+
+    expectNoNewErrors ("closing the first editor");
+
+    for (const auto box : { EditorBox::saveChooser, EditorBox::overwriteQuestion, EditorBox::makeChromatic, EditorBox::alert })
+    {
+        const auto what = nameOf (box) + " open in the " + formatName (vst2) + " editor";
+        SCOPED_TRACE (what.toStdString());
+
+        auto window = std::make_unique<KivHostEditorWindow> (*instance, display);
+        ASSERT_TRUE (window->waitUntilShown());
+        errors->takeBack();
+        ASSERT_EQ (window->getEditor()->getLocalBounds().toString(), "0 0 1400 1002");
+        ASSERT_TRUE (openBox (*window, *instance, vst2, box)) << nameOf (box) << " did not show";
+        expectNoNewErrors ("opening " + nameOf (box));
+
+        // The pointer off the editor, so that the one opened next shows no hover of a click here.
+        KivHostEditorWindow::restPointerOffEditors (display);
+
+        // The host's close call: the plug-in's window is gone from the host's when it returns.
+        int windowsLeft = -1;
+        KivHostCallDeadline::run ("closing the editor with " + what, [&] { windowsLeft = window->close(); });
+        EXPECT_EQ (windowsLeft, 0) << "the plug-in's editor outlived the host's close: its X window was still in the host's";
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+        KivHostCallDeadline::run ("the host's loop after closing the editor with " + what, [&] { window.reset(); });
+        expectNoNewErrors ("closing the editor with " + what);
+        EXPECT_EQ (filesIn (folder), filesBefore) << "written: " << namesOf (filesIn (folder));
+
+        // Opened again: whole, as a fresh editor shows (an alert not read yet shows again).
+        KivHostEditorWindow reopened (*instance, display);
+        ASSERT_TRUE (reopened.waitUntilShown());
+        errors->takeBack();
+        expectNoNewErrors ("reopening the editor closed with " + what);
+        EXPECT_EQ (reopened.getEditor()->getLocalBounds().toString(), "0 0 1400 1002");
+
+        if (box == EditorBox::alert)
+        {
+            const auto shown = waitForAlert (reopened);
+            ASSERT_TRUE (shown.has_value()) << "the alert closed with the editor is lost";
+            reopened.click (okButtonOf (*shown, reopened.getEditor()->getLocalBounds()));
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (reopened.capture()).has_value(); }));
+            KivHostEditorWindow::restPointerOffEditors (display);
+        }
+
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return looksTheSame (reopened.capture(), fresh); },
+                                                     juce::RelativeTime::seconds (10.0)))
+            << "the reopened editor does not show as a fresh one does";
+        reopened.keepPicture ("reopened-after-closing-with-" + juce::String (nameOf (box)).replaceCharacter (' ', '-')
+                              + "-" + formatName (vst2).toLowerCase());
+        KivHostCallDeadline::run ("closing the reopened editor", [&]
+        {
+            EXPECT_EQ (reopened.close(), 0) << "the plug-in's editor outlived the host's close";
+        });
+        expectNoNewErrors ("closing the reopened editor");
+    }
+
+    // Unloaded: the instance deleted as a host removes the plug-in.
+    KivHostCallDeadline::run ("unloading the " + formatName (vst2) + " plug-in", [&] { instance.reset(); });
+    expectNoNewErrors ("unloading the plug-in");
+    EXPECT_EQ (filesIn (folder), filesBefore) << "written: " << namesOf (filesIn (folder));
+}
+
+TEST_F (HostAlertsTest, Vst3EachBoxOpenWhenTheHostClosesTheEditorGoesWithItAndTheEditorReopensWhole)
+{
+    expectEachBoxGoesWithTheEditor (false);
+}
+
+TEST_F (HostAlertsTest, Vst2EachBoxOpenWhenTheHostClosesTheEditorGoesWithItAndTheEditorReopensWhole)
+{
+    expectEachBoxGoesWithTheEditor (true);
+}
+
+// A host removing the plug-in closes the editor's window and deletes the instance at once, the
+// host's loop not turning between. Ten removals a module: an editor left behind by the close has
+// crashed the host on a later unload about once in ten (its repaint timer running on after it).
+void HostAlertsTest::expectUnloadedAtOnceWithASaveBoxOpen (bool vst2)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kits");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("jazz.kivbeat").replaceWithText ("the user's own kit, kept unless they say so"));
+    rememberSaveFolder (folder);
+    const auto filesBefore = filesIn (folder);
+    plugin.reset();
+
+    for (int removal = 0; removal < 10; ++removal)
+    {
+        const auto box = removal % 2 == 0 ? EditorBox::saveChooser : EditorBox::overwriteQuestion;
+        const auto what = formatName (vst2) + " plug-in with " + nameOf (box) + " open, removal " + juce::String (removal + 1);
+        SCOPED_TRACE (what.toStdString());
+
+        auto instance = vst2 ? createVst2Instance() : createInstance();
+        ASSERT_NE (instance, nullptr);
+        auto window = std::make_unique<KivHostEditorWindow> (*instance, display);
+        ASSERT_TRUE (window->waitUntilShown());
+        ASSERT_EQ (window->resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+        KivXErrorCount errors (display);
+        ASSERT_TRUE (openBox (*window, *instance, vst2, box)) << nameOf (box) << " did not show";
+
+        KivHostCallDeadline::run ("closing the editor of the " + what, [&] { window->close(); });
+        KivHostCallDeadline::run ("deleting the " + what + " right after closing its editor", [&] { instance.reset(); });
+        KivHostCallDeadline::run ("the host's loop after removing the " + what, [&] { window.reset(); });
+
+        EXPECT_EQ (errors.count(), 0) << "X errors removing the " << what << ":\n" << errors.describe();
+        EXPECT_EQ (filesIn (folder), filesBefore) << "written: " << namesOf (filesIn (folder));
+    }
+}
+
+TEST_F (HostAlertsTest, Vst3RemovedAtOnceWithTheSaveChooserOrTheQuestionOpenTenTimesErrsOnNothing)
+{
+    expectUnloadedAtOnceWithASaveBoxOpen (false);
+}
+
+TEST_F (HostAlertsTest, Vst2RemovedAtOnceWithTheSaveChooserOrTheQuestionOpenTenTimesErrsOnNothing)
+{
+    expectUnloadedAtOnceWithASaveBoxOpen (true);
 }

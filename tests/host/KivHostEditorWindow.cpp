@@ -41,21 +41,49 @@ KivHostEditorWindow::KivHostEditorWindow (juce::AudioPluginInstance& pluginToSho
 
 KivHostEditorWindow::~KivHostEditorWindow()
 {
+    close();
+    pumpPending();
+}
+
+int KivHostEditorWindow::close()
+{
+    if (window == nullptr && editor == nullptr)
+        return 0;
+
     if (editor != nullptr)
         editor->removeComponentListener (this);
 
-    if (window != nullptr)
-    {
-        window->setVisible (false);
-        window->removeFromDesktop();
-    }
+    const auto hostWindow = window != nullptr && window->getPeer() != nullptr ? (::Window) window->getPeer()->getNativeHandle() : 0;
+    const auto toldWhenHidden = plugin.getPluginDescription().pluginFormatName == "VST";
+    int windowsLeft = 0;
 
-    // The host owns the editor and deletes it; the plug-in hears of it through its view or its
-    // editor-close call and must let go of everything it made for the editor.
+    // What the host drew so far has reached the server before the plug-in hears of the close, as
+    // a host's toolkit flushes its connection whenever its loop goes idle (JUCE flushes when it
+    // reads events): a request of the host's still queued then, such as JUCE's VST2 window
+    // clearing the plug-in's window to repaint it, would fail once the plug-in destroyed that
+    // window. Asking JUCE where the pointer is makes a round trip on its connection.
+    (void) juce::Desktop::getMousePosition();
+
+    // JUCE's VST2 hosting sends effEditClose as its editor stops showing, and the plug-in must
+    // be done with its window when that returns: the host destroys its own window next.
+    if (window != nullptr)
+        window->setVisible (false);
+
+    if (toldWhenHidden && hostWindow != 0)
+        windowsLeft = (int) display.childrenOf (hostWindow).size();
+
+    // The host owns the editor and deletes it; a VST3 view is removed from the window here, while
+    // the window still exists (the format's order: removed() comes before its parent goes).
     editor.reset();
 
+    if (! toldWhenHidden && hostWindow != 0)
+        windowsLeft = (int) display.childrenOf (hostWindow).size();
+
+    if (window != nullptr)
+        window->removeFromDesktop();
+
     window.reset();
-    pumpPending();
+    return windowsLeft;
 }
 
 bool KivHostEditorWindow::pumpUntil (const std::function<bool()>& condition, juce::RelativeTime timeout)
@@ -121,6 +149,11 @@ void KivHostEditorWindow::runPostedMessages()
 
         found = current = largest;
     }
+}
+
+std::vector<::Window> KivHostEditorWindow::desktopWindows() const
+{
+    return display.childrenOf (DefaultRootWindow (display.get()));
 }
 
 juce::Rectangle<int> KivHostEditorWindow::pluginWindowSize() const
@@ -208,6 +241,12 @@ void KivHostEditorWindow::componentMovedOrResized (juce::Component&, bool, bool 
             if (editorShown != nullptr)
                 editorShown->setSize (held.getWidth(), held.getHeight());
         });
+}
+
+void KivHostEditorWindow::restPointerOffEditors (XvfbTestDisplay& display)
+{
+    XTestInput (display.get()).moveTo (DefaultRootWindow (display.get()), XvfbTestDisplay::screenWidth - 20,
+                                       XvfbTestDisplay::screenHeight - 20);
 }
 
 void KivHostEditorWindow::click (juce::Point<int> editorPoint)

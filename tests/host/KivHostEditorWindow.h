@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class KivHostEditorWindow : private juce::ComponentListener
 {
@@ -19,8 +20,17 @@ public:
     /** Opens the plug-in's editor (createEditorIfNeeded) in a new host window and shows it. */
     KivHostEditorWindow (juce::AudioPluginInstance& plugin, XvfbTestDisplay& display);
 
-    /** Closes the editor as a host does: the window goes, then the editor is deleted. */
+    /** Closes the window if close() has not, then runs what the close left on the host's loop. */
     ~KivHostEditorWindow() override;
+
+    /** Closes the editor as a host does, once, without running the host's loop: the plug-in is
+        told (a VST2's effEditClose as the window hides, a VST3 view's removed() as the host
+        deletes its editor, while the window is still there for it to leave), then the window
+        goes. Returns how many X windows were still inside the host's window once the plug-in had
+        been told, read on the server: an editor that closed at once left none. (A VST3 sits in
+        the host's embedding window, which goes with the host's editor, so only the VST2's count
+        can show a plug-in editor left behind; the VST3's shows one the host left.) */
+    int close();
 
     juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
 
@@ -42,6 +52,10 @@ public:
 
     /** Waits until the plug-in's window is viewable at the editor's size and has drawn something. */
     bool waitUntilShown();
+
+    /** The windows on the desktop (the root window's children, menus among them), as the server
+        has them now. */
+    std::vector<::Window> desktopWindows() const;
 
     /** The plug-in window's size on the server. */
     juce::Rectangle<int> pluginWindowSize() const;
@@ -65,6 +79,11 @@ public:
 
     /** How often the editor's size changed while the window was open. */
     int editorResizes() const { return resizes; }
+
+    /** Moves the pointer to a corner of the screen that no editor window reaches (the host's
+        window opens at the top left and an editor is at most 2000 x 2000), so that an editor shows
+        no hover, whether it is open now or opens later. */
+    static void restPointerOffEditors (XvfbTestDisplay& display);
 
     /** A click at a point of the editor, in the editor's pixels. */
     void click (juce::Point<int> editorPoint);
