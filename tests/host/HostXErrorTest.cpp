@@ -1,7 +1,7 @@
 // X errors of the plug-in's own X connection stay in the plug-in. Xlib has one error handler per
 // process, the host's (a GTK host's ends the program); here the test display's handler stands in
 // for it and counts each connection's errors apart. A host that closes its window, with the
-// plug-in's window inside, before it deletes the editor (as KivHostEditorWindow does) has the
+// plug-in's window inside, before it deletes the editor (KivHostEditorWindow::closeWindowFirst) has the
 // plug-in's JUCE ask hundreds of times about its gone window while the editor closes: none of
 // those errors may reach the host's handler.
 #include "host/KivHostEditorWindow.h"
@@ -17,14 +17,15 @@ protected:
         KivHostFixture::SetUp();
     }
 
-    // Opens the editor in a host window, waits until it is drawn, then closes it as the host does
-    // (its window first).
+    // Opens the editor in a host window, waits until it is drawn, then closes it as a host that
+    // destroys its window first does.
     void openAndClose (juce::AudioPluginInstance& instance)
     {
         {
             KivHostEditorWindow window (instance, display);
             ASSERT_NE (window.getEditor(), nullptr);
             ASSERT_TRUE (window.waitUntilShown());
+            window.closeWindowFirst();
         }
 
         // The plug-in's requests about its gone window wait for their answers, so their errors come

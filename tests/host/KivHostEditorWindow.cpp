@@ -86,6 +86,21 @@ int KivHostEditorWindow::close()
     return windowsLeft;
 }
 
+void KivHostEditorWindow::closeWindowFirst()
+{
+    if (editor != nullptr)
+        editor->removeComponentListener (this);
+
+    if (window != nullptr)
+    {
+        window->setVisible (false);
+        window->removeFromDesktop();
+    }
+
+    editor.reset();
+    window.reset();
+}
+
 bool KivHostEditorWindow::pumpUntil (const std::function<bool()>& condition, juce::RelativeTime timeout)
 {
     const auto deadline = juce::Time::getCurrentTime() + timeout;

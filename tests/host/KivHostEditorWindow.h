@@ -32,6 +32,10 @@ public:
         can show a plug-in editor left behind; the VST3's shows one the host left.) */
     int close();
 
+    /** Closes as a host that destroys its window before it deletes the editor: the plug-in's
+        window is gone from the server while its JUCE still asks about it as the editor closes. */
+    void closeWindowFirst();
+
     juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
 
     /** Runs the host's message loop (the plug-in's timers, its X events, its posted messages)
