@@ -1,11 +1,11 @@
 #include "model/samples/KivSampleFileOpener.h"
 
+#include "model/KivSystemError.h"
 #include "model/samples/KivAudioSignature.h"
 #include "model/samples/KivSampleStreamGuard.h"
 #include "model/samples/KivWavAudioFormat.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -182,7 +182,7 @@ juce::String KivSampleFileOpener::openingProblem (const juce::File& file)
     const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
     if (descriptor < 0)
-        return cannotOpenBecause (std::strerror (errno));
+        return cannotOpenBecause (KivSystemError::describe (errno));
 
     ::close (descriptor);
     return {};
