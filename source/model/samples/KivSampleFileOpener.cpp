@@ -119,7 +119,7 @@ KivSampleFileOpener::Opened KivSampleFileOpener::openExplained (const juce::File
         return { {}, "it is not a regular file" };
 
     if (file.hasFileExtension (undecodableExtensions))
-        return { {}, file.getFileExtension().substring (1).toLowerCase() + " files cannot be decoded on this system" };
+        return { {}, file.getFileExtension().substring (1).toLowerCase() + " files cannot be decoded on this system", true };
 
     // A file this user may not read is no damaged audio: the system's reason says what is wrong.
     auto input = std::make_unique<juce::FileInputStream> (file);
@@ -127,8 +127,13 @@ KivSampleFileOpener::Opened KivSampleFileOpener::openExplained (const juce::File
     if (input->failedToOpen())
         return { {}, cannotOpenBecause (input->getStatus().getErrorMessage()) };
 
-    std::unique_ptr<juce::InputStream> stream (std::move (input));
+    auto opened = openContent (file, std::move (input));
+    opened.undecodable = opened.reader == nullptr;
+    return opened;
+}
 
+KivSampleFileOpener::Opened KivSampleFileOpener::openContent (const juce::File& file, std::unique_ptr<juce::InputStream> stream) const
+{
     // A scrambled file's bytes are enciphered as a whole: only its name tells what it is.
     if (file.hasFileExtension (".kivwav"))
     {
