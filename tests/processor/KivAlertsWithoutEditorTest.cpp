@@ -226,6 +226,7 @@ namespace undecodablekit
         Route route;
         int pad, mapping;                  // where the undecodable file lands (the first time)
         int readablePad, readableMapping;  // and the file of the same load that plays
+        int onlyKind;                      // -1: every kind; else the one kind this route loads
     };
 
     struct Kit
@@ -336,11 +337,13 @@ TEST (KivAlertsWithoutEditor, ASampleNoDecoderReadsIsToldOncePerLoadWithTheDecod
     const auto readable = home.getChildFile ("kick.wav");
     ASSERT_TRUE (home.createDirectory() && KivUnreadableKit::writeWav (readable));
 
-    const RouteCase routes[] { { "a state the host restores", Route::hostState, 1, 0, 0, 0 },
-                               { "a preset file", Route::presetFile, 1, 0, 0, 0 },
-                               { "a program change", Route::programChange, 1, 0, 0, 0 },
-                               { "an offline program change", Route::offlineProgramChange, 1, 0, 0, 0 },
-                               { "a pad file", Route::padFile, 1, 0, 1, 1 } };
+    // The two ways a kit arrives, with every kind; the other routes read the same pad elements
+    // (each kind's reason is the loader's, whatever the route), one kind each.
+    const RouteCase routes[] { { "a state the host restores", Route::hostState, 1, 0, 0, 0, -1 },
+                               { "a preset file", Route::presetFile, 1, 0, 0, 0, -1 },
+                               { "a program change", Route::programChange, 1, 0, 0, 0, (int) KivUndecodableKit::Kind::scrambled },
+                               { "an offline program change", Route::offlineProgramChange, 1, 0, 0, 0, (int) KivUndecodableKit::Kind::m4a },
+                               { "a pad file", Route::padFile, 1, 0, 1, 1, (int) KivUndecodableKit::Kind::randomBytesWav } };
 
     auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
     core->setRateAndBufferSizeDetails (48000.0, 256);
@@ -354,6 +357,9 @@ TEST (KivAlertsWithoutEditor, ASampleNoDecoderReadsIsToldOncePerLoadWithTheDecod
 
         for (const auto& c : routes)
         {
+            if (c.onlyKind >= 0 && c.onlyKind != (int) sample.kind)
+                continue;
+
             SCOPED_TRACE (c.what);
             load (*core, kit, c.route);
 
