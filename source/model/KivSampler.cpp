@@ -98,7 +98,7 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
         requestedPaths[(size_t) pad][(size_t) mapping] = { request.file.getFullPathName(), true };
     }
 
-    memoryRefusals.begin();
+    loadRefusals.begin();
     loadPool->addJob (new KivInterruptibleJob ("Load sample", [this, request] (const KivShouldExit& shouldExit)
                                                {
                                                    runLoadingJob (request, shouldExit);
@@ -123,10 +123,10 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
     // unless the pool stops its jobs because the processor is being deleted, with no one to tell.
     const juce::ScopeGuard endOfJob { [this, &poolAsksToExit]
     {
-        const auto refused = memoryRefusals.end();
+        const auto refused = loadRefusals.end();
 
         if (! poolAsksToExit())
-            reportMemoryRefusals (refused);
+            reportRefusals (refused);
     } };
 
     loadingGate.wait();
@@ -170,7 +170,7 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
     if (request.purgeUnused)
         reportFailedLoad (mapping, request.file.getFullPathName());
     else
-        noteMemoryRefusal (mapping, request.file.getFullPathName());
+        noteRefusal (mapping, request.file.getFullPathName());
 
     if (request.purgeUnused)
         releaseUnusedSamples();
@@ -181,8 +181,9 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
 
 // A load the user asked for (a drop, a chosen file, a reload, a saved sample: the loads that purge)
 // whose file could not be read is told, with the reason. Kit loads do not purge: they read hundreds
-// of samples at once, and their readers tell what is missing, and which files cannot be opened,
-// once per load. Worker thread; the processor posts the message to the message thread.
+// of samples at once, and their readers tell what is missing, and which files cannot be opened or
+// hold no audio, once per load (see tellUnloadedSamples). Worker thread; the processor posts the
+// message to the message thread.
 void KivSampler::reportFailedLoad (const KivMapping& mapping, const juce::String& path)
 {
     juce::String why;
@@ -201,21 +202,32 @@ void KivSampler::reportFailedLoad (const KivMapping& mapping, const juce::String
         processor.reportProblem (KivSampleFileCheck::refusedTitle, KivSampleFileCheck::describe (path, why));
 }
 
-// A kit load's sample refused for lack of memory is told with the others of the run, in one
-// message (see KivMemoryRefusals). Worker thread.
-void KivSampler::noteMemoryRefusal (const KivMapping& mapping, const juce::String& path)
+// A kit load's sample refused for lack of memory, or in which no decoder found audio, is told with
+// the others of the run, in one message (see KivLoadRefusals). Worker thread.
+void KivSampler::noteRefusal (const KivMapping& mapping, const juce::String& path)
 {
     const juce::ScopedLock sl (lock);
     const auto* sample = mapping.loadedSample.load();
 
-    if (sample != nullptr && sample->refusedForMemory && sample->path == path)
-        memoryRefusals.refused (path);
+    if (sample == nullptr || sample->path != path)
+        return;
+
+    if (sample->refusedForMemory)
+        loadRefusals.refused (path);
+    else if (sample->whyNotDecoded.isNotEmpty())
+        loadRefusals.failedToDecode (path, sample->whyNotDecoded);
 }
 
-void KivSampler::reportMemoryRefusals (const juce::StringArray& paths)
+// On the thread that ended the run: a loading worker, or whichever thread closed a kit load's
+// bracket or hold (the message thread, a host's thread restoring the state). The processor
+// keeps the notices for the editor and posts their announcement to the message thread.
+void KivSampler::reportRefusals (const KivLoadRefusals::Told& refused)
 {
-    if (! paths.isEmpty())
-        processor.reportProblem (KivSampleFileCheck::refusedTitle, KivSampleReader::overBudgetTextFor (paths) + ".");
+    if (! refused.unreadable.isEmpty())
+        processor.reportProblem (KivSampleFileCheck::refusedTitle, refused.unreadable.joinIntoString ("\n"));
+
+    if (! refused.forMemory.isEmpty())
+        processor.reportProblem (KivSampleFileCheck::refusedTitle, KivSampleReader::overBudgetTextFor (refused.forMemory) + ".");
 }
 
 // Worker thread: a loading job after a load that purges. Returns once they are freed.
@@ -317,14 +329,30 @@ void KivSampler::setLoading (bool busy)
     // A kit load's bracket holds the run of loads open while it queues them: its first jobs may
     // end before its last are queued, and its refusals are told once.
     if (busy)
-        memoryRefusals.begin();
+        loadRefusals.begin();
 
     changeLoadingCounter (busy ? 1 : -1);
 
     if (busy)
         sendActionMessage (KivConstants::Message::loading);
     else
-        reportMemoryRefusals (memoryRefusals.end());
+        reportRefusals (loadRefusals.end());
+}
+
+void KivSampler::tellUnloadedSamples (const juce::StringArray& unreadable, const juce::StringArray& openable)
+{
+    // A part of the run of its own: told at once when nothing else runs, else when the run ends.
+    loadRefusals.begin();
+    loadRefusals.named (unreadable, openable);
+    reportRefusals (loadRefusals.end());
+}
+
+void KivSampler::holdLoadingRun (bool held)
+{
+    if (held)
+        loadRefusals.begin();
+    else
+        reportRefusals (loadRefusals.end());
 }
 
 bool KivSampler::isLoading()

@@ -6,7 +6,7 @@
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/ViewState.h"
-#include "model/samples/KivMemoryRefusals.h"
+#include "model/samples/KivLoadRefusals.h"
 #include "model/samples/KivSampleContainer.h"
 #include "model/samples/KivSampleLoader.h"
 
@@ -59,6 +59,9 @@ public:
 
     void setLoading (bool busy) override;
     bool isLoading() override;
+
+    void tellUnloadedSamples (const juce::StringArray& unreadable, const juce::StringArray& openable) override;
+    void holdLoadingRun (bool held) override;
 
     KivMidiKeyboardState& getKeyboardState() override;
 
@@ -125,8 +128,8 @@ private:
 
     void runLoadingJob (const LoadRequest& request, const KivShouldExit& shouldExit);
     void reportFailedLoad (const KivMapping& mapping, const juce::String& path);
-    void noteMemoryRefusal (const KivMapping& mapping, const juce::String& path);
-    void reportMemoryRefusals (const juce::StringArray& paths);
+    void noteRefusal (const KivMapping& mapping, const juce::String& path);
+    void reportRefusals (const KivLoadRefusals::Told& refused);
     void releaseUnusedSamples();
     KivSampleLoader::TakenSamples takeUnusedSamples();
     void freeAfterAudioBlock (KivSampleLoader::TakenSamples samples);
@@ -153,7 +156,7 @@ private:
     IKivProcessor& processor;
     KivSampleContainer container;
     KivSampleLoader loader;
-    KivMemoryRefusals memoryRefusals;
+    KivLoadRefusals loadRefusals;
     juce::CriticalSection lock;
     std::atomic<int> loadingCounter { 0 };
     // Asked for a mapping's slot before each load is queued (see IKivVoiceLayers).

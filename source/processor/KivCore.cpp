@@ -5,7 +5,6 @@
 #include "model/KivKitShape.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
-#include "model/samples/KivSampleFileCheck.h"
 #include "model/samples/KivSampleMetaDataReader.h"
 #include "processor/KivBlockRenderer.h"
 #include "processor/KivCoreFrontEnd.h"
@@ -58,11 +57,7 @@ KivCore::KivCore (KivCoreFrontEnd* frontEndToUse)
     engine = std::make_unique<Engine> (*sampler, *params, *this, *this);
     padApplier = std::make_unique<KivPadApplier> (*params, *sampler);
     presetLoader = std::make_unique<KivPresetLoader> (*params, *sampler, stateLock,
-                                                      [this] (bool loading) { announceKitLoad (loading); },
-                                                      [this] (const juce::StringArray& unreadable)
-                                                      {
-                                                          reportProblem (KivSampleFileCheck::refusedTitle, unreadable.joinIntoString ("\n"));
-                                                      });
+                                                      [this] (bool loading) { announceKitLoad (loading); });
     samplePreview = std::make_unique<KivSamplePreview> (properties->getScrambledSampleKey());
     inputRecorder = std::make_unique<KivInputRecorder>();
     programChanges = std::make_unique<KivProgramChanges> ([this] (const juce::String& path) { loadPreset (path); },

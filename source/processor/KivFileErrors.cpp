@@ -1,7 +1,8 @@
 #include "processor/KivFileErrors.h"
 
+#include "model/KivSystemError.h"
+
 #include <cerrno>
-#include <cstring>
 
 juce::String KivFileErrors::describe (int errorNumber)
 {
@@ -20,6 +21,6 @@ juce::String KivFileErrors::describe (int errorNumber)
         default:           break;
     }
 
-    const auto text = juce::String (std::strerror (errorNumber));
+    const auto text = KivSystemError::describe (errorNumber);
     return text.substring (0, 1).toLowerCase() + text.substring (1);
 }

@@ -1,7 +1,8 @@
 #include "processor/KivOutsideFile.h"
 
+#include "model/KivSystemError.h"
+
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,8 +40,11 @@ juce::Result KivOutsideFile::read (const juce::File& file, juce::MemoryBlock& by
     const Descriptor descriptor { ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) };
 
     if (descriptor.fd < 0)
-        return juce::Result::fail ("The file " + describe (file) + " cannot be opened: "
-                                   + juce::String (std::strerror (errno)));
+    {
+        // Taken before the message is built: making its text may change errno.
+        const auto why = KivSystemError::describe (errno);
+        return juce::Result::fail ("The file " + describe (file) + " cannot be opened: " + why);
+    }
 
     struct stat info {};
 
@@ -74,7 +78,10 @@ juce::Result KivOutsideFile::read (const juce::File& file, juce::MemoryBlock& by
             continue;
 
         if (got < 0)
-            return juce::Result::fail ("The file " + describe (file) + " cannot be read: " + juce::String (std::strerror (errno)));
+        {
+            const auto why = KivSystemError::describe (errno);
+            return juce::Result::fail ("The file " + describe (file) + " cannot be read: " + why);
+        }
 
         if (got == 0)
             break;

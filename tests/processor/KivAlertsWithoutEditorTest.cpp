@@ -4,10 +4,13 @@
 
 #include "editor/shell/KivEditorFrontEnd.h"
 #include "processor/KivCore.h"
+#include "processor/KivProgramChanges.h"
 #include "processor/document/KivKitDocumentReader.h"
 #include "support/ForkCounter.h"
 #include "model/KivSampler.h"
+#include "model/samples/KivSampleFileCheck.h"
 #include "support/KivFramedState.h"
+#include "support/KivUndecodableKit.h"
 #include "support/KivUnreadableKit.h"
 #include "support/KivWithoutReadRight.h"
 #include "support/WaitUntil.h"
@@ -211,4 +214,239 @@ TEST (KivAlertsWithoutEditor, ASampleThisUserMayNotReadIsToldOncePerLoadWithTheS
         EXPECT_NE (std::string ((const char*) state.getData(), state.getSize()).find (files.refused.getFullPathName().toStdString()),
                    std::string::npos);
     }
+}
+
+namespace undecodablekit
+{
+    enum class Route { hostState, presetFile, programChange, offlineProgramChange, padFile };
+
+    struct RouteCase
+    {
+        const char* what;
+        Route route;
+        int pad, mapping;                  // where the undecodable file lands (the first time)
+        int readablePad, readableMapping;  // and the file of the same load that plays
+        int onlyKind;                      // -1: every kind; else the one kind this route loads
+    };
+
+    struct Kit
+    {
+        juce::File sample, readable, readableOnly, undecodable;
+        juce::String padDocument;
+    };
+
+    // Each kind's kit in a folder of its own, as two presets: "1 Readable" (program 0) plays only
+    // the readable file, "2 Undecodable" (program 1) has the readable file on pad 0 and the
+    // undecodable one on pad 1 and twice on pad 2. The pad file names it, then the readable file.
+    Kit write (const juce::File& folder, const juce::File& readable, const KivUndecodableKit::Sample& sample)
+    {
+        Kit kit;
+        kit.readable = readable;
+        kit.sample = folder.getChildFile (sample.fileName);
+        kit.readableOnly = folder.getChildFile ("1 Readable.kivbeat");
+        kit.undecodable = folder.getChildFile ("2 Undecodable.kivbeat");
+        const auto path = kit.sample.getFullPathName();
+        kit.padDocument = KivUndecodableKit::padDocument ({ path, readable.getFullPathName() });
+
+        EXPECT_TRUE (folder.createDirectory());
+        EXPECT_TRUE (KivUndecodableKit::write (kit.sample, sample.kind));
+        EXPECT_TRUE (kit.readableOnly.replaceWithText (KivUndecodableKit::kitDocument ({ { readable.getFullPathName() } })));
+        EXPECT_TRUE (kit.undecodable.replaceWithText (KivUndecodableKit::kitDocument ({ { readable.getFullPathName() },
+                                                                                         { path },
+                                                                                         { path, path } })));
+        return kit;
+    }
+
+    void pumpMessages()
+    {
+        while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    }
+
+    bool loadsEnded (KivCore& core)
+    {
+        return ! core.hasPadsToRead() && ! core.getSampler().hasLoadingJobs();
+    }
+
+    void renderProgramChange (KivCore& core, int program)
+    {
+        juce::AudioBuffer<float> buffer (juce::jmax (core.getTotalNumInputChannels(), core.getTotalNumOutputChannels()), 256);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+        core.processBlock (buffer, midi);
+    }
+
+    // A program change as a host sends it in real time: the message thread loads it.
+    void changeProgram (KivCore& core, int program, const juce::File& expected)
+    {
+        renderProgramChange (core, program);
+        ASSERT_TRUE (KivTestWait::until ([&] { return core.getPresetPath() == expected.getFullPathName() && loadsEnded (core); },
+                                         pumpMessages));
+    }
+
+    void load (KivCore& core, const Kit& kit, Route route)
+    {
+        switch (route)
+        {
+            case Route::hostState:
+            {
+                const auto state = KivFramedState::frame (kit.undecodable.loadFileAsString());
+                core.setStateInformation (state.getData(), (int) state.getSize());
+                break;
+            }
+
+            case Route::presetFile:
+                core.loadPreset (kit.undecodable.getFullPathName());
+                break;
+
+            case Route::programChange:
+                // From the other preset of the folder, so that the change is seen to arrive.
+                changeProgram (core, 0, kit.readableOnly);
+                ASSERT_TRUE (core.takePendingAlerts().empty()) << "the readable kit tells nothing";
+                changeProgram (core, 1, kit.undecodable);
+                break;
+
+            case Route::offlineProgramChange:
+            {
+                // The block that meets the change loads the kit itself and waits for its samples.
+                core.setNonRealtime (true);
+                auto& ahead = core.getProgramChanges();
+                ahead.readAhead();
+                ASSERT_TRUE (KivTestWait::until ([&] { return ahead.isReadAheadDone(); }, pumpMessages));
+                renderProgramChange (core, 1);
+                core.setNonRealtime (false);
+                break;
+            }
+
+            case Route::padFile:
+                core.loadPad (juce::parseXML (kit.padDocument), 1, kit.sample.getSiblingFile ("Undecodable.kivbeatpad").getFullPathName());
+                break;
+        }
+    }
+}
+
+// A kit, a restored state, a program change (in real time and offline) or a pad file naming a
+// sample file that this user may read but in which no decoder finds audio: the pad stays silent,
+// and the user is told which file and the decoder's reason, once per load however many mappings
+// name it, in the box of the samples that were not loaded, while no editor is open. The kit keeps
+// naming the file, and the rest of it loads.
+TEST (KivAlertsWithoutEditor, ASampleNoDecoderReadsIsToldOncePerLoadWithTheDecodersReasonAndTheKitKeepsIt)
+{
+    using namespace undecodablekit;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Undecodable");
+    const auto readable = home.getChildFile ("kick.wav");
+    ASSERT_TRUE (home.createDirectory() && KivUnreadableKit::writeWav (readable));
+
+    // The two ways a kit arrives, with every kind; the other routes read the same pad elements
+    // (each kind's reason is the loader's, whatever the route), one kind each.
+    const RouteCase routes[] { { "a state the host restores", Route::hostState, 1, 0, 0, 0, -1 },
+                               { "a preset file", Route::presetFile, 1, 0, 0, 0, -1 },
+                               { "a program change", Route::programChange, 1, 0, 0, 0, (int) KivUndecodableKit::Kind::scrambled },
+                               { "an offline program change", Route::offlineProgramChange, 1, 0, 0, 0, (int) KivUndecodableKit::Kind::m4a },
+                               { "a pad file", Route::padFile, 1, 0, 1, 1, (int) KivUndecodableKit::Kind::randomBytesWav } };
+
+    auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
+    core->setRateAndBufferSizeDetails (48000.0, 256);
+    core->prepareToPlay (48000.0, 256);
+
+    for (const auto& sample : KivUndecodableKit::samples())
+    {
+        SCOPED_TRACE (sample.what);
+        const auto kit = write (home.getChildFile (juce::String ((int) sample.kind)), readable, sample);
+        const auto path = kit.sample.getFullPathName();
+
+        for (const auto& c : routes)
+        {
+            if (c.onlyKind >= 0 && c.onlyKind != (int) sample.kind)
+                continue;
+
+            SCOPED_TRACE (c.what);
+            load (*core, kit, c.route);
+
+            if (testing::Test::HasFatalFailure())
+                return;
+
+            ASSERT_TRUE (KivTestWait::until ([&]
+            {
+                return loadsEnded (*core) && unreadablekit::hasReadOrFailed (*core, c.pad, c.mapping)
+                    && unreadablekit::hasReadOrFailed (*core, c.readablePad, c.readableMapping);
+            }, pumpMessages));
+
+            std::vector<KivAlertNotice> problems;
+            for (const auto& notice : core->takePendingAlerts())
+                if (notice.kind == KivAlertNotice::Kind::problem)
+                    problems.push_back (notice);
+
+            EXPECT_EQ (problems.size(), 1u) << "once per load, however many mappings name the file";
+
+            if (! problems.empty())
+            {
+                EXPECT_EQ (problems[0].title, "KIV-Beat: Sample not loaded");
+                EXPECT_EQ (problems[0].text, KivUndecodableKit::toldOf (kit.sample, sample));
+            }
+
+            {
+                const juce::ScopedLock sl (core->getSampler().getLock());
+                const auto& failed = unreadablekit::mappingOf (*core, c.pad, c.mapping);
+                const auto* entry = failed.loadedSample.load();
+                EXPECT_EQ (failed.path, path) << "the kit keeps naming the file";
+                EXPECT_EQ (failed.length.load(), 0) << "the pad is silent";
+                EXPECT_FALSE (failed.missing.load()) << "it exists: no search for moved samples is to look for it";
+                ASSERT_NE (entry, nullptr);
+                EXPECT_EQ (entry->errorText, "Failed to read file: " + path) << "what the pad shows, as before";
+                EXPECT_GT (unreadablekit::mappingOf (*core, c.readablePad, c.readableMapping).length.load(), 0) << "the rest loads";
+            }
+
+            // Written back, the kit names the same file: a save loses nothing.
+            juce::MemoryBlock state;
+            core->getStateInformation (state);
+            EXPECT_NE (std::string ((const char*) state.getData(), state.getSize()).find ("path=\"" + path.toStdString() + "\""),
+                       std::string::npos);
+        }
+    }
+
+    // The decoder's reason is the one a file dropped on a pad is refused with.
+    const auto noise = home.getChildFile ("0").getChildFile (KivUndecodableKit::samples()[0].fileName);
+    EXPECT_EQ (KivSampleFileCheck::check (noise.getFullPathName()).getErrorMessage(),
+               juce::String ("no decoder can read it: ") + KivUndecodableKit::samples()[0].reason);
+}
+
+// One preset naming a file of each kind on its own pad, each on two mappings, its pads read one
+// per turn of the message loop: one notice for the whole load, each file once, in the kit's order.
+// The first pad's loads end before the next pad is read, so the loading work would end between.
+TEST (KivAlertsWithoutEditor, UndecodableSamplesOfOnePresetAreToldInOneNoticeInTheKitsOrder)
+{
+    using namespace undecodablekit;
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Every kind");
+    ASSERT_TRUE (folder.createDirectory());
+
+    std::vector<juce::StringArray> pads;
+    juce::StringArray told;
+
+    for (const auto& sample : KivUndecodableKit::samples())
+    {
+        const auto file = folder.getChildFile (sample.fileName);
+        ASSERT_TRUE (KivUndecodableKit::write (file, sample.kind));
+        pads.push_back ({ file.getFullPathName(), file.getFullPathName() });
+        told.add (KivUndecodableKit::toldOf (file, sample));
+    }
+
+    const auto preset = folder.getChildFile ("Every kind.kivbeat");
+    ASSERT_TRUE (preset.replaceWithText (KivUndecodableKit::kitDocument (pads)));
+
+    auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
+    core->loadPreset (preset.getFullPathName());
+    ASSERT_TRUE (core->hasPadsToRead()) << "the later pads wait for the message loop";
+    ASSERT_TRUE (KivTestWait::until ([&] { return ! core->getSampler().hasLoadingJobs(); })) << "the first pad's loads end";
+    ASSERT_TRUE (core->hasPadsToRead());
+
+    ASSERT_TRUE (KivTestWait::until ([&]
+    {
+        return loadsEnded (*core) && unreadablekit::hasReadOrFailed (*core, 2, 1);
+    }, pumpMessages));
+
+    const auto waiting = core->takePendingAlerts();
+    ASSERT_EQ (waiting.size(), 1u);
+    EXPECT_EQ (waiting[0].title, "KIV-Beat: Sample not loaded");
+    EXPECT_EQ (waiting[0].text, told.joinIntoString ("\n"));
 }

@@ -28,6 +28,7 @@
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivFramedState.h"
+#include "support/KivUndecodableKit.h"
 #include "support/KivUnreadableKit.h"
 #include "support/KivWithoutReadRight.h"
 #include "KivEqScreenshots.h"
@@ -765,6 +766,29 @@ namespace
         else
             std::printf ("skipped editor-alert-unreadable-sample: %s\n", whyNot.toRawUTF8());
 
+        rig.closeAlerts();
+
+        // A restored kit naming a file of each kind in which no decoder finds audio: one box, a
+        // line for each file with the decoder's reason. The kit misses nothing: the panel of the
+        // kit before is closed first.
+        if (auto& panel = *rig.content().missingSamplesPanel; panel.isShowing())
+            rig.click (panel.closeButton);
+
+        const auto undecodableFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Undecodable Kit");
+        std::vector<juce::StringArray> pads;
+        undecodableFolder.createDirectory();
+
+        for (const auto& sample : KivUndecodableKit::samples())
+        {
+            const auto file = undecodableFolder.getChildFile (sample.fileName);
+            ok &= KivUndecodableKit::write (file, sample.kind);
+            pads.push_back ({ file.getFullPathName() });
+        }
+
+        const auto undecodable = KivFramedState::frame (KivUndecodableKit::kitDocument (pads));
+        rig.core->setStateInformation (undecodable.getData(), (int) undecodable.getSize());
+        ok &= KivEditorTestRig::waitUntil ([&] { return alerts.isShowingAlert() && ! rig.core->getSampler().hasLoadingJobs(); });
+        ok &= shoot (rig, folder, "editor-alert-undecodable-samples");
         rig.closeAlerts();
         return ok;
     }

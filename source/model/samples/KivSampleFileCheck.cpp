@@ -26,17 +26,17 @@ namespace
         const auto& reader = opened.reader;
 
         if (reader == nullptr)
-            return refuse ("no decoder can read it: " + opened.problem);
+            return refuse (KivSampleFileCheck::noDecoderReads (opened.problem));
 
         if (reader->numChannels < 1 || reader->numChannels > (unsigned int) KivSampleReader::maxChannels
             || ! std::isfinite (reader->sampleRate) || reader->sampleRate <= 0.0)
-            return refuse ("its header is damaged");
+            return refuse (KivSampleFileCheck::damagedHeader());
 
         if (reader->lengthInSamples <= 0)
             return refuse ("it holds no audio");
 
         if (reader->lengthInSamples > KivSampleReader::maxFrames)
-            return refuse ("it is longer than the " + juce::String (KivSampleReader::maxFrames) + " frames a sample may have");
+            return refuse (KivSampleFileCheck::tooLong (false));
 
         return juce::Result::ok();
     }
@@ -95,4 +95,20 @@ juce::Result KivSampleFileCheck::check (const juce::String& path)
 juce::String KivSampleFileCheck::describe (const juce::String& path, const juce::String& why)
 {
     return "Failed to read file: " + KivShownPath::of (path) + " (" + why + ").";
+}
+
+juce::String KivSampleFileCheck::noDecoderReads (const juce::String& decoderProblem)
+{
+    return "no decoder can read it: " + decoderProblem;
+}
+
+juce::String KivSampleFileCheck::damagedHeader()
+{
+    return "its header is damaged";
+}
+
+juce::String KivSampleFileCheck::tooLong (bool onceStretched)
+{
+    return juce::String (onceStretched ? "stretched, it would be" : "it is") + " longer than the "
+           + juce::String (KivSampleReader::maxFrames) + " frames a sample may have";
 }

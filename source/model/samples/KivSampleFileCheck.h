@@ -11,7 +11,8 @@
     not open (with the operating system's reason), a file larger than any sample the loader can
     hold, and a header that no decoder of ours reads or that promises no audio, a damaged layout
     or more frames than the loader takes. A scrambled file ("kivwav") is
-    only deciphered as a whole, so its header is left to the loader.
+    only deciphered as a whole, so its header is left to the loader (whose entry then says why,
+    see LoadedSample::whyNotDecoded).
 
     Also the one wording of every sample refusal and load failure the user is told about.
 
@@ -39,4 +40,12 @@ public:
 
     /** "Failed to read file: " + path + " (" + why + ")."; a long path shortened in the middle. */
     static juce::String describe (const juce::String& path, const juce::String& why);
+
+    /** Why a file that opens holds no audio a sample can have, in the words check uses: no decoder
+        reads it ("no decoder can read it: " + the opener's problem), its header is damaged, or it
+        has more frames than a sample may have (stretched: once stretched). The loader says the
+        same of what only a decode can tell. */
+    static juce::String noDecoderReads (const juce::String& decoderProblem);
+    static juce::String damagedHeader();
+    static juce::String tooLong (bool onceStretched);
 };

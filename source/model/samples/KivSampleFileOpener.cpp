@@ -1,11 +1,11 @@
 #include "model/samples/KivSampleFileOpener.h"
 
+#include "model/KivSystemError.h"
 #include "model/samples/KivAudioSignature.h"
 #include "model/samples/KivSampleStreamGuard.h"
 #include "model/samples/KivWavAudioFormat.h"
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 #include <fcntl.h>
@@ -119,7 +119,7 @@ KivSampleFileOpener::Opened KivSampleFileOpener::openExplained (const juce::File
         return { {}, "it is not a regular file" };
 
     if (file.hasFileExtension (undecodableExtensions))
-        return { {}, file.getFileExtension().substring (1).toLowerCase() + " files cannot be decoded on this system" };
+        return { {}, file.getFileExtension().substring (1).toLowerCase() + " files cannot be decoded on this system", true };
 
     // A file this user may not read is no damaged audio: the system's reason says what is wrong.
     auto input = std::make_unique<juce::FileInputStream> (file);
@@ -127,8 +127,13 @@ KivSampleFileOpener::Opened KivSampleFileOpener::openExplained (const juce::File
     if (input->failedToOpen())
         return { {}, cannotOpenBecause (input->getStatus().getErrorMessage()) };
 
-    std::unique_ptr<juce::InputStream> stream (std::move (input));
+    auto opened = openContent (file, std::move (input));
+    opened.undecodable = opened.reader == nullptr;
+    return opened;
+}
 
+KivSampleFileOpener::Opened KivSampleFileOpener::openContent (const juce::File& file, std::unique_ptr<juce::InputStream> stream) const
+{
     // A scrambled file's bytes are enciphered as a whole: only its name tells what it is.
     if (file.hasFileExtension (".kivwav"))
     {
@@ -182,7 +187,7 @@ juce::String KivSampleFileOpener::openingProblem (const juce::File& file)
     const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 
     if (descriptor < 0)
-        return cannotOpenBecause (std::strerror (errno));
+        return cannotOpenBecause (KivSystemError::describe (errno));
 
     ::close (descriptor);
     return {};

@@ -26,6 +26,10 @@ public:
     {
         std::unique_ptr<juce::AudioFormatReader> reader;
         juce::String problem;   // when no reader: why, in words for the user ("its content is ...")
+
+        // When no reader: no decoder here reads what the file holds (or a file of its kind); the
+        // problem is not the file system's (not a regular file, no right to read it).
+        bool undecodable = false;
     };
 
     /** A reader for the file, or none and the reason. */
@@ -46,5 +50,8 @@ public:
     static inline const juce::String undecodableExtensions { "m4a;caf" };
 
 private:
+    // Picks the decoder for a file that opened, and makes its reader (or says why none reads it).
+    Opened openContent (const juce::File& file, std::unique_ptr<juce::InputStream> stream) const;
+
     juce::MemoryBlock scrambleKey;
 };

@@ -1,6 +1,7 @@
 #include "model/samples/KivSampleReader.h"
 
 #include "model/samples/KivGranularStretch.h"
+#include "model/samples/KivSampleFileCheck.h"
 #include "model/samples/KivRubberBandStretch.h"
 #include "model/samples/KivSampleContainer.h"
 
@@ -40,15 +41,19 @@ float peakOf (const LoadedSample& sample)
     return peak;
 }
 
+// A step that fails says why in whyFailed.
 Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivShouldExit& shouldExit,
-            juce::int64 framesAllowed)
+            juce::int64 framesAllowed, juce::String& whyFailed)
 {
     const auto rate = reader.sampleRate;
 
     // JUCE's readers keep the channel count unsigned; a count read as negative becomes billions.
     if (reader.numChannels < 1 || reader.numChannels > (unsigned int) KivSampleReader::maxChannels || ! std::isfinite (rate) || rate <= 0.0
         || reader.lengthInSamples < 0)
+    {
+        whyFailed = KivSampleFileCheck::damagedHeader();
         return Step::failed;
+    }
 
     // Judged on the header alone, before any memory is taken: a file the instance cannot hold is
     // refused at once, however long its decode would take.
@@ -56,7 +61,10 @@ Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivSho
         return Step::overBudget;
 
     if (reader.lengthInSamples > KivSampleReader::maxFrames)
+    {
+        whyFailed = KivSampleFileCheck::tooLong (false);
         return Step::failed;
+    }
 
     const auto numFrames = (int) reader.lengthInSamples;
     const bool mono = reader.numChannels == 1;
@@ -97,7 +105,7 @@ Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivSho
 }
 
 Step stretch (LoadedSample& sample, const KivSampleProcessing& processing,
-              const KivShouldExit& shouldExit, juce::int64 framesAllowed)
+              const KivShouldExit& shouldExit, juce::int64 framesAllowed, juce::String& whyFailed)
 {
     // A factor from a tempo of 0 or a damaged setting would never end or divide by zero.
     const auto factor = std::isfinite (processing.stretchFactor) && processing.stretchFactor > 0.0f
@@ -105,7 +113,10 @@ Step stretch (LoadedSample& sample, const KivSampleProcessing& processing,
                             : 1.0f;
 
     if ((double) sample.left.size() * factor > (double) KivSampleReader::maxFrames)
+    {
+        whyFailed = KivSampleFileCheck::tooLong (true);
         return Step::failed;
+    }
 
     // The stretched copy is made beside the decoded one.
     if ((double) sample.left.size() * (1.0 + factor) > (double) framesAllowed)
@@ -148,13 +159,18 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
     const auto stamped = entryFor (path, processing);
     auto sample = std::make_unique<LoadedSample> (stamped);
     auto step = Step::failed;
+    juce::String whyNotDecoded;
 
-    if (auto reader = opener.open (file))
+    if (auto opened = opener.openExplained (file); opened.reader != nullptr)
     {
-        step = decode (*reader, *sample, shouldExit, framesAllowed);
+        step = decode (*opened.reader, *sample, shouldExit, framesAllowed, whyNotDecoded);
 
         if (step == Step::done && processing.stretched)
-            step = stretch (*sample, processing, shouldExit, framesAllowed);
+            step = stretch (*sample, processing, shouldExit, framesAllowed, whyNotDecoded);
+    }
+    else if (opened.undecodable)
+    {
+        whyNotDecoded = KivSampleFileCheck::noDecoderReads (opened.problem);
     }
 
     switch (step)
@@ -175,6 +191,7 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
     auto failed = std::make_unique<LoadedSample> (stamped);
     failed->errorText = overBudget ? overBudgetTextFor (path) : errorTextFor (path);
     failed->refusedForMemory = overBudget;
+    failed->whyNotDecoded = overBudget ? juce::String() : whyNotDecoded;
     return { overBudget ? Status::overBudget : Status::unreadable, std::move (failed) };
 }
 

@@ -33,6 +33,7 @@ public:
         loaded,      // sample holds the decoded (and processed) audio
         missing,     // nothing exists at the path, or it is a folder: no sample
         unreadable,  // it exists but cannot be decoded: sample is an empty entry with errorText
+                     // (and whyNotDecoded, when the file itself opened)
         overBudget,  // it would exceed the memory allowed: sample is an empty entry with errorText,
                      // marked refusedForMemory
         stopped      // shouldExit asked to stop: no sample

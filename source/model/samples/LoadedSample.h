@@ -21,6 +21,10 @@ struct LoadedSample
     bool allFramesFinite = false;
     juce::String path;
     juce::String errorText;
+    // An empty entry for a file that opened but holds no audio a sample can have: why, in the
+    // user's words ("no decoder can read it: ...", see KivSampleFileCheck). Empty for a file the
+    // file system refused (a kit's reader tells those) and for one refused for memory.
+    juce::String whyNotDecoded;
     // An empty entry made because the instance's sample memory was used up when it was asked for.
     // It is never shared: the next request for the file reads it again, which loads once memory
     // has been freed, instead of finding this refusal for as long as the entry lives.

@@ -10,7 +10,6 @@
 #include "model/params/KivKitLoadScope.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
-#include "model/samples/KivSampleFileCheck.h"
 #include "processor/document/KivDocumentValues.h"
 #include "processor/document/KivInitPreset.h"
 #include "processor/document/KivKitDocumentFormat.h"
@@ -278,9 +277,10 @@ void KivKitDocumentReader::loadPad (std::unique_ptr<juce::XmlElement> padElement
     const auto unloaded = KivPadElementReader::loadPadsFromXml (*padElement, params, sampler, sampleDirectory, filePath, pad,
                                                                 engineStateListener, versionOfUnversionedPadFiles, false);
 
-    // As a kit load tells its unreadable files; the missing ones are the missing-samples panel's.
-    if (! unloaded.unreadable.isEmpty() && reportProblem)
-        reportProblem (KivSampleFileCheck::refusedTitle, unloaded.unreadable.joinIntoString ("\n"));
+    // As a kit load tells its files that will not play, once the pad's loads have ended (the busy
+    // bracket keeps them open until then); the missing ones are the missing-samples panel's.
+    if (! unloaded.unreadable.isEmpty() || ! unloaded.openable.isEmpty())
+        sampler.tellUnloadedSamples (unloaded.unreadable, unloaded.openable);
 }
 
 void KivKitDocumentReader::readParameterAttribute (Params& params, const juce::XmlElement& element,

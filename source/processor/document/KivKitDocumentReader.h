@@ -21,8 +21,11 @@ class KivPresetLoader;
     that finds moved samples: the answer does not wait for the loading jobs, so it does not depend
     on whether the worker threads have run yet, nor on flags left over from the kit before. So is
     whether a file that is found can be opened at all (this user may not read it, it is empty, it is
-    no regular file): such files are told once per load, each with its reason, as a problem
-    ("KIV-Beat: Sample not loaded"), when the load's last pad is read; they are not missing, and no
+    no regular file). Whether a file that opens holds audio (random bytes named ".wav", an ".m4a",
+    a scrambled file that does not decipher) only its decode tells, on a loading worker. Both kinds
+    are told once per load, each file with its reason, in one problem ("KIV-Beat: Sample not
+    loaded"), once the load's last pad is read and its samples' loads have ended (see
+    IKivSampler::tellUnloadedSamples); their mappings keep the path, they are not missing, and no
     search for moved samples looks for them.
 
     A preset path restored with the plug-in state is kept for display only

@@ -160,11 +160,14 @@ void KivMappingElementReader::readSamplePath (const juce::XmlElement& mappingEle
 
     // Found but refused by the file system: known now, as a missing file is, rather than from
     // loading jobs that end later on their workers. Nothing is read here; the file is only
-    // opened and closed.
+    // opened and closed. Whether a file that opens holds audio only its decode tells, on the
+    // loading worker: its path is handed on, in the form the loading job gives it.
     if (! location.found)
         missingSamples.add (location.path);
     else if (const auto access = KivSampleFileCheck::checkAccess (location.path); access.failed())
         unreadableSamples.addIfNotAlreadyThere (KivSampleFileCheck::describe (location.path, access.getErrorMessage()));
+    else
+        openableSamples.addIfNotAlreadyThere (juce::File (location.path).getFullPathName());
 
     params.setSamplePath (pad, mapping, location.path, false, true, false, true);
 

@@ -35,6 +35,11 @@ public:
         stay silent. */
     const juce::StringArray& getUnreadableSamples() const noexcept { return unreadableSamples; }
 
+    /** The absolute paths of the sample files read so far that exist and can be opened, each
+        once: whether they hold audio only their loads can tell (the sampler tells those that do
+        not, see IKivSampler::tellUnloadedSamples). */
+    const juce::StringArray& getOpenableSamples() const noexcept { return openableSamples; }
+
 private:
     void readParameters (const juce::XmlElement& mappingElement, int mapping);
     void readSamplePath (const juce::XmlElement& mappingElement, int mapping, KivMapping& model);
@@ -52,4 +57,5 @@ private:
     const int version;
     juce::StringArray missingSamples;
     juce::StringArray unreadableSamples;
+    juce::StringArray openableSamples;
 };

@@ -20,7 +20,7 @@ class IKivSampler;
 class KivPadElementReader
 {
 public:
-    /** The samples an element names that will not load, for what the user is told. */
+    /** The samples an element names that will not load or may not, for what the user is told. */
     struct UnloadedSamples
     {
         /** Stored paths of files that exist nowhere: their mappings will be marked missing when
@@ -30,6 +30,10 @@ public:
         /** Files that exist but cannot be opened, each as the user is told of it (see
             KivMappingElementReader::getUnreadableSamples). */
         juce::StringArray unreadable;
+
+        /** Absolute paths of the files that exist and can be opened: only their loads tell whether
+            they hold audio (see KivMappingElementReader::getOpenableSamples). */
+        juce::StringArray openable;
     };
 
     /** Reads padElement into pad 0..63 (other indices are ignored). A locked pad keeps

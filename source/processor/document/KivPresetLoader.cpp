@@ -8,12 +8,11 @@
 #include <utility>
 
 KivPresetLoader::KivPresetLoader (Params& paramsToUse, IKivSampler& samplerToUse, juce::CriticalSection& lockOfState,
-                                  LoadAnnouncer announcer, UnreadableSamplesReport unreadableReport)
+                                  LoadAnnouncer announcer)
     : params (paramsToUse),
       sampler (samplerToUse),
       stateLock (lockOfState),
-      announceLoad (std::move (announcer)),
-      reportUnreadable (std::move (unreadableReport))
+      announceLoad (std::move (announcer))
 {
 }
 
@@ -22,6 +21,10 @@ KivPresetLoader::~KivPresetLoader()
     // The owner may already have destroyed the state lock; cancelling needs no lock, since posted
     // steps run on this (the message) thread.
     cancelPendingUpdate();
+
+    // Pads still to read never will be: the sampler, which outlives the loader, is let go.
+    if (holdsLoadingRun)
+        sampler.holdLoadingRun (false);
 }
 
 void KivPresetLoader::clearQueue()
@@ -33,12 +36,18 @@ void KivPresetLoader::clearQueue()
     nextIndex = 0;
     missingSamples.clear();
     unreadableSamples.clear();
-    finishPads();
+    openableSamples.clear();
+
+    // The new load that drops these pads holds its own bracket meanwhile, so letting go here
+    // does not end the loading work under the lock.
+    if (finishPads())
+        sampler.holdLoadingRun (false);
 }
 
-void KivPresetLoader::finishPads()
+bool KivPresetLoader::finishPads()
 {
     padsStillToRead.reset();
+    return std::exchange (holdsLoadingRun, false);
 }
 
 void KivPresetLoader::loadPads (const juce::XmlElement& padsElement, const juce::String& sampleDirectoryToUse,
@@ -71,7 +80,8 @@ void KivPresetLoader::loadPads (const juce::XmlElement& padsElement, const juce:
 void KivPresetLoader::loadQueuedFiles (bool asynchronous)
 {
     const juce::WeakReference<KivPresetLoader> alive (this);
-    juce::StringArray unreadableOfTheLoad;
+    juce::StringArray unreadableOfTheLoad, openableOfTheLoad;
+    bool heldLoadingRun = false;
 
     for (;;)
     {
@@ -80,7 +90,8 @@ void KivPresetLoader::loadQueuedFiles (bool asynchronous)
         if (nextIndex >= queue.size() || queue[nextIndex] == nullptr)
         {
             unreadableOfTheLoad = std::exchange (unreadableSamples, {});
-            finishPads();
+            openableOfTheLoad = std::exchange (openableSamples, {});
+            heldLoadingRun = finishPads();
             break;
         }
 
@@ -102,11 +113,15 @@ void KivPresetLoader::loadQueuedFiles (bool asynchronous)
         for (const auto& unreadable : unloaded.unreadable)
             unreadableSamples.addIfNotAlreadyThere (unreadable);
 
+        for (const auto& openable : unloaded.openable)
+            openableSamples.addIfNotAlreadyThere (openable);
+
         if (nextIndex >= queue.size())
         {
-            // The whole kit is read: its unreadable files are told once, together.
+            // The whole kit is read: what will not play is told once, together.
             unreadableOfTheLoad = std::exchange (unreadableSamples, {});
-            finishPads();
+            openableOfTheLoad = std::exchange (openableSamples, {});
+            heldLoadingRun = finishPads();
             break;
         }
 
@@ -115,13 +130,23 @@ void KivPresetLoader::loadQueuedFiles (bool asynchronous)
             if (padsStillToRead == nullptr)
                 padsStillToRead = std::make_unique<KivKitLoadScope> (params);
 
+            // Taken while this pad's loading jobs, or the kit load's busy bracket, still keep the
+            // loading work open: what the pads read so far could not load waits for the last.
+            if (! std::exchange (holdsLoadingRun, true))
+                sampler.holdLoadingRun (true);
+
             triggerAsyncUpdate();
             return;
         }
     }
 
-    if (! unreadableOfTheLoad.isEmpty() && reportUnreadable)
-        reportUnreadable (unreadableOfTheLoad);
+    // Outside the state lock (a kit load that reads every pad at once still holds it, and its
+    // busy bracket keeps the loading work open until after it): whoever ends the work tells it.
+    if (! unreadableOfTheLoad.isEmpty() || ! openableOfTheLoad.isEmpty())
+        sampler.tellUnloadedSamples (unreadableOfTheLoad, openableOfTheLoad);
+
+    if (heldLoadingRun)
+        sampler.holdLoadingRun (false);
 }
 
 juce::StringArray KivPresetLoader::getMissingSamples() const

@@ -22,7 +22,13 @@ class KivKitLoadScope;
     an earlier preset, and a document written meanwhile holds whole pads. The steps of a preset
     run on the message thread; a step that is still posted when the loader is destroyed is
     cancelled with it and never runs. Until the last pad is read (or the queue is dropped) the
-    kit load counts as running (KivKitLoadScope), so none of it can be undone. */
+    kit load counts as running (KivKitLoadScope), so none of it can be undone, and the sampler's
+    loading work is held open (IKivSampler::holdLoadingRun).
+
+    The samples of a load that will not play (files that cannot be opened, files in which no
+    decoder finds audio) are handed to the sampler when its last pad is read, on the thread that
+    read it, and told once, when the load's loading work has ended (see
+    IKivSampler::tellUnloadedSamples). */
 class KivPresetLoader : private juce::AsyncUpdater
 {
 public:
@@ -30,20 +36,15 @@ public:
         pads it reads at once itself); see KivClapCapabilities::onKitLoad. */
     using LoadAnnouncer = std::function<void (bool loading)>;
 
-    /** Tells the user of the sample files of a load that exist but cannot be opened, each as
-        "Failed to read file: <path> (<why>)."; called once per load, when its last pad is read,
-        on the thread that read it, after the loader let go of the state lock (a kit load that
-        reads every pad at once still holds it). */
-    using UnreadableSamplesReport = std::function<void (const juce::StringArray& unreadableSamples)>;
-
     /** stateLock: the processor's lock of kit loading and kit writing; it must outlive every call
-        but the destructor, which does not take it. */
+        but the destructor, which does not take it. The sampler must outlive the loader. */
     KivPresetLoader (Params& params, IKivSampler& sampler, juce::CriticalSection& stateLock,
-                     LoadAnnouncer announceLoad = {}, UnreadableSamplesReport reportUnreadable = {});
+                     LoadAnnouncer announceLoad = {});
     ~KivPresetLoader() override;
 
     /** Deletes the pad elements that an earlier load has not read yet, cancels its posted step
-        and forgets the samples it found missing or unreadable (its kit is being replaced). */
+        and forgets the samples it found missing, unreadable or to be decoded (its kit is being
+        replaced). */
     void clearQueue();
 
     /** Queues copies of the pad elements (the children of "pads", whatever their names; those
@@ -70,14 +71,15 @@ public:
 private:
     void handleAsyncUpdate() override;
 
-    // The queue is done with: read to its end, or dropped for a new load.
-    void finishPads();
+    // The queue is done with: read to its end, or dropped for a new load. True when the
+    // sampler's loading work was held for it: the caller lets go of it (holdLoadingRun (false)),
+    // once it has handed over what the load could not read.
+    bool finishPads();
 
     Params& params;
     IKivSampler& sampler;
     juce::CriticalSection& stateLock;
     const LoadAnnouncer announceLoad;
-    const UnreadableSamplesReport reportUnreadable;
 
     // Guarded by stateLock.
     std::vector<std::unique_ptr<juce::XmlElement>> queue;
@@ -87,10 +89,13 @@ private:
     juce::ValueTree::Listener* excludedListener = nullptr;
     int versionOfPreviousPad = 1;
     juce::StringArray missingSamples;
-    juce::StringArray unreadableSamples;   // told when the last pad is read
+    juce::StringArray unreadableSamples;   // handed to the sampler when the last pad is read
+    juce::StringArray openableSamples;     // likewise
 
-    // Held while posted pad steps remain: the kit load is not over before its last pad is read.
+    // Held while posted pad steps remain: the kit load is not over before its last pad is read,
+    // nor its samples' loading work.
     std::unique_ptr<KivKitLoadScope> padsStillToRead;
+    bool holdsLoadingRun = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (KivPresetLoader)
     JUCE_DECLARE_NON_COPYABLE (KivPresetLoader)

@@ -17,6 +17,7 @@
 #include "processor/document/KivKitDocumentReader.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivFramedState.h"
+#include "support/KivUndecodableKit.h"
 #include "support/KivUnreadableKit.h"
 #include "support/KivWithoutReadRight.h"
 
@@ -290,6 +291,77 @@ TEST (KivEditorAlerts, ASampleThisUserMayNotReadIsToldInOneBoxApartFromTheMissin
         EXPECT_FALSE (alertUp (rig));
         EXPECT_EQ (rig.closeAlerts(), 0);
         EXPECT_EQ (alerts.getNumWaiting(), 0u);
+    }
+}
+
+// A kit naming a sample file that this user may read but in which no decoder finds audio (random
+// bytes named ".wav", an ".m4a", a scrambled file that does not decipher), restored by the host or
+// loaded as a preset, while the editor is open or before it opens: the box of the samples that
+// were not loaded tells which file and the decoder's reason, once, however many mappings name it.
+TEST (KivEditorAlerts, ASampleNoDecoderReadsIsToldInTheBoxOfTheSamplesNotLoaded)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Undecodable");
+    const auto readable = folder.getChildFile ("kick.wav");
+    ASSERT_TRUE (folder.createDirectory() && KivUnreadableKit::writeWav (readable));
+
+    for (const bool editorOpen : { true, false })
+    {
+        SCOPED_TRACE (editorOpen ? "loaded while the editor is open" : "loaded before the editor opens");
+        KivEditorTestRig rig;
+
+        if (editorOpen)
+            rig.openEditor().setSize (1400, 1002);
+
+        for (const auto& sample : KivUndecodableKit::samples())
+        {
+            SCOPED_TRACE (sample.what);
+            const auto file = folder.getChildFile (sample.fileName);
+            const auto preset = folder.getChildFile ("Undecodable.kivbeat");
+            ASSERT_TRUE (KivUndecodableKit::write (file, sample.kind));
+            ASSERT_TRUE (preset.replaceWithText (KivUndecodableKit::kitDocument ({ { readable.getFullPathName() },
+                                                                                  { file.getFullPathName(), file.getFullPathName() } })));
+
+            for (const bool hostState : { true, false })
+            {
+                SCOPED_TRACE (hostState ? "a state the host restores" : "a preset file");
+
+                if (hostState)
+                {
+                    const auto state = KivFramedState::frame (preset.loadFileAsString());
+                    rig.core->setStateInformation (state.getData(), (int) state.getSize());
+                }
+                else
+                {
+                    rig.core->loadPreset (preset.getFullPathName());
+                }
+
+                ASSERT_TRUE (KivEditorTestRig::waitUntil ([&]
+                {
+                    const juce::ScopedLock sl (rig.core->getSampler().getLock());
+                    const auto* failed = rig.core->getSampler().getMapping (1, 0).loadedSample.load();
+                    return ! rig.core->hasPadsToRead() && ! rig.core->getSampler().hasLoadingJobs()
+                        && failed != nullptr && failed->errorText.isNotEmpty();
+                }));
+                ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+
+                if (! editorOpen)
+                    rig.openEditor().setSize (1400, 1002);
+
+                auto& alerts = *rig.content().alerts;
+                ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp (rig); }));
+                expectInsideTheEditor (rig);
+                EXPECT_EQ (alerts.box.getNotice().kind, KivAlertNotice::Kind::problem);
+                EXPECT_EQ (alerts.box.getNotice().title, "KIV-Beat: Sample not loaded");
+                EXPECT_EQ (alerts.box.text.getText(), KivUndecodableKit::toldOf (file, sample));
+
+                rig.click (alerts.box.okButton);
+                EXPECT_FALSE (alertUp (rig)) << "told once";
+                EXPECT_EQ (alerts.getNumWaiting(), 0u);
+
+                if (! editorOpen)
+                    rig.closeEditor();
+            }
+        }
     }
 }
 

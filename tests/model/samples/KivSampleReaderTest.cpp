@@ -1,6 +1,8 @@
 #include "model/KivScrambleKey.h"
+#include "model/samples/KivSampleFileCheck.h"
 #include "model/samples/KivSampleReader.h"
 #include "support/KivAudioFixtures.h"
+#include "support/KivWithoutReadRight.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +236,16 @@ TEST_F (KivSampleReaderTest, FilesThatCannotBeDecodedGiveAnEmptyEntryWithTheErro
         EXPECT_EQ (result.sample->path, file.getFullPathName());
         EXPECT_EQ (result.sample->getLength(), 0);
         EXPECT_TRUE (result.sample->stretched);
+
+        // Why, as a file dropped on a pad is refused (the file check refuses an empty file before
+        // any decoder looks, and leaves a scrambled one to the loader).
+        if (file.hasFileExtension ("kivwav"))
+            EXPECT_EQ (result.sample->whyNotDecoded, "no decoder can read it: it is not a scrambled sample that this "
+                                                      "installation can decipher, or it is damaged") << c.name;
+        else if (! c.bytes.isEmpty())
+            EXPECT_EQ (result.sample->whyNotDecoded, KivSampleFileCheck::check (file.getFullPathName()).getErrorMessage()) << c.name;
+        else
+            EXPECT_TRUE (result.sample->whyNotDecoded.startsWith ("no decoder can read it: ")) << c.name;
     }
 
     // A header that claims far more audio than the file holds gives the frames it holds.
@@ -263,6 +275,23 @@ TEST_F (KivSampleReaderTest, AFifoNamedLikeASampleIsNeverOpened)
     const auto result = pending.get();
     EXPECT_EQ (result.status, Status::unreadable);
     EXPECT_EQ (result.sample->errorText, "Failed to read file: " + fifo.getFullPathName());
+    EXPECT_EQ (result.sample->whyNotDecoded, "") << "the file system's refusal, not a decoder's";
+}
+
+// A file this user may not read fails like one no decoder reads, but no decoder ever saw it: the
+// reason is the file system's, which a kit's reader tells, not the loader.
+TEST_F (KivSampleReaderTest, AFileThisUserMayNotReadGivesNoDecodersReason)
+{
+    const auto file = writeWav ("locked.wav", makeTones (1, 1000, 44100.0));
+    KivSampleReader::Result result;
+
+    if (const auto whyNot = KivWithoutReadRight::run (file, [&] { result = read (file); }); whyNot.isNotEmpty())
+        GTEST_SKIP() << "No user here is refused the file: " << whyNot;
+
+    EXPECT_EQ (result.status, Status::unreadable);
+    ASSERT_NE (result.sample, nullptr);
+    EXPECT_EQ (result.sample->errorText, "Failed to read file: " + file.getFullPathName());
+    EXPECT_EQ (result.sample->whyNotDecoded, "");
 }
 
 // The length a cut file claims is cut to the frames it holds: a header may claim any length, and
