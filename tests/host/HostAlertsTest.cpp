@@ -7,6 +7,7 @@
 #include "support/KivFramedState.h"
 #include "support/KivUnreadableKit.h"
 #include "support/KivWithoutReadRight.h"
+#include "support/XOtherProgramWindow.h"
 
 #include <X11/keysym.h>
 
@@ -891,4 +892,63 @@ TEST_F (HostAlertsTest, Vst3RemovedAtOnceWithTheSaveChooserOrTheQuestionOpenTenT
 TEST_F (HostAlertsTest, Vst2RemovedAtOnceWithTheSaveChooserOrTheQuestionOpenTenTimesErrsOnNothing)
 {
     expectUnloadedAtOnceWithASaveBoxOpen (true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A problem told while another program has the keyboard (the host's own window, where the user
+// works with the editor open beside it) leaves the keyboard there: the box shows, but the keys the
+// user types go on to that program. A click on the box gives it the keys, and its keys close it.
+
+namespace
+{
+    void expectAnAlertLeavesTheKeyboardWithAnotherProgram (juce::AudioPluginInstance& instance, bool vst2,
+                                                            XvfbTestDisplay& display)
+    {
+        KivHostEditorWindow window (instance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        // Beside the editor, which is at the screen's top left.
+        XOtherProgramWindow host (display.get(), window.getEditor()->getWidth() + 100, 0, 400, 300);
+
+        // The first time the editor never had the keyboard; after that it had it (the click on the
+        // box) until the user went back to the other program.
+        for (const auto key : { XK_Return, XK_Escape, XK_space })
+        {
+            SCOPED_TRACE (juce::String::toHexString ((int) key).toStdString());
+            host.takeKeyboardFocus();
+            ASSERT_FALSE (window.pluginHasKeyboardFocus());
+
+            restoreRefusedState (instance, vst2);
+            const auto shown = waitForAlert (window);
+            ASSERT_TRUE (shown.has_value());
+            EXPECT_TRUE (host.hasKeyboardFocus()) << "the alert took the keyboard";
+            EXPECT_FALSE (window.pluginHasKeyboardFocus());
+
+            // The other program's Space bar (a transport's), typed with the pointer over the editor.
+            const auto keysBefore = host.keysReceived();
+            window.typeKey (XK_space, {}, shown->icon.getCentre());
+            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return host.keysReceived() > keysBefore; }, juce::RelativeTime::seconds (10.0)))
+                << "the key went elsewhere";
+            EXPECT_TRUE (findAlert (window.capture()).has_value()) << "the other program's key closed the alert";
+
+            // A click on the box (on its icon, beside the text) gives it the keys.
+            window.click (shown->icon.getCentre());
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+            window.typeKey (key, {}, shown->icon.getCentre());
+            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }))
+                << "the key did not close the alert";
+            EXPECT_EQ (host.keysReceived(), keysBefore + 1);
+        }
+    }
+}
+
+TEST_F (HostAlertsTest, Vst3AnAlertLeavesTheKeyboardWithAnotherProgramUntilItIsClicked)
+{
+    expectAnAlertLeavesTheKeyboardWithAnotherProgram (*plugin, false, display);
+}
+
+TEST_F (HostAlertsTest, Vst2AnAlertLeavesTheKeyboardWithAnotherProgramUntilItIsClicked)
+{
+    auto vst2 = createVst2Instance();
+    ASSERT_NE (vst2, nullptr);
+    expectAnAlertLeavesTheKeyboardWithAnotherProgram (*vst2, true, display);
 }

@@ -6,6 +6,10 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 // The editor of the loaded modules, shown in a host's window on the test X server and driven with
 // real X input, as a user drives it in a host.
 class HostEditorTest : public KivHostFixture
@@ -663,5 +667,154 @@ TEST_F (HostEditorTest, AHostResizeBeforeThePlugInsFirstMessageLoopTurnIsKept)
         ASSERT_TRUE (reopened.waitUntilShown());
         EXPECT_EQ (reopened.getEditor()->getLocalBounds(), kept) << "reopened";
         expectThePlugInWindowFollowsTheHost (reopened, display, "reopened");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// "Make chromatic" opened as the user opens it: a right-click on a pad, then a click on the item of
+// the menu that comes up. The menu's window holds the keyboard while it is up; once the dialog is
+// up the keyboard is the dialog's, and Escape alone closes it.
+
+namespace
+{
+    // The pad menu's colours (JUCE's popup menu in the editor's look): its text, and an item's
+    // background while the pointer is over it.
+    const juce::Colour menuTextColour { 0xffaaaaaa };
+    const juce::Colour menuHighlightColour { 0xff565656 };
+
+    // The editor at scale 1 (1400 x 1002, the browser column shown): a pad of the grid, and the
+    // dialog centred over the grid (logical 352, 40, 1034 x 772): two thirds of its width, 40 less
+    // than its height. Its title is drawn 20, 10 in, above its grid of pads, which starts 60 down;
+    // "CANCEL" is 80 x 26, 90 left of its middle and 36 up from its bottom.
+    const juce::Point<int> aPad { 700, 400 };
+    const juce::Rectangle<int> chromaticDialog { 524, 60, 689, 732 };
+    const juce::Colour dialogFill { 0xff212121 };
+    const juce::Colour dialogTitleColour { 0xffbbbbbb };
+
+    bool chromaticDialogShown (const juce::Image& picture)
+    {
+        const auto title = chromaticDialog.getPosition() + juce::Point<int> (20, 10);
+        const juce::Rectangle<int> belowTitle (title.x, title.y + 42, chromaticDialog.getWidth() - 40, 6);
+
+        return picture.isValid() && pixelsNear (picture, { title.x, title.y, 380, 40 }, dialogTitleColour) > 500
+               && pixelsNear (picture, belowTitle, dialogFill) == belowTitle.getWidth() * belowTitle.getHeight();
+    }
+
+    juce::Point<int> chromaticCancelButton()
+    {
+        return { chromaticDialog.getCentreX() - 50, chromaticDialog.getBottom() - 23 };
+    }
+
+    // The rows of the menu's lines of text, top to bottom, in a picture of its window: runs of rows
+    // with pixels of the text's colour in the left half (the colour swatches above them hold none).
+    // A gap of a few rows (the dot of an "i") is inside a line; the gap between two items is wider.
+    std::vector<juce::Range<int>> menuTextLines (const juce::Image& menu)
+    {
+        std::vector<juce::Range<int>> lines;
+
+        for (int y = 0; y < menu.getHeight(); ++y)
+        {
+            if (pixelsNear (menu, { 0, y, menu.getWidth() / 2, 1 }, menuTextColour) == 0)
+                continue;
+
+            if (! lines.empty() && y - lines.back().getEnd() <= 3)
+                lines.back().setEnd (y + 1);
+            else
+                lines.push_back ({ y, y + 1 });
+        }
+
+        return lines;
+    }
+
+    // Right-clicks a pad; the pad menu's window once it is up and drawn (the text of its first
+    // items shows), else 0.
+    ::Window openPadMenu (KivHostEditorWindow& window, XvfbTestDisplay& display)
+    {
+        const auto before = display.topLevelWindows();
+        window.input().click (window.pluginWindow(), aPad.x, aPad.y, 3);
+        ::Window menu = 0;
+
+        KivHostEditorWindow::pumpUntil ([&]
+        {
+            for (const auto candidate : display.topLevelWindows())
+                if (std::find (before.begin(), before.end(), candidate) == before.end() && display.isViewable (candidate)
+                    && menuTextLines (display.capture (candidate)).size() >= 2)
+                    menu = candidate;
+
+            return menu != 0;
+        });
+
+        return menu;
+    }
+
+    // "Make chromatic...", the menu's second line of text (the first is "Color...", under the
+    // swatches): the pointer goes over it, and once the menu shows it highlighted, a click.
+    bool chooseMakeChromatic (KivHostEditorWindow& window, XvfbTestDisplay& display, ::Window menu)
+    {
+        const auto lines = menuTextLines (display.capture (menu));
+
+        if (lines.size() < 2)
+            return false;
+
+        const juce::Point<int> item { display.boundsOf (menu).getWidth() / 4, lines[1].getStart() + lines[1].getLength() / 2 };
+        window.input().moveTo (menu, item.x, item.y);
+
+        const auto highlighted = KivHostEditorWindow::pumpUntil ([&]
+        {
+            const auto picture = display.capture (menu);
+            return pixelsNear (picture, { 0, item.y, picture.getWidth(), 1 }, menuHighlightColour) > picture.getWidth() / 4;
+        });
+
+        if (! highlighted)
+            return false;
+
+        // Chosen with Return on the highlighted item: JUCE's menu takes no click in its first
+        // 250 ms (the release of the right-click that opened it must not choose an item), and a
+        // key needs no such pause. The menu ends in the same call either way.
+        window.input().tapKey (XK_Return);
+        return true;
+    }
+}
+
+TEST_F (HostEditorTest, MakeChromaticChosenInAPadsMenuClosesOnEscapeAlone)
+{
+    for (const bool vst2Format : { false, true })
+    {
+        SCOPED_TRACE (vst2Format ? "VST2" : "VST3");
+        auto vst2 = vst2Format ? createVst2Instance() : nullptr;
+        auto* shownInstance = vst2Format ? vst2.get() : plugin.get();
+        ASSERT_NE (shownInstance, nullptr);
+        KivHostEditorWindow window (*shownInstance, display);
+        ASSERT_TRUE (window.waitUntilShown());
+        ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+        const auto dialogShown = [&] { return chromaticDialogShown (window.capture()); };
+        ASSERT_FALSE (dialogShown());
+
+        constexpr int tries = 3;
+        int closedByEscape = 0;
+
+        for (int i = 0; i < tries; ++i)
+        {
+            SCOPED_TRACE ("try " + std::to_string (i + 1));
+            const auto menu = openPadMenu (window, display);
+            ASSERT_NE (menu, 0u) << "no pad menu";
+            ASSERT_TRUE (chooseMakeChromatic (window, display, menu)) << "no \"Make chromatic...\" in the menu";
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil (dialogShown)) << "the dialog did not open";
+            EXPECT_TRUE (window.pluginHasKeyboardFocus());
+
+            // Typed where the pointer is, over the dialog, as a user who just chose the item does.
+            window.input().tapKey (XK_Escape);
+
+            if (KivHostEditorWindow::pumpUntil ([&] { return ! dialogShown(); }, juce::RelativeTime::seconds (10.0)))
+            {
+                ++closedByEscape;
+                continue;
+            }
+
+            window.click (chromaticCancelButton());
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! dialogShown(); })) << "CANCEL closes it";
+        }
+
+        EXPECT_EQ (closedByEscape, tries) << "Escape alone closed the dialog " << closedByEscape << " of " << tries << " times";
     }
 }

@@ -351,6 +351,11 @@ std::vector<::Window> XvfbTestDisplay::childrenOf (::Window window) const
     return result;
 }
 
+std::vector<::Window> XvfbTestDisplay::topLevelWindows() const
+{
+    return childrenOf (DefaultRootWindow (display));
+}
+
 int XvfbTestDisplay::countAllWindows() const
 {
     int count = 0;

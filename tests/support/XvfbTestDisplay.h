@@ -67,6 +67,10 @@ public:
     /** The windows directly inside a window, bottom to top. */
     std::vector<::Window> childrenOf (::Window window) const;
 
+    /** The top-level windows of every client (the root window's children), bottom to top: a
+        program's popup menu is one of its own. */
+    std::vector<::Window> topLevelWindows() const;
+
     /** Whether the window is mapped with all its ancestors (so on screen), and its bounds in its
         parent; nothing for a window that does not exist. */
     bool isViewable (::Window window) const;

@@ -1,5 +1,6 @@
 #include "editor/shell/KivAlertBox.h"
 
+#include "editor/shell/KivEditorKeyboard.h"
 #include "editor/shell/KivFonts.h"
 #include "model/KivConstants.h"
 
@@ -61,6 +62,20 @@ KivAlertBox::KivAlertBox()
     addAndMakeVisible (text);
 
     setWantsKeyboardFocus (true);
+    // A click on the text is a click on the box (mouseDown).
+    text.addMouseListener (this, false);
+}
+
+KivAlertBox::~KivAlertBox()
+{
+    text.removeMouseListener (this);
+}
+
+// A click on the box gives it the keys (JUCE's focus goes to the box, or to the text it clicked);
+// also a click that brings the keyboard back to the editor from the host.
+void KivAlertBox::mouseDown (const juce::MouseEvent&)
+{
+    KivEditorKeyboard::keepAfterClick (*this);
 }
 
 void KivAlertBox::setAnswers (const juce::String& yes, const juce::String& no)

@@ -14,13 +14,15 @@
     a text longer than that scrolls inside the box.
 
     Return, Escape and Space answer it as a click on "OK" does, once it has the keyboard focus (its
-    owner gives it the focus when it shows it). Made a question (setAnswers), it has two buttons:
+    owner gives it the focus when it shows it while the editor has the keyboard; a click on the box
+    gives it the focus). Made a question (setAnswers), it has two buttons:
     Return answers with the first, Escape with the second, and no other key passes it to the
     editor beneath. Message thread only. */
 class KivAlertBox : public juce::Component
 {
 public:
     KivAlertBox();
+    ~KivAlertBox() override;
 
     /** Shows the notice, sized for at most `room` (the editor's content), centred in it. */
     void setNotice (const KivAlertNotice& notice, juce::Rectangle<int> room);
@@ -41,6 +43,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
 

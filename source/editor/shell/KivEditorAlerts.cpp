@@ -1,5 +1,6 @@
 #include "editor/shell/KivEditorAlerts.h"
 
+#include "editor/shell/KivEditorKeyboard.h"
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 
 #include <algorithm>
@@ -79,17 +80,22 @@ bool KivEditorAlerts::isShowingAlert() const
 
 void KivEditorAlerts::showNow (const KivAlertNotice& notice)
 {
+    // A problem told while the keys go elsewhere (the user works in the host when a restored state
+    // is refused or a sample fails on a worker) leaves them there: a grab would give the plug-in's
+    // window the window system's focus, and the host's Space bar would answer the box. A click on
+    // the box gives it the keys then.
+    const auto editorHasKeyboard = KivEditorKeyboard::isHeld (content);
+
     if (! isShowingAlert())
-        focusBefore = juce::Component::getCurrentlyFocusedComponent();
+        focusBefore = editorHasKeyboard ? juce::Component::getCurrentlyFocusedComponent() : nullptr;
 
     // A child of the content only while it shows, so the panels keep their order among themselves.
     box.setNotice (notice, content.getLocalBounds());
     content.addAndMakeVisible (box);
     box.toFront (false);
 
-    // Keys typed now answer the box, not the panel or the file dialog that had the focus; inside a
-    // host the plug-in's window takes the keyboard for it, as any dialog coming up does.
-    if (box.isShowing())
+    // Keys typed now answer the box, not the panel or the file dialog that had the focus.
+    if (editorHasKeyboard && box.isShowing())
         box.grabKeyboardFocus();
 }
 

@@ -1,5 +1,6 @@
 #include "editor/shell/KivMakeChromaticDialog.h"
 
+#include "editor/shell/KivEditorKeyboard.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/platform/KivFileChooser.h"
 #include "interfaces/IKivSampler.h"
@@ -77,11 +78,21 @@ KivMakeChromaticDialog::KivMakeChromaticDialog (IKivSampler& s, Params& p, juce:
 
     addAndMakeVisible (grid);
     parent.addComponentListener (this);
+    // Every click on it or on a part of it comes to mouseDown.
+    addMouseListener (this, true);
 }
 
 KivMakeChromaticDialog::~KivMakeChromaticDialog()
 {
+    removeMouseListener (this);
     parent.removeComponentListener (this);
+}
+
+// A click on it keeps the keys JUCE gave the dialog (or a part of it) for it, also when it brings the
+// keyboard back to the editor from the host.
+void KivMakeChromaticDialog::mouseDown (const juce::MouseEvent&)
+{
+    KivEditorKeyboard::keepAfterClick (*this);
 }
 
 void KivMakeChromaticDialog::componentMovedOrResized (juce::Component&, bool, bool)
@@ -112,7 +123,11 @@ void KivMakeChromaticDialog::open (int startPad)
         holder.addAndMakeVisible (this);
 
     resized();
-    toFront (true);
+    toFront (false);
+
+    // For Escape. It opens from a pad's menu, after a click in the editor, whose window lent the
+    // keyboard to the menu's: the dialog takes it back from there.
+    KivEditorKeyboard::takeFor (*this);
 }
 
 bool KivMakeChromaticDialog::keyPressed (const juce::KeyPress& key)

@@ -23,8 +23,9 @@ public:
 
     /** Resets the tune, selects every pad with `startPad` as the start pad and shows the dialog
         centred over `parent`, in front of the panels up in the editor's content, with the
-        keyboard focus. A panel opened after it (the preset browser, the settings) comes in front
-        of it, as every overlay of the content does. */
+        keyboard focus when the editor had the keyboard (KivEditorKeyboard::takeFor: also when a
+        pad's menu, which opens it, held the keyboard meanwhile). A panel opened after it (the
+        preset browser, the settings) comes in front of it, as every overlay of the content does. */
     void open (int startPad);
     void close();
     void apply();
@@ -33,6 +34,7 @@ public:
     void resized() override;
     /** Escape closes the dialog as CANCEL does. */
     bool keyPressed (const juce::KeyPress&) override;
+    void mouseDown (const juce::MouseEvent&) override;
 
     /** Called after APPLY changed the pads (their colours are written straight into the model). */
     std::function<void()> onApplied;

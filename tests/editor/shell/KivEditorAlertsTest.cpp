@@ -20,6 +20,8 @@
 #include "support/KivUndecodableKit.h"
 #include "support/KivUnreadableKit.h"
 #include "support/KivWithoutReadRight.h"
+#include "support/XOtherProgramWindow.h"
+#include "support/XvfbTestDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -397,5 +399,85 @@ TEST (KivEditorAlerts, ReturnEscapeAndSpaceCloseTheBoxAsOkDoes)
         EXPECT_TRUE (rig.pressKey (juce::KeyPress (key)));
         EXPECT_FALSE (alertUp (rig));
         EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focusedBefore) << "the keyboard is back";
+    }
+}
+
+// Another program has the keyboard when a problem is told (the host's own window: the editor had
+// the keys, then the user went on in the host): the box shows but the keys stay there, also before
+// JUCE has read that its window lost them, and with the editor inside a window of a wrapper's
+// component, as JUCE's VST3 and VST2 wrappers hold it. A click on the box gives it the keys.
+TEST (KivEditorAlerts, WhileAnotherProgramHasTheKeyboardTheBoxLeavesItThereUntilClicked)
+{
+    auto& display = XvfbTestDisplay::shared();
+    using Layout = KivEditorTestRig::Layout;
+
+    struct Case
+    {
+        const char* what;
+        Layout layout;
+        bool lossRead;
+    };
+
+    const Case cases[] {
+        { "on the desktop", Layout::onDesktop, true },
+        { "on the desktop, the loss not read yet", Layout::onDesktop, false },
+        { "inside a wrapper", Layout::insideWrapper, true },
+        { "inside a wrapper, the loss not read yet", Layout::insideWrapper, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KivEditorTestRig rig;
+        rig.openEditor (c.layout).setSize (1400, 1002);
+        auto& box = rig.content().alerts->box;
+
+        // JUCE reads the events its window got so far (a wake-up makes its loop look at its
+        // connection).
+        const auto readWindowEvents = [&]
+        {
+            display.wakeClientOf ((::Window) (juce::pointer_sized_uint) rig.topLevel().getPeer()->getNativeHandle());
+            return KivEditorTestRig::waitForPostedMessages();
+        };
+
+        rig.click (*rig.content().padGrid);
+        ASSERT_TRUE (readWindowEvents());
+        ASSERT_TRUE (rig.topLevel().hasKeyboardFocus (true)) << "the editor has the keyboard";
+
+        XOtherProgramWindow other (display.get(), 1500, 0, 400, 300);
+        other.takeKeyboardFocus();
+
+        if (c.lossRead)
+        {
+            ASSERT_TRUE (readWindowEvents());
+            ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+        }
+
+        rig.content().alerts->show ({ KivAlertNotice::Kind::problem, "KIV-Beat: Sample not loaded", "a sample" });
+        ASSERT_TRUE (alertUp (rig));
+        EXPECT_FALSE (box.hasKeyboardFocus (true));
+        EXPECT_TRUE (other.hasKeyboardFocus()) << "the box took the keyboard";
+
+        // A click on the box gives it the keys, on its icon beside the text or on its text, also
+        // when the editor had them before the other program took them: JUCE reads that the click
+        // gave its window the keyboard back only afterwards, and then hands the keys to what had
+        // them before.
+        for (const auto point : { juce::Point<int> (40, 40), box.getTextArea().getCentre() })
+        {
+            rig.content().grabKeyboardFocus();
+            ASSERT_TRUE (readWindowEvents());
+            other.takeKeyboardFocus();
+            ASSERT_TRUE (readWindowEvents());
+
+            const auto clicked = rig.topLevel().getLocalPoint (&box, point).toFloat();
+            rig.input().pressAt (clicked);
+            rig.input().releaseAt (clicked);
+            ASSERT_TRUE (readWindowEvents());
+            EXPECT_TRUE (box.hasKeyboardFocus (true)) << point.toString();
+            EXPECT_FALSE (other.hasKeyboardFocus());
+        }
+
+        EXPECT_TRUE (rig.pressKey (juce::KeyPress (juce::KeyPress::returnKey)));
+        EXPECT_FALSE (alertUp (rig));
     }
 }

@@ -7,6 +7,8 @@
 #include "model/params/Params.h"
 #include "model/samples/LoadedSample.h"
 #include "support/KivEditorTestRig.h"
+#include "support/XOtherProgramWindow.h"
+#include "support/XvfbTestDisplay.h"
 #include "KivShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -190,4 +192,98 @@ TEST_F (MakeChromatic, CancelClosesAtThePressAndChangesNothing)
     EXPECT_EQ (dialog->getParentComponent(), nullptr);
     rig.input().release (*rig.content().padGrid);
     EXPECT_TRUE (pathOf (11).isEmpty());
+}
+
+// It opens from a pad's menu, after a click in the editor: JUCE gives the menu's window the window
+// system's focus while it is up, and the editor's window gets it back when the dialog opens; JUCE
+// reads that event later and would then hand the keys back to what had them before the menu. The
+// dialog keeps them, whether JUCE read the editor's loss before it opened or not, and Escape alone
+// closes it. When another program took the keyboard from the editor instead, opening leaves it
+// there; a click on the dialog gives it the keys.
+TEST_F (MakeChromatic, TakesTheKeyboardBackFromThePadMenuButNotFromAnotherProgram)
+{
+    auto& display = XvfbTestDisplay::shared();
+    const auto editorWindow = (::Window) (juce::pointer_sized_uint) rig.topLevel().getPeer()->getNativeHandle();
+
+    // JUCE reads the events its window got so far (a wake-up makes its loop look at its connection).
+    const auto readWindowEvents = [&]
+    {
+        display.wakeClientOf (editorWindow);
+        return KivEditorTestRig::waitForPostedMessages();
+    };
+
+    struct Case
+    {
+        const char* what;
+        bool fromAnotherProgram;
+        bool lossRead;
+    };
+
+    const Case cases[] {
+        { "the menu took the keyboard", false, true },
+        { "the menu took the keyboard, the loss not read yet", false, false },
+        { "another program took the keyboard", true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        rig.click (*rig.content().padGrid);
+        ASSERT_TRUE (readWindowEvents());
+        ASSERT_TRUE (rig.topLevel().hasKeyboardFocus (true)) << "the editor has the keyboard";
+
+        {
+            // As JUCE shows the pad menu: a window of its own that takes the focus, gone once the
+            // item is chosen.
+            juce::Component menu;
+            std::unique_ptr<XOtherProgramWindow> other;
+            menu.setBounds (1500, 0, 300, 300);
+
+            if (c.fromAnotherProgram)
+            {
+                other = std::make_unique<XOtherProgramWindow> (display.get(), 1500, 0, 300, 300);
+                other->takeKeyboardFocus();
+            }
+            else
+            {
+                menu.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+                menu.setVisible (true);
+                menu.toFront (true);
+            }
+
+            if (c.lossRead)
+            {
+                ASSERT_TRUE (readWindowEvents());
+                ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+            }
+
+            if (c.fromAnotherProgram)
+            {
+                dialog->open (10);
+                ASSERT_TRUE (readWindowEvents());
+                EXPECT_FALSE (dialog->hasKeyboardFocus (true));
+                EXPECT_TRUE (other->hasKeyboardFocus()) << "the dialog took the keyboard";
+
+                // A click on its title gives it the keys, also once JUCE has read that the click
+                // gave its window the keyboard back (it hands them to what had them before then).
+                const auto title = rig.topLevel().getLocalPoint (dialog.get(), juce::Point<float> (40.0f, 25.0f));
+                rig.input().pressAt (title);
+                rig.input().releaseAt (title);
+                ASSERT_TRUE (readWindowEvents());
+                EXPECT_TRUE (dialog->hasKeyboardFocus (true));
+                EXPECT_FALSE (other->hasKeyboardFocus());
+            }
+        }
+
+        if (! c.fromAnotherProgram)
+        {
+            dialog->open (10);
+            EXPECT_TRUE (dialog->hasKeyboardFocus (true));
+            ASSERT_TRUE (readWindowEvents());
+            EXPECT_TRUE (dialog->hasKeyboardFocus (true)) << "the keys went back to what had them before the menu";
+        }
+
+        EXPECT_TRUE (rig.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+        EXPECT_FALSE (dialog->isVisible()) << "Escape closes it";
+    }
 }

@@ -1,0 +1,60 @@
+#include "editor/shell/KivEditorKeyboard.h"
+
+namespace
+{
+    // JUCE's peer clears the focused component when its window loses the window system's focus,
+    // remembering it, and once it reads that the window has the focus again it hands the focus
+    // back to what it remembers, away from whatever took it meanwhile. Told of a loss and of a
+    // gain straight away, it remembers what has the focus now, and that keeps it.
+    void makeTheWindowRememberTheFocus (juce::ComponentPeer& peer)
+    {
+        if (peer.getLastFocusedSubcomponent() != juce::Component::getCurrentlyFocusedComponent())
+        {
+            peer.handleFocusLoss();
+            peer.handleFocusGain();
+        }
+    }
+}
+
+bool KivEditorKeyboard::isHeld (const juce::Component& part)
+{
+    auto* peer = part.getPeer();
+    return peer != nullptr && peer->getComponent().hasKeyboardFocus (true) && peer->isFocused();
+}
+
+void KivEditorKeyboard::takeFor (juce::Component& part)
+{
+    auto* peer = part.getPeer();
+
+    if (peer == nullptr || ! part.isShowing())
+        return;
+
+    if (peer->isFocused())
+    {
+        part.grabKeyboardFocus();
+        return;
+    }
+
+    // The window is without the window system's focus. JUCE counts the process as in front while
+    // one of its own windows had that focus last, and holds on to a component of the window (or
+    // remembers one) when the window lost it with a component of it focused. So the editor had
+    // the keyboard until a window of the plug-in took it when both hold; a host that took the
+    // focus left the process behind.
+    const auto& window = peer->getComponent();
+    const auto editorHadIt = window.hasKeyboardFocus (true) || peer->getLastFocusedSubcomponent() != &window;
+
+    if (! editorHadIt || ! juce::Process::isForegroundProcess())
+        return;
+
+    // The grab gives the window the window system's focus again, at once; JUCE reads that later.
+    part.grabKeyboardFocus();
+
+    if (part.hasKeyboardFocus (true))
+        makeTheWindowRememberTheFocus (*peer);
+}
+
+void KivEditorKeyboard::keepAfterClick (juce::Component& part)
+{
+    if (auto* peer = part.getPeer(); peer != nullptr && part.hasKeyboardFocus (true))
+        makeTheWindowRememberTheFocus (*peer);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/*  Whether the editor has the keyboard; taking it for a part of the editor that comes up, and
+    keeping it for a part the user clicks.
+
+    Keys reach the editor only while the window system's keyboard focus lies in the editor's window
+    (inside a host JUCE's wrapper component, which holds the editor, is that window: a child of the
+    host's). JUCE gives the window that focus whenever one of its components grabs the keyboard
+    focus, so a part that grabs it by itself takes the keys from the host (its Space bar, its
+    shortcuts) unless the editor had them anyway. Message thread only. */
+class KivEditorKeyboard
+{
+public:
+    /** True when keys typed now reach the editor that holds `part`: the window system's focus lies
+        in the editor's window and JUCE's focused component in that window. The window system is
+        asked: JUCE forgets its focused component when the window loses the focus only once it
+        reads the event saying so, and never when the window gained and lost the focus before it
+        read either event. */
+    static bool isHeld (const juce::Component& part);
+
+    /** Gives `part` (shown in the editor) the keyboard focus when the editor has the keyboard, or
+        had it when its window last lost the window system's focus to a window of the plug-in's own
+        that has gone since: a popup menu, whose window JUCE gives the focus while it is up, and
+        whose choice runs once that window is gone. Otherwise (the host holds the keyboard) nothing
+        changes. */
+    static void takeFor (juce::Component& part);
+
+    /** For a click on `part` that gave it (or a component inside it) JUCE's keyboard focus: it
+        keeps the focus also when the click is what gave the editor's window the window system's
+        focus back. JUCE reads that the window has the focus only after the click, and then hands
+        the focus to what had it when the window lost it. */
+    static void keepAfterClick (juce::Component& part);
+};
