@@ -768,11 +768,21 @@ namespace
         if (! highlighted)
             return false;
 
-        // Chosen with Return on the highlighted item: JUCE's menu takes no click in its first
-        // 250 ms (the release of the right-click that opened it must not choose an item), and a
-        // key needs no such pause. The menu ends in the same call either way.
-        window.input().tapKey (XK_Return);
-        return true;
+        // JUCE's menu takes no click in its first 250 ms (the release of the right-click that
+        // opened it must not choose an item): a click that comes too soon leaves the menu up, and
+        // the user clicks again.
+        const auto menuGone = [&]
+        {
+            const auto windows = display.topLevelWindows();
+            return std::find (windows.begin(), windows.end(), menu) == windows.end() || ! display.isViewable (menu);
+        };
+
+        return KivHostEditorWindow::pumpUntil ([&]
+        {
+            window.input().pressButton (1);
+            window.input().releaseButton (1);
+            return KivHostEditorWindow::pumpUntil (menuGone, juce::RelativeTime::milliseconds (100));
+        });
     }
 }
 
