@@ -575,6 +575,16 @@ namespace
     const juce::Rectangle<int> makeChromaticItemRow { 4, 67, 150, 12 };
     const juce::Rectangle<int> chromaticDialogArea { 525, 60, 689, 732 };
 
+    // The folder the save chooser opens in, holding the user's "jazz.kivbeat".
+    juce::File saveFolderWithAKit()
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kits");
+        EXPECT_TRUE (folder.createDirectory());
+        EXPECT_TRUE (folder.getChildFile ("jazz.kivbeat").replaceWithText ("the user's own kit, kept unless they say so"));
+        rememberSaveFolder (folder);
+        return folder;
+    }
+
     std::map<juce::String, juce::MemoryBlock> filesIn (const juce::File& folder)
     {
         std::map<juce::String, juce::MemoryBlock> files;
@@ -745,10 +755,7 @@ bool HostAlertsTest::openBox (KivHostEditorWindow& window, juce::AudioPluginInst
 
 void HostAlertsTest::expectEachBoxGoesWithTheEditor (bool vst2)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kits");
-    ASSERT_TRUE (folder.createDirectory());
-    ASSERT_TRUE (folder.getChildFile ("jazz.kivbeat").replaceWithText ("the user's own kit, kept unless they say so"));
-    rememberSaveFolder (folder);
+    const auto folder = saveFolderWithAKit();
     const auto filesBefore = filesIn (folder);
 
     plugin.reset();
@@ -854,10 +861,7 @@ TEST_F (HostAlertsTest, Vst2EachBoxOpenWhenTheHostClosesTheEditorGoesWithItAndTh
 // crashed the host on a later unload about once in ten (its repaint timer running on after it).
 void HostAlertsTest::expectUnloadedAtOnceWithASaveBoxOpen (bool vst2)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kits");
-    ASSERT_TRUE (folder.createDirectory());
-    ASSERT_TRUE (folder.getChildFile ("jazz.kivbeat").replaceWithText ("the user's own kit, kept unless they say so"));
-    rememberSaveFolder (folder);
+    const auto folder = saveFolderWithAKit();
     const auto filesBefore = filesIn (folder);
     plugin.reset();
 

@@ -86,6 +86,17 @@ namespace
     }
 
     constexpr int stepOfOtherConnection = 2;
+
+    // An error on JUCE's connection, which must stay in the plug-in (step 1), then one on `other`,
+    // which must reach the host's handler and end the child with stepOfOtherConnection.
+    [[noreturn]] void errOnJucesThenOn (::Display* other, ::Window gone, int code, const char* whatElse)
+    {
+        step = 1;
+        queryTree (jucesDisplay(), gone);
+        step = stepOfOtherConnection;
+        queryTree (other, gone);
+        fail (code, whatElse);
+    }
 }
 
 class KivXErrorAbsorberTest : public ::testing::Test
@@ -113,11 +124,7 @@ TEST_F (KivXErrorAbsorberTest, JucesConnectionsErrorsAreAbsorbedAndOtherConnecti
             auto* other = XOpenDisplay (nullptr);
             const auto gone = goneWindow (other);
 
-            step = 1;
-            queryTree (jucesDisplay(), gone);
-            step = stepOfOtherConnection;
-            queryTree (other, gone);
-            fail (11, "an error of another connection did not reach the host's handler");
+            errOnJucesThenOn (other, gone, 11, "an error of another connection did not reach the host's handler");
         },
         ::testing::ExitedWithCode (stepOfOtherConnection), "");
 }
@@ -193,11 +200,7 @@ TEST_F (KivXErrorAbsorberTest, AClosedConnectionIsForgottenSoANewOneAtItsAddress
             auto* other = XOpenDisplay (nullptr);
             const auto gone = goneWindow (other);
 
-            step = 1;
-            queryTree (jucesDisplay(), gone);
-            step = stepOfOtherConnection;
-            queryTree (other, gone);
-            fail (14, "an error of a new connection did not reach the host's handler");
+            errOnJucesThenOn (other, gone, 14, "an error of a new connection did not reach the host's handler");
         },
         ::testing::ExitedWithCode (stepOfOtherConnection), "");
 }
