@@ -1,33 +1,55 @@
 #pragma once
 
 // Sample files that exist and that this user may read, but in which no decoder finds audio: 30 000
-// random bytes named ".wav", an ".m4a" (no decoder for it on this platform) and a scrambled file
-// that does not decipher. Kits and pad files that name one of them, beside a file that loads, and
-// what the user is told of each. Only juce_core.
+// random bytes named ".wav", an ".m4a" (no decoder for it on this platform), a scrambled file
+// that does not decipher, and a valid WAV of no frames. Kits and pad files that name one of them,
+// beside a file that loads, and what the user is told of each. Only juce_core.
 #include "support/KivUnreadableKit.h"
 
 #include <vector>
 
 namespace KivUndecodableKit
 {
-    enum class Kind { randomBytesWav, m4a, scrambled };
+    enum class Kind { randomBytesWav, m4a, scrambled, noFrames };
 
     struct Sample
     {
         const char* what;
         Kind kind;
         const char* fileName;
-        const char* reason;   // the decoder's, as a dropped file's refusal gives it
+        const char* why;   // as a dropped file's refusal gives it (a scrambled file is only
+                           // deciphered on loading: the loader's)
     };
 
     inline const std::vector<Sample>& samples()
     {
         static const std::vector<Sample> all {
-            { "random bytes named .wav", Kind::randomBytesWav, "noise.wav", "its content is not WAV, AIFF, FLAC, Ogg Vorbis or MP3 audio" },
-            { "an .m4a", Kind::m4a, "loop.m4a", "m4a files cannot be decoded on this system" },
+            { "random bytes named .wav", Kind::randomBytesWav, "noise.wav",
+              "no decoder can read it: its content is not WAV, AIFF, FLAC, Ogg Vorbis or MP3 audio" },
+            { "an .m4a", Kind::m4a, "loop.m4a", "no decoder can read it: m4a files cannot be decoded on this system" },
             { "a scrambled file that does not decipher", Kind::scrambled, "garbled.kivwav",
-              "it is not a scrambled sample that this installation can decipher, or it is damaged" } };
+              "no decoder can read it: it is not a scrambled sample that this installation can decipher, or it is damaged" },
+            { "a WAV of no frames", Kind::noFrames, "silence.wav", "it holds no audio" } };
         return all;
+    }
+
+    /** A valid 16-bit mono PCM WAV at 48 kHz whose data chunk holds no frame. */
+    inline bool writeWavOfNoFrames (const juce::File& file)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("RIFF", 4);
+        out.writeInt (36);
+        out.write ("WAVEfmt ", 8);
+        out.writeInt (16);
+        out.writeShort (1);          // PCM
+        out.writeShort (1);          // mono
+        out.writeInt (48000);
+        out.writeInt (48000 * 2);    // bytes per second
+        out.writeShort (2);          // bytes per frame
+        out.writeShort (16);
+        out.write ("data", 4);
+        out.writeInt (0);
+        return file.replaceWithData (out.getData(), out.getDataSize());
     }
 
     /** The same bytes every run: a seeded generator. */
@@ -61,6 +83,9 @@ namespace KivUndecodableKit
                 bytes.append (randomBytes (4000, 5).getData(), 4000);
                 return file.replaceWithData (bytes.getData(), bytes.getSize());
             }
+
+            case Kind::noFrames:
+                return writeWavOfNoFrames (file);
         }
 
         return false;
@@ -69,7 +94,7 @@ namespace KivUndecodableKit
     /** What the user is told of the file, once per load. */
     inline juce::String toldOf (const juce::File& file, const Sample& sample)
     {
-        return "Failed to read file: " + file.getFullPathName() + " (no decoder can read it: " + sample.reason + ").";
+        return "Failed to read file: " + file.getFullPathName() + " (" + sample.why + ").";
     }
 
     /** A kit's pad element: one mapping for each path, in order (paths of plain characters). */

@@ -33,7 +33,7 @@ namespace
             return refuse (KivSampleFileCheck::damagedHeader());
 
         if (reader->lengthInSamples <= 0)
-            return refuse ("it holds no audio");
+            return refuse (KivSampleFileCheck::holdsNoAudio());
 
         if (reader->lengthInSamples > KivSampleReader::maxFrames)
             return refuse (KivSampleFileCheck::tooLong (false));
@@ -100,6 +100,11 @@ juce::String KivSampleFileCheck::describe (const juce::String& path, const juce:
 juce::String KivSampleFileCheck::noDecoderReads (const juce::String& decoderProblem)
 {
     return "no decoder can read it: " + decoderProblem;
+}
+
+juce::String KivSampleFileCheck::holdsNoAudio()
+{
+    return "it holds no audio";
 }
 
 juce::String KivSampleFileCheck::damagedHeader()

@@ -42,10 +42,11 @@ public:
     static juce::String describe (const juce::String& path, const juce::String& why);
 
     /** Why a file that opens holds no audio a sample can have, in the words check uses: no decoder
-        reads it ("no decoder can read it: " + the opener's problem), its header is damaged, or it
-        has more frames than a sample may have (stretched: once stretched). The loader says the
-        same of what only a decode can tell. */
+        reads it ("no decoder can read it: " + the opener's problem), it has no frames, its header
+        is damaged, or it has more frames than a sample may have (stretched: once stretched). The
+        loader says the same of what only a decode can tell. */
     static juce::String noDecoderReads (const juce::String& decoderProblem);
+    static juce::String holdsNoAudio();
     static juce::String damagedHeader();
     static juce::String tooLong (bool onceStretched);
 };

@@ -66,6 +66,14 @@ Step decode (juce::AudioFormatReader& reader, LoadedSample& sample, const KivSho
         return Step::failed;
     }
 
+    // A valid file with no frames plays nothing: it is refused as a drop of it is, so that a kit
+    // naming it says so instead of loading a silent pad.
+    if (reader.lengthInSamples == 0)
+    {
+        whyFailed = KivSampleFileCheck::holdsNoAudio();
+        return Step::failed;
+    }
+
     const auto numFrames = (int) reader.lengthInSamples;
     const bool mono = reader.numChannels == 1;
     bool readFailed = false;
