@@ -2,6 +2,7 @@
 
 #include "interfaces/IKivVoiceLayers.h"
 #include "interfaces/KivDeferredMessages.h"
+#include "interfaces/KivNamedSamples.h"
 
 #include <juce_events/juce_events.h>
 
@@ -49,16 +50,13 @@ public:
 
     /** What a kit load (a kit document, a restored state, a pad file) names that may not play,
         told to the user once, in one problem ("KIV-Beat: Sample not loaded") with whatever else
-        the loading work running now could not load: `unreadable`, the lines ("Failed to read
-        file: <path> (<why>).") of files its reader found but could not open; and of `openable`,
-        the absolute paths of the files it could open, those in which their loads find no audio,
+        the loading work running now could not load, one line a file in the order named: the
+        files its reader found but could not open, as their lines ("Failed to read file: <path>
+        (<why>)."), and of the files it could open, those in which their loads find no audio,
         each with the decoder's reason. Told when that work has ended (its last loading job, a
         busy bracket or a hold still open), on the thread that ends it; at once when none runs.
         Any thread that loads kits. A sampler that loads nothing has nothing to tell. */
-    virtual void tellUnloadedSamples (const juce::StringArray& unreadable, const juce::StringArray& openable)
-    {
-        juce::ignoreUnused (unreadable, openable);
-    }
+    virtual void tellUnloadedSamples (const KivNamedSamples& named) { juce::ignoreUnused (named); }
 
     /** Keeps the loading work from ending (true) until the matching false, without suspending
         the audio as a busy bracket does: a preset whose pads are read one per message-loop turn

@@ -339,11 +339,11 @@ void KivSampler::setLoading (bool busy)
         reportRefusals (loadRefusals.end());
 }
 
-void KivSampler::tellUnloadedSamples (const juce::StringArray& unreadable, const juce::StringArray& openable)
+void KivSampler::tellUnloadedSamples (const KivNamedSamples& named)
 {
     // A part of the run of its own: told at once when nothing else runs, else when the run ends.
     loadRefusals.begin();
-    loadRefusals.named (unreadable, openable);
+    loadRefusals.named (named);
     reportRefusals (loadRefusals.end());
 }
 
@@ -632,7 +632,5 @@ bool KivSampler::isMappingIndex (int mapping) noexcept
 void KivSampler::forgetDecodedPaths()
 {
     const juce::ScopedLock containerLock (container.lock);
-
-    for (auto* sample : container.samples)
-        sample->path = {};
+    container.forgetPaths();
 }

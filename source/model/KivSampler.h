@@ -60,7 +60,7 @@ public:
     void setLoading (bool busy) override;
     bool isLoading() override;
 
-    void tellUnloadedSamples (const juce::StringArray& unreadable, const juce::StringArray& openable) override;
+    void tellUnloadedSamples (const KivNamedSamples& named) override;
     void holdLoadingRun (bool held) override;
 
     KivMidiKeyboardState& getKeyboardState() override;

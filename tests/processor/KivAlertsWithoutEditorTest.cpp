@@ -19,6 +19,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 namespace juce
@@ -405,26 +406,57 @@ TEST (KivAlertsWithoutEditor, ASampleNoDecoderReadsIsToldOncePerLoadWithTheDecod
         }
     }
 
-    // The decoder's reason is the one a file dropped on a pad is refused with.
-    const auto noise = home.getChildFile ("0").getChildFile (KivUndecodableKit::samples()[0].fileName);
-    EXPECT_EQ (KivSampleFileCheck::check (noise.getFullPathName()).getErrorMessage(),
-               juce::String ("no decoder can read it: ") + KivUndecodableKit::samples()[0].reason);
+    // The reason is the one a file dropped on a pad is refused with (a scrambled file's header
+    // is not checked on a drop: only its decipher tells).
+    for (const auto& sample : KivUndecodableKit::samples())
+    {
+        if (sample.kind == KivUndecodableKit::Kind::scrambled)
+            continue;
+
+        SCOPED_TRACE (sample.what);
+        const auto file = home.getChildFile (juce::String ((int) sample.kind)).getChildFile (sample.fileName);
+        EXPECT_EQ (KivSampleFileCheck::check (file.getFullPathName()).getErrorMessage(), juce::String (sample.why));
+    }
 }
 
-// One preset naming a file of each kind on its own pad, each on two mappings, its pads read one
-// per turn of the message loop: one notice for the whole load, each file once, in the kit's order.
-// The first pad's loads end before the next pad is read, so the loading work would end between.
+// One preset naming a file of each kind on its own pad, each on two mappings, in an order that is
+// not that of their kinds (an empty file, which its reader refuses, between files that only their
+// loads find no audio in), its pads read one per turn of the message loop: one notice for the
+// whole load, each file once, in the kit's order. The first pad's loads end before the next pad
+// is read, so the loading work would end between.
 TEST (KivAlertsWithoutEditor, UndecodableSamplesOfOnePresetAreToldInOneNoticeInTheKitsOrder)
 {
     using namespace undecodablekit;
+    using Kind = KivUndecodableKit::Kind;
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Every kind");
     ASSERT_TRUE (folder.createDirectory());
+
+    const auto sampleOf = [] (Kind kind)
+    {
+        for (const auto& sample : KivUndecodableKit::samples())
+            if (sample.kind == kind)
+                return sample;
+
+        return KivUndecodableKit::Sample {};
+    };
 
     std::vector<juce::StringArray> pads;
     juce::StringArray told;
 
-    for (const auto& sample : KivUndecodableKit::samples())
+    // No kind: the empty file.
+    for (const auto kind : { std::optional<Kind> (Kind::noFrames), std::optional<Kind> (Kind::randomBytesWav), std::optional<Kind>(),
+                             std::optional<Kind> (Kind::scrambled), std::optional<Kind> (Kind::m4a) })
     {
+        if (! kind.has_value())
+        {
+            const auto empty = folder.getChildFile ("empty.wav");
+            ASSERT_TRUE (empty.replaceWithText ({}));
+            pads.push_back ({ empty.getFullPathName(), empty.getFullPathName() });
+            told.add ("Failed to read file: " + empty.getFullPathName() + " (the file is empty).");
+            continue;
+        }
+
+        const auto sample = sampleOf (*kind);
         const auto file = folder.getChildFile (sample.fileName);
         ASSERT_TRUE (KivUndecodableKit::write (file, sample.kind));
         pads.push_back ({ file.getFullPathName(), file.getFullPathName() });
@@ -442,7 +474,7 @@ TEST (KivAlertsWithoutEditor, UndecodableSamplesOfOnePresetAreToldInOneNoticeInT
 
     ASSERT_TRUE (KivTestWait::until ([&]
     {
-        return loadsEnded (*core) && unreadablekit::hasReadOrFailed (*core, 2, 1);
+        return loadsEnded (*core) && unreadablekit::hasReadOrFailed (*core, 4, 1);
     }, pumpMessages));
 
     const auto waiting = core->takePendingAlerts();

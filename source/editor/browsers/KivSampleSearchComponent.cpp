@@ -5,6 +5,7 @@
 #include "model/KivConstants.h"
 #include "model/KivSampler.h"
 #include "model/KivThreadPoolStopper.h"
+#include "model/KivUniqueStrings.h"
 #include "model/params/Params.h"
 
 //==============================================================================
@@ -100,11 +101,13 @@ void KivSampleSearchComponent::timerCallback()
 
 void KivSampleSearchComponent::setMissingSamples (const juce::StringArray& paths)
 {
-    juce::StringArray unique;
+    // A kit may name hundreds of missing samples: each is shown once, found by its hash.
+    KivUniqueStrings shown;
 
     for (const auto& path : paths)
-        if (! unique.contains (path, false))
-            unique.add (path);
+        shown.add (path);
+
+    const auto& unique = shown.get();
 
     list.removeAllChildren();
     list.rows.clear();

@@ -2,7 +2,6 @@
 
 #include "model/samples/KivSampleFileCheck.h"
 
-#include <utility>
 
 void KivLoadRefusals::begin()
 {
@@ -13,7 +12,7 @@ void KivLoadRefusals::begin()
 void KivLoadRefusals::refused (const juce::String& path)
 {
     const juce::ScopedLock sl (lock);
-    memoryPaths.addIfNotAlreadyThere (path);
+    memoryPaths.add (path);
 }
 
 void KivLoadRefusals::failedToDecode (const juce::String& path, const juce::String& why)
@@ -22,15 +21,10 @@ void KivLoadRefusals::failedToDecode (const juce::String& path, const juce::Stri
     decodeFailures[path] = why;
 }
 
-void KivLoadRefusals::named (const juce::StringArray& unreadable, const juce::StringArray& openable)
+void KivLoadRefusals::named (const KivNamedSamples& samples)
 {
     const juce::ScopedLock sl (lock);
-
-    for (const auto& line : unreadable)
-        unreadableLines.addIfNotAlreadyThere (line);
-
-    for (const auto& path : openable)
-        openablePaths.addIfNotAlreadyThere (path);
+    namedSamples.addAll (samples);
 }
 
 KivLoadRefusals::Told KivLoadRefusals::end()
@@ -41,13 +35,19 @@ KivLoadRefusals::Told KivLoadRefusals::end()
     if (open > 0)
         return {};
 
-    Told told { std::exchange (memoryPaths, {}), std::exchange (unreadableLines, {}) };
+    // In the kit's order, whichever kind: a file that opened is told only when its load found
+    // no audio in it.
+    KivUniqueStrings lines;
 
-    for (const auto& path : openablePaths)
-        if (const auto failure = decodeFailures.find (path); failure != decodeFailures.end())
-            told.unreadable.addIfNotAlreadyThere (KivSampleFileCheck::describe (path, failure->second));
+    for (const auto& entry : namedSamples.getEntries())
+    {
+        if (! entry.opened)
+            lines.add (entry.text);
+        else if (const auto failure = decodeFailures.find (entry.text); failure != decodeFailures.end())
+            lines.add (KivSampleFileCheck::describe (entry.text, failure->second));
+    }
 
-    openablePaths.clear();
+    namedSamples = {};
     decodeFailures.clear();
-    return told;
+    return { memoryPaths.take(), lines.take() };
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "interfaces/KivNamedSamples.h"
+#include "model/KivUniqueStrings.h"
+
 #include <juce_core/juce_core.h>
 
-#include <map>
+#include <unordered_map>
 
 /*  The samples that loading work could not load, gathered over a run of it and handed out once,
     when the run ends: a kit load queues hundreds of loading jobs, and the user is told what it
@@ -15,6 +18,9 @@
     (handed in as the lines the user reads), and of the files they could open, those in which
     the run's loads found no audio, with the decoder's reason. A decode failure of a file no kit
     load named (a pad copied, an undo) is not told: the user met that file when it was chosen.
+
+    What is gathered is kept in hash sets and maps: a run gathers as many entries as its kits
+    name samples, and each costs the same however many came before.
 
     Any thread (jobs are queued on the message thread or a host's, and end on the pool's
     workers); guarded by its own lock, which is never held while anything else is called. */
@@ -30,15 +36,16 @@ public:
     /** A load of the run found no audio in the file it opened; why, in the user's words. */
     void failedToDecode (const juce::String& path, const juce::String& why);
 
-    /** What a kit load names that may not play: lines ("Failed to read file: ...") of files it
-        could not open, and the absolute paths of the files it could, whose loads tell. */
-    void named (const juce::StringArray& unreadableLines, const juce::StringArray& openablePaths);
+    /** What a kit load names that may not play (see KivNamedSamples), after what the run's
+        earlier loads named. */
+    void named (const KivNamedSamples& samples);
 
     struct Told
     {
         juce::StringArray forMemory;   // paths, each once, in the order refused
-        juce::StringArray unreadable;  // lines: the readers' own, then each named file that did not
-                                       // decode, once, in the order named
+        juce::StringArray unreadable;  // lines, once each, in the order the files were named: a
+                                       // reader's own for a file it could not open, the decoder's
+                                       // reason for a file that opened but did not decode
     };
 
     /** A part of the run has ended. When it was the last one open, what was gathered since the
@@ -48,8 +55,7 @@ public:
 private:
     juce::CriticalSection lock;
     int open = 0;
-    juce::StringArray memoryPaths;
-    juce::StringArray unreadableLines;
-    juce::StringArray openablePaths;
-    std::map<juce::String, juce::String> decodeFailures;   // path -> why
+    KivUniqueStrings memoryPaths;
+    KivNamedSamples namedSamples;
+    std::unordered_map<juce::String, juce::String> decodeFailures;   // path -> why
 };

@@ -2,29 +2,41 @@
 
 #include "model/KivPad.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace
 {
-    bool isUsedByAnyMapping (const LoadedSample* sample, const KivPad* pads, int numPads) noexcept
+    // What the mappings point at, gathered once: asking every mapping for each entry cost the
+    // number of entries times the number of mappings.
+    std::unordered_set<const LoadedSample*> samplesUsedBy (const KivPad* pads, int numPads)
     {
+        std::unordered_set<const LoadedSample*> used;
+
         for (int p = 0; p < numPads; ++p)
             for (const auto& mapping : pads[p].mappings)
-                if (mapping.loadedSample.load() == sample)
-                    return true;
+                if (const auto* sample = mapping.loadedSample.load())
+                    used.insert (sample);
 
-        return false;
+        return used;
     }
 }
 
 void KivSampleContainer::clear()
 {
+    byPath.clear();
     samples.clear (true);
 }
 
 LoadedSample* KivSampleContainer::findSample (const LoadedSample& wanted) const
 {
     const juce::ScopedLock sl (lock);
+    const auto entries = byPath.find (wanted.path);
 
-    for (auto* sample : samples)
+    if (entries == byPath.end())
+        return nullptr;
+
+    for (auto* sample : entries->second)
         if (sample->matches (wanted))
             return sample;
 
@@ -37,7 +49,35 @@ LoadedSample* KivSampleContainer::addSample (std::unique_ptr<LoadedSample> sampl
         return nullptr;
 
     const juce::ScopedLock sl (lock);
-    return samples.add (sample.release());
+    auto* added = samples.add (sample.release());
+
+    if (added->path.isNotEmpty())
+        byPath[added->path].push_back (added);
+
+    return added;
+}
+
+void KivSampleContainer::forgetPaths()
+{
+    // An entry with no path is never looked for: no load asks for an empty path.
+    byPath.clear();
+
+    for (auto* sample : samples)
+        sample->path = {};
+}
+
+void KivSampleContainer::forgetInIndex (const LoadedSample* sample)
+{
+    const auto entries = byPath.find (sample->path);
+
+    if (entries == byPath.end())
+        return;
+
+    auto& list = entries->second;
+    list.erase (std::remove (list.begin(), list.end(), sample), list.end());
+
+    if (list.empty())
+        byPath.erase (entries);
 }
 
 std::vector<std::unique_ptr<LoadedSample>> KivSampleContainer::takeUnusedSamples (const KivPad* pads, int numPads)
@@ -49,11 +89,15 @@ std::vector<std::unique_ptr<LoadedSample>> KivSampleContainer::takeUnusedSamples
         return unused;
 
     const juce::ScopedLock sl (lock);
+    const auto used = samplesUsedBy (pads, numPads);
 
     // Walking backwards takes the same entries as restarting the scan after every removal.
     for (int i = samples.size(); --i >= 0;)
-        if (! isUsedByAnyMapping (samples.getUnchecked (i), pads, numPads))
+        if (used.count (samples.getUnchecked (i)) == 0)
+        {
+            forgetInIndex (samples.getUnchecked (i));
             unused.emplace_back (samples.removeAndReturn (i));
+        }
 
     return unused;
 }

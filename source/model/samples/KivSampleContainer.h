@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class KivPad;
@@ -24,6 +25,10 @@ public:
 
     // The first entry made from the same file with the same processing, or nullptr.
     LoadedSample* findSample (const LoadedSample& wanted) const;
+
+    // Forgets the file every entry was made from (their paths become empty): no later load
+    // shares them. Callers hold `lock`.
+    void forgetPaths();
 
     // Takes ownership of a new entry and returns it.
     LoadedSample* addSample (std::unique_ptr<LoadedSample> sample);
@@ -46,9 +51,18 @@ public:
     static constexpr juce::int64 defaultBudgetBytes = (juce::int64) 768 * 1024 * 1024;
     juce::int64 budgetBytes = defaultBudgetBytes;
 
+    // In the order added. Changed only through the functions above, which keep byPath in step.
     juce::OwnedArray<LoadedSample> samples;
     juce::CriticalSection lock;
 
 private:
+    void forgetInIndex (const LoadedSample* sample);
+
+    // The entries of each path, in the order added; guarded by `lock`. A kit load asks for
+    // hundreds of files, each under the lock: looking through every entry for each made the
+    // loads of a kit cost the square of its samples, and every comparison ran as long as the
+    // folder their paths share.
+    std::unordered_map<juce::String, std::vector<LoadedSample*>> byPath;
+
     JUCE_DECLARE_NON_COPYABLE (KivSampleContainer)
 };

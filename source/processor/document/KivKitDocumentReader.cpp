@@ -279,8 +279,8 @@ void KivKitDocumentReader::loadPad (std::unique_ptr<juce::XmlElement> padElement
 
     // As a kit load tells its files that will not play, once the pad's loads have ended (the busy
     // bracket keeps them open until then); the missing ones are the missing-samples panel's.
-    if (! unloaded.unreadable.isEmpty() || ! unloaded.openable.isEmpty())
-        sampler.tellUnloadedSamples (unloaded.unreadable, unloaded.openable);
+    if (! unloaded.named.isEmpty())
+        sampler.tellUnloadedSamples (unloaded.named);
 }
 
 void KivKitDocumentReader::readParameterAttribute (Params& params, const juce::XmlElement& element,

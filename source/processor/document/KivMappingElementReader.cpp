@@ -165,9 +165,9 @@ void KivMappingElementReader::readSamplePath (const juce::XmlElement& mappingEle
     if (! location.found)
         missingSamples.add (location.path);
     else if (const auto access = KivSampleFileCheck::checkAccess (location.path); access.failed())
-        unreadableSamples.addIfNotAlreadyThere (KivSampleFileCheck::describe (location.path, access.getErrorMessage()));
+        namedSamples.addUnreadable (KivSampleFileCheck::describe (location.path, access.getErrorMessage()));
     else
-        openableSamples.addIfNotAlreadyThere (juce::File (location.path).getFullPathName());
+        namedSamples.addOpened (juce::File (location.path).getFullPathName());
 
     params.setSamplePath (pad, mapping, location.path, false, true, false, true);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interfaces/KivNamedSamples.h"
+
 #include <juce_core/juce_core.h>
 
 class Params;
@@ -28,17 +30,14 @@ public:
         file nowhere, in reading order: these mappings will be marked missing when they load. */
     const juce::StringArray& getMissingSamples() const noexcept { return missingSamples; }
 
-    /** Of the sample files that the elements read so far name and that exist, those that cannot
-        be opened (a file this user may not read, an empty file, a FIFO), each once, as the user is
-        told of them: "Failed to read file: <path> (<why>).". Their mappings keep the path and are
-        not missing (no search for moved samples looks for them); their loads fail, so the pads
-        stay silent. */
-    const juce::StringArray& getUnreadableSamples() const noexcept { return unreadableSamples; }
-
-    /** The absolute paths of the sample files read so far that exist and can be opened, each
-        once: whether they hold audio only their loads can tell (the sampler tells those that do
-        not, see IKivSampler::tellUnloadedSamples). */
-    const juce::StringArray& getOpenableSamples() const noexcept { return openableSamples; }
+    /** The sample files that the elements read so far name and that exist, each once, in reading
+        order: those that cannot be opened (a file this user may not read, an empty file, a FIFO)
+        as the user is told of them, "Failed to read file: <path> (<why>)." (their mappings keep
+        the path and are not missing, so no search for moved samples looks for them; their loads
+        fail, so the pads stay silent), and the absolute paths of those that can, whose loads
+        alone tell whether they hold audio (the sampler tells those that do not, see
+        IKivSampler::tellUnloadedSamples). */
+    const KivNamedSamples& getNamedSamples() const noexcept { return namedSamples; }
 
 private:
     void readParameters (const juce::XmlElement& mappingElement, int mapping);
@@ -56,6 +55,5 @@ private:
     const int pad;
     const int version;
     juce::StringArray missingSamples;
-    juce::StringArray unreadableSamples;
-    juce::StringArray openableSamples;
+    KivNamedSamples namedSamples;
 };

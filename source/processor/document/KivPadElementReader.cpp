@@ -137,5 +137,5 @@ KivPadElementReader::UnloadedSamples KivPadElementReader::loadPadsFromXml (const
     }
 
     params.storePadState (*copy, excludedListener);
-    return { mappingReader.getMissingSamples(), mappingReader.getUnreadableSamples(), mappingReader.getOpenableSamples() };
+    return { mappingReader.getMissingSamples(), mappingReader.getNamedSamples() };
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interfaces/KivNamedSamples.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 class Params;
@@ -27,13 +29,10 @@ public:
             they load. */
         juce::StringArray missing;
 
-        /** Files that exist but cannot be opened, each as the user is told of it (see
-            KivMappingElementReader::getUnreadableSamples). */
-        juce::StringArray unreadable;
-
-        /** Absolute paths of the files that exist and can be opened: only their loads tell whether
-            they hold audio (see KivMappingElementReader::getOpenableSamples). */
-        juce::StringArray openable;
+        /** Files that exist, in reading order: those that cannot be opened as the user is told of
+            them, those that can by absolute path, since only their loads tell whether they hold
+            audio (see KivMappingElementReader::getNamedSamples). */
+        KivNamedSamples named;
     };
 
     /** Reads padElement into pad 0..63 (other indices are ignored). A locked pad keeps

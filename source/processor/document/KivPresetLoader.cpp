@@ -35,8 +35,7 @@ void KivPresetLoader::clearQueue()
     queue.clear();
     nextIndex = 0;
     missingSamples.clear();
-    unreadableSamples.clear();
-    openableSamples.clear();
+    namedSamples = {};
 
     // The new load that drops these pads holds its own bracket meanwhile, so letting go here
     // does not end the loading work under the lock.
@@ -80,7 +79,7 @@ void KivPresetLoader::loadPads (const juce::XmlElement& padsElement, const juce:
 void KivPresetLoader::loadQueuedFiles (bool asynchronous)
 {
     const juce::WeakReference<KivPresetLoader> alive (this);
-    juce::StringArray unreadableOfTheLoad, openableOfTheLoad;
+    KivNamedSamples namedByTheLoad;
     bool heldLoadingRun = false;
 
     for (;;)
@@ -89,8 +88,7 @@ void KivPresetLoader::loadQueuedFiles (bool asynchronous)
 
         if (nextIndex >= queue.size() || queue[nextIndex] == nullptr)
         {
-            unreadableOfTheLoad = std::exchange (unreadableSamples, {});
-            openableOfTheLoad = std::exchange (openableSamples, {});
+            namedByTheLoad = std::exchange (namedSamples, {});
             heldLoadingRun = finishPads();
             break;
         }
@@ -110,17 +108,12 @@ void KivPresetLoader::loadQueuedFiles (bool asynchronous)
         versionOfPreviousPad = params.stateVersion;
         missingSamples.addArray (unloaded.missing);
 
-        for (const auto& unreadable : unloaded.unreadable)
-            unreadableSamples.addIfNotAlreadyThere (unreadable);
-
-        for (const auto& openable : unloaded.openable)
-            openableSamples.addIfNotAlreadyThere (openable);
+        namedSamples.addAll (unloaded.named);
 
         if (nextIndex >= queue.size())
         {
             // The whole kit is read: what will not play is told once, together.
-            unreadableOfTheLoad = std::exchange (unreadableSamples, {});
-            openableOfTheLoad = std::exchange (openableSamples, {});
+            namedByTheLoad = std::exchange (namedSamples, {});
             heldLoadingRun = finishPads();
             break;
         }
@@ -142,8 +135,8 @@ void KivPresetLoader::loadQueuedFiles (bool asynchronous)
 
     // Outside the state lock (a kit load that reads every pad at once still holds it, and its
     // busy bracket keeps the loading work open until after it): whoever ends the work tells it.
-    if (! unreadableOfTheLoad.isEmpty() || ! openableOfTheLoad.isEmpty())
-        sampler.tellUnloadedSamples (unreadableOfTheLoad, openableOfTheLoad);
+    if (! namedByTheLoad.isEmpty())
+        sampler.tellUnloadedSamples (namedByTheLoad);
 
     if (heldLoadingRun)
         sampler.holdLoadingRun (false);

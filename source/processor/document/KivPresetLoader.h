@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interfaces/KivNamedSamples.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
@@ -89,8 +91,7 @@ private:
     juce::ValueTree::Listener* excludedListener = nullptr;
     int versionOfPreviousPad = 1;
     juce::StringArray missingSamples;
-    juce::StringArray unreadableSamples;   // handed to the sampler when the last pad is read
-    juce::StringArray openableSamples;     // likewise
+    KivNamedSamples namedSamples;   // handed to the sampler when the last pad is read
 
     // Held while posted pad steps remain: the kit load is not over before its last pad is read,
     // nor its samples' loading work.

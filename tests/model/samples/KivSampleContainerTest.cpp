@@ -177,3 +177,25 @@ TEST_F (KivSampleContainerTest, ClearEmptiesTheContainer)
     EXPECT_TRUE (container.samples.isEmpty());
     EXPECT_EQ (container.findSample (*makeEntry ("/a.wav")), nullptr);
 }
+
+// Entries whose file is forgotten (every sample read again, after files changed on disk) are no
+// longer shared; a file read again afterwards is.
+TEST_F (KivSampleContainerTest, ForgottenPathsAreNotFoundAndANewEntryOfThePathIs)
+{
+    container.addSample (makeEntry ("/samples/kick.wav"));
+    container.addSample (makeEntry ("/samples/snare.wav"));
+
+    container.forgetPaths();
+
+    EXPECT_EQ (container.findSample (*makeEntry ("/samples/kick.wav")), nullptr);
+    EXPECT_EQ (container.samples.size(), 2);
+    EXPECT_TRUE (container.samples[0]->path.isEmpty());
+
+    auto* again = container.addSample (makeEntry ("/samples/kick.wav"));
+    EXPECT_EQ (container.findSample (*makeEntry ("/samples/kick.wav")), again);
+
+    // Taken out unused, the forgotten entries go and the new one stays findable.
+    pads[0].mappings[0].loadedSample = again;
+    EXPECT_EQ (container.takeUnusedSamples (pads, 4).size(), 2u);
+    EXPECT_EQ (container.findSample (*makeEntry ("/samples/kick.wav")), again);
+}
