@@ -9,12 +9,14 @@
 //            undecodable (random bytes named .wav: they open, but no decoder reads them, so the
 //            load ends with the one "KIV-Beat: Sample not loaded" notice that names them all)
 //
-// through two routes:
+// through three routes:
 //
 //   restore  the host restores a state that names the kit (setStateInformation, on this thread)
-//   program  a MIDI program change to a preset read ahead (selectProgram on the message thread),
-//            and apart from it the message-loop turns until no pad is left to read (a preset read
-//            ahead is applied whole in the call, so these should add nothing)
+//   program  a MIDI program change to a preset read ahead (selectProgram on the message thread;
+//            a preset read ahead is applied whole in the call)
+//   preset   a preset loaded as the browser loads one, and as a program change to a preset not
+//            read ahead does (loadPreset on the message thread): the call reads the first pad,
+//            and apart from it the message-loop turns that read the others, one pad a turn
 //
 // The loading thread's figure is its own instructions where the machine has per-thread counters
 // (perf_event_open on this thread), else its CPU time (CLOCK_THREAD_CPUTIME_ID): decoding runs on
@@ -29,7 +31,7 @@
 // when the cost is linear, the second double the first when it is quadratic), and the lines of
 // the notice the load ended with.
 //
-// Usage: KitLoadBench [--runs N] [word...]; words (restore, program, short, long, good,
+// Usage: KitLoadBench [--runs N] [word...]; words (restore, program, preset, short, long, good,
 // undecodable, 128, 256, 512) keep only the cases that have them all. On a machine without the
 // counter, the restore call's instructions on its thread (in the file of thread 1):
 //   valgrind --tool=callgrind --separate-threads=yes '--toggle-collect=KivCore::setStateInformation*' \
@@ -328,6 +330,28 @@ namespace
         programs.selectProgram (1);
         run.call = cost.now() - start;
 
+        run.loaded = runUntil ([&] { return isLoaded (*core); }) && ! core->hasPadsToRead()
+                     && core->getPresetPath() == kit.kitPreset.getFullPathName();
+        run.process = processMilliseconds() - processStart;
+        run.noticeLines = takeNoticeLines (*core);
+        return run;
+    }
+
+    Run presetLoad (const Kit& kit, const ThreadCost& cost)
+    {
+        auto core = makeInstance();
+        Run run;
+
+        core->loadPreset (kit.emptyPreset.getFullPathName());
+        runUntil ([&] { return isLoaded (*core); });
+        takeNoticeLines (*core);
+
+        const auto processStart = processMilliseconds();
+        const auto start = cost.now();
+        core->loadPreset (kit.kitPreset.getFullPathName());
+        run.call = cost.now() - start;
+
+        // The message loop's turns read the other pads, one a turn, on this thread.
         const auto padsStart = cost.now();
         run.loaded = runUntil ([&] { return ! core->hasPadsToRead(); });
         run.padsAfter = cost.now() - padsStart;
@@ -382,7 +406,8 @@ int main (int argc, char** argv)
     const auto home = BenchFiles::makeTemporaryHome ("kit-load-bench");
     const ThreadCost cost;   // this (the message) thread makes every call measured
 
-    const char* routes[] = { "restore", "program" };
+    const char* routes[] = { "restore", "program", "preset" };
+    constexpr int numRoutes = 3;
     std::vector<SampleSet> sets;
 
     for (const char* paths : { "short", "long" })
@@ -406,14 +431,16 @@ int main (int argc, char** argv)
                 }
 
     // results[kit][route]
-    std::vector<std::vector<std::vector<Run>>> results (kits.size(), std::vector<std::vector<Run>> (2));
+    std::vector<std::vector<std::vector<Run>>> results (kits.size(), std::vector<std::vector<Run>> (numRoutes));
 
     for (int r = 0; r < runs; ++r)
         for (size_t k = 0; k < kits.size(); ++k)
-            for (int route = 0; route < 2; ++route)
+            for (int route = 0; route < numRoutes; ++route)
                 if (wanted (filter, { routes[route], kits[k].set->paths, kits[k].set->samples, juce::String (kits[k].size) }))
                 {
-                    const auto run = route == 0 ? restore (kits[k], cost) : programChange (kits[k], cost);
+                    const auto run = route == 0 ? restore (kits[k], cost)
+                                   : route == 1 ? programChange (kits[k], cost)
+                                                : presetLoad (kits[k], cost);
                     results[k][(size_t) route].push_back (run);
 
                     if (! run.loaded)
@@ -442,8 +469,10 @@ int main (int argc, char** argv)
     const Measure measures[] = { { "restore call", 0, &Run::call, false },
                                  { "restore: process", 0, &Run::process, true },
                                  { "program change call", 1, &Run::call, false },
-                                 { "pads read after it", 1, &Run::padsAfter, false },
-                                 { "program change: process", 1, &Run::process, true } };
+                                 { "program change: process", 1, &Run::process, true },
+                                 { "preset load call", 2, &Run::call, false },
+                                 { "pads read after it", 2, &Run::padsAfter, false },
+                                 { "preset load: process", 2, &Run::process, true } };
 
     for (const auto& measure : measures)
         for (const auto& set : sets)
