@@ -2,12 +2,12 @@
 
 #include "interfaces/IKivVoiceLayers.h"
 #include "interfaces/KivDeferredMessages.h"
-#include "interfaces/KivNamedSamples.h"
 
 #include <juce_events/juce_events.h>
 
 class KivPad;
 class KivMapping;
+class KivNamedSamples;
 class KivMidiKeyboardState;
 class KivInputRecorder;
 class ViewState;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KivStringHash.h"
+
 #include <juce_core/juce_core.h>
 
 #include <unordered_set>
@@ -36,5 +38,5 @@ public:
 
 private:
     juce::StringArray strings;
-    std::unordered_set<juce::String> seen;
+    std::unordered_set<juce::String, KivStringHash> seen;
 };

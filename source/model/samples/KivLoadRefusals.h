@@ -1,7 +1,8 @@
 #pragma once
 
-#include "interfaces/KivNamedSamples.h"
+#include "model/KivStringHash.h"
 #include "model/KivUniqueStrings.h"
+#include "model/samples/KivNamedSamples.h"
 
 #include <juce_core/juce_core.h>
 
@@ -57,5 +58,5 @@ private:
     int open = 0;
     KivUniqueStrings memoryPaths;
     KivNamedSamples namedSamples;
-    std::unordered_map<juce::String, juce::String> decodeFailures;   // path -> why
+    std::unordered_map<juce::String, juce::String, KivStringHash> decodeFailures;   // path -> why
 };

@@ -161,13 +161,14 @@ void KivMappingElementReader::readSamplePath (const juce::XmlElement& mappingEle
     // Found but refused by the file system: known now, as a missing file is, rather than from
     // loading jobs that end later on their workers. Nothing is read here; the file is only
     // opened and closed. Whether a file that opens holds audio only its decode tells, on the
-    // loading worker: its path is handed on, in the form the loading job gives it.
+    // loading worker: its path is handed on as the locator found it, a file's full path, which
+    // is the form the loading job gives it back in.
     if (! location.found)
         missingSamples.add (location.path);
     else if (const auto access = KivSampleFileCheck::checkAccess (location.path); access.failed())
         namedSamples.addUnreadable (KivSampleFileCheck::describe (location.path, access.getErrorMessage()));
     else
-        namedSamples.addOpened (juce::File (location.path).getFullPathName());
+        namedSamples.addOpened (location.path);
 
     params.setSamplePath (pad, mapping, location.path, false, true, false, true);
 

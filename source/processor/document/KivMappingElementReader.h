@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfaces/KivNamedSamples.h"
+#include "model/samples/KivNamedSamples.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interfaces/KivNamedSamples.h"
+#include "model/samples/KivNamedSamples.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

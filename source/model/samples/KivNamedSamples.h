@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KivStringHash.h"
+
 #include <juce_core/juce_core.h>
 
 #include <unordered_set>
@@ -52,6 +54,6 @@ private:
     }
 
     std::vector<Entry> entries;
-    std::unordered_set<juce::String> unreadableLines;
-    std::unordered_set<juce::String> openedPaths;
+    std::unordered_set<juce::String, KivStringHash> unreadableLines;
+    std::unordered_set<juce::String, KivStringHash> openedPaths;
 };
