@@ -249,7 +249,8 @@ TEST_P (BoxInFrontKeys, TabsStayInsideTheBoxInFrontAndReturnOrEscapeAnswersIt)
         const char* folderCreated;
     };
 
-    // Make chromatic answers Escape only; Return leaves it, and everything, as it was.
+    // Make chromatic answers Escape only; Return leaves it, and everything, as it was. The "e"
+    // typed before the answer lands in New Folder's name field, which keeps the keyboard.
     const Answer answers[] {
         { Box::alertOverTheChooser, juce::KeyPress::returnKey, false, nullptr },
         { Box::alertOverTheChooser, juce::KeyPress::escapeKey, false, nullptr },
@@ -257,7 +258,7 @@ TEST_P (BoxInFrontKeys, TabsStayInsideTheBoxInFrontAndReturnOrEscapeAnswersIt)
         { Box::alertAlone, juce::KeyPress::escapeKey, false, nullptr },
         { Box::overwriteQuestion, juce::KeyPress::returnKey, true, nullptr },
         { Box::overwriteQuestion, juce::KeyPress::escapeKey, false, nullptr },
-        { Box::newFolderQuestion, juce::KeyPress::returnKey, false, "Drums" },
+        { Box::newFolderQuestion, juce::KeyPress::returnKey, false, "Drumse" },
         { Box::newFolderQuestion, juce::KeyPress::escapeKey, false, nullptr },
         { Box::makeChromatic, juce::KeyPress::escapeKey, false, nullptr },
         { Box::makeChromatic, juce::KeyPress::returnKey, false, nullptr },
@@ -295,6 +296,10 @@ TEST_P (BoxInFrontKeys, TabsStayInsideTheBoxInFrontAndReturnOrEscapeAnswersIt)
                     break;
                 }
             }
+
+            // A key the box does not answer is not the panels' either: "E" leaves the pad editor.
+            rig.pressKey (juce::KeyPress ('e', {}, 'e'));
+            EXPECT_EQ (pads.isPadEditorShown(), padEditorShown) << "\"E\" reached the pads behind the box";
 
             rig.pressKey (juce::KeyPress (answer.key));
             KivEditorTestRig::waitForPostedMessages();
