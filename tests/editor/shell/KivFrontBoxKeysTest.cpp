@@ -343,6 +343,50 @@ TEST_P (BoxInFrontKeys, TabsStayInsideTheBoxInFrontAndReturnOrEscapeAnswersIt)
     }
 }
 
+// The chooser itself is a box in front: however often Tab and shift-Tab are typed, the keyboard
+// stays among its own controls and an "E" typed there leaves the pads behind it alone. (Its Return
+// and Escape are its buttons' shortcuts, which listen to the keys held down at the X server: the
+// module tests type them.)
+TEST_P (BoxInFrontKeys, TabsStayInsideTheSaveChooser)
+{
+    const auto folder = KivShellTestSupport::makeFolder ("chooser");
+    ASSERT_TRUE (folder.getChildFile ("Kit.kivbeat").replaceWithText ("the user's kit"));
+
+    // As it opens, the chooser itself has the keyboard, none of its controls.
+    rig.core->setPresetPath ({});
+    rig.core->getProperties().setValue (PresetAccessUtility::settingsKey, folder.getFullPathName());
+    rig.click (*rig.content().toolbar->saveButton);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; }));
+    auto* dialog = KivEditorTestRig::openFileDialog();
+    ASSERT_TRUE (dialog->hasKeyboardFocus (true));
+    auto& pads = *rig.content().padGrid;
+    const auto padEditorShown = pads.isPadEditorShown();
+
+    for (const auto& tabs : tabRuns)
+    {
+        SCOPED_TRACE (juce::String (tabs.count) + (tabs.shift ? " shift-Tabs" : " Tabs"));
+
+        for (int i = 0; i < tabs.count; ++i)
+        {
+            rig.pressKey (juce::KeyPress (juce::KeyPress::tabKey, tabs.shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys(), 0));
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            ASSERT_TRUE (dialog->hasKeyboardFocus (true))
+                << "Tab " << (i + 1) << " took the keyboard to "
+                << (focused == nullptr ? juce::String ("nothing") : juce::String (typeid (*focused).name()) + " \"" + focused->getName() + "\"");
+        }
+
+        if (! dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()))
+        {
+            rig.pressKey (juce::KeyPress ('e', {}, 'e'));
+            EXPECT_EQ (pads.isPadEditorShown(), padEditorShown) << "\"E\" reached the pads behind the chooser";
+        }
+
+        ASSERT_EQ (KivEditorTestRig::openFileDialog(), dialog);
+    }
+
+    EXPECT_EQ (contentsOf (folder), juce::StringArray ("Kit.kivbeat: the user's kit"));
+}
+
 INSTANTIATE_TEST_SUITE_P (Layouts, BoxInFrontKeys, ::testing::Values (Layout::onDesktop, Layout::insideWrapper),
                           [] (const ::testing::TestParamInfo<Layout>& info)
                           {
