@@ -9,8 +9,8 @@ namespace
 {
     const juce::Identifier boxInFrontProperty { "kivBoxInFrontKeepsItsKeys" };
 
-    // The parts of one box that Tab visits, in JUCE's order (explicit order, then top to bottom
-    // and left to right), the box itself first.
+    // The parts of one box that Tab visits, in JUCE's order (explicit order, parts kept on top,
+    // then top to bottom and left to right), the box itself first.
     class Ring : public juce::ComponentTraverser
     {
     public:

@@ -11,13 +11,13 @@
     - Tab and shift-Tab go round the box's own parts that take the keyboard (the box itself first
       when it takes it) and never leave the box, whatever lies beneath it. JUCE's own traversal
       starts from the focused component's container; with the box itself focused that is the
-      container around the box, so the second Tab used to hand the keyboard to a panel behind it
-      (or to nothing, when the box lies over a disabled file dialog) and Return and Escape then
-      answered nothing.
+      container around the box, and Tab would hand the keyboard to a panel behind it (or to
+      nothing, when the box lies over a disabled file dialog), where Return and Escape answer
+      nothing. No layer takes keys the way JUCE's modal state did: the focus is what keeps them.
     - So the focus stays inside the box, and every key a part of it does not use travels up to the
       box: its Return and Escape answer it after any number of Tabs.
-    - Keys the box does not use either travel on up to the editor's content, which leaves them to
-      the host (isHeldByABox): nothing behind the box reacts.
+    - Keys the box does not use travel on up past the editor's content, which acts on none of them
+      while the focus lies in a box (isHeldByABox): nothing behind the box reacts.
 
     Taking the keyboard when a box comes up is the box's owner's (it does so only while the editor
     has the keyboard: KivEditorKeyboard), and so is giving it back when the box goes.
