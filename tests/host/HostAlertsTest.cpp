@@ -52,6 +52,10 @@ protected:
         while the question is up leaves nothing behind that blocks the next. */
     void expectKeysAnswerTheBoxes (bool vst2);
 
+    /** An alert over the "Save preset." chooser keeps its keys after any number of Tabs and
+        shift-Tabs: Return or Escape closes it, the chooser stays open and nothing is written. */
+    void expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2);
+
     /** Opens the box as a user does, in an editor shown at 1400 x 1002 (the content's own
         pixels); false when it did not show. */
     bool openBox (KivHostEditorWindow& window, juce::AudioPluginInstance& instance, bool vst2, EditorBox box);
@@ -538,6 +542,82 @@ TEST_F (HostAlertsTest, Vst3KeysAnswerTheAlertAndASaveOverAFileAsksInTheEditor)
 TEST_F (HostAlertsTest, Vst2KeysAnswerTheAlertAndASaveOverAFileAsksInTheEditor)
 {
     expectKeysAnswerTheBoxes (true);
+}
+
+void HostAlertsTest::expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tabbed");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto kit = folder.getChildFile ("jazz.kivbeat");
+    ASSERT_TRUE (kit.replaceWithText ("the user's own kit, kept unless they say so"));
+    const auto before = bytesOf (kit);
+    rememberSaveFolder (folder);
+
+    plugin.reset();
+    auto instance = vst2 ? createVst2Instance() : createInstance();
+    ASSERT_NE (instance, nullptr);
+    KivHostEditorWindow window (*instance, display);
+    ASSERT_TRUE (window.waitUntilShown());
+    ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+    window.click (header);
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+
+    // "jazz" typed into the chooser: Return reaching it would ask about replacing jazz.kivbeat.
+    const auto editorOnly = window.capture();
+    window.click (toolbarSave);
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return dialogShown (editorOnly, window.capture()); }))
+        << "no save dialog";
+    window.click (dialogArea.getPosition() + nameFieldInDialog);
+    window.input().tapKey (XK_a, { XK_Control_L });
+    typeText (window, "jazz");
+
+    struct Run { int tabs; bool shift; unsigned long answer; };
+    const Run runs[] { { 2, false, XK_Return }, { 3, false, XK_Escape }, { 2, true, XK_Return }, { 5, false, XK_Escape }, { 4, true, XK_Escape } };
+
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE (juce::String (run.tabs) + (run.shift ? " shift-Tabs, " : " Tabs, ") + (run.answer == XK_Return ? "Return" : "Escape"));
+        restoreRefusedState (*instance, vst2);
+        const auto shown = waitForAlert (window);
+        ASSERT_TRUE (shown.has_value()) << "the alert is hidden";
+
+        for (int i = 0; i < run.tabs; ++i)
+        {
+            if (run.shift)
+                window.typeKey (XK_Tab, { XK_Shift_L }, dialogArea.getCentre());
+            else
+                window.typeKey (XK_Tab, {}, dialogArea.getCentre());
+        }
+
+        window.typeKey (run.answer, {}, dialogArea.getCentre());
+        const auto alertGone = [&] { return ! findAlert (window.capture()).has_value(); };
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil (alertGone)) << "the key did not answer the alert";
+
+        // Should it still be up, "OK" closes it: each run is seen on its own.
+        if (! alertGone())
+        {
+            window.click (okButtonOf (*shown, window.getEditor()->getLocalBounds()));
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil (alertGone));
+        }
+
+        EXPECT_TRUE (dialogShown (editorOnly, window.capture())) << "the chooser beneath was answered";
+        EXPECT_FALSE (findAlert (window.capture()).has_value()) << "a question about jazz.kivbeat came";
+        EXPECT_EQ (bytesOf (kit), before);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    }
+
+    EXPECT_TRUE (KivShownChooser::cancel (window));
+    EXPECT_EQ (bytesOf (kit), before);
+}
+
+TEST_F (HostAlertsTest, Vst3TabsLeaveTheAlertOverTheChooserItsReturnAndEscape)
+{
+    expectTabsKeepTheKeysOfTheAlertOverTheChooser (false);
+}
+
+TEST_F (HostAlertsTest, Vst2TabsLeaveTheAlertOverTheChooserItsReturnAndEscape)
+{
+    expectTabsKeepTheKeysOfTheAlertOverTheChooser (true);
 }
 
 // ---------------------------------------------------------------------------------------------

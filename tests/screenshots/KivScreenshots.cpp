@@ -941,6 +941,11 @@ namespace
                     rig.pressKey (juce::KeyPress ((int) c, {}, c));
 
                 ok &= shoot (rig, folder, "editor-save-new-folder-question");
+
+                // Tab stays inside the question: the name field keeps the keyboard, the chooser
+                // beneath takes none.
+                rig.pressKey (juce::KeyPress (juce::KeyPress::tabKey));
+                ok &= shoot (rig, folder, "editor-save-new-folder-question-after-tab");
             }
         }
 
@@ -951,6 +956,11 @@ namespace
         rig.core->reportProblem ("KIV-Beat: Preset not saved", "The folder \"/nowhere\" does not exist. The kit was not saved.");
         ok &= KivEditorTestRig::waitUntil ([&] { return content.alerts->isShowingAlert(); });
         ok &= shoot (rig, folder, "editor-alert-over-folder-chooser");
+
+        // Tabs keep the keyboard inside the alert: the chooser beneath shows no focus.
+        rig.pressKey (juce::KeyPress (juce::KeyPress::tabKey));
+        rig.pressKey (juce::KeyPress (juce::KeyPress::tabKey));
+        ok &= shoot (rig, folder, "editor-alert-over-folder-chooser-after-tabs");
         closeChooser();
 
         ok &= KivEditorTestRig::waitUntil ([&] { return content.alerts->isShowingAlert(); });

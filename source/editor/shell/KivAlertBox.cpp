@@ -1,6 +1,7 @@
 #include "editor/shell/KivAlertBox.h"
 
 #include "editor/shell/KivEditorKeyboard.h"
+#include "editor/shell/KivFrontBoxKeys.h"
 #include "editor/shell/KivFonts.h"
 #include "model/KivConstants.h"
 
@@ -62,6 +63,7 @@ KivAlertBox::KivAlertBox()
     addAndMakeVisible (text);
 
     setWantsKeyboardFocus (true);
+    KivFrontBoxKeys::hold (*this);
     // A click on the text is a click on the box (mouseDown).
     text.addMouseListener (this, false);
 }
@@ -146,8 +148,14 @@ bool KivAlertBox::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    // A question waits for its answer: nothing typed meanwhile reaches the editor beneath it.
+    // A question waits for its answer: nothing typed meanwhile reaches the editor beneath it, Tab
+    // neither (New Folder's name field keeps its caret); an alert leaves Tab to KivFrontBoxKeys.
     return isQuestion();
+}
+
+std::unique_ptr<juce::ComponentTraverser> KivAlertBox::createKeyboardFocusTraverser()
+{
+    return KivFrontBoxKeys::ringOf (*this);
 }
 
 // JUCE's buttons take their shortcut keys (a file dialog's Return and Escape) from the key state

@@ -15,7 +15,8 @@
 
     Return, Escape and Space answer it as a click on "OK" does, once it has the keyboard focus (its
     owner gives it the focus when it shows it while the editor has the keyboard; a click on the box
-    gives it the focus). Made a question (setAnswers), it has two buttons:
+    gives it the focus), after any number of Tabs: it is a box in front (KivFrontBoxKeys), Tab
+    goes round its own parts. Made a question (setAnswers), it has two buttons:
     Return answers with the first, Escape with the second, and no other key passes it to the
     editor beneath. Message thread only. */
 class KivAlertBox : public juce::Component
@@ -46,6 +47,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     static constexpr int minWidth = 380, maxWidth = 560, margin = 20, iconSize = 40, buttonWidth = 80,
                          buttonHeight = 28, titleHeight = 24,

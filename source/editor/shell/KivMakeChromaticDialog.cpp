@@ -2,6 +2,7 @@
 
 #include "editor/shell/KivEditorKeyboard.h"
 #include "editor/shell/KivFonts.h"
+#include "editor/shell/KivFrontBoxKeys.h"
 #include "editor/shell/platform/KivFileChooser.h"
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
@@ -39,6 +40,7 @@ KivMakeChromaticDialog::KivMakeChromaticDialog (IKivSampler& s, Params& p, juce:
     // For Escape: it takes the focus when it opens, and a click on a part of it that wants no
     // focus gives it back to the dialog.
     setWantsKeyboardFocus (true);
+    KivFrontBoxKeys::hold (*this);
     cancelButton.onClick = [this] { close(); };
     addAndMakeVisible (cancelButton);
 
@@ -128,6 +130,11 @@ void KivMakeChromaticDialog::open (int startPad)
     // For Escape. It opens from a pad's menu, after a click in the editor, whose window lent the
     // keyboard to the menu's: the dialog takes it back from there.
     KivEditorKeyboard::takeFor (*this);
+}
+
+std::unique_ptr<juce::ComponentTraverser> KivMakeChromaticDialog::createKeyboardFocusTraverser()
+{
+    return KivFrontBoxKeys::ringOf (*this);
 }
 
 bool KivMakeChromaticDialog::keyPressed (const juce::KeyPress& key)

@@ -35,6 +35,8 @@ public:
     /** Escape closes the dialog as CANCEL does. */
     bool keyPressed (const juce::KeyPress&) override;
     void mouseDown (const juce::MouseEvent&) override;
+    /** Tab stays inside the dialog (KivFrontBoxKeys): Escape closes it after any number of Tabs. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** Called after APPLY changed the pads (their colours are written straight into the model). */
     std::function<void()> onApplied;

@@ -3,6 +3,7 @@
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/shell/KivEditorScale.h"
 #include "editor/shell/KivFonts.h"
+#include "editor/shell/KivFrontBoxKeys.h"
 #include "editor/shell/ParamAttachments.h"
 #include "editor/shell/platform/KivFileChooser.h"
 #include "editor/shell/platform/KivInEditorFileDialog.h"
@@ -334,9 +335,11 @@ bool KivSubComponent::keyPressed (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
     const auto isE = code == 'e' || (code < 256 && juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) code) == 'e');
 
-    // A file dialog open over the content holds the keys: an "E" typed into its list, or into an
-    // alert over it, travels up to here but is not ours.
-    if (! isE || key.getModifiers().isAnyModifierKeyDown() || KivInEditorFileDialog::isOpenIn (*this))
+    // A file dialog open over the content holds the keys, and so does any box in front that has
+    // the keyboard: an "E" typed into the dialog's list, an alert or "Make chromatic" travels up to
+    // here but is not ours.
+    if (! isE || key.getModifiers().isAnyModifierKeyDown() || KivInEditorFileDialog::isOpenIn (*this)
+        || KivFrontBoxKeys::isHeldByABox())
         return false;
 
     padGrid->togglePadEditor (padGrid->getCurrentPad());

@@ -16,6 +16,7 @@
 #include "model/KivConstants.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
+#include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivFramedState.h"
 #include "KivShellTestSupport.h"

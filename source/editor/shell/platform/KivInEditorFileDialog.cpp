@@ -1,6 +1,7 @@
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 
 #include "editor/shell/KivEditorAlerts.h"
+#include "editor/shell/KivFrontBoxKeys.h"
 #include "editor/shell/platform/KivFileChooser.h"
 #include "editor/shell/platform/KivNewFolderQuestion.h"
 #include "editor/shell/platform/KivOverwriteQuestion.h"
@@ -146,8 +147,8 @@ public:
         setVisible (false);
         holder->addComponentListener (this);
 
-        // Tab and the arrows move between the dialog's own controls, never to the panels beneath.
-        setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+        // Tab moves between the dialog's own controls, never to the panels beneath.
+        KivFrontBoxKeys::hold (*this);
 
         // The button's click is what Return in the name field and a double-click on a file end in.
         auto* action = buttonOf (*this, browser.getActionVerb());
@@ -224,6 +225,11 @@ public:
             focusBeforeCovered->grabKeyboardFocus();
         else if (isShowing())
             grabKeyboardFocus();
+    }
+
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+    {
+        return KivFrontBoxKeys::ringOf (*this);
     }
 
     // Focus handed to the dialog while its question waits goes on to the question.
