@@ -23,8 +23,6 @@
 
 namespace dialogescape
 {
-    using Layout = KivEditorTestRig::Layout;
-
     // The dialog's name field: the text editor of its file browser.
     juce::TextEditor* nameFieldOf (juce::Component& parent)
     {
@@ -62,6 +60,7 @@ namespace dialogescape
         for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
             names.add (entry.getFileName());
 
+        names.sort (false);
         return names;
     }
 
@@ -80,8 +79,11 @@ namespace dialogescape
         // After Escape: the dialog's owner did nothing with it (beyond writing nothing).
         std::function<void()> nothingDone;
     };
+}
 
-    struct KivInEditorFileDialogEscape : public ::testing::TestWithParam<Layout>
+namespace
+{
+    struct KivInEditorFileDialogEscape : public ::testing::TestWithParam<KivEditorTestRig::Layout>
     {
         KivInEditorFileDialogEscape()
         {
@@ -155,16 +157,14 @@ namespace dialogescape
         juce::File sources { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("escape-sources") };
         juce::File sample;
         std::unique_ptr<IKivFileChooser> ownChooser;
-        Answer answer;
+        dialogescape::Answer answer;
     };
 }
-
-using namespace dialogescape;
 
 TEST_P (KivInEditorFileDialogEscape, EscapeInTheNameFieldCancelsEveryChooser)
 {
     auto& content = rig.content();
-    const Chooser choosers[] {
+    const dialogescape::Chooser choosers[] {
         { "Save preset.", [&] (const juce::File& folder)
           {
               rig.core->setPresetPath ({});
@@ -198,7 +198,7 @@ TEST_P (KivInEditorFileDialogEscape, EscapeInTheNameFieldCancelsEveryChooser)
           {
               KivShellTestSupport::writeTone (folder, "Escaped");
               KivFileChooserRequest request;
-              request.title = "Open Pad";
+              request.title = "Open a sample";
               request.startFolder = folder;
               launch (request);
           },
@@ -217,10 +217,10 @@ TEST_P (KivInEditorFileDialogEscape, EscapeInTheNameFieldCancelsEveryChooser)
         const auto folder = KivShellTestSupport::makeFolder ("escape");
         answer = {};
         chooser.open (folder);
-        const auto before = entriesOf (folder);
+        const auto before = dialogescape::entriesOf (folder);
         ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })) << "no dialog opened";
         auto* dialog = KivEditorTestRig::openFileDialog();
-        auto* field = nameFieldOf (*dialog);
+        auto* field = dialogescape::nameFieldOf (*dialog);
         ASSERT_NE (field, nullptr);
 
         // A name typed into the field, as the user does; the field keeps the keyboard.
@@ -242,10 +242,10 @@ TEST_P (KivInEditorFileDialogEscape, EscapeInTheNameFieldCancelsEveryChooser)
         EXPECT_EQ (KivEditorTestRig::openFileDialog(), nullptr) << "Escape left the dialog open";
         EXPECT_EQ (KivInEditorFileDialog::findOpen(), nullptr);
         EXPECT_FALSE (KivInEditorFileDialog::isOpenIn (content));
-        EXPECT_FALSE (dialogInside (content)) << "the dialog is still in the editor";
+        EXPECT_FALSE (dialogescape::dialogInside (content)) << "the dialog is still in the editor";
         EXPECT_TRUE (rig.core->takeUserMessages().empty());
 
-        EXPECT_EQ (entriesOf (folder), before) << "something was written";
+        EXPECT_EQ (dialogescape::entriesOf (folder), before) << "something was written";
 
         if (chooser.nothingDone)
             chooser.nothingDone();
@@ -258,8 +258,8 @@ TEST_P (KivInEditorFileDialogEscape, EscapeInTheNameFieldCancelsEveryChooser)
 }
 
 INSTANTIATE_TEST_SUITE_P (Layouts, KivInEditorFileDialogEscape,
-                          ::testing::Values (Layout::onDesktop, Layout::insideWrapper),
-                          [] (const ::testing::TestParamInfo<Layout>& info)
+                          ::testing::Values (KivEditorTestRig::Layout::onDesktop, KivEditorTestRig::Layout::insideWrapper),
+                          [] (const ::testing::TestParamInfo<KivEditorTestRig::Layout>& info)
                           {
-                              return std::string (info.param == Layout::onDesktop ? "OnTheDesktop" : "InsideAWrapper");
+                              return std::string (info.param == KivEditorTestRig::Layout::onDesktop ? "OnTheDesktop" : "InsideAWrapper");
                           });
