@@ -838,6 +838,49 @@ namespace
     {
         KivEditorTestRig::closeFileDialogs();
     }
+}
+
+namespace
+{
+    // "Save and use sample..." of a pad playing a FLAC file: the chooser opens over the pad editor
+    // in the folder of the last sample save, proposing the sample's name as the WAV file it writes.
+    bool shootSaveSampleChooser (const juce::File& folder, const juce::File& music)
+    {
+        const auto sample = music.getChildFile ("bd_01.flac");
+        const auto saves = music.getChildFile ("Saved samples");
+        saves.createDirectory();
+        {
+            juce::AudioBuffer<float> audio (2, 22050);
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                for (int c = 0; c < 2; ++c)
+                    audio.setSample (c, i, 0.8f * std::exp (-(float) i / 3000.0f) * std::sin (0.02f * (float) i));
+
+            juce::FlacAudioFormat flac;
+            std::unique_ptr<juce::AudioFormatWriter> writer (flac.createWriterFor (sample.createOutputStream().release(), 44100.0, 2, 16, {}, 0));
+
+            if (writer == nullptr || ! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+                return false;
+        }
+
+        KivEditorTestRig rig;
+        rig.core->loadFile (sample.getFullPathName(), 0, 0, false);
+        auto ok = KivEditorTestRig::waitUntil ([&] { return rig.core->getSampler().getMapping (0, 0).length.load() > 0; });
+        rig.core->setProperty (KivConstants::SettingsKey::currentSamplesPath, saves.getFullPathName());
+
+        rig.openEditor();
+        rig.window().setSize (1400, 1002);
+        rig.pressKey (juce::KeyPress ('e'));
+        rig.content().padGrid->padEditor->waveform->sampleMenuResult (KivWaveformComponent::saveSample);
+        ok &= KivEditorTestRig::waitUntil (chooserShown);
+        KivEditorTestRig::waitForPostedMessages();
+        ok &= shoot (rig, folder, "editor-save-and-use-sample-chooser");
+        closeChooser();
+        return ok;
+    }
+}
+
+namespace
+{
 
     // Overlays over one another, each opened by a click: the toolbar's Save over the
     // missing-samples panel, the question before that save replaces a kit, an alert that arrives while the panel's folder chooser is open, and
@@ -1127,6 +1170,7 @@ int main (int argc, char** argv)
         ok &= shootLongNameSave (output);
         ok &= shootOverlays (output);
         ok &= shootModulationPages (output, home.getChildFile ("Music"));
+        ok &= shootSaveSampleChooser (output, home.getChildFile ("Music"));
     }
 
     home.deleteRecursively();

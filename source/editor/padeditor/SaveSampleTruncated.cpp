@@ -108,11 +108,12 @@ void SaveSampleTruncated::saveSample (int pad, int mapping, KivMapping& shown, j
 
     KivFileChooserRequest request;
     request.title = "Save File";
-    // The sample's own name, already a file name, but perhaps from a file system that takes longer
-    // ones, or a hidden file's (".hit.wav" is proposed as "hit.wav").
+    // The sample's own name with the extension of the file written ("bd_01.flac" is proposed as
+    // "bd_01.wav", the name the save writes and the overwrite question asks about), perhaps from a
+    // file system that takes longer names, or a hidden file's (".hit.wav" is proposed as "hit.wav").
     const juce::File sampleFile (shown.path);
     request.startFolder = folder.getChildFile (KivFileNameLimit::proposal (sampleFile.getFileNameWithoutExtension(),
-                                                                           sampleFile.getFileExtension(), folder));
+                                                                           wavExtension, folder));
     request.patterns = "*.wav";
     request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                     | juce::FileBrowserComponent::warnAboutOverwriting;

@@ -41,8 +41,9 @@ public:
     void truncate (int pad, int mapping);
     void undoTruncate (int pad, int mapping);
 
-    /** Asks for a file (the sample's own name in the "currentsamplespath" folder) and hands the
-        answer to onFileChosen. Does nothing when canSave is false. */
+    /** Asks for a file (the sample's own name with ".wav" for its extension, in the
+        "currentsamplespath" folder) and hands the answer to onFileChosen. Does nothing when
+        canSave is false. */
     void saveSample (int pad, int mapping, KivMapping& shownMapping, juce::Component& owner);
 
     /** Writes the window to `file` (".wav" appended when missing) and, only when that worked,

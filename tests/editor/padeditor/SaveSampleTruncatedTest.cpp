@@ -3,8 +3,11 @@
 // sample and settings, and a failed write changes nothing and tells the user.
 #include "support/KivSampleViewsFixture.h"
 
+#include "editor/padeditor/KivPadEditorFixture.h"
 #include "editor/shell/KivFileUtilities.h"
+#include "editor/shell/platform/KivOverwriteQuestion.h"
 #include "model/KivConstants.h"
+#include "support/KivAudioFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -284,5 +287,112 @@ TEST (KivSampleTruncation, UndoAfterSavingATruncationRestoresEveryMarkerExactly)
         const auto& marker = markers[i];
         EXPECT_EQ (f.parameter (marker.stem), before[i]) << marker.stem << " is " << f.parameter (marker.stem) - before[i] << " off";
         EXPECT_EQ (marker.field.load(), before[i]) << marker.stem << " as the voices play it";
+    }
+}
+
+namespace
+{
+    template <typename Part>
+    Part* partOf (juce::Component& parent, const std::function<bool (Part&)>& matches = [] (Part&) { return true; })
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* part = dynamic_cast<Part*> (child); part != nullptr && child->isVisible() && matches (*part))
+                return part;
+
+            if (auto* deeper = partOf<Part> (*child, matches))
+                return deeper;
+        }
+
+        return nullptr;
+    }
+
+    // The question in front of the open file dialog, or null.
+    KivOverwriteQuestion* overwriteQuestion()
+    {
+        auto* dialog = KivEditorTestRig::openFileDialog();
+
+        if (dialog == nullptr || dialog->getParentComponent() == nullptr)
+            return nullptr;
+
+        return partOf<KivOverwriteQuestion> (*dialog->getParentComponent(), [] (KivOverwriteQuestion& q) { return q.isShowing(); });
+    }
+}
+
+// The dialog of "Save and use sample..." proposes the sample's name with the extension of the file
+// it writes, in the folder of the last sample save, and the file written is exactly that name: an
+// AIFF or FLAC sample is not proposed (and then written) as "bd_01.flac.wav". When a file of that
+// name is there already, the question before overwriting asks about it.
+TEST (KivSampleTruncation, SaveAndUseProposesTheSamplesNameAsAWavFileAndWritesExactlyThat)
+{
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+
+    struct Case { const char* sample; juce::AudioFormat& format; bool wavThere; };
+    const Case cases[] {
+        { "bd_01.flac", flac, false }, { "bd_01.aiff", aiff, false }, { "bd_01.wav", wav, false },
+        { "bd_01.flac", flac, true },  { "bd_01.aiff", aiff, true },  { "bd_01.wav", wav, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.sample) + (c.wavThere ? ", bd_01.wav in the folder" : ""));
+        Folder sources, saves;
+        const auto sample = sources.dir.getChildFile (c.sample);
+        ASSERT_TRUE (KivAudioFixtures::writeAudio (sample, c.format, KivAudioFixtures::makeBuffer (2, 4000, [] (int, int i) { return 0.5f * (float) (i % 100) / 100.0f; }),
+                                                   44100.0, 16));
+        const auto proposed = saves.dir.getChildFile ("bd_01.wav");
+
+        if (c.wavThere)
+            ASSERT_TRUE (proposed.replaceWithText ("the user's file"));
+
+        KivPadEditorFixture page (0);
+        page.rig.core->setProperty (KivConstants::SettingsKey::currentSamplesPath, saves.dir.getFullPathName());
+        page.params().assignSampleToMapping (0, 0, sample.getFullPathName());
+        auto& mapping = page.rig.core->getSampler().getMapping (0, 0);
+        const auto plays = [&] (const juce::File& file)
+        {
+            return mapping.path == file.getFullPathName() && mapping.loadedSample.load() != nullptr && mapping.length.load() > 0;
+        };
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return plays (sample); })) << "the sample never loaded";
+
+        page.page().waveform->sampleMenuResult (KivWaveformComponent::saveSample);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; }));
+        auto& dialog = *KivEditorTestRig::openFileDialog();
+        auto* browser = partOf<juce::FileBrowserComponent> (dialog);
+        ASSERT_NE (browser, nullptr);
+        auto* field = partOf<juce::TextEditor> (*browser);
+        ASSERT_NE (field, nullptr);
+        EXPECT_EQ (browser->getRoot(), saves.dir);
+        EXPECT_EQ (field->getText(), "bd_01.wav") << "the proposal";
+
+        // Taken as proposed: "Save" clicked.
+        auto* save = partOf<juce::TextButton> (dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
+        ASSERT_NE (save, nullptr);
+        page.rig.click (*save);
+
+        if (c.wavThere)
+        {
+            EXPECT_TRUE (KivEditorTestRig::waitUntil ([] { return overwriteQuestion() != nullptr; })) << "not asked before overwriting";
+            EXPECT_EQ (proposed.loadFileAsString(), "the user's file") << "replaced before the answer";
+
+            if (auto* question = overwriteQuestion())
+            {
+                EXPECT_EQ (question->text.getText(), KivOverwriteQuestion::textFor (proposed));
+                page.rig.click (question->okButton);
+            }
+        }
+
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return plays (proposed); })) << "the pad plays " << mapping.path;
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() == nullptr; }));
+        juce::StringArray written;
+        for (const auto& entry : saves.dir.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            written.add (entry.getFileName());
+        EXPECT_EQ (written.joinIntoString (", "), "bd_01.wav");
+        const auto reader = proposed.existsAsFile() ? readerFor (proposed) : nullptr;
+        EXPECT_NE (reader, nullptr) << "bd_01.wav holds no WAV audio";
+        EXPECT_EQ (reader != nullptr ? (int) reader->lengthInSamples : 0, 4000);
+        EXPECT_EQ (page.rig.core->getSamplePath (0, 0), proposed.getFullPathName());
     }
 }

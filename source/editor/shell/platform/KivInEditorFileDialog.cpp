@@ -160,6 +160,13 @@ public:
         // JUCE asks for the new folder's name in a window of its own; ours asks in the editor.
         if (auto* newFolder = buttonOf (*this, "New Folder"))
             newFolder->onClick = [this] { askForNewFolder(); };
+
+        // Escape typed in the name field cancels, as anywhere else in the dialog: the field's text
+        // editor keeps the key for itself, so the shortcut of "Cancel", which listens at the
+        // window, never hears it there. Hidden, the box closes without an answer, as with
+        // "Cancel".
+        if (auto* field = nameFieldOf (browser))
+            field->onEscapeKey = [this] { setVisible (false); };
     }
 
     ~Box() override

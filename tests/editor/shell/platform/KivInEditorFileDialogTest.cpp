@@ -1,0 +1,265 @@
+// Escape cancels the editor's file dialogs wherever their keyboard focus is, as their "Cancel"
+// does: typed into the name field too, whose text editor would otherwise keep the key for itself.
+// Each dialog is opened as the user opens it, with the editor on the desktop (the CLAP module) and
+// inside a wrapper's component (JUCE's VST3 and VST2 wrappers), where the editor is not the window.
+
+#include "editor/padeditor/KivMappingDetailsComponent.h"
+#include "editor/padeditor/KivPadEditorComponent.h"
+#include "editor/padeditor/KivRecordOverlay.h"
+#include "editor/padeditor/KivWaveformComponent.h"
+#include "editor/pads/KivDrumPadComponent.h"
+#include "editor/pads/KivDrumPadsComponent.h"
+#include "editor/shell/KivSubComponent.h"
+#include "editor/shell/PresetAccessUtility.h"
+#include "editor/shell/platform/KivFileChooser.h"
+#include "model/KivConstants.h"
+#include "model/KivSampler.h"
+#include "model/params/Params.h"
+#include "processor/KivPropertiesBase.h"
+#include "support/KivEditorTestRig.h"
+#include "../KivShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace dialogescape
+{
+    // The dialog's name field: the text editor of its file browser.
+    juce::TextEditor* nameFieldOf (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+            {
+                for (auto* part : browser->getChildren())
+                    if (auto* field = dynamic_cast<juce::TextEditor*> (part))
+                        return field;
+
+                return nullptr;
+            }
+
+            if (auto* deeper = nameFieldOf (*child))
+                return deeper;
+        }
+
+        return nullptr;
+    }
+
+    bool dialogInside (juce::Component& content)
+    {
+        for (auto* child : content.getChildren())
+            if (dynamic_cast<juce::FileChooserDialogBox*> (child) != nullptr)
+                return true;
+
+        return false;
+    }
+
+    juce::StringArray entriesOf (const juce::File& folder)
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            names.add (entry.getFileName());
+
+        names.sort (false);
+        return names;
+    }
+
+    // What a dialog opened by the test itself answered.
+    struct Answer
+    {
+        bool arrived = false;
+        juce::Array<juce::File> files;
+    };
+
+    struct Chooser
+    {
+        const char* what;
+        // Opens the dialog as the user does, starting in `folder`.
+        std::function<void (const juce::File& folder)> open;
+        // After Escape: the dialog's owner did nothing with it (beyond writing nothing).
+        std::function<void()> nothingDone;
+    };
+}
+
+namespace
+{
+    struct KivInEditorFileDialogEscape : public ::testing::TestWithParam<KivEditorTestRig::Layout>
+    {
+        KivInEditorFileDialogEscape()
+        {
+            rig.openEditor (GetParam()).setSize (1400, 1002);
+            rig.core->setRateAndBufferSizeDetails (48000.0, 256);
+            rig.core->prepareToPlay (48000.0, 256);
+            KivShellTestSupport::closeAlerts (rig);
+        }
+
+        ~KivInEditorFileDialogEscape() override
+        {
+            KivEditorTestRig::closeFileDialogs();
+            sources.deleteRecursively();
+        }
+
+        KivPadEditorComponent& padEditor() { return *rig.content().padGrid->padEditor; }
+
+        // Pad 0 plays a WAV file of its own, shown in the pad editor.
+        void showLoadedPad()
+        {
+            sources.createDirectory();
+            sample = KivShellTestSupport::writeTone (sources, "hit.wav");
+            rig.core->getParams().assignSampleToMapping (0, 0, sample.getFullPathName());
+            auto& mapping = rig.core->getSampler().getMapping (0, 0);
+            ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return mapping.loadedSample.load() != nullptr && mapping.length.load() > 0; }));
+            rig.content().padGrid->showPadEditor (0);
+        }
+
+        // The record page of pad 1 with a take on it: REC clicked on, input blocks rendered, REC
+        // clicked off.
+        void recordATake()
+        {
+            rig.content().padGrid->showPadEditor (1);
+
+            for (auto* button : padEditor().mappingDetails->pageButtons)
+                if (button->getButtonText() == "REC")
+                    rig.click (*button);
+
+            auto& record = *padEditor().recordOverlay;
+            rig.click (record.recButton);
+            juce::AudioBuffer<float> block (juce::jmax (2, rig.core->getTotalNumInputChannels(), rig.core->getTotalNumOutputChannels()), 256);
+
+            for (int i = 0; i < 20; ++i)
+            {
+                juce::MidiBuffer midi;
+                block.clear();
+                for (int c = 0; c < 2; ++c)
+                    juce::FloatVectorOperations::fill (block.getWritePointer (c), 0.25f, block.getNumSamples());
+                rig.core->processBlock (block, midi);
+            }
+
+            rig.click (record.recButton);
+            ASSERT_GT (record.fakeSampler.recordMapping.length.load(), 0) << "nothing recorded";
+        }
+
+        // A dialog the test opens for itself, its answer kept.
+        void launch (KivFileChooserRequest request)
+        {
+            request.parent = &rig.content();
+            ownChooser = KivFileChoosers::create();
+            ownChooser->launch (request, [this] (const juce::Array<juce::File>& files) { answer = { true, files }; });
+        }
+
+        void answeredNoFile()
+        {
+            EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return answer.arrived; })) << "the dialog never answered";
+            EXPECT_TRUE (answer.files.isEmpty()) << answer.files[0].getFullPathName();
+        }
+
+        KivEditorTestRig rig;
+        juce::File sources { juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("escape-sources") };
+        juce::File sample;
+        std::unique_ptr<IKivFileChooser> ownChooser;
+        dialogescape::Answer answer;
+    };
+}
+
+TEST_P (KivInEditorFileDialogEscape, EscapeInTheNameFieldCancelsEveryChooser)
+{
+    auto& content = rig.content();
+    const dialogescape::Chooser choosers[] {
+        { "Save preset.", [&] (const juce::File& folder)
+          {
+              rig.core->setPresetPath ({});
+              rig.core->getProperties().setValue (PresetAccessUtility::settingsKey, folder.getFullPathName());
+              rig.click (*content.toolbar->saveButton);
+          },
+          [&] { EXPECT_EQ (rig.core->getPresetPath(), juce::String()); } },
+        { "Save Pad", [&] (const juce::File& folder)
+          {
+              rig.core->setProperty (KivConstants::SettingsKey::currentPadPath, folder.getFullPathName());
+              content.padGrid->getPadView (0).padMenuResult (5);
+          },
+          {} },
+        { "Save and use sample...", [&] (const juce::File& folder)
+          {
+              showLoadedPad();
+              rig.core->setProperty (KivConstants::SettingsKey::currentSamplesPath, folder.getFullPathName());
+              padEditor().waveform->sampleMenuResult (KivWaveformComponent::saveSample);
+          },
+          [&] { EXPECT_EQ (rig.core->getSamplePath (0, 0), sample.getFullPathName()) << "the pad plays another file"; } },
+        { "the record page's SAVE", [&] (const juce::File& folder)
+          {
+              recordATake();
+              rig.core->setProperty (KivConstants::SettingsKey::currentSamplesPath, folder.getFullPathName());
+              rig.click (padEditor().recordOverlay->saveButton);
+          },
+          {} },
+        // Dialogs that open a file or a folder have a name field too; the test owns them, to see
+        // their answer. The name typed is there, so a confirmed dialog would answer with it.
+        { "an open dialog", [&] (const juce::File& folder)
+          {
+              KivShellTestSupport::writeTone (folder, "Escaped");
+              KivFileChooserRequest request;
+              request.title = "Open a sample";
+              request.startFolder = folder;
+              launch (request);
+          },
+          [&] { answeredNoFile(); } },
+        { "a folder dialog", [&] (const juce::File& folder)
+          {
+              folder.getChildFile ("Escaped").createDirectory();
+              launch (KivFileChooserRequest::directory (folder));
+          },
+          [&] { answeredNoFile(); } },
+    };
+
+    for (const auto& chooser : choosers)
+    {
+        SCOPED_TRACE (chooser.what);
+        const auto folder = KivShellTestSupport::makeFolder ("escape");
+        answer = {};
+        chooser.open (folder);
+        const auto before = dialogescape::entriesOf (folder);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })) << "no dialog opened";
+        auto* dialog = KivEditorTestRig::openFileDialog();
+        auto* field = dialogescape::nameFieldOf (*dialog);
+        ASSERT_NE (field, nullptr);
+
+        // A name typed into the field, as the user does; the field keeps the keyboard.
+        rig.click (*field);
+        ASSERT_TRUE (field->hasKeyboardFocus (false));
+        field->setText ({});
+        KivEditorTestRig::deliverPending();
+
+        for (auto c : juce::String ("Escaped"))
+            rig.pressKey (juce::KeyPress ((int) c, {}, c));
+
+        KivEditorTestRig::deliverPending();
+        ASSERT_EQ (field->getText(), "Escaped");
+        ASSERT_TRUE (field->hasKeyboardFocus (false));
+
+        rig.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+        // Whatever the key started has run.
+        EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        EXPECT_EQ (KivEditorTestRig::openFileDialog(), nullptr) << "Escape left the dialog open";
+        EXPECT_EQ (KivInEditorFileDialog::findOpen(), nullptr);
+        EXPECT_FALSE (KivInEditorFileDialog::isOpenIn (content));
+        EXPECT_FALSE (dialogescape::dialogInside (content)) << "the dialog is still in the editor";
+        EXPECT_TRUE (rig.core->takeUserMessages().empty());
+
+        EXPECT_EQ (dialogescape::entriesOf (folder), before) << "something was written";
+
+        if (chooser.nothingDone)
+            chooser.nothingDone();
+
+        // Whatever is left open on a failure goes before the next dialog.
+        KivEditorTestRig::closeFileDialogs();
+        ownChooser.reset();
+        folder.deleteRecursively();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Layouts, KivInEditorFileDialogEscape,
+                          ::testing::Values (KivEditorTestRig::Layout::onDesktop, KivEditorTestRig::Layout::insideWrapper),
+                          [] (const ::testing::TestParamInfo<KivEditorTestRig::Layout>& info)
+                          {
+                              return std::string (info.param == KivEditorTestRig::Layout::onDesktop ? "OnTheDesktop" : "InsideAWrapper");
+                          });
