@@ -56,6 +56,10 @@ protected:
         shift-Tabs: Return or Escape closes it, the chooser stays open and nothing is written. */
     void expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2);
 
+    /** Escape cancels the "Save preset." chooser wherever its keyboard focus is: as it opens, in
+        its name field with a name typed, in its file list. Nothing is written. */
+    void expectEscapeCancelsTheChooserWhereverItsFocusIs (bool vst2);
+
     /** Opens the box as a user does, in an editor shown at 1400 x 1002 (the content's own
         pixels); false when it did not show. */
     bool openBox (KivHostEditorWindow& window, juce::AudioPluginInstance& instance, bool vst2, EditorBox box);
@@ -608,6 +612,67 @@ void HostAlertsTest::expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2)
 
     EXPECT_TRUE (KivShownChooser::cancel (window));
     EXPECT_EQ (bytesOf (kit), before);
+}
+
+void HostAlertsTest::expectEscapeCancelsTheChooserWhereverItsFocusIs (bool vst2)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("escaped");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto kit = folder.getChildFile ("jazz.kivbeat");
+    ASSERT_TRUE (kit.replaceWithText ("the user's own kit, kept unless they say so"));
+    const auto before = bytesOf (kit);
+    rememberSaveFolder (folder);
+
+    plugin.reset();
+    auto instance = vst2 ? createVst2Instance() : createInstance();
+    ASSERT_NE (instance, nullptr);
+    KivHostEditorWindow window (*instance, display);
+    ASSERT_TRUE (window.waitUntilShown());
+    ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+    window.click (header);
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+
+    // Where the focus is when Escape comes: nowhere clicked yet, the name field with "new kit"
+    // typed (Return there would save it), an empty spot of the file list.
+    struct Place { const char* what; std::optional<juce::Point<int>> click; const char* typed; };
+    const Place places[] { { "as it opens", std::nullopt, nullptr },
+                           { "in the name field", nameFieldInDialog, "newkit" },
+                           { "in the file list", juce::Point<int> { 300, 300 }, nullptr } };
+
+    for (const auto& place : places)
+    {
+        SCOPED_TRACE (place.what);
+        ASSERT_TRUE (KivShownChooser::open (window)) << "no save dialog";
+
+        if (place.click.has_value())
+            window.click (dialogArea.getPosition() + *place.click);
+
+        if (place.typed != nullptr)
+        {
+            window.input().tapKey (XK_a, { XK_Control_L });
+            typeText (window, place.typed);
+        }
+
+        window.typeKey (XK_Escape, {}, dialogArea.getCentre());
+        const auto closed = KivHostEditorWindow::pumpUntil ([&] { return KivShownChooser::find (window.capture()).isEmpty(); });
+        EXPECT_TRUE (closed) << "Escape left the chooser open";
+
+        if (! closed)
+            ASSERT_TRUE (KivShownChooser::cancel (window));
+
+        EXPECT_EQ (bytesOf (kit), before);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "Escape saved";
+    }
+}
+
+TEST_F (HostAlertsTest, Vst3EscapeCancelsTheChooserWhereverItsFocusIs)
+{
+    expectEscapeCancelsTheChooserWhereverItsFocusIs (false);
+}
+
+TEST_F (HostAlertsTest, Vst2EscapeCancelsTheChooserWhereverItsFocusIs)
+{
+    expectEscapeCancelsTheChooserWhereverItsFocusIs (true);
 }
 
 TEST_F (HostAlertsTest, Vst3TabsLeaveTheAlertOverTheChooserItsReturnAndEscape)
