@@ -60,6 +60,18 @@ protected:
         its name field with a name typed, in its file list. Nothing is written. */
     void expectEscapeCancelsTheChooserWhereverItsFocusIs (bool vst2);
 
+    /** A new instance of the module, made once the fixture's own is gone: the test's instance is
+        the only one loaded. */
+    std::unique_ptr<juce::AudioPluginInstance> freshInstance (bool vst2)
+    {
+        plugin.reset();
+        return vst2 ? createVst2Instance() : createInstance();
+    }
+
+    /** The window shown at 1400 x 1002 (the content's own pixels), the plug-in holding the
+        keyboard after a click on an empty spot of its header. */
+    void showWithTheKeyboard (KivHostEditorWindow& window);
+
     /** Opens the box as a user does, in an editor shown at 1400 x 1002 (the content's own
         pixels); false when it did not show. */
     bool openBox (KivHostEditorWindow& window, juce::AudioPluginInstance& instance, bool vst2, EditorBox box);
@@ -406,6 +418,16 @@ namespace
         ASSERT_TRUE (settings.writeTo (file));
     }
 
+    // The folder the save chooser opens in, holding the user's "jazz.kivbeat".
+    juce::File saveFolderWithAKit (const char* name = "kits")
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name);
+        EXPECT_TRUE (folder.createDirectory());
+        EXPECT_TRUE (folder.getChildFile ("jazz.kivbeat").replaceWithText ("the user's own kit, kept unless they say so"));
+        rememberSaveFolder (folder);
+        return folder;
+    }
+
     juce::MemoryBlock bytesOf (const juce::File& file)
     {
         juce::MemoryBlock block;
@@ -445,25 +467,29 @@ namespace
     }
 }
 
+void HostAlertsTest::showWithTheKeyboard (KivHostEditorWindow& window)
+{
+    ASSERT_TRUE (window.waitUntilShown());
+    ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+    window.click (header);
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+}
+
 void HostAlertsTest::expectKeysAnswerTheBoxes (bool vst2)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kits");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto folder = saveFolderWithAKit();
     const auto kit = folder.getChildFile ("jazz.kivbeat");
-    ASSERT_TRUE (kit.replaceWithText ("the user's own kit, kept unless they say so"));
     const auto before = bytesOf (kit);
-    rememberSaveFolder (folder);
 
-    plugin.reset();
-    auto instance = vst2 ? createVst2Instance() : createInstance();
+    auto instance = freshInstance (vst2);
     ASSERT_NE (instance, nullptr);
 
     {
         KivHostEditorWindow window (*instance, display);
-        ASSERT_TRUE (window.waitUntilShown());
-        ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
-        window.click (header);
-        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+        showWithTheKeyboard (window);
+
+        if (HasFatalFailure())
+            return;
 
         // The alert box takes the keyboard as it comes up: each of its keys closes it.
         for (const auto key : { XK_Return, XK_Escape, XK_space })
@@ -550,21 +576,17 @@ TEST_F (HostAlertsTest, Vst2KeysAnswerTheAlertAndASaveOverAFileAsksInTheEditor)
 
 void HostAlertsTest::expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("tabbed");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto folder = saveFolderWithAKit ("tabbed");
     const auto kit = folder.getChildFile ("jazz.kivbeat");
-    ASSERT_TRUE (kit.replaceWithText ("the user's own kit, kept unless they say so"));
     const auto before = bytesOf (kit);
-    rememberSaveFolder (folder);
 
-    plugin.reset();
-    auto instance = vst2 ? createVst2Instance() : createInstance();
+    auto instance = freshInstance (vst2);
     ASSERT_NE (instance, nullptr);
     KivHostEditorWindow window (*instance, display);
-    ASSERT_TRUE (window.waitUntilShown());
-    ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
-    window.click (header);
-    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+    showWithTheKeyboard (window);
+
+    if (HasFatalFailure())
+        return;
 
     // "jazz" typed into the chooser: Return reaching it would ask about replacing jazz.kivbeat.
     const auto editorOnly = window.capture();
@@ -616,21 +638,17 @@ void HostAlertsTest::expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2)
 
 void HostAlertsTest::expectEscapeCancelsTheChooserWhereverItsFocusIs (bool vst2)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("escaped");
-    ASSERT_TRUE (folder.createDirectory());
+    const auto folder = saveFolderWithAKit ("escaped");
     const auto kit = folder.getChildFile ("jazz.kivbeat");
-    ASSERT_TRUE (kit.replaceWithText ("the user's own kit, kept unless they say so"));
     const auto before = bytesOf (kit);
-    rememberSaveFolder (folder);
 
-    plugin.reset();
-    auto instance = vst2 ? createVst2Instance() : createInstance();
+    auto instance = freshInstance (vst2);
     ASSERT_NE (instance, nullptr);
     KivHostEditorWindow window (*instance, display);
-    ASSERT_TRUE (window.waitUntilShown());
-    ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
-    window.click (header);
-    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+    showWithTheKeyboard (window);
+
+    if (HasFatalFailure())
+        return;
 
     // Where the focus is when Escape comes: nowhere clicked yet, the name field with "new kit"
     // typed (Return there would save it), an empty spot of the file list.
@@ -719,16 +737,6 @@ namespace
     const juce::Rectangle<int> colourItemRow { 4, 46, 150, 12 };
     const juce::Rectangle<int> makeChromaticItemRow { 4, 67, 150, 12 };
     const juce::Rectangle<int> chromaticDialogArea { 525, 60, 689, 732 };
-
-    // The folder the save chooser opens in, holding the user's "jazz.kivbeat".
-    juce::File saveFolderWithAKit()
-    {
-        const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("kits");
-        EXPECT_TRUE (folder.createDirectory());
-        EXPECT_TRUE (folder.getChildFile ("jazz.kivbeat").replaceWithText ("the user's own kit, kept unless they say so"));
-        rememberSaveFolder (folder);
-        return folder;
-    }
 
     std::map<juce::String, juce::MemoryBlock> filesIn (const juce::File& folder)
     {
@@ -903,8 +911,7 @@ void HostAlertsTest::expectEachBoxGoesWithTheEditor (bool vst2)
     const auto folder = saveFolderWithAKit();
     const auto filesBefore = filesIn (folder);
 
-    plugin.reset();
-    auto instance = vst2 ? createVst2Instance() : createInstance();
+    auto instance = freshInstance (vst2);
     ASSERT_NE (instance, nullptr);
 
     // The editor as a fresh one shows, and the X errors from the moment it first showed.

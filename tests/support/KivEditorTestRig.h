@@ -125,6 +125,23 @@ public:
         return dialog != nullptr && dialog->isShowing() ? dialog : nullptr;
     }
 
+    /** The question of that type showing over the open file dialog (in the component that holds
+        the dialog), or null. */
+    template <typename Question>
+    static Question* openFileDialogQuestion()
+    {
+        auto* dialog = openFileDialog();
+
+        if (dialog == nullptr || dialog->getParentComponent() == nullptr)
+            return nullptr;
+
+        for (auto* child : dialog->getParentComponent()->getChildren())
+            if (auto* question = dynamic_cast<Question*> (child); question != nullptr && question->isShowing())
+                return question;
+
+        return nullptr;
+    }
+
     /** Closes every file dialog still open, as its "Cancel" does, and delivers their answers. */
     static void closeFileDialogs()
     {

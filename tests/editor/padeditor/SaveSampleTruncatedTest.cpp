@@ -8,6 +8,7 @@
 #include "editor/shell/platform/KivOverwriteQuestion.h"
 #include "model/KivConstants.h"
 #include "support/KivAudioFixtures.h"
+#include "support/KivVisiblePart.h"
 
 #include <gtest/gtest.h>
 
@@ -292,21 +293,6 @@ TEST (KivSampleTruncation, UndoAfterSavingATruncationRestoresEveryMarkerExactly)
 
 namespace
 {
-    template <typename Part>
-    Part* partOf (juce::Component& parent, const std::function<bool (Part&)>& matches = [] (Part&) { return true; })
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* part = dynamic_cast<Part*> (child); part != nullptr && child->isVisible() && matches (*part))
-                return part;
-
-            if (auto* deeper = partOf<Part> (*child, matches))
-                return deeper;
-        }
-
-        return nullptr;
-    }
-
     // The question in front of the open file dialog, or null.
     KivOverwriteQuestion* overwriteQuestion()
     {
@@ -315,7 +301,7 @@ namespace
         if (dialog == nullptr || dialog->getParentComponent() == nullptr)
             return nullptr;
 
-        return partOf<KivOverwriteQuestion> (*dialog->getParentComponent(), [] (KivOverwriteQuestion& q) { return q.isShowing(); });
+        return KivVisiblePart::inside<KivOverwriteQuestion> (*dialog->getParentComponent(), [] (KivOverwriteQuestion& q) { return q.isShowing(); });
     }
 }
 
@@ -360,15 +346,15 @@ TEST (KivSampleTruncation, SaveAndUseProposesTheSamplesNameAsAWavFileAndWritesEx
         page.page().waveform->sampleMenuResult (KivWaveformComponent::saveSample);
         ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; }));
         auto& dialog = *KivEditorTestRig::openFileDialog();
-        auto* browser = partOf<juce::FileBrowserComponent> (dialog);
+        auto* browser = KivVisiblePart::inside<juce::FileBrowserComponent> (dialog);
         ASSERT_NE (browser, nullptr);
-        auto* field = partOf<juce::TextEditor> (*browser);
+        auto* field = KivVisiblePart::inside<juce::TextEditor> (*browser);
         ASSERT_NE (field, nullptr);
         EXPECT_EQ (browser->getRoot(), saves.dir);
         EXPECT_EQ (field->getText(), "bd_01.wav") << "the proposal";
 
         // Taken as proposed: "Save" clicked.
-        auto* save = partOf<juce::TextButton> (dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
+        auto* save = KivVisiblePart::inside<juce::TextButton> (dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
         ASSERT_NE (save, nullptr);
         page.rig.click (*save);
 

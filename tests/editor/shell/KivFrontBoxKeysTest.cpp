@@ -5,6 +5,7 @@
 // case runs with the editor on the desktop (the CLAP module) and inside a wrapper's component
 // (JUCE's VST3 and VST2 wrappers).
 
+#include "KivShellTestSupport.h"
 #include "editor/pads/KivDrumPadComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivMakeChromaticDialog.h"
@@ -14,7 +15,7 @@
 #include "model/KivKitShape.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
-#include "KivShellTestSupport.h"
+#include "support/KivVisiblePart.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +23,9 @@ namespace FrontBoxKeysTest
 {
     using Layout = KivEditorTestRig::Layout;
 
-    template <typename Part>
-    Part* findInside (juce::Component& parent, const std::function<bool (Part&)>& matches = [] (Part&) { return true; })
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* part = dynamic_cast<Part*> (child); part != nullptr && child->isVisible() && matches (*part))
-                return part;
-
-            if (auto* deeper = findInside<Part> (*child, matches))
-                return deeper;
-        }
-
-        return nullptr;
-    }
-
     juce::TextButton* buttonOf (juce::Component& dialog, const juce::String& caption)
     {
-        return findInside<juce::TextButton> (dialog, [caption] (juce::TextButton& b) { return b.getButtonText() == caption; });
+        return KivVisiblePart::inside<juce::TextButton> (dialog, [caption] (juce::TextButton& b) { return b.getButtonText() == caption; });
     }
 
     // The names of the files and folders a folder holds, with the bytes of each file.
@@ -137,8 +123,8 @@ namespace FrontBoxKeysTest
                 return nullptr;
 
             auto* dialog = KivEditorTestRig::openFileDialog();
-            auto* field = findInside<juce::TextEditor> (*dialog);
-            auto* browser = findInside<juce::FileBrowserComponent> (*dialog);
+            auto* field = KivVisiblePart::inside<juce::TextEditor> (*dialog);
+            auto* browser = KivVisiblePart::inside<juce::FileBrowserComponent> (*dialog);
             auto* list = browser != nullptr ? dynamic_cast<juce::ListBox*> (browser->getDisplayComponent()) : nullptr;
 
             // The folder's files are read on a thread; once they are in, the list selects the
@@ -157,22 +143,6 @@ namespace FrontBoxKeysTest
             KivEditorTestRig::deliverPending();
             EXPECT_EQ (field->getText(), name);
             return dialog;
-        }
-
-        // The question of that type over the open chooser, or null.
-        template <typename Question>
-        Question* openQuestion()
-        {
-            auto* dialog = KivEditorTestRig::openFileDialog();
-
-            if (dialog == nullptr || dialog->getParentComponent() == nullptr)
-                return nullptr;
-
-            for (auto* child : dialog->getParentComponent()->getChildren())
-                if (auto* question = dynamic_cast<Question*> (child); question != nullptr && question->isShowing())
-                    return question;
-
-            return nullptr;
         }
 
         // Opens the box as the user does and returns it, in front and with the keyboard.
@@ -200,8 +170,8 @@ namespace FrontBoxKeysTest
                         return nullptr;
 
                     rig.click (*buttonOf (*dialog, "Save"));
-                    KivEditorTestRig::waitUntil ([&] { return openQuestion<KivOverwriteQuestion>() != nullptr; });
-                    return openQuestion<KivOverwriteQuestion>();
+                    KivEditorTestRig::waitUntil ([&] { return KivEditorTestRig::openFileDialogQuestion<KivOverwriteQuestion>() != nullptr; });
+                    return KivEditorTestRig::openFileDialogQuestion<KivOverwriteQuestion>();
                 }
 
                 case Box::newFolderQuestion:
@@ -216,7 +186,7 @@ namespace FrontBoxKeysTest
                     for (auto c : juce::String ("Drums"))
                         rig.pressKey (juce::KeyPress ((int) c, {}, c));
 
-                    return openQuestion<KivNewFolderQuestion>();
+                    return KivEditorTestRig::openFileDialogQuestion<KivNewFolderQuestion>();
                 }
 
                 case Box::makeChromatic:

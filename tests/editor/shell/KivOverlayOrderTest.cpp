@@ -4,6 +4,7 @@
 // be read and closed. Each case runs with the editor on the desktop (the CLAP module) and inside a
 // wrapper's component (JUCE's VST3 and VST2 wrappers), where the editor is not the window.
 
+#include "KivShellTestSupport.h"
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/browsers/KivSampleSearchComponent.h"
 #include "editor/pads/KivDrumPadComponent.h"
@@ -19,7 +20,7 @@
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivFramedState.h"
-#include "KivShellTestSupport.h"
+#include "support/KivVisiblePart.h"
 
 #include <gtest/gtest.h>
 
@@ -31,35 +32,20 @@ namespace
         return KivEditorTestRig::openFileDialog();
     }
 
-    template <typename Part>
-    Part* findInside (juce::Component& parent, const std::function<bool (Part&)>& matches = [] (Part&) { return true; })
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* part = dynamic_cast<Part*> (child); part != nullptr && child->isVisible() && matches (*part))
-                return part;
-
-            if (auto* deeper = findInside<Part> (*child, matches))
-                return deeper;
-        }
-
-        return nullptr;
-    }
-
     // The parts of a file dialog a user works with.
     struct DialogParts
     {
         explicit DialogParts (juce::FileChooserDialogBox& d) : dialog (d)
         {
-            browser = findInside<juce::FileBrowserComponent> (dialog);
+            browser = KivVisiblePart::inside<juce::FileBrowserComponent> (dialog);
 
             if (browser != nullptr)
             {
                 list = dynamic_cast<juce::Component*> (browser->getDisplayComponent());
-                nameField = findInside<juce::TextEditor> (*browser);
+                nameField = KivVisiblePart::inside<juce::TextEditor> (*browser);
             }
 
-            cancel = findInside<juce::TextButton> (dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Cancel"; });
+            cancel = KivVisiblePart::inside<juce::TextButton> (dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Cancel"; });
         }
 
         bool complete() const { return list != nullptr && nameField != nullptr && cancel != nullptr; }
@@ -71,20 +57,11 @@ namespace
         juce::TextButton* cancel = nullptr;
     };
 
-    // The question over the open save dialog, in the component that holds the dialog, or null.
+    // The question over the open save dialog, or null.
     template <typename Question = KivOverwriteQuestion>
     Question* openQuestion()
     {
-        auto* dialog = openDialog();
-
-        if (dialog == nullptr || dialog->getParentComponent() == nullptr)
-            return nullptr;
-
-        for (auto* child : dialog->getParentComponent()->getChildren())
-            if (auto* question = dynamic_cast<Question*> (child); question != nullptr && question->isShowing())
-                return question;
-
-        return nullptr;
+        return KivEditorTestRig::openFileDialogQuestion<Question>();
     }
 
     juce::MemoryBlock bytesOf (const juce::File& file)
@@ -202,7 +179,7 @@ namespace
         // field ends in the same click, whether or not the name has its extension.
         void clickSave()
         {
-            auto* save = findInside<juce::TextButton> (parts->dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
+            auto* save = KivVisiblePart::inside<juce::TextButton> (parts->dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Save"; });
             ASSERT_NE (save, nullptr);
             rig.click (*save);
         }
@@ -580,7 +557,7 @@ TEST_P (KivOverlayOrder, AnEditorClosedWhileAQuestionIsUpTakesItAlongAndWritesNo
         { "the overwrite question", [&] { clickSave(); return KivEditorTestRig::waitUntil ([] { return openQuestion() != nullptr; }); } },
         { "New Folder's question", [&]
           {
-              auto* newFolder = findInside<juce::TextButton> (parts->dialog, [] (juce::TextButton& b) { return b.getButtonText() == "New Folder"; });
+              auto* newFolder = KivVisiblePart::inside<juce::TextButton> (parts->dialog, [] (juce::TextButton& b) { return b.getButtonText() == "New Folder"; });
 
               if (newFolder == nullptr)
                   return false;
@@ -637,7 +614,7 @@ TEST_P (KivOverlayOrder, NewFolderAsksInTheEditorAndCreatesTheFolderTyped)
         const auto folder = KivShellTestSupport::makeFolder ("newfolder");
         auto* dialog = openAndType (saveFlows[0], folder, "Kit");
         ASSERT_NE (dialog, nullptr);
-        auto* newFolder = findInside<juce::TextButton> (dialog->dialog, [] (juce::TextButton& b) { return b.getButtonText() == "New Folder"; });
+        auto* newFolder = KivVisiblePart::inside<juce::TextButton> (dialog->dialog, [] (juce::TextButton& b) { return b.getButtonText() == "New Folder"; });
         ASSERT_NE (newFolder, nullptr);
         ASSERT_TRUE (seenAt (*newFolder, dialog->dialog));
         rig.click (*newFolder);
