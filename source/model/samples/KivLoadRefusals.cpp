@@ -2,7 +2,6 @@
 
 #include "model/samples/KivSampleFileCheck.h"
 
-
 void KivLoadRefusals::begin()
 {
     const juce::ScopedLock sl (lock);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/KivStringHash.h"
 #include "model/samples/LoadedSample.h"
 
 #include <juce_core/juce_core.h>
@@ -58,11 +59,11 @@ public:
 private:
     void forgetInIndex (const LoadedSample* sample);
 
-    // The entries of each path, in the order added; guarded by `lock`. A kit load asks for
-    // hundreds of files, each under the lock: looking through every entry for each made the
-    // loads of a kit cost the square of its samples, and every comparison ran as long as the
-    // folder their paths share.
-    std::unordered_map<juce::String, std::vector<LoadedSample*>> byPath;
+    // The entries of each path, in the order added (an entry with no path is in none); guarded by
+    // `lock`. A kit load asks for hundreds of files, each under the lock: looking through every
+    // entry for each made the loads of a kit cost the square of its samples, and every comparison
+    // ran as long as the folder their paths share.
+    std::unordered_map<juce::String, std::vector<LoadedSample*>, KivStringHash> byPath;
 
     JUCE_DECLARE_NON_COPYABLE (KivSampleContainer)
 };
