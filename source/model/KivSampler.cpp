@@ -186,20 +186,39 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
 // message to the message thread.
 void KivSampler::reportFailedLoad (const KivMapping& mapping, const juce::String& path)
 {
-    juce::String why;
+    FailedEntry failed;
 
     {
         const juce::ScopedLock sl (lock);
         const auto* sample = mapping.loadedSample.load();
 
         // A missing file is told by the missing-samples panel, which also offers to find it.
-        if (! mapping.missing.load() && sample != nullptr && sample->errorText.isNotEmpty())
-            why = sample->errorText == KivSampleReader::errorTextFor (path) ? juce::String ("no decoder could read it")
-                                                                            : sample->errorText;
+        if (mapping.missing.load() || sample == nullptr || sample->errorText.isEmpty())
+            return;
+
+        failed = { sample->refusedForMemory, sample->whyNotDecoded, sample->errorText };
     }
 
-    if (why.isNotEmpty())
-        processor.reportProblem (KivSampleFileCheck::refusedTitle, KivSampleFileCheck::describe (path, why));
+    processor.reportProblem (KivSampleFileCheck::refusedTitle, toldOf (failed, path));
+}
+
+// In the words a kit load tells the same file with (reportRefusals, and its reader's lines for a
+// file the system refused): a file told once by a restored state and again by "Reload Samples"
+// reads the same. Holds no lock: it may ask the file system.
+juce::String KivSampler::toldOf (const FailedEntry& failed, const juce::String& path)
+{
+    if (failed.refusedForMemory)
+        return KivSampleReader::overBudgetTextFor (path) + ".";
+
+    if (failed.whyNotDecoded.isNotEmpty())
+        return KivSampleFileCheck::describe (path, failed.whyNotDecoded);
+
+    // No decoder was asked: the file system refused the file, as a kit's reader asks it.
+    if (const auto access = KivSampleFileCheck::checkAccess (path); access.failed())
+        return KivSampleFileCheck::describe (path, access.getErrorMessage());
+
+    // Refused then, readable now: the read's own words.
+    return failed.errorText + ".";
 }
 
 // A kit load's sample refused for lack of memory, or in which no decoder found audio, is told with

@@ -128,6 +128,15 @@ private:
 
     void runLoadingJob (const LoadRequest& request, const KivShouldExit& shouldExit);
     void reportFailedLoad (const KivMapping& mapping, const juce::String& path);
+
+    // What reportFailedLoad copies of a failed entry under the lock, to word it outside.
+    struct FailedEntry
+    {
+        bool refusedForMemory = false;
+        juce::String whyNotDecoded, errorText;
+    };
+
+    static juce::String toldOf (const FailedEntry& failed, const juce::String& path);
     void noteRefusal (const KivMapping& mapping, const juce::String& path);
     void reportRefusals (const KivLoadRefusals::Told& refused);
     void releaseUnusedSamples();

@@ -482,3 +482,98 @@ TEST (KivAlertsWithoutEditor, UndecodableSamplesOfOnePresetAreToldInOneNoticeInT
     EXPECT_EQ (waiting[0].title, "KIV-Beat: Sample not loaded");
     EXPECT_EQ (waiting[0].text, told.joinIntoString ("\n"));
 }
+
+// A restored state naming a file of each kind, then "Reload Samples": the reload tells each file
+// in the words the restore told it with (a WAV of no frames "it holds no audio", random bytes the
+// decoder's reason), once for every mapping it reads again, and the rest of the kit plays again.
+TEST (KivAlertsWithoutEditor, ReloadSamplesTellsAFileNoDecoderReadsInTheWordsOfTheKitLoad)
+{
+    using namespace undecodablekit;
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Reloaded");
+    const auto readable = home.getChildFile ("kick.wav");
+    ASSERT_TRUE (home.createDirectory() && KivUnreadableKit::writeWav (readable));
+
+    auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
+    const auto problemsOf = [] (const std::vector<KivAlertNotice>& notices)
+    {
+        juce::StringArray texts;
+        for (const auto& notice : notices)
+            if (notice.kind == KivAlertNotice::Kind::problem)
+                texts.add (notice.title + ": " + notice.text);
+        return texts;
+    };
+
+    for (const auto& sample : KivUndecodableKit::samples())
+    {
+        SCOPED_TRACE (sample.what);
+        const auto kit = write (home.getChildFile (juce::String ((int) sample.kind)), readable, sample);
+        const auto told = "KIV-Beat: Sample not loaded: " + KivUndecodableKit::toldOf (kit.sample, sample);
+
+        load (*core, kit, Route::hostState);
+        ASSERT_TRUE (KivTestWait::until ([&] { return loadsEnded (*core) && unreadablekit::hasReadOrFailed (*core, 2, 1); },
+                                         pumpMessages));
+        EXPECT_EQ (problemsOf (core->takePendingAlerts()), juce::StringArray (told)) << "the restore";
+
+        core->reloadSamples();
+
+        // Pad 1 and both mappings of pad 2 name the file; each reload of it is told.
+        juce::StringArray reloaded;
+        ASSERT_TRUE (KivTestWait::until ([&]
+        {
+            reloaded.addArray (problemsOf (core->takePendingAlerts()));
+            return loadsEnded (*core) && reloaded.size() >= 3;
+        }, pumpMessages)) << reloaded.joinIntoString ("\n");
+
+        EXPECT_EQ (reloaded, juce::StringArray (told, told, told)) << "the reload, in the restore's words";
+
+        const juce::ScopedLock sl (core->getSampler().getLock());
+        EXPECT_GT (unreadablekit::mappingOf (*core, 0, 0).length.load(), 0) << "the readable file plays again";
+        EXPECT_EQ (unreadablekit::mappingOf (*core, 1, 0).length.load(), 0);
+    }
+}
+
+// The same with a file this user may not read: the reload tells the system's reason, as the
+// restore did, for each of the two pads that name it.
+TEST (KivAlertsWithoutEditor, ReloadSamplesTellsASampleThisUserMayNotReadInTheWordsOfTheKitLoad)
+{
+    using namespace unreadablekit;
+    const auto files = KivUnreadableKit::write (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Reloaded kit"));
+    const auto pumpMessages = [] { while (juce::dispatchNextMessageOnSystemQueue (true)) {} };
+    const auto problemsOf = [] (const std::vector<KivAlertNotice>& notices)
+    {
+        juce::StringArray texts;
+        for (const auto& notice : notices)
+            if (notice.kind == KivAlertNotice::Kind::problem)
+                texts.add (notice.text);
+        return texts;
+    };
+
+    auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
+    juce::StringArray restored, reloaded;
+
+    const auto whyNot = KivWithoutReadRight::runInWholeProcess (files.refused, [&]
+    {
+        const auto loadsEnded = [&]
+        {
+            return ! core->hasPadsToRead() && ! core->getSampler().hasLoadingJobs()
+                && hasReadOrFailed (*core, 1, 0) && hasReadOrFailed (*core, 2, 0) && hasReadOrFailed (*core, 0, 0);
+        };
+
+        loadWithoutTheRightToRead (*core, files, Load::hostState);
+        ASSERT_TRUE (KivTestWait::until (loadsEnded, pumpMessages));
+        restored = problemsOf (core->takePendingAlerts());
+
+        core->reloadSamples();
+        ASSERT_TRUE (KivTestWait::until ([&]
+        {
+            reloaded.addArray (problemsOf (core->takePendingAlerts()));
+            return loadsEnded() && reloaded.size() >= 2;
+        }, pumpMessages)) << reloaded.joinIntoString ("\n");
+    });
+
+    if (whyNot.isNotEmpty())
+        GTEST_SKIP() << "No user here is refused the file: " << whyNot;
+
+    EXPECT_EQ (restored, juce::StringArray (files.toldOfRefused()));
+    EXPECT_EQ (reloaded, juce::StringArray (files.toldOfRefused(), files.toldOfRefused()));
+}

@@ -46,5 +46,7 @@ TEST (KivSampleLoadReport, AChosenSampleThatFailsToDecodeIsToldAndAKitsIsNot)
     const auto messages = loadreport::waitForMessages (core);
     ASSERT_EQ (messages.size(), 1u);
     EXPECT_EQ (messages[0].title, "KIV-Beat: Sample not loaded");
-    EXPECT_EQ (messages[0].text, "Failed to read file: " + scrambled.getFullPathName() + " (no decoder could read it).");
+    EXPECT_EQ (messages[0].text, "Failed to read file: " + scrambled.getFullPathName()
+                                 + " (no decoder can read it: it is not a scrambled sample that this installation can decipher, or it is damaged).")
+        << "the decoder's reason, as a kit load tells it";
 }
