@@ -5,6 +5,7 @@
 #include "model/KivInterruptibleJob.h"
 #include "model/KivKitShape.h"
 #include "model/KivPadEdit.h"
+#include "model/KivStringHash.h"
 #include "model/KivThreadPoolStopper.h"
 #include "model/samples/KivSampleFileCheck.h"
 
@@ -150,7 +151,7 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
     {
         const juce::ScopedLock sl (lock);
         const auto* playing = mapping.loadedSample.load();
-        const bool sameFile = playing != nullptr && playing->path == request.file.getFullPathName();
+        const bool sameFile = playing != nullptr && KivStringHash::sameBytes (playing->path, request.file.getFullPathName());
 
         if (isNewestLoadRequest (request) && ! sameFile)
             KivSampleLoader::dropSample (mapping);
@@ -228,7 +229,7 @@ void KivSampler::noteRefusal (const KivMapping& mapping, const juce::String& pat
     const juce::ScopedLock sl (lock);
     const auto* sample = mapping.loadedSample.load();
 
-    if (sample == nullptr || sample->path != path)
+    if (sample == nullptr || ! KivStringHash::sameBytes (sample->path, path))
         return;
 
     if (sample->refusedForMemory)

@@ -16,7 +16,7 @@
 class KivUniqueStrings
 {
 public:
-    /** Adds text unless it is already here (compared case-sensitively); true when added. */
+    /** Adds text unless it is already here (the same bytes, see KivStringHash); true when added. */
     bool add (const juce::String& text)
     {
         if (! seen.insert (text).second)
@@ -38,5 +38,5 @@ public:
 
 private:
     juce::StringArray strings;
-    std::unordered_set<juce::String, KivStringHash> seen;
+    std::unordered_set<juce::String, KivStringHash, KivStringHash::Equal> seen;
 };

@@ -58,5 +58,5 @@ private:
     int open = 0;
     KivUniqueStrings memoryPaths;
     KivNamedSamples namedSamples;
-    std::unordered_map<juce::String, juce::String, KivStringHash> decodeFailures;   // path -> why
+    std::unordered_map<juce::String, juce::String, KivStringHash, KivStringHash::Equal> decodeFailures;   // path -> why
 };

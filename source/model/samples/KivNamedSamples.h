@@ -54,6 +54,6 @@ private:
     }
 
     std::vector<Entry> entries;
-    std::unordered_set<juce::String, KivStringHash> unreadableLines;
-    std::unordered_set<juce::String, KivStringHash> openedPaths;
+    std::unordered_set<juce::String, KivStringHash, KivStringHash::Equal> unreadableLines;
+    std::unordered_set<juce::String, KivStringHash, KivStringHash::Equal> openedPaths;
 };

@@ -63,7 +63,7 @@ private:
     // `lock`. A kit load asks for hundreds of files, each under the lock: looking through every
     // entry for each made the loads of a kit cost the square of its samples, and every comparison
     // ran as long as the folder their paths share.
-    std::unordered_map<juce::String, std::vector<LoadedSample*>, KivStringHash> byPath;
+    std::unordered_map<juce::String, std::vector<LoadedSample*>, KivStringHash, KivStringHash::Equal> byPath;
 
     JUCE_DECLARE_NON_COPYABLE (KivSampleContainer)
 };

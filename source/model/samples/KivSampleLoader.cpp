@@ -2,6 +2,7 @@
 #include "model/KivLatencyInputs.h"
 
 #include "model/KivMapping.h"
+#include "model/KivStringHash.h"
 #include "model/samples/KivSampleContainer.h"
 
 namespace
@@ -128,7 +129,7 @@ bool KivSampleLoader::readSample (KivMapping& mapping, const juce::String& path,
 
         // The path shown while reading goes back to the one of the sample still pointed at,
         // unless something else has set a path meanwhile.
-        if (mapping.path == path)
+        if (KivStringHash::sameBytes (mapping.path, path))
             mapping.path = previousPath;
 
         return false;

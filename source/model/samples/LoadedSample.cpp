@@ -1,5 +1,7 @@
 #include "model/samples/LoadedSample.h"
 
+#include "model/KivStringHash.h"
+
 #include <cmath>
 
 bool LoadedSample::matches (const LoadedSample& wanted) const noexcept
@@ -7,7 +9,8 @@ bool LoadedSample::matches (const LoadedSample& wanted) const noexcept
     if (refusedForMemory)
         return false;
 
-    if (path != wanted.path || stretched != wanted.stretched
+    // Byte for byte: two names JUCE decodes alike may be two files (see KivStringHash).
+    if (! KivStringHash::sameBytes (path, wanted.path) || stretched != wanted.stretched
         || fileSize != wanted.fileSize || fileModified != wanted.fileModified)
         return false;
 

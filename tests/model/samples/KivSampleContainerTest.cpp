@@ -199,3 +199,43 @@ TEST_F (KivSampleContainerTest, ForgottenPathsAreNotFoundAndANewEntryOfThePathIs
     EXPECT_EQ (container.takeUnusedSamples (pads, 4).size(), 2u);
     EXPECT_EQ (container.findSample (*makeEntry ("/samples/kick.wav")), again);
 }
+
+namespace
+{
+    // A name as the file system hands it over, bytes and all: Latin-1 names from old archives are
+    // not UTF-8, and JUCE keeps their bytes but decodes them leniently when it compares.
+    juce::String rawName (const std::string& bytes)
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes.c_str()));
+    }
+}
+
+// "caf\xe9.wav" and "caf\xf9.wav" (Latin-1 e acute and u grave) are two files that JUCE's equality
+// takes for one. An entry of the one is never handed to a load of the other, however alike their
+// size and time; each is found for itself. Many pairs in one index: the index hashes the bytes,
+// and with JUCE's equality a pair falling into one bucket was found for each other.
+TEST_F (KivSampleContainerTest, NamesThatDifferOnlyInBytesThatAreNotUtf8AreNeverFoundForEachOther)
+{
+    const auto acute = [] (int n) { return rawName ("/pack/caf\xe9 " + std::to_string (n) + ".wav"); };
+    const auto grave = [] (int n) { return rawName ("/pack/caf\xf9 " + std::to_string (n) + ".wav"); };
+    ASSERT_TRUE (acute (0) == grave (0)) << "JUCE no longer decodes them alike: the fixture shows nothing";
+    ASSERT_NE (acute (0).toStdString(), grave (0).toStdString());
+
+    EXPECT_FALSE (makeEntry (acute (0))->matches (*makeEntry (grave (0))));
+    EXPECT_TRUE (makeEntry (acute (0))->matches (*makeEntry (acute (0))));
+
+    int foundForTheOther = 0;
+
+    for (int n = 0; n < 1000; ++n)
+    {
+        auto* added = container.addSample (makeEntry (acute (n)));
+        foundForTheOther += container.findSample (*makeEntry (grave (n))) != nullptr ? 1 : 0;
+        EXPECT_EQ (container.findSample (*makeEntry (acute (n))), added);
+    }
+
+    EXPECT_EQ (foundForTheOther, 0);
+
+    auto* other = container.addSample (makeEntry (grave (7)));
+    EXPECT_EQ (container.findSample (*makeEntry (grave (7))), other);
+    EXPECT_NE (container.findSample (*makeEntry (acute (7))), other);
+}
