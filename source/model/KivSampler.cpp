@@ -146,12 +146,14 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
     // have filled the mapping. A request for the file the mapping already plays keeps it until
     // the new read replaces it: applying a pad (adding a mapping, an undo, a pad copied onto
     // itself) asks for every mapping's file again, and dropping them first left the whole pad
-    // silent, and its waveforms empty, for as long as the reads took.
+    // silent, and its waveforms empty, for as long as the reads took. A sample made stale by a
+    // reload is dropped as another file's would be: the new read may need its memory.
     changeLoadingCounter (1);
     {
         const juce::ScopedLock sl (lock);
         const auto* playing = mapping.loadedSample.load();
-        const bool sameFile = playing != nullptr && KivStringHash::sameBytes (playing->path, request.file.getFullPathName());
+        const bool sameFile = playing != nullptr && ! container.isForgotten (*playing)
+                           && KivStringHash::sameBytes (playing->path, request.file.getFullPathName());
 
         if (isNewestLoadRequest (request) && ! sameFile)
             KivSampleLoader::dropSample (mapping);

@@ -103,7 +103,8 @@ public:
     void setSampleMemoryBudget (juce::int64 bytes);
 
     /** Makes every decoded sample stale, so the next load of any path reads its file again.
-        Takes the container's lock: loading jobs compare and reuse entries under it. */
+        Takes the container's lock: loading jobs find and reuse entries under it. Writes no
+        entry: loading jobs read the entries their mappings play under `lock` alone. */
     void forgetDecodedPaths();
 
     /** Drops the mapping's sample while the processor is suspended. Sends nothing. */

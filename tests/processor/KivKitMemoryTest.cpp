@@ -98,6 +98,31 @@ TEST_F (KivKitMemory, KitBRestoredAfterKitAPlaysBothPads)
     EXPECT_TRUE (rig.core->takeUserMessages().empty());
 }
 
+// "Reload Samples" reads every file of a kit that fills the memory again: the decoded audio it
+// replaces makes room for its new reads, so every pad plays again and nothing is refused.
+TEST_F (KivKitMemory, KitBReloadedStillPlaysBothPads)
+{
+    const auto kitB = kitmemory::makeKit ("b", { "b0", "b1" });
+
+    rig.core->setStateInformation (kitB.getData(), (int) kitB.getSize());
+    ASSERT_TRUE (kitmemory::waitForTheKit (*rig.core));
+    kitmemory::expectKitBPlays (rig);
+
+    rig.core->reloadSamples();
+    ASSERT_TRUE (kitmemory::waitForTheKit (*rig.core));
+
+    for (int pad = 0; pad < 2; ++pad)
+    {
+        const juce::ScopedLock sl (rig.core->getSampler().getLock());
+        const auto* sample = rig.core->getSampler().getMapping (pad, 0).loadedSample.load();
+        ASSERT_NE (sample, nullptr);
+        EXPECT_FALSE (sample->refusedForMemory) << "pad " << pad;
+    }
+
+    kitmemory::expectKitBPlays (rig);
+    EXPECT_TRUE (rig.core->takeUserMessages().empty());
+}
+
 // Offline the block that meets the program change loads kit B itself and waits for its samples.
 TEST_F (KivKitMemory, KitBReachedByAnOfflineProgramChangePlaysBothPads)
 {

@@ -49,6 +49,7 @@ LoadedSample* KivSampleContainer::addSample (std::unique_ptr<LoadedSample> sampl
         return nullptr;
 
     const juce::ScopedLock sl (lock);
+    sample->generation = generation.load();
     auto* added = samples.add (sample.release());
 
     if (added->path.isNotEmpty())
@@ -59,15 +60,17 @@ LoadedSample* KivSampleContainer::addSample (std::unique_ptr<LoadedSample> sampl
 
 void KivSampleContainer::forgetPaths()
 {
-    // An entry with no path is never looked for: no load asks for an empty path.
+    // Only the index forgets: an entry's fields are read without this lock (a loading job reads
+    // the path of the entry its mapping plays under the sampler's lock alone), so none is written
+    // once the entry is here. Out of the index, an entry is never found again; it leaves with
+    // takeUnusedSamples once no mapping points at it.
     byPath.clear();
-
-    for (auto* sample : samples)
-        sample->path = {};
+    ++generation;
 }
 
 void KivSampleContainer::forgetInIndex (const LoadedSample* sample)
 {
+    // A forgotten entry is in no list, though its path may have a list of newer entries.
     const auto entries = byPath.find (sample->path);
 
     if (entries == byPath.end())

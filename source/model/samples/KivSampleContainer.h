@@ -5,6 +5,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -27,9 +28,14 @@ public:
     // The first entry made from the same file with the same processing, or nullptr.
     LoadedSample* findSample (const LoadedSample& wanted) const;
 
-    // Forgets the file every entry was made from (their paths become empty): no later load
-    // shares them. Callers hold `lock`.
+    // Forgets every entry's file: no later load finds or shares them, so each is read again.
+    // The entries themselves keep their fields (mappings still play them until a load points
+    // them elsewhere, and other threads read them). Callers hold `lock`.
     void forgetPaths();
+
+    // Whether the entry was added before the last forgetPaths. Any thread, without the lock: it
+    // reads a field the entry never changes and an atomic.
+    bool isForgotten (const LoadedSample& entry) const noexcept { return entry.generation != generation.load(); }
 
     // Takes ownership of a new entry and returns it.
     LoadedSample* addSample (std::unique_ptr<LoadedSample> sample);
@@ -59,10 +65,14 @@ public:
 private:
     void forgetInIndex (const LoadedSample* sample);
 
-    // The entries of each path, in the order added (an entry with no path is in none); guarded by
-    // `lock`. A kit load asks for hundreds of files, each under the lock: looking through every
-    // entry for each made the loads of a kit cost the square of its samples, and every comparison
-    // ran as long as the folder their paths share.
+    // Raised by forgetPaths, under `lock`; read by isForgotten without it.
+    std::atomic<juce::uint32> generation { 0 };
+
+    // The entries of each path, in the order added (an entry with no path is in none, nor one
+    // whose file was forgotten); guarded by `lock`. A kit load asks for hundreds of files, each
+    // under the lock: looking through every entry for each made the loads of a kit cost the
+    // square of its samples, and every comparison ran as long as the folder their paths share.
+    // Paths are compared byte for byte (see KivStringHash).
     std::unordered_map<juce::String, std::vector<LoadedSample*>, KivStringHash, KivStringHash::Equal> byPath;
 
     JUCE_DECLARE_NON_COPYABLE (KivSampleContainer)

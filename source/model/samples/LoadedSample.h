@@ -37,6 +37,11 @@ struct LoadedSample
     juce::int64 fileSize = 0;
     juce::int64 fileModified = 0;
 
+    // The container's generation when the entry was added, set before any mapping can point at
+    // it: an entry of an older one was made before its file was forgotten (see
+    // KivSampleContainer::isForgotten).
+    juce::uint32 generation = 0;
+
     // Frames of the sample: the size of the left channel.
     int getLength() const noexcept { return left.size(); }
 

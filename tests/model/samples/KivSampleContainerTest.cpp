@@ -189,10 +189,12 @@ TEST_F (KivSampleContainerTest, ForgottenPathsAreNotFoundAndANewEntryOfThePathIs
 
     EXPECT_EQ (container.findSample (*makeEntry ("/samples/kick.wav")), nullptr);
     EXPECT_EQ (container.samples.size(), 2);
-    EXPECT_TRUE (container.samples[0]->path.isEmpty());
+    EXPECT_EQ (container.samples[0]->path, "/samples/kick.wav") << "an entry in the container never changes";
 
     auto* again = container.addSample (makeEntry ("/samples/kick.wav"));
     EXPECT_EQ (container.findSample (*makeEntry ("/samples/kick.wav")), again);
+    EXPECT_TRUE (container.isForgotten (*container.samples[0]));
+    EXPECT_FALSE (container.isForgotten (*again));
 
     // Taken out unused, the forgotten entries go and the new one stays findable.
     pads[0].mappings[0].loadedSample = again;
