@@ -512,7 +512,7 @@ TEST (KivAlertsWithoutEditor, ReloadSamplesTellsAFileNoDecoderReadsInTheWordsOfT
         load (*core, kit, Route::hostState);
         ASSERT_TRUE (KivTestWait::until ([&] { return loadsEnded (*core) && unreadablekit::hasReadOrFailed (*core, 2, 1); },
                                          pumpMessages));
-        EXPECT_EQ (problemsOf (core->takePendingAlerts()), juce::StringArray (told)) << "the restore";
+        EXPECT_EQ (problemsOf (core->takePendingAlerts()).joinIntoString ("\n"), told) << "the restore";
 
         core->reloadSamples();
 
@@ -524,7 +524,7 @@ TEST (KivAlertsWithoutEditor, ReloadSamplesTellsAFileNoDecoderReadsInTheWordsOfT
             return loadsEnded (*core) && reloaded.size() >= 3;
         }, pumpMessages)) << reloaded.joinIntoString ("\n");
 
-        EXPECT_EQ (reloaded, juce::StringArray (told, told, told)) << "the reload, in the restore's words";
+        EXPECT_EQ (reloaded.joinIntoString ("\n"), juce::StringArray (told, told, told).joinIntoString ("\n")) << "the reload, in the restore's words";
 
         const juce::ScopedLock sl (core->getSampler().getLock());
         EXPECT_GT (unreadablekit::mappingOf (*core, 0, 0).length.load(), 0) << "the readable file plays again";
@@ -574,6 +574,6 @@ TEST (KivAlertsWithoutEditor, ReloadSamplesTellsASampleThisUserMayNotReadInTheWo
     if (whyNot.isNotEmpty())
         GTEST_SKIP() << "No user here is refused the file: " << whyNot;
 
-    EXPECT_EQ (restored, juce::StringArray (files.toldOfRefused()));
-    EXPECT_EQ (reloaded, juce::StringArray (files.toldOfRefused(), files.toldOfRefused()));
+    EXPECT_EQ (restored.joinIntoString ("\n"), files.toldOfRefused());
+    EXPECT_EQ (reloaded.joinIntoString ("\n"), juce::StringArray (files.toldOfRefused(), files.toldOfRefused()).joinIntoString ("\n"));
 }

@@ -12,14 +12,40 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <set>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace nonutf8
 {
-    const std::string names[] { "caf\xe9.wav", "caf\xf9.wav" };
     constexpr float levels[] { 0.5f, -0.5f };
     constexpr int frames = 4800;
+
+    juce::String rawName (const std::string& bytes)
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes.c_str()));
+    }
+
+    // "caf\xe9 N.wav" and "caf\xf9 N.wav" for the first N whose two paths in the folder fall into
+    // one bucket of a hash index holding one of them, as the sample container's index holds pad
+    // 0's file when pad 1's is looked for: there only the index's equality tells them apart,
+    // whatever their hashes (two paths taken by chance seldom meet there).
+    std::vector<std::string> namesSharingABucket (const std::string& folder)
+    {
+        for (int n = 0; n < 100000; ++n)
+        {
+            const auto suffix = " " + std::to_string (n) + ".wav";
+            const std::vector<std::string> names { "caf\xe9" + suffix, "caf\xf9" + suffix };
+            std::unordered_map<juce::String, int, KivStringHash, KivStringHash::Equal> index;
+            const auto first = rawName (folder + "/" + names[0]), second = rawName (folder + "/" + names[1]);
+            index[first] = 0;
+
+            if (index.bucket (first) == index.bucket (second))
+                return names;
+        }
+
+        return { "caf\xe9.wav", "caf\xf9.wav" };
+    }
 
     // The WAV's bytes written at a path given as bytes, with no JUCE string on the way.
     bool writeAt (const std::string& path, float level)
@@ -84,6 +110,7 @@ TEST (KivNonUtf8SamplePaths, TwoLatin1NamesOfEqualSizeAndTimeEachPlayTheirOwnAud
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Old pack");
     ASSERT_TRUE (folder.createDirectory());
     const auto folderBytes = folder.getFullPathName().toStdString();
+    const auto names = namesSharingABucket (folderBytes);
 
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE (writeAt (folderBytes + "/" + names[i], levels[i]));
@@ -94,7 +121,7 @@ TEST (KivNonUtf8SamplePaths, TwoLatin1NamesOfEqualSizeAndTimeEachPlayTheirOwnAud
     for (const auto& name : names)
         ASSERT_EQ (::utimensat (AT_FDCWD, (folderBytes + "/" + name).c_str(), times, 0), 0);
 
-    ASSERT_EQ (entriesOf (folderBytes), (std::set<std::string> (std::begin (names), std::end (names))))
+    ASSERT_EQ (entriesOf (folderBytes), (std::set<std::string> (names.begin(), names.end())))
         << "two files under their own byte names";
 
     // JUCE's listing keeps each name's bytes, but its equality cannot tell them apart.
