@@ -4,6 +4,7 @@
 #include "model/KivConstants.h"
 #include "support/ActionMessageLog.h"
 #include "support/KivAudioFixtures.h"
+#include "support/KivHeldWork.h"
 #include "support/RecordingKivProcessor.h"
 #include "support/WaitUntil.h"
 
@@ -555,4 +556,28 @@ TEST_F (KivSamplerTest, SnapshotCopiesAllPadsInOrder)
     EXPECT_EQ (copies[40]->index.load(), 40);
     EXPECT_EQ (copies[40]->name, "Crash");
     EXPECT_NE (copies[40], &sampler.getPad (40));
+}
+
+// The editor's outline jobs run on the sampler's view pool, which the sampler stopped with 5 s for
+// the jobs and then juce::ThreadPool's 500 ms for each thread before a kill: one still running
+// (held here, as a starved machine would) is now waited for, and its thread leaves by itself.
+TEST (KivSamplerThreads, AViewJobStillRunningWhenTheSamplerGoesIsWaitedFor)
+{
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    RecordingKivProcessor processor;
+    auto sampler = std::make_unique<KivSampler> (processor, KivAudioFixtures::testKey());
+
+    stopWithWorkHeld (work,
+                      [&]
+                      {
+                          sampler->getThreadPool().addJob ([&work]
+                          {
+                              auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+                              work.hold ([job] { return job != nullptr && job->shouldExit(); });
+                          });
+                      },
+                      [&] { sampler.reset(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
 }
