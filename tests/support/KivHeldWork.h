@@ -33,7 +33,9 @@ public:
             if (askedToEnd != nullptr && askedToEnd())
                 asked = true;
 
-            juce::Thread::yield();
+            // Waiting in the kernel, as starved work mostly is (a file read, a wait): a thread
+            // killed here unwinds at once and aborts the process, as the host's did.
+            juce::Thread::sleep (1);
         }
 
         returned = true;
