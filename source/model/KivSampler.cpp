@@ -5,6 +5,7 @@
 #include "model/KivInterruptibleJob.h"
 #include "model/KivKitShape.h"
 #include "model/KivPadEdit.h"
+#include "model/KivWorkerHold.h"
 #include "model/samples/KivSampleFileCheck.h"
 
 #include <cmath>
@@ -131,6 +132,7 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
     } };
 
     loadingGate.wait();
+    KivWorkerHold<KivSampler>::at (poolAsksToExit);
 
     const KivShouldExit shouldStop = [this, &request, &poolAsksToExit]
     {

@@ -4,6 +4,7 @@
 #include "model/KivConstants.h"
 #include "support/ActionMessageLog.h"
 #include "support/KivAudioFixtures.h"
+#include "model/KivWorkerHold.h"
 #include "support/KivHeldWork.h"
 #include "support/RecordingKivProcessor.h"
 #include "support/WaitUntil.h"
@@ -577,6 +578,23 @@ TEST (KivSamplerThreads, AViewJobStillRunningWhenTheSamplerGoesIsWaitedFor)
                               work.hold ([job] { return job != nullptr && job->shouldExit(); });
                           });
                       },
+                      [&] { sampler.reset(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
+}
+
+// A loading job still decoding when the sampler goes (held here, as a starved machine would hold
+// it) is waited for: its pool's threads leave by themselves, however long the job takes to see
+// the question.
+TEST (KivSamplerThreads, ALoadingJobStillRunningWhenTheSamplerGoesIsWaitedFor)
+{
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    const KivWorkerHold<KivSampler>::Scoped hold ([&work] (const auto& askedToEnd) { work.hold (askedToEnd); });
+    RecordingKivProcessor processor;
+    auto sampler = std::make_unique<KivSampler> (processor, KivAudioFixtures::testKey());
+
+    stopWithWorkHeld (work, [&] { sampler->loadOrReplaceSample ("/nonexistent/kick.wav", 0, 0, false, false, false); },
                       [&] { sampler.reset(); });
 
     KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
