@@ -1,4 +1,5 @@
 #include "KivClapEventLoop.h"
+#include "KivClapMessageThread.h"
 
 namespace juce
 {
@@ -16,34 +17,6 @@ namespace
     {
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
     }
-
-    class BackgroundMessageThread : private juce::Thread
-    {
-    public:
-        BackgroundMessageThread() : juce::Thread ("KIV-Beat message thread") {}
-        ~BackgroundMessageThread() override { stop(); }
-
-        void start()
-        {
-            startThread();
-            running.wait (10000);
-        }
-
-        void stop() { stopThread (10000); }
-
-    private:
-        void run() override
-        {
-            juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-            running.signal();
-
-            while (! threadShouldExit())
-                if (! juce::dispatchNextMessageOnSystemQueue (true))
-                    wait (1);
-        }
-
-        juce::WaitableEvent running;
-    };
 }
 
 // One per module, shared by its instances: JUCE has one message thread per process, so while any
@@ -85,7 +58,7 @@ public:
     }
 
 private:
-    BackgroundMessageThread background;
+    KivClapMessageThread background;
     int hostDrivenUsers = 0;
     int backgroundUsers = 0;
 };

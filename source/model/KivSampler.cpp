@@ -6,7 +6,7 @@
 #include "model/KivKitShape.h"
 #include "model/KivPadEdit.h"
 #include "model/KivStringHash.h"
-#include "model/KivThreadPoolStopper.h"
+#include "model/KivWorkerHold.h"
 #include "model/samples/KivSampleFileCheck.h"
 
 #include <cmath>
@@ -19,8 +19,8 @@ namespace
 KivSampler::KivSampler (IKivProcessor& owner, juce::MemoryBlock scrambleKey)
     : processor (owner),
       loader (container, std::move (scrambleKey), [this] { return takeUnusedSamples(); }),
-      loadPool (std::make_unique<juce::ThreadPool>()),
-      viewPool (std::make_unique<juce::ThreadPool>())
+      loadPool (std::make_unique<KivThreadPool>()),
+      viewPool (std::make_unique<KivThreadPool>())
 {
     loadingGate.signal();
     addActionListener (this);
@@ -37,8 +37,10 @@ KivSampler::~KivSampler()
 {
     removeActionListener (this);
 
-    // Waveform jobs belong to the editor, which removes its own before it goes.
-    stopThreadPool (*viewPool, 5000);
+    // Waveform jobs belong to the editor, which removes its own before it goes; one still
+    // running is short (an outline of samples already decoded) and is waited for, however long
+    // a starved machine keeps it from the CPU: a pool thread killed meanwhile takes the host down.
+    viewPool->stop();
     viewPool.reset();
 
     // A job held by a test goes on, finds that its pool asks it to exit and returns.
@@ -46,8 +48,8 @@ KivSampler::~KivSampler()
 
     // Running loads stop between chunks once asked, releasing the container's lock on the way
     // out; waiting for them without a time limit means the pool never kills a thread that holds
-    // a lock (its destructor would after 5 s).
-    stopThreadPool (*loadPool);
+    // a lock.
+    loadPool->stop();
     loadPool.reset();
 }
 
@@ -131,6 +133,7 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
     } };
 
     loadingGate.wait();
+    KivWorkerHold<KivSampler>::at (poolAsksToExit);
 
     const KivShouldExit shouldStop = [this, &request, &poolAsksToExit]
     {

@@ -5,6 +5,7 @@
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
+#include "model/KivThreadPool.h"
 #include "model/ViewState.h"
 #include "model/samples/KivLoadRefusals.h"
 #include "model/samples/KivSampleContainer.h"
@@ -197,8 +198,8 @@ private:
     // event's mutex once, next to a file read, and the audio thread never touches it.
     juce::WaitableEvent loadingGate { true };
 
-    std::unique_ptr<juce::ThreadPool> loadPool;
-    std::unique_ptr<juce::ThreadPool> viewPool;
+    std::unique_ptr<KivThreadPool> loadPool;
+    std::unique_ptr<KivThreadPool> viewPool;
     ViewState viewState;
 
     JUCE_DECLARE_NON_COPYABLE (KivSampler)

@@ -8,8 +8,12 @@ namespace
     // The pool threads that took a leave job; each takes exactly one, since it leaves right after.
     struct LeavingThreads
     {
+        explicit LeavingThreads (size_t threadsToLeave) : expected (threadsToLeave) {}
+
+        const size_t expected;
         std::mutex lock;
         std::vector<juce::Thread*> threads;
+        juce::WaitableEvent allTaken { true };
     };
 
     class LeaveJob final : public juce::ThreadPoolJob
@@ -25,6 +29,10 @@ namespace
 
             const std::lock_guard<std::mutex> guard (leaving.lock);
             leaving.threads.push_back (thread);
+
+            if (leaving.threads.size() == leaving.expected)
+                leaving.allTaken.signal();
+
             return jobHasFinished;
         }
 
@@ -33,40 +41,23 @@ namespace
     };
 }
 
-void stopThreadPool (juce::ThreadPool& pool, int maxJobWaitMs)
+void stopThreadPool (juce::ThreadPool& pool)
 {
-    if (! pool.removeAllJobs (true, maxJobWaitMs))
-        return;
+    // No limit: a job still running is one that has not had the CPU to see the question yet.
+    pool.removeAllJobs (true, -1);
 
     const auto numThreads = (size_t) pool.getNumThreads();
-    LeavingThreads leaving;
+    LeavingThreads leaving (numThreads);
 
     for (size_t i = 0; i < numThreads; ++i)
         pool.addJob (new LeaveJob (leaving), true);
 
-    // Each thread runs one leave job and then ends; the Thread objects live until the pool goes.
-    // Bounded all the same: a pool whose threads have already gone would never take the jobs.
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 60000;
+    // Each thread runs one leave job and then ends (the Thread objects live until the pool goes).
+    leaving.allTaken.wait (-1);
 
-    while (juce::Time::getMillisecondCounter() < giveUpAt)
-    {
-        {
-            const std::lock_guard<std::mutex> guard (leaving.lock);
+    const std::lock_guard<std::mutex> guard (leaving.lock);
 
-            if (leaving.threads.size() == numThreads)
-            {
-                bool allEnded = true;
-                for (auto* thread : leaving.threads)
-                    allEnded = allEnded && (thread == nullptr || ! thread->isThreadRunning());
-
-                if (allEnded)
-                    return;
-            }
-        }
-
-        juce::Thread::sleep (1);
-    }
-
-    // Given up: no leave job may outlive the list it writes to.
-    pool.removeAllJobs (true, -1);
+    for (auto* thread : leaving.threads)
+        if (thread != nullptr)
+            thread->waitForThreadToExit (-1);
 }

@@ -3,6 +3,7 @@
 
 #include "engine/KivPresetFiles.h"
 #include "processor/document/KivKitDocumentFormat.h"
+#include "model/KivWorkerHold.h"
 #include "model/samples/KivSampleFileOpener.h"
 
 #include <set>
@@ -11,7 +12,6 @@ namespace
 {
     // The worker waits this long for the next request before looking again; requests wake it.
     constexpr int idleWaitMs = 1000;
-    constexpr int stopTimeoutMs = 10000;
 }
 
 KivProgramChanges::KivProgramChanges (LoadPreset loadPresetFile, std::function<juce::String()> currentPresetPath,
@@ -26,9 +26,12 @@ KivProgramChanges::KivProgramChanges (LoadPreset loadPresetFile, std::function<j
 
 KivProgramChanges::~KivProgramChanges()
 {
+    // No time limit: the worker stops between entries once asked, and a thread still running when
+    // a limit ran out would be killed, which ends the host's process. On a starved machine the
+    // worker can take seconds just to be scheduled.
     signalThreadShouldExit();
     notify();
-    stopThread (stopTimeoutMs);
+    stopThread (-1);
 }
 
 void KivProgramChanges::selectProgram (int index)
@@ -177,6 +180,7 @@ void KivProgramChanges::run()
 void KivProgramChanges::prepareAround (const juce::String& currentPath)
 {
     const auto stop = [this] { return newRequestOrExit(); };
+    KivWorkerHold<KivProgramChanges>::at ([this] { return threadShouldExit(); });
     // Walked here, the listing is most often still good when the next program change takes it.
     const auto listing = listings.list (presetFolderFor (currentPath), stop);
     const auto& files = *listing;

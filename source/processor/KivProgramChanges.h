@@ -36,8 +36,9 @@
 
     Threads and locks: refresh and selectProgram on the message thread; run on the worker.
     `requestLock` and `preparedLock` are leaves (nothing else is taken while one is held). The
-    destructor asks the worker to stop and waits for it: its listing and reads stop between
-    entries, and only regular files of bounded size are read, so it never hangs on a FIFO. */
+    destructor asks the worker to stop and waits for it with no time limit (a thread killed at a
+    limit takes the host down): its listing and reads stop between entries, and only regular
+    files of bounded size are read, so it never hangs on a FIFO. */
 class KivProgramChanges : public IProgramSelector,
                           private juce::Thread
 {

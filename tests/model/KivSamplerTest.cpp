@@ -4,6 +4,8 @@
 #include "model/KivConstants.h"
 #include "support/ActionMessageLog.h"
 #include "support/KivAudioFixtures.h"
+#include "model/KivWorkerHold.h"
+#include "support/KivHeldWork.h"
 #include "support/RecordingKivProcessor.h"
 #include "support/WaitUntil.h"
 
@@ -555,4 +557,45 @@ TEST_F (KivSamplerTest, SnapshotCopiesAllPadsInOrder)
     EXPECT_EQ (copies[40]->index.load(), 40);
     EXPECT_EQ (copies[40]->name, "Crash");
     EXPECT_NE (copies[40], &sampler.getPad (40));
+}
+
+// The editor's outline jobs run on the sampler's view pool, which the sampler stopped with 5 s for
+// the jobs and then juce::ThreadPool's 500 ms for each thread before a kill: one still running
+// (held here, as a starved machine would) is now waited for, and its thread leaves by itself.
+TEST (KivSamplerThreads, AViewJobStillRunningWhenTheSamplerGoesIsWaitedFor)
+{
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    RecordingKivProcessor processor;
+    auto sampler = std::make_unique<KivSampler> (processor, KivAudioFixtures::testKey());
+
+    stopWithWorkHeld (work,
+                      [&]
+                      {
+                          sampler->getThreadPool().addJob ([&work]
+                          {
+                              auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+                              work.hold ([job] { return job != nullptr && job->shouldExit(); });
+                          });
+                      },
+                      [&] { sampler.reset(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
+}
+
+// A loading job still decoding when the sampler goes (held here, as a starved machine would hold
+// it) is waited for: its pool's threads leave by themselves, however long the job takes to see
+// the question.
+TEST (KivSamplerThreads, ALoadingJobStillRunningWhenTheSamplerGoesIsWaitedFor)
+{
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    const KivWorkerHold<KivSampler>::Scoped hold ([&work] (const auto& askedToEnd) { work.hold (askedToEnd); });
+    RecordingKivProcessor processor;
+    auto sampler = std::make_unique<KivSampler> (processor, KivAudioFixtures::testKey());
+
+    stopWithWorkHeld (work, [&] { sampler->loadOrReplaceSample ("/nonexistent/kick.wav", 0, 0, false, false, false); },
+                      [&] { sampler.reset(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
 }

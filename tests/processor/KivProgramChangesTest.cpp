@@ -10,6 +10,8 @@
 #include "processor/KivFileStamp.h"
 #include "processor/KivProgramChanges.h"
 #include "support/WaitUntil.h"
+#include "model/KivWorkerHold.h"
+#include "support/KivHeldWork.h"
 
 namespace programlisting
 {
@@ -314,4 +316,19 @@ namespace programlisting
             KivProgramChangeExport::expectSameAsFirst (first, left);
         }
     }
+}
+
+// The read-ahead worker, held at the start of a read-ahead past the 10 s it used to be given, is
+// waited for when program changes go (with the processor): it ends its loop by itself.
+TEST (KivProgramChangesThread, AReadAheadStillRunningWhenProgramChangesGoIsWaitedFor)
+{
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    const KivWorkerHold<KivProgramChanges>::Scoped hold ([&work] (const auto& askedToEnd) { work.hold (askedToEnd); });
+    auto programs = std::make_unique<KivProgramChanges> ([] (const juce::String&) {}, [] { return juce::String(); },
+                                                         [] (const juce::String&, std::unique_ptr<juce::XmlElement>) {});
+
+    stopWithWorkHeld (work, [&] { programs->readAhead(); }, [&] { programs.reset(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
 }

@@ -6,7 +6,7 @@
 #include "editor/shell/KivFileUtilities.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "model/KivConstants.h"
-#include "model/KivThreadPoolStopper.h"
+#include "model/KivWorkerHold.h"
 
 namespace
 {
@@ -32,6 +32,7 @@ public:
     JobStatus runJob() override
     {
         const auto stale = [this] { return shouldExit() || scanNumber != navigation.latestScan.load(); };
+        KivWorkerHold<KivFileNavigation>::at ([this] { return shouldExit(); });
 
         if (! stale())
         {
@@ -121,7 +122,7 @@ KivFileNavigation::~KivFileNavigation()
 {
     // The scan thread must be done with the list before anything goes.
     latestScan = -1;
-    stopThreadPool (scanPool, 30000);
+    scanPool.stop();
     cancelPendingUpdate();
     folderCombo.removeListener (this);
     viewport.setViewedComponent (nullptr, false);

@@ -12,6 +12,7 @@
 #include "editor/shell/KivIconButtonComponent.h"
 #include "editor/shell/KivViewport.h"
 #include "interfaces/IKivSampleBrowser.h"
+#include "model/KivThreadPool.h"
 
 #include <atomic>
 
@@ -99,7 +100,7 @@ private:
     // would be replaced anyway.
     std::atomic<int> latestScan { 0 };
     std::atomic<int> pendingScans { 0 };
-    juce::ThreadPool scanPool { 1 };
+    KivThreadPool scanPool { 1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivFileNavigation)
 };

@@ -1,6 +1,6 @@
 #include "editor/browsers/KivPresetCatalogue.h"
 
-#include "model/KivThreadPoolStopper.h"
+#include "model/KivWorkerHold.h"
 
 #include <climits>
 #include <cstdlib>
@@ -35,6 +35,7 @@ public:
     JobStatus runJob() override
     {
         const auto stop = [this] { return shouldExit() || catalogue.generation.load() != jobGeneration; };
+        KivWorkerHold<KivPresetCatalogue>::at ([this] { return shouldExit(); });
 
         Result result;
         result.generation = jobGeneration;
@@ -79,7 +80,8 @@ KivPresetCatalogue::~KivPresetCatalogue()
 
     if (pool != nullptr)
     {
-        stopThreadPool (*pool, 20000);
+        // The walk stops at its next entry once asked; waited for without a limit.
+        pool->stop();
         pool.reset();
     }
 }
@@ -97,7 +99,7 @@ int KivPresetCatalogue::start (const juce::File& presetsFolder, const juce::Stri
     // Ask a running walk to stop without waiting for it: the pool has one thread, so the new job
     // runs after it, and the stale walk's result is dropped by its generation in any case.
     if (pool == nullptr)
-        pool = std::make_unique<juce::ThreadPool> (1);
+        pool = std::make_unique<KivThreadPool> (1);
 
     pool->removeAllJobs (true, 0);
     pool->addJob (new Job (*this, newGeneration, presetsFolder, extension, favoriteKeys), true);

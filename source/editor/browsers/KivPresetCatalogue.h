@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/browsers/KivPresetEntry.h"
+#include "model/KivThreadPool.h"
 
 #include <atomic>
 #include <functional>
@@ -64,7 +65,7 @@ private:
     bool hasResult = false;
     // One worker, made on the first start (an editor whose browser is never shown starts no
     // thread); declared last and stopped first, so a job never outlives the members it fills.
-    std::unique_ptr<juce::ThreadPool> pool;
+    std::unique_ptr<KivThreadPool> pool;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivPresetCatalogue)
 };

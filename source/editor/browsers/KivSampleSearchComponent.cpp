@@ -4,7 +4,7 @@
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
 #include "model/KivSampler.h"
-#include "model/KivThreadPoolStopper.h"
+#include "model/KivWorkerHold.h"
 #include "model/KivUniqueStrings.h"
 #include "model/params/Params.h"
 
@@ -21,6 +21,7 @@ public:
 
     JobStatus runJob() override
     {
+        KivWorkerHold<KivSampleSearchComponent>::at ([this] { return shouldExit(); });
         auto repairs = KivSampleFolderSearch::find (folder, missing, [this] { return shouldExit(); });
 
         if (! shouldExit())
@@ -69,7 +70,7 @@ KivSampleSearchComponent::KivSampleSearchComponent (KivSampler& s, IKivProcessor
 KivSampleSearchComponent::~KivSampleSearchComponent()
 {
     stopTimer();
-    stopThreadPool (searchPool, 30000);
+    searchPool.stop();
     cancelPendingUpdate();
     viewport.setViewedComponent (nullptr, false);
 }

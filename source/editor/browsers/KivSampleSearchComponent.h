@@ -5,6 +5,7 @@
 #include "editor/browsers/KivSampleSearchEntries.h"
 #include "editor/shell/KivTextButton.h"
 #include "editor/shell/platform/KivFileChooser.h"
+#include "model/KivThreadPool.h"
 
 class KivSampler;
 class IKivProcessor;
@@ -56,7 +57,7 @@ private:
     Params& params;
 
     std::unique_ptr<IKivFileChooser> folderChooser;
-    juce::ThreadPool searchPool { 1 };
+    KivThreadPool searchPool { 1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivSampleSearchComponent)
 };

@@ -1,7 +1,5 @@
 #include "editor/padeditor/KivOnsetDetectionScheduler.h"
 
-#include "model/KivThreadPoolStopper.h"
-
 KivOnsetDetectionScheduler::KivOnsetDetectionScheduler (Analyse a, Deliver d)
     : analyse (std::move (a)), deliver (std::move (d))
 {
@@ -11,7 +9,9 @@ KivOnsetDetectionScheduler::~KivOnsetDetectionScheduler()
 {
     stopTimer();
     newest->fetch_add (1); // any result still on its way is stale now
-    stopThreadPool (pool, 200);
+    // The analysis stops at its next hop once asked; waited for without a limit, so its thread
+    // is never killed (which would take the host down) on a machine too busy to run it soon.
+    pool.stop();
 }
 
 void KivOnsetDetectionScheduler::knobsChanged (float newThreshold, float newSize)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/KivThreadPool.h"
+
 #include <juce_events/juce_events.h>
 
 #include <atomic>
@@ -56,7 +58,7 @@ private:
     Deliver deliver;
     float threshold = 0.0f, size = 0.5f;
     int posted = 0;
-    juce::ThreadPool pool;
+    KivThreadPool pool;
     // The number of the newest job; a job whose number is older stops and delivers nothing.
     std::shared_ptr<std::atomic<int>> newest = std::make_shared<std::atomic<int>> (0);
     std::shared_ptr<std::atomic<int>> finished = std::make_shared<std::atomic<int>> (0);

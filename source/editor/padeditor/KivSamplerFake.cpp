@@ -1,6 +1,5 @@
 #include "editor/padeditor/KivSamplerFake.h"
 
-#include "model/KivThreadPoolStopper.h"
 
 KivSamplerFake::KivSamplerFake() = default;
 
@@ -8,5 +7,5 @@ KivSamplerFake::~KivSamplerFake()
 {
     // The recording belongs to the recorder: the mapping lets go of it before anything else.
     recordMapping.setLoadedSample (nullptr);
-    stopThreadPool (pool);
+    pool.stop();
 }

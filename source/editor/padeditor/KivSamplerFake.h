@@ -3,6 +3,7 @@
 #include "interfaces/IKivSampler.h"
 #include "model/KivMapping.h"
 #include "model/KivPad.h"
+#include "model/KivThreadPool.h"
 #include "model/ViewState.h"
 #include "processor/KivMidiKeyboardState.h"
 #include "processor/samples/KivInputRecorder.h"
@@ -53,7 +54,7 @@ private:
     KivMidiKeyboardState keyboardState;
     KivInputRecorder unusedRecorder;
     ViewState viewState;
-    juce::ThreadPool pool { 1 };
+    KivThreadPool pool { 1 };
 
     JUCE_DECLARE_NON_COPYABLE (KivSamplerFake)
 };

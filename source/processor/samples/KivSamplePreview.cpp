@@ -1,7 +1,7 @@
 #include "processor/samples/KivSamplePreview.h"
 
 #include "model/KivInterruptibleJob.h"
-#include "model/KivThreadPoolStopper.h"
+#include "model/KivWorkerHold.h"
 
 #include <thread>
 
@@ -17,7 +17,7 @@ namespace
 KivSamplePreview::KivSamplePreview (juce::MemoryBlock scrambleKey)
     : loader (container, std::move (scrambleKey)),
       sampleRate (rateBeforeFirstBlock),
-      threadPool (std::make_unique<juce::ThreadPool> (1))
+      threadPool (std::make_unique<KivThreadPool> (1))
 {
 }
 
@@ -25,7 +25,7 @@ KivSamplePreview::~KivSamplePreview()
 {
     // A running decode stops between chunks once asked and releases the container's lock; no
     // time limit, so the pool never kills a thread that holds it.
-    stopThreadPool (*threadPool);
+    threadPool->stop();
     threadPool.reset();
 }
 
@@ -68,6 +68,8 @@ void KivSamplePreview::runJob (const Request& request, const KivShouldExit& pool
     {
         return poolAsksToExit() || isOvertaken (request);
     };
+
+    KivWorkerHold<KivSamplePreview>::at (poolAsksToExit);
 
     // An overtaken job leaves `loading` as it finds it: the newer job, queued behind it, clears
     // it when it has its sound ready.

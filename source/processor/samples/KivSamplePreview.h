@@ -3,6 +3,7 @@
 #include "engine/dsp/KivResampler.h"
 #include "model/KivMapping.h"
 #include "model/KivPad.h"
+#include "model/KivThreadPool.h"
 #include "model/samples/KivSampleContainer.h"
 #include "model/samples/KivSampleLoader.h"
 
@@ -103,5 +104,5 @@ private:
     std::atomic<bool> audioThreadInside { false };
     std::atomic<juce::uint32> newestRequest { 0 };
 
-    std::unique_ptr<juce::ThreadPool> threadPool;
+    std::unique_ptr<KivThreadPool> threadPool;
 };

@@ -4,6 +4,8 @@
 #include "editor/browsers/KivFavoriteLine.h"
 #include "editor/browsers/KivFolderListing.h"
 #include "editor/shell/KivSharedLookAndFeel.h"
+#include "model/KivWorkerHold.h"
+#include "support/KivHeldWork.h"
 
 #include <gtest/gtest.h>
 
@@ -297,4 +299,21 @@ TEST (KivFileNavigation, FavouriteButtonsWrapIntoRowsAndTheColourDialogRecolours
 
     rig.navigation.colourDialog.close();
     EXPECT_FALSE (rig.navigation.colourDialog.isListeningToMouse());
+}
+
+// A folder scan still running when the browser goes (held here past the 30 s it was given) is
+// waited for: the scan thread leaves by itself, never killed.
+TEST (KivFileNavigation, AScanStillRunningWhenTheBrowserGoesIsWaitedFor)
+{
+    const auto folder = freshFolder ("held scan");
+    touch (folder, "kick.wav");
+
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    auto rig = std::make_unique<NavigationRig>();
+    const KivWorkerHold<KivFileNavigation>::Scoped hold ([&work] (const auto& askedToEnd) { work.hold (askedToEnd); });
+
+    stopWithWorkHeld (work, [&] { rig->navigation.changeDirectory (folder, {}); }, [&] { rig.reset(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
 }

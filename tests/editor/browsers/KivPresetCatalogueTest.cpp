@@ -4,7 +4,9 @@
 #include "editor/browsers/KivPresetCatalogue.h"
 #include "editor/browsers/KivPresetFavorites.h"
 #include "editor/browsers/PresetFixtures.h"
+#include "model/KivWorkerHold.h"
 #include "support/KivEditorTestRig.h"
+#include "support/KivHeldWork.h"
 #include "support/KivWithoutReadRight.h"
 
 #include <gtest/gtest.h>
@@ -211,4 +213,20 @@ TEST (KivPresetCatalogue, OnlyTheNewestWalksResultIsHandedOver)
     ASSERT_EQ (result.entries.size(), 1);
     EXPECT_EQ (result.entries[0].name, "Only");
     EXPECT_FALSE (catalogue.takeResult (result));
+}
+
+// A walk still running when the browser goes (held here past the 20 s it was given) is waited
+// for: the catalogue's thread leaves by itself, never killed.
+TEST (KivPresetCatalogue, AWalkStillRunningWhenTheCatalogueGoesIsWaitedFor)
+{
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    const KivWorkerHold<KivPresetCatalogue>::Scoped hold ([&work] (const auto& askedToEnd) { work.hold (askedToEnd); });
+    auto catalogue = std::make_unique<KivPresetCatalogue> ([] {});
+
+    stopWithWorkHeld (work,
+                      [&] { catalogue->start (juce::File::getSpecialLocation (juce::File::tempDirectory), "kivbeat", {}); },
+                      [&] { catalogue.reset(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
 }

@@ -7,6 +7,8 @@
 #include "editor/shell/platform/KivFileChooser.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
+#include "model/KivWorkerHold.h"
+#include "support/KivHeldWork.h"
 
 #include <gtest/gtest.h>
 
@@ -276,4 +278,23 @@ TEST (KivSampleBrowserEditor, ColourDialogIgnoresItsOpeningPressAndClosesOnPress
     rig.input().pressAt (centreOf (*rig.content().padGrid));
     rig.input().releaseAt (centreOf (*rig.content().padGrid));
     EXPECT_EQ (dialog.getParentComponent(), nullptr) << "a press elsewhere closes it";
+}
+
+// A folder search still running when the editor closes (held here past the 30 s it was given) is
+// waited for: the search thread leaves by itself, never killed.
+TEST (KivSampleSearch, ASearchStillRunningWhenTheEditorClosesIsWaitedFor)
+{
+    const auto folder = freshFolder ("held search");
+    KivEditorTestRig rig;
+    rig.openEditor();
+    rig.core->loadFile (folder.getChildFile ("lost/kick.wav").getFullPathName(), 1, 0, false);
+    auto& panel = *rig.content().missingSamplesPanel;
+
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    const KivWorkerHold<KivSampleSearchComponent>::Scoped hold ([&work] (const auto& askedToEnd) { work.hold (askedToEnd); });
+
+    stopWithWorkHeld (work, [&] { panel.searchFolder (folder); }, [&] { rig.closeEditor(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
 }

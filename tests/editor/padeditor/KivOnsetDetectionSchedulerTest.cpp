@@ -1,6 +1,7 @@
 // The slice page's detection runs on a pool: it starts after the knobs rest, a newer change stops
 // the running job at its next step, and only the newest result reaches the message thread.
 #include "editor/padeditor/KivOnsetDetectionScheduler.h"
+#include "support/KivHeldWork.h"
 #include "support/KivSampleViewsFixture.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +92,31 @@ TEST (KivOnsetDetectionScheduler, AJobTakenOffTheQueueBeforeItStartsCountsAsEnde
     EXPECT_TRUE (KivSampleViewsFixture::waitUntil ([&] { return scheduler.isIdle(); }));
     EXPECT_EQ (scheduler.getFinishedRuns(), poolThreads + 1);
     EXPECT_EQ (started.load(), poolThreads) << "the queued job never ran";
+}
+
+// A detection still running when the page goes (held here past the 200 ms it was given, then
+// juce::ThreadPool's 5.5 s) is waited for: its pool thread leaves by itself, never killed.
+TEST (KivOnsetDetectionScheduler, ADetectionStillRunningWhenTheSchedulerGoesIsWaitedFor)
+{
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    auto scheduler = std::make_unique<KivOnsetDetectionScheduler> (
+        [&work] (float, float, const std::function<bool()>&) -> std::optional<std::vector<float>>
+        {
+            // The pool's own question: the scheduler's stop has reached the pool.
+            auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+            work.hold ([job] { return job != nullptr && job->shouldExit(); });
+            return std::nullopt;
+        },
+        [] (std::vector<float>) {});
+
+    stopWithWorkHeld (work,
+                      [&]
+                      {
+                          scheduler->knobsChanged (0.3f, 0.5f);
+                          KivSampleViewsFixture::waitUntil ([&] { return work.wasHeld(); });
+                      },
+                      [&] { scheduler.reset(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
 }

@@ -1,6 +1,8 @@
 #include "processor/samples/KivSamplePreview.h"
 
+#include "model/KivWorkerHold.h"
 #include "support/KivAudioFixtures.h"
+#include "support/KivHeldWork.h"
 #include "support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -380,4 +382,19 @@ TEST_F (KivSamplePreviewTest, DestroyingThePreviewDuringADecodeWaitsForTheJob)
         EXPECT_TRUE (preview->isPlaying());
         preview.reset();
     }
+}
+
+// The preview's decode job, held at its start past any limit, is waited for when the preview goes:
+// its thread is never killed.
+TEST (KivSamplePreviewThreads, ADecodeStillRunningWhenThePreviewGoesIsWaitedFor)
+{
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    const KivWorkerHold<KivSamplePreview>::Scoped hold ([&work] (const auto& askedToEnd) { work.hold (askedToEnd); });
+    auto preview = std::make_unique<KivSamplePreview> (KivAudioFixtures::testKey());
+
+    stopWithWorkHeld (work, [&] { preview->playSample (juce::File ("/nonexistent/kick.wav"), 0, 1.0f, 0, 0); },
+                      [&] { preview.reset(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
 }

@@ -415,6 +415,13 @@ KivInEditorFileDialog::~KivInEditorFileDialog()
     // The box first: hiding it must not reach an owner that is going.
     box.reset();
     blocker.reset();
+
+    // JUCE's browser gives its folder-reading thread (of low priority) 10 s to leave and then
+    // kills it, which ends the host's process; on a starved machine that thread may not run for
+    // longer. It looks at the question between slices of at most a hundred entries, so it is
+    // asked here and waited for with no limit, and the browser finds it ended.
+    if (auto* display = browser.getDisplayComponent())
+        display->directoryContentsList.getTimeSliceThread().stopThread (-1);
 }
 
 void KivInEditorFileDialog::launch (Finished finished)

@@ -12,11 +12,13 @@
 #include "editor/shell/KivSubComponent.h"
 #include "editor/shell/PresetAccessUtility.h"
 #include "editor/shell/platform/KivFileChooser.h"
+#include "editor/shell/platform/KivInEditorFileDialog.h"
 #include "model/KivConstants.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "support/KivHeldWork.h"
 #include "../KivShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -263,3 +265,60 @@ INSTANTIATE_TEST_SUITE_P (Layouts, KivInEditorFileDialogEscape,
                           {
                               return std::string (info.param == KivEditorTestRig::Layout::onDesktop ? "OnTheDesktop" : "InsideAWrapper");
                           });
+
+namespace dialogthread
+{
+    // A slice of the browser's folder-reading thread that holds it, asking the thread's question.
+    struct HeldSlice final : juce::TimeSliceClient
+    {
+        explicit HeldSlice (KivHeldWork& w) : work (w) {}
+
+        int useTimeSlice() override
+        {
+            work.hold ([] { return juce::Thread::currentThreadShouldExit(); });
+            return -1;
+        }
+
+        KivHeldWork& work;
+    };
+
+    juce::FileBrowserComponent* browserIn (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+                return browser;
+
+            if (auto* deeper = browserIn (*child))
+                return deeper;
+        }
+
+        return nullptr;
+    }
+
+    // JUCE's file browser gives its folder-reading thread 10 s to leave and then kills it, which
+    // aborts the host: "Please choose directory" closed with Escape on a starved machine. The
+    // dialog now stops that thread itself with no limit; a slice still running (held here) is
+    // waited for and the thread leaves by itself.
+    TEST (KivInEditorFileDialogThread, AFolderReadStillRunningWhenTheDialogGoesIsWaitedFor)
+    {
+        juce::Component holder;
+        holder.setSize (900, 700);
+        const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+        auto dialog = std::make_unique<KivInEditorFileDialog> (KivFileChooserRequest::directory (folder, &holder), holder);
+        dialog->launch ([] (const juce::Array<juce::File>&) {});
+
+        auto* browser = browserIn (holder);
+        ASSERT_NE (browser, nullptr);
+        ASSERT_NE (browser->getDisplayComponent(), nullptr);
+        auto& thread = browser->getDisplayComponent()->directoryContentsList.getTimeSliceThread();
+
+        KivThreadKillWatch kills;
+        KivHeldWork work;
+        HeldSlice slice (work);
+
+        stopWithWorkHeld (work, [&] { thread.addTimeSliceClient (&slice); }, [&] { dialog.reset(); });
+
+        KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
+    }
+}

@@ -1,0 +1,30 @@
+// The module's own message thread (hosts without timer support), built here from its source: the
+// test process's JUCE stands in for the module's.
+#include "clap/KivClapMessageThread.h"
+#include "support/KivHeldWork.h"
+
+#include <gtest/gtest.h>
+
+// A message still being handled when the loop is stopped (held here past the 10 s the stop used
+// to give) is waited for: the loop ends by itself after it, and the thread is never killed - a
+// thread killed inside a message aborts the host.
+TEST (ClapMessageThread, AMessageStillRunningWhenTheLoopStopsIsWaitedFor)
+{
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    auto* messages = juce::MessageManager::getInstance();
+    const auto testThread = messages->getCurrentMessageThread();
+
+    {
+        KivClapMessageThread loop;
+        loop.start();
+        ASSERT_NE (messages->getCurrentMessageThread(), testThread) << "the loop's thread is JUCE's message thread";
+
+        stopWithWorkHeld (work,
+                          [&] { juce::MessageManager::callAsync ([&work] { work.hold ([] { return juce::Thread::currentThreadShouldExit(); }); }); },
+                          [&] { loop.stop(); });
+    }
+
+    messages->setCurrentThreadAsMessageThread();
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
+}

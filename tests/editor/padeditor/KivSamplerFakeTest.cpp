@@ -1,0 +1,29 @@
+// The record page's stand-in sampler owns a pool for the page's outline jobs.
+#include "editor/padeditor/KivSamplerFake.h"
+#include "support/KivHeldWork.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A job still running when the record page goes (held here) is waited for: the pool's thread
+// leaves by itself and is never killed by juce::ThreadPool's destructor.
+TEST (KivSamplerFake, AJobStillRunningWhenTheFakeGoesIsWaitedFor)
+{
+    KivThreadKillWatch kills;
+    KivHeldWork work;
+    auto sampler = std::make_unique<KivSamplerFake>();
+
+    stopWithWorkHeld (work,
+                      [&]
+                      {
+                          sampler->getThreadPool().addJob ([&work]
+                          {
+                              auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+                              work.hold ([job] { return job != nullptr && job->shouldExit(); });
+                          });
+                      },
+                      [&] { sampler.reset(); });
+
+    KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
+}

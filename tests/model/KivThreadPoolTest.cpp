@@ -1,0 +1,75 @@
+#include "model/KivThreadPool.h"
+
+#include "support/KivHeldWork.h"
+#include "support/WaitUntil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace
+{
+    // A job that holds its thread until released, asking its own exit question as real jobs do.
+    void addHeldJob (juce::ThreadPool& pool, KivHeldWork& work)
+    {
+        pool.addJob ([&work]
+        {
+            auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+            work.hold ([job] { return job != nullptr && job->shouldExit(); });
+        });
+    }
+}
+
+// Stopped however: by stop() or by the destructor alone, a pool waits for a job that runs on after
+// it was asked to end, and its threads leave by themselves. juce::ThreadPool's own destructor
+// would have killed the thread 5.5 s after asking, and a thread killed inside a job aborts the
+// process.
+TEST (KivThreadPool, AJobStillRunningWhenThePoolStopsIsWaitedFor)
+{
+    for (const bool byDestructorAlone : { false, true })
+    {
+        SCOPED_TRACE (byDestructorAlone ? "destructor" : "stop()");
+        KivThreadKillWatch kills;
+        KivHeldWork work;
+        auto pool = std::make_unique<KivThreadPool> (2);
+
+        stopWithWorkHeld (work, [&] { addHeldJob (*pool, work); },
+                          [&]
+                          {
+                              if (! byDestructorAlone)
+                                  pool->stop();
+
+                              pool.reset();
+                          });
+
+        KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
+    }
+}
+
+// Owners stop their pool early in their destructors, and the pool's destructor stops it again:
+// the second stop finds no thread to take its leave jobs and must return at once, not wait for
+// ever.
+TEST (KivThreadPool, ASecondStopReturns)
+{
+    KivThreadPool pool (3);
+    pool.stop();
+
+    std::atomic<bool> returned { false };
+    std::thread again ([&] { pool.stop(); returned = true; });
+    const bool ended = KivTestWait::until ([&] { return returned.load(); });
+
+    if (! ended)
+        again.detach();
+    else
+        again.join();
+
+    ASSERT_TRUE (ended) << "a second stop waits for threads that have left";
+
+    // Jobs added after the stop are never run; they go with the pool.
+    std::atomic<bool> ran { false };
+    pool.addJob ([&] { ran = true; });
+    EXPECT_EQ (pool.getNumJobs(), 1);
+    EXPECT_FALSE (ran.load());
+}
