@@ -13,7 +13,9 @@
 #include "editor/shell/PresetAccessUtility.h"
 #include "editor/shell/platform/KivNewFolderQuestion.h"
 #include "editor/shell/platform/KivOverwriteQuestion.h"
+#include "model/KivConstants.h"
 #include "model/KivKitShape.h"
+#include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivVisiblePart.h"
@@ -195,6 +197,9 @@ namespace FrontBoxKeysTest
 
                 case Box::makeChromatic:
                 {
+                    // Pad 13 off the pitch an APPLY from pad 12 gives it: every APPLY changes
+                    // the kit, also when an earlier case applied the same.
+                    rig.core->getParams().setPadParameter (KivConstants::PadStem::pitch, 13, 0.0f);
                     auto& pad = rig.content().padGrid->getPadView (12);
                     rig.click (pad);
                     pad.padMenuResult (2);
@@ -223,8 +228,9 @@ TEST_P (BoxInFrontKeys, TabsStayInsideTheBoxInFrontAndReturnOrEscapeAnswersIt)
         const char* folderCreated;
     };
 
-    // Make chromatic answers Escape only; Return leaves it, and everything, as it was. The "e"
-    // typed before the answer lands in New Folder's name field, which keeps the keyboard.
+    // Make chromatic's Return applies it, and so changes the kit, unless CANCEL has the keyboard
+    // (which Tab reaches: the ring is the dialog, the tune, CANCEL, APPLY). The "e" typed before
+    // the answer lands in New Folder's name field, which keeps the keyboard.
     const Answer answers[] {
         { Box::alertOverTheChooser, juce::KeyPress::returnKey, false, nullptr },
         { Box::alertOverTheChooser, juce::KeyPress::escapeKey, false, nullptr },
@@ -275,11 +281,12 @@ TEST_P (BoxInFrontKeys, TabsStayInsideTheBoxInFrontAndReturnOrEscapeAnswersIt)
             rig.pressKey (juce::KeyPress ('e', {}, 'e'));
             EXPECT_EQ (pads.isPadEditorShown(), padEditorShown) << "\"E\" reached the pads behind the box";
 
+            const auto applies = answer.box == Box::makeChromatic && answer.key == juce::KeyPress::returnKey
+                              && ! chromatic.cancelButton.hasKeyboardFocus (false);
             rig.pressKey (juce::KeyPress (answer.key));
             KivEditorTestRig::waitForPostedMessages();
 
-            const auto answered = answer.box != Box::makeChromatic || answer.key == juce::KeyPress::escapeKey;
-            EXPECT_EQ (box != nullptr && box->isShowing(), ! answered) << "the box in front was not answered";
+            EXPECT_FALSE (box != nullptr && box->isShowing()) << "the box in front was not answered";
 
             // Nothing behind it answered or changed: a dialog beneath stays open (unless the box's
             // answer confirmed its save), the folder holds
@@ -308,7 +315,9 @@ TEST_P (BoxInFrontKeys, TabsStayInsideTheBoxInFrontAndReturnOrEscapeAnswersIt)
             EXPECT_EQ (now.joinIntoString ("|"), answer.kitOverwritten ? juce::String() : expected.joinIntoString ("|"));
             EXPECT_EQ (pads.isPadEditorShown(), padEditorShown);
 
-            if (! answer.kitOverwritten)
+            if (applies)
+                EXPECT_NE (kitOf (*rig.core), kitBefore) << "Return did not apply Make chromatic";
+            else if (! answer.kitOverwritten)
                 EXPECT_EQ (kitOf (*rig.core), kitBefore) << "the kit changed";
 
             closeAll();
