@@ -597,9 +597,19 @@ void HostAlertsTest::expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2)
     window.click (dialogArea.getPosition() + nameFieldInDialog);
     window.input().tapKey (XK_a, { XK_Control_L });
     typeText (window, "jazz");
-    // The click and the keys are on the plug-in's connection once typed; read before the first
-    // alert comes, which is told straight to the plug-in: else they reach the alert instead.
-    KivHostEditorWindow::pumpPending();
+
+    // The first alert is told straight to the plug-in, the click and keys come through the X
+    // server: the name is in the field before it comes, or the keys would reach the alert. The
+    // field's text ends left of this strip with "jazz" in it, "Default.kivbeat" runs across it.
+    const juce::Rectangle<int> pastAShortName { dialogArea.getX() + 80, dialogArea.getY() + nameFieldInDialog.y - 6, 80, 13 };
+    const auto fieldBackground = dialogArea.getPosition() + juce::Point<int> (560, nameFieldInDialog.y);
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
+    {
+        const auto picture = window.capture();
+        return picture.isValid()
+               && pixelsOfColour (picture, pastAShortName, picture.getPixelAt (fieldBackground.x, fieldBackground.y)).second
+                      == pastAShortName.getWidth() * pastAShortName.getHeight();
+    })) << "the name typed never showed in the field";
 
     struct Run { int tabs; bool shift; unsigned long answer; };
     const Run runs[] { { 2, false, XK_Return }, { 3, false, XK_Escape }, { 2, true, XK_Return }, { 5, false, XK_Escape }, { 4, true, XK_Escape } };
