@@ -53,7 +53,8 @@ protected:
     void expectKeysAnswerTheBoxes (bool vst2);
 
     /** An alert over the "Save preset." chooser keeps its keys after any number of Tabs and
-        shift-Tabs: Return or Escape closes it, the chooser stays open and nothing is written. */
+        shift-Tabs: Return or Escape closes it, the chooser stays open and nothing is written.
+        The name field gets the keyboard back as it was: a letter typed then goes on the name. */
     void expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2);
 
     /** Escape cancels the "Save preset." chooser wherever its keyboard focus is: as it opens, in
@@ -597,6 +598,19 @@ void HostAlertsTest::expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2)
     window.input().tapKey (XK_a, { XK_Control_L });
     typeText (window, "jazz");
 
+    // The first alert is told straight to the plug-in, the click and keys come through the X
+    // server: the name is in the field before it comes, or the keys would reach the alert. The
+    // field's text ends left of this strip with "jazz" in it, "Default.kivbeat" runs across it.
+    const juce::Rectangle<int> pastAShortName { dialogArea.getX() + 80, dialogArea.getY() + nameFieldInDialog.y - 6, 80, 13 };
+    const auto fieldBackground = dialogArea.getPosition() + juce::Point<int> (560, nameFieldInDialog.y);
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
+    {
+        const auto picture = window.capture();
+        return picture.isValid()
+               && pixelsOfColour (picture, pastAShortName, picture.getPixelAt (fieldBackground.x, fieldBackground.y)).second
+                      == pastAShortName.getWidth() * pastAShortName.getHeight();
+    })) << "the name typed never showed in the field";
+
     struct Run { int tabs; bool shift; unsigned long answer; };
     const Run runs[] { { 2, false, XK_Return }, { 3, false, XK_Escape }, { 2, true, XK_Return }, { 5, false, XK_Escape }, { 4, true, XK_Escape } };
 
@@ -632,7 +646,20 @@ void HostAlertsTest::expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2)
         EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     }
 
-    EXPECT_TRUE (KivShownChooser::cancel (window));
+    // The name field has the keys again with "jazz" and the caret after it, as before the alerts:
+    // "x" goes on the name (taken back with its text selected, "x" would replace it), and Return
+    // there saves the kit under the name typed.
+    typeText (window, "x");
+    window.typeKey (XK_Return, {}, dialogArea.getCentre());
+    const auto typed = folder.getChildFile ("jazzx.kivbeat");
+    EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return typed.existsAsFile(); }))
+        << "not saved as jazzx.kivbeat; x.kivbeat " << (folder.getChildFile ("x.kivbeat").existsAsFile() ? "was" : "neither");
+    EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return KivShownChooser::find (window.capture()).isEmpty(); }))
+        << "the save left the chooser open";
+
+    if (! KivShownChooser::find (window.capture()).isEmpty())
+        EXPECT_TRUE (KivShownChooser::cancel (window));
+
     EXPECT_EQ (bytesOf (kit), before);
 }
 

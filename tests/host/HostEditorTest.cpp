@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -673,7 +674,7 @@ TEST_F (HostEditorTest, AHostResizeBeforeThePlugInsFirstMessageLoopTurnIsKept)
 // ---------------------------------------------------------------------------------------------
 // "Make chromatic" opened as the user opens it: a right-click on a pad, then a click on the item of
 // the menu that comes up. The menu's window holds the keyboard while it is up; once the dialog is
-// up the keyboard is the dialog's, and Escape alone closes it.
+// up the keyboard is the dialog's, and Escape or Return alone answers it.
 
 namespace
 {
@@ -786,7 +787,9 @@ namespace
     }
 }
 
-TEST_F (HostEditorTest, MakeChromaticChosenInAPadsMenuClosesOnEscapeAlone)
+// Escape closes it and changes nothing; Return applies it (the dialog has the keys as it comes
+// up), which the host reads in the pads' pitch parameters.
+TEST_F (HostEditorTest, MakeChromaticChosenInAPadsMenuAnswersEscapeOrReturnAlone)
 {
     for (const bool vst2Format : { false, true })
     {
@@ -800,24 +803,42 @@ TEST_F (HostEditorTest, MakeChromaticChosenInAPadsMenuClosesOnEscapeAlone)
         const auto dialogShown = [&] { return chromaticDialogShown (window.capture()); };
         ASSERT_FALSE (dialogShown());
 
-        constexpr int tries = 3;
-        int closedByEscape = 0;
-
-        for (int i = 0; i < tries; ++i)
+        const auto parameters = [&]
         {
-            SCOPED_TRACE ("try " + std::to_string (i + 1));
+            std::vector<float> values;
+
+            for (auto* parameter : shownInstance->getParameters())
+                values.push_back (parameter->getValue());
+
+            return values;
+        };
+
+        const unsigned long keys[] { XK_Escape, XK_Escape, XK_Escape, XK_Return };
+        int answeredByTheKey = 0;
+
+        for (size_t i = 0; i < std::size (keys); ++i)
+        {
+            const auto key = keys[i];
+            SCOPED_TRACE ("try " + std::to_string (i + 1) + (key == XK_Return ? ", Return" : ", Escape"));
             const auto menu = openPadMenu (window, display);
             ASSERT_NE (menu, 0u) << "no pad menu";
             ASSERT_TRUE (chooseMakeChromatic (window, display, menu)) << "no \"Make chromatic...\" in the menu";
             ASSERT_TRUE (KivHostEditorWindow::pumpUntil (dialogShown)) << "the dialog did not open";
             EXPECT_TRUE (window.pluginHasKeyboardFocus());
+            const auto before = parameters();
 
             // Typed where the pointer is, over the dialog, as a user who just chose the item does.
-            window.input().tapKey (XK_Escape);
+            window.input().tapKey (key);
 
             if (KivHostEditorWindow::pumpUntil ([&] { return ! dialogShown(); }, juce::RelativeTime::seconds (10.0)))
             {
-                ++closedByEscape;
+                ++answeredByTheKey;
+
+                if (key == XK_Return)
+                    EXPECT_NE (parameters(), before) << "Return did not apply it";
+                else
+                    EXPECT_EQ (parameters(), before) << "Escape changed the kit";
+
                 continue;
             }
 
@@ -825,6 +846,6 @@ TEST_F (HostEditorTest, MakeChromaticChosenInAPadsMenuClosesOnEscapeAlone)
             ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! dialogShown(); })) << "CANCEL closes it";
         }
 
-        EXPECT_EQ (closedByEscape, tries) << "Escape alone closed the dialog " << closedByEscape << " of " << tries << " times";
+        EXPECT_EQ (answeredByTheKey, (int) std::size (keys)) << "the key alone answered the dialog " << answeredByTheKey << " of " << std::size (keys) << " times";
     }
 }

@@ -213,7 +213,8 @@ namespace
     }
 
     // The settings panel, the make-chromatic dialog over the pad grid (a run from pad 4 to 20
-    // around pad 10, tune +2) and the colour swatches beside an open colour dialog.
+    // around pad 10, tune +2; alone with the keys on the tune and on APPLY) and the colour
+    // swatches beside an open colour dialog.
     bool shootDialogs (KivEditorTestRig& rig, const juce::File& folder)
     {
         auto ok = true;
@@ -229,6 +230,12 @@ namespace
         chromatic.grid.clicked (4);
         chromatic.tuneControl.setValue (2.0, juce::sendNotificationSync);
         ok &= shoot (rig, folder, "editor-make-chromatic");
+
+        // The dialog alone with the keyboard on the tune, then on APPLY: the outline on each.
+        chromatic.tuneControl.grabKeyboardFocus();
+        ok &= shootComponent (rig, chromatic, folder, "make-chromatic-tune-has-the-keys");
+        chromatic.applyButton.grabKeyboardFocus();
+        ok &= shootComponent (rig, chromatic, folder, "make-chromatic-apply-has-the-keys");
         chromatic.close();
 
         // The pad menu with its swatches, and "Color..." over pad 11.

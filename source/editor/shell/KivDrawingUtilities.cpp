@@ -50,3 +50,9 @@ void fillPanelBackground (juce::Graphics& g, juce::Rectangle<int> area)
                                              juce::Colour (0xff212121), 0.0f, (float) area.getBottom(), false));
     g.fillRect (area);
 }
+
+void drawKeyboardFocusOutline (juce::Graphics& g, juce::Rectangle<int> area)
+{
+    g.setColour (juce::Colour (0xff0a9396));
+    g.drawRect (area, 2);
+}

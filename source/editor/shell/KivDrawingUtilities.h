@@ -15,3 +15,8 @@ void mirrorWaveformPath (juce::Path& path, float maxY);
 /** The background of the editor's panels and pages: a vertical gradient from 0xff292929 at the
     top of `area` to 0xff212121 at its bottom, filling the area. Message thread. */
 void fillPanelBackground (juce::Graphics& g, juce::Rectangle<int> area);
+
+/** The outline that shows which part of a box has the keyboard: 2 pixels of the palette's teal
+    (0xff0a9396) just inside `area`, which no grey of the editor's panels comes near. Message
+    thread. */
+void drawKeyboardFocusOutline (juce::Graphics& g, juce::Rectangle<int> area);

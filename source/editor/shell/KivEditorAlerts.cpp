@@ -1,6 +1,7 @@
 #include "editor/shell/KivEditorAlerts.h"
 
 #include "editor/shell/KivEditorKeyboard.h"
+#include "editor/shell/KivFocusReturn.h"
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 
 #include <algorithm>
@@ -125,7 +126,7 @@ void KivEditorAlerts::giveBackFocus()
 
     if (before != nullptr && before != &box && ! box.isParentOf (before) && before->isShowing()
         && ! KivInEditorFileDialog::isBlocked (*before))
-        before->grabKeyboardFocus();
+        KivFocusReturn::giveBack (*before);
 }
 
 std::vector<KivAlertNotice> KivEditorAlerts::takeUnread()

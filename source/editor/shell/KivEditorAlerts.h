@@ -13,8 +13,8 @@
     The box takes the keyboard focus when it comes up while the editor has the keyboard, so Return,
     Escape or Space closes it (and never confirms a file dialog beneath it); once the last box goes,
     the focus goes back where it was when the first came up, if that can still take it (the name
-    field of a file dialog). While the keys go elsewhere (to the host) they stay there until the
-    user clicks the box.
+    field of a file dialog, with its name, caret and selection as they were: KivFocusReturn).
+    While the keys go elsewhere (to the host) they stay there until the user clicks the box.
 
     A new notice while a box is up replaces the shown one when it has the same title (the same
     kind of problem: the newest file named is the one that matters) and otherwise waits behind it,

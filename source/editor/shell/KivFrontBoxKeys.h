@@ -9,7 +9,9 @@
     rule for all of them:
 
     - Tab and shift-Tab go round the box's own parts that take the keyboard (the box itself first
-      when it takes it) and never leave the box, whatever lies beneath it. JUCE's own traversal
+      when it takes it) and never leave the box, whatever lies beneath it, also from inside a part
+      that is a keyboard-focus container of its own (an editable label's open editor, a group of
+      controls), where JUCE would go round that part alone. JUCE's own traversal
       starts from the focused component's container; with the box itself focused that is the
       container around the box, and Tab would hand the keyboard to a panel behind it (or to
       nothing, when the box lies over a disabled file dialog), where Return and Escape answer
@@ -27,7 +29,8 @@
 class KivFrontBoxKeys
 {
 public:
-    /** Marks `box` as a box in front that keeps its keys. */
+    /** Marks `box` as a box in front that keeps its keys, and listens to the Tabs that come up to
+        it from inside a part that is a keyboard-focus container of its own. */
     static void hold (juce::Component& box);
 
     /** The traversal that keeps Tab and shift-Tab inside `box`. */

@@ -1,5 +1,7 @@
 #include "editor/shell/KivIncDecComponent.h"
 
+#include "editor/shell/KivDrawingUtilities.h"
+
 #include <cmath>
 
 KivIncDecComponent::KivIncDecComponent()
@@ -15,11 +17,34 @@ KivIncDecComponent::~KivIncDecComponent()
     setLookAndFeel (nullptr);
 }
 
+void KivIncDecComponent::takeKeyboardFocusAsOne()
+{
+    focusedAsOne = true;
+    setWantsKeyboardFocus (true);
+    resized();
+}
+
 void KivIncDecComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (0xff363636));
     g.setColour (juce::Colour (0x1a565656));
     g.drawRect (getLocalBounds(), 1);
+}
+
+void KivIncDecComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (hasKeyboardFocus (false))
+        drawKeyboardFocusOutline (g, getLocalBounds());
+}
+
+void KivIncDecComponent::focusGained (FocusChangeType)
+{
+    repaint();
+}
+
+void KivIncDecComponent::focusLost (FocusChangeType)
+{
+    repaint();
 }
 
 // The arrows share the 50 pixels right of the text.
@@ -32,6 +57,12 @@ void KivIncDecComponent::resized()
     if (getTextBoxPosition() != juce::Slider::TextBoxLeft || getTextBoxWidth() != textWidth
         || getTextBoxHeight() != getHeight() || isTextBoxEditable() != true)
         setTextBoxStyle (juce::Slider::TextBoxLeft, false, textWidth, getHeight());
+
+    // JUCE makes the arrows anew whenever the look changes, and lays them out here after.
+    if (focusedAsOne)
+        for (auto* child : getChildren())
+            if (auto* arrow = dynamic_cast<juce::Button*> (child))
+                arrow->setWantsKeyboardFocus (false);
 }
 
 double KivIncDecComponent::snapValue (double attemptedValue, juce::Slider::DragMode dragMode)

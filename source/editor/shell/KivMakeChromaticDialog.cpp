@@ -1,5 +1,6 @@
 #include "editor/shell/KivMakeChromaticDialog.h"
 
+#include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/KivEditorKeyboard.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/KivFrontBoxKeys.h"
@@ -42,6 +43,8 @@ KivMakeChromaticDialog::KivMakeChromaticDialog (IKivSampler& s, Params& p, juce:
     setWantsKeyboardFocus (true);
     KivFrontBoxKeys::hold (*this);
     cancelButton.onClick = [this] { close(); };
+    // Reached by Tab, as the tune is; the rest is set with the mouse.
+    cancelButton.setWantsKeyboardFocus (true);
     addAndMakeVisible (cancelButton);
 
     applyButton.onClick = [this]
@@ -49,6 +52,7 @@ KivMakeChromaticDialog::KivMakeChromaticDialog (IKivSampler& s, Params& p, juce:
         if (applyButton.getToggleState())
             apply();
     };
+    applyButton.setWantsKeyboardFocus (true);
     addAndMakeVisible (applyButton);
 
     stretchModeLabel.setJustificationType (juce::Justification::centredLeft);
@@ -76,6 +80,7 @@ KivMakeChromaticDialog::KivMakeChromaticDialog (IKivSampler& s, Params& p, juce:
 
         grid.repaint();
     };
+    tuneControl.takeKeyboardFocusAsOne();
     addAndMakeVisible (tuneControl);
 
     addAndMakeVisible (grid);
@@ -137,13 +142,31 @@ std::unique_ptr<juce::ComponentTraverser> KivMakeChromaticDialog::createKeyboard
     return KivFrontBoxKeys::ringOf (*this);
 }
 
+// Return on the tune applies too: it is the field's "done", as in a number field of a mixer; its
+// arrow keys step it, so a Return meant to finish never nudges the tune once more.
 bool KivMakeChromaticDialog::keyPressed (const juce::KeyPress& key)
 {
+    if (key.isKeyCode (juce::KeyPress::returnKey))
+    {
+        apply();
+        return true;
+    }
+
     if (! key.isKeyCode (juce::KeyPress::escapeKey))
         return false;
 
     close();
     return true;
+}
+
+void KivMakeChromaticDialog::focusGained (FocusChangeType)
+{
+    repaint();
+}
+
+void KivMakeChromaticDialog::focusLost (FocusChangeType)
+{
+    repaint();
 }
 
 void KivMakeChromaticDialog::close()
@@ -235,6 +258,13 @@ void KivMakeChromaticDialog::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xffbbbbbb));
     g.setFont (font);
     g.drawFittedText ("Make Chromatic", juce::Rectangle<int> (20, 10, getWidth(), 40), juce::Justification::centredLeft, 1, 1.0f);
+}
+
+// Over the parts, round the dialog's edge: the dialog itself has the keyboard, none of its parts.
+void KivMakeChromaticDialog::paintOverChildren (juce::Graphics& g)
+{
+    if (hasKeyboardFocus (false))
+        drawKeyboardFocusOutline (g, getLocalBounds());
 }
 
 void KivMakeChromaticDialog::resized()

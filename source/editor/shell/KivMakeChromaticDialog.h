@@ -31,11 +31,18 @@ public:
     void apply();
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
-    /** Escape closes the dialog as CANCEL does. */
+    /** Return applies as APPLY does, Escape closes the dialog as CANCEL does, wherever its focus
+        is: the dialog itself, the tune (whose arrow keys step it) or APPLY. CANCEL takes Return
+        itself and cancels. */
     bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
     void mouseDown (const juce::MouseEvent&) override;
-    /** Tab stays inside the dialog (KivFrontBoxKeys): Escape closes it after any number of Tabs. */
+    /** Tab stays inside the dialog (KivFrontBoxKeys) and goes round the dialog itself, the tune,
+        CANCEL and APPLY; each is outlined while it has the keyboard (the dialog all round). Return
+        and Escape answer it after any number of Tabs. */
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** Called after APPLY changed the pads (their colours are written straight into the model). */

@@ -1,5 +1,6 @@
 #include "editor/shell/KivTextButton.h"
 
+#include "editor/shell/KivDrawingUtilities.h"
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/KivMomentaryPress.h"
 #include "model/KivConstants.h"
@@ -70,4 +71,26 @@ void KivTextButton::paintButton (juce::Graphics& g, bool, bool)
     g.setFont (makeFont (15.0f, 0, KivConstants::Editor::typefaceName));
     g.setColour (getCaptionColour());
     g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 2, 0.0f);
+
+    // JUCE's button repaints itself when it gains or loses the keyboard.
+    if (hasKeyboardFocus (false))
+        drawKeyboardFocusOutline (g, getLocalBounds());
+}
+
+// JUCE's button answers Return with a click one message later, which turns a momentary button on
+// and leaves it so: pressed and let go at once instead, its owner hears a press and a release as
+// from the mouse.
+bool KivTextButton::keyPressed (const juce::KeyPress& key)
+{
+    if (! momentary || ! isEnabled() || ! key.isKeyCode (juce::KeyPress::returnKey))
+        return juce::ToggleButton::keyPressed (key);
+
+    // The press may close the box that holds it (CANCEL).
+    const juce::Component::SafePointer<KivTextButton> safeThis (this);
+    KivMomentaryPress::press (*this);
+
+    if (safeThis != nullptr)
+        KivMomentaryPress::release (*this);
+
+    return true;
 }

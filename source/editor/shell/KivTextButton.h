@@ -3,7 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The flat switch with a caption used for most switches of the editor; momentary or toggling
-    (see KivButton). Painted into a cached image. No keyboard focus. Message thread only. */
+    (see KivButton). Painted into a cached image. No keyboard focus unless its owner gives it one
+    (the buttons of a box in front): then it is outlined while it has the keyboard, and Return
+    presses it as a click does (a momentary one is pressed and let go). Message thread only. */
 class KivTextButton : public juce::ToggleButton
 {
 public:
@@ -15,6 +17,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paintButton (juce::Graphics&, bool, bool) override;
+    bool keyPressed (const juce::KeyPress&) override;
 
     /** The fill of the current state: off, or on while enabled; brighter while hovered. */
     juce::Colour getFillColour() const;

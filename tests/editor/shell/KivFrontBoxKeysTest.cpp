@@ -8,16 +8,22 @@
 #include "KivShellTestSupport.h"
 #include "editor/pads/KivDrumPadComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
+#include "editor/shell/KivFrontBoxKeys.h"
 #include "editor/shell/KivMakeChromaticDialog.h"
 #include "editor/shell/PresetAccessUtility.h"
 #include "editor/shell/platform/KivNewFolderQuestion.h"
 #include "editor/shell/platform/KivOverwriteQuestion.h"
+#include "model/KivConstants.h"
 #include "model/KivKitShape.h"
+#include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivVisiblePart.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
 
 namespace FrontBoxKeysTest
 {
@@ -191,6 +197,9 @@ namespace FrontBoxKeysTest
 
                 case Box::makeChromatic:
                 {
+                    // Pad 13 off the pitch an APPLY from pad 12 gives it: every APPLY changes
+                    // the kit, also when an earlier case applied the same.
+                    rig.core->getParams().setPadParameter (KivConstants::PadStem::pitch, 13, 0.0f);
                     auto& pad = rig.content().padGrid->getPadView (12);
                     rig.click (pad);
                     pad.padMenuResult (2);
@@ -219,8 +228,9 @@ TEST_P (BoxInFrontKeys, TabsStayInsideTheBoxInFrontAndReturnOrEscapeAnswersIt)
         const char* folderCreated;
     };
 
-    // Make chromatic answers Escape only; Return leaves it, and everything, as it was. The "e"
-    // typed before the answer lands in New Folder's name field, which keeps the keyboard.
+    // Make chromatic's Return applies it, and so changes the kit, unless CANCEL has the keyboard
+    // (which Tab reaches: the ring is the dialog, the tune, CANCEL, APPLY). The "e" typed before
+    // the answer lands in New Folder's name field, which keeps the keyboard.
     const Answer answers[] {
         { Box::alertOverTheChooser, juce::KeyPress::returnKey, false, nullptr },
         { Box::alertOverTheChooser, juce::KeyPress::escapeKey, false, nullptr },
@@ -271,11 +281,12 @@ TEST_P (BoxInFrontKeys, TabsStayInsideTheBoxInFrontAndReturnOrEscapeAnswersIt)
             rig.pressKey (juce::KeyPress ('e', {}, 'e'));
             EXPECT_EQ (pads.isPadEditorShown(), padEditorShown) << "\"E\" reached the pads behind the box";
 
+            const auto applies = answer.box == Box::makeChromatic && answer.key == juce::KeyPress::returnKey
+                              && ! chromatic.cancelButton.hasKeyboardFocus (false);
             rig.pressKey (juce::KeyPress (answer.key));
             KivEditorTestRig::waitForPostedMessages();
 
-            const auto answered = answer.box != Box::makeChromatic || answer.key == juce::KeyPress::escapeKey;
-            EXPECT_EQ (box != nullptr && box->isShowing(), ! answered) << "the box in front was not answered";
+            EXPECT_FALSE (box != nullptr && box->isShowing()) << "the box in front was not answered";
 
             // Nothing behind it answered or changed: a dialog beneath stays open (unless the box's
             // answer confirmed its save), the folder holds
@@ -304,12 +315,175 @@ TEST_P (BoxInFrontKeys, TabsStayInsideTheBoxInFrontAndReturnOrEscapeAnswersIt)
             EXPECT_EQ (now.joinIntoString ("|"), answer.kitOverwritten ? juce::String() : expected.joinIntoString ("|"));
             EXPECT_EQ (pads.isPadEditorShown(), padEditorShown);
 
-            if (! answer.kitOverwritten)
+            if (applies)
+                EXPECT_NE (kitOf (*rig.core), kitBefore) << "Return did not apply Make chromatic";
+            else if (! answer.kitOverwritten)
                 EXPECT_EQ (kitOf (*rig.core), kitBefore) << "the kit changed";
 
             closeAll();
             EXPECT_FALSE (chromatic.isShowing());
         }
+    }
+}
+
+// An alert that comes while a name is being typed into the "Save preset." chooser, answered by a
+// key or by "OK": the name field gets the keyboard back as the user left it, its text, caret and
+// selection, so typing goes on where it stopped. Taken back with its whole text selected, the
+// next letter would replace the name and Return would save the kit under that letter alone.
+TEST_P (BoxInFrontKeys, AnAlertOverTheChooserGivesTheNameFieldBackAsItWas)
+{
+    enum class Answer { returnKey, escapeKey, okClicked };
+    const auto left = juce::KeyPress (juce::KeyPress::leftKey);
+    const auto shiftLeft = juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0);
+    const auto x = juce::KeyPress ('x', {}, 'x');
+
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::KeyPress> before;
+        Tabs tabs;
+        Answer answer;
+        std::vector<juce::KeyPress> after;
+        const char* saved;
+    };
+
+    const Case cases[] {
+        { "caret at the end", {}, { 0, false }, Answer::returnKey, { x }, "Abcx.kivbeat" },
+        { "caret one left", { left }, { 2, false }, Answer::escapeKey, { x }, "Abxc.kivbeat" },
+        { "the last letter selected", { shiftLeft }, { 1, true }, Answer::okClicked, { x }, "Abx.kivbeat" },
+        // Selected leftwards, the caret at the selection's start: one more shift-left takes in
+        // the first letter too (from a caret put at the end it would give "b" back).
+        { "two letters selected leftwards", { shiftLeft, shiftLeft }, { 3, false }, Answer::returnKey, { shiftLeft, x }, "x.kivbeat" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto folder = KivShellTestSupport::makeFolder ("typing");
+        ASSERT_TRUE (folder.getChildFile ("Kit.kivbeat").replaceWithText ("the user's kit"));
+        ASSERT_NE (openChooser (folder, "Abc"), nullptr);
+
+        for (const auto& key : c.before)
+            rig.pressKey (key);
+
+        reportProblem();
+
+        for (int i = 0; i < c.tabs.count; ++i)
+            rig.pressKey (juce::KeyPress (juce::KeyPress::tabKey, c.tabs.shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys(), 0));
+
+        if (c.answer == Answer::okClicked)
+            rig.click (alerts().box.okButton);
+        else
+            rig.pressKey (juce::KeyPress (c.answer == Answer::returnKey ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+
+        ASSERT_FALSE (alerts().isShowingAlert()) << "the alert was not answered";
+
+        for (const auto& key : c.after)
+            rig.pressKey (key);
+
+        rig.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return folder.getChildFile (c.saved).existsAsFile(); }))
+            << "the folder holds " << folder.findChildFiles (juce::File::findFiles, false, "*").size() << " files";
+        EXPECT_EQ (folder.getChildFile ("Kit.kivbeat").loadFileAsString(), "the user's kit");
+        closeAll();
+    }
+}
+
+// A box one of whose parts is a keyboard-focus container of its own (a group of buttons, an
+// editable label with its editor open): Tab and shift-Tab from inside that part go on round the
+// whole box, in its order, never round the part alone.
+TEST_P (BoxInFrontKeys, TabsFromInsideAPartThatIsAFocusContainerGoRoundTheWholeBox)
+{
+    struct TestBox : public juce::Component
+    {
+        TestBox()
+        {
+            setWantsKeyboardFocus (true);
+            KivFrontBoxKeys::hold (*this);
+            group.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
+            group.addAndMakeVisible (first);
+            group.addAndMakeVisible (second);
+            label.setEditable (true);
+
+            for (auto* part : std::initializer_list<juce::Component*> { &above, &group, &label, &below })
+                addAndMakeVisible (part);
+
+            setBounds (100, 100, 300, 300);
+            above.setBounds (10, 10, 100, 30);
+            group.setBounds (10, 50, 280, 50);
+            first.setBounds (10, 10, 100, 30);
+            second.setBounds (120, 10, 100, 30);
+            label.setBounds (10, 110, 100, 30);
+            below.setBounds (10, 150, 100, 30);
+        }
+
+        std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override { return KivFrontBoxKeys::ringOf (*this); }
+
+        juce::TextButton above { "above" }, first { "first" }, second { "second" }, below { "below" };
+        juce::Component group;
+        juce::Label label { "label", "12" };
+    };
+
+    TestBox box;
+    rig.content().addAndMakeVisible (box);
+
+    struct Case
+    {
+        const char* from;
+        Tabs tabs;
+        const char* to;
+    };
+
+    // The ring: the box, "above", "first", "second", "below" (the label is edited by a click).
+    const Case cases[] {
+        { "first", { 1, false }, "second" },
+        { "first", { 2, false }, "below" },
+        { "first", { 3, false }, "box" },
+        { "first", { 4, false }, "above" },
+        { "second", { 1, true }, "first" },
+        { "second", { 2, true }, "above" },
+        { "first", { 2, true }, "box" },
+        { "label", { 1, false }, "below" },
+        { "label", { 1, true }, "second" },
+    };
+
+    const std::map<juce::String, juce::Component*> parts {
+        { "box", &box }, { "above", &box.above }, { "first", &box.first }, { "second", &box.second }, { "below", &box.below }
+    };
+
+    const auto nameOfFocus = [&]
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+        for (const auto& [name, part] : parts)
+            if (part == focused)
+                return name;
+
+        return focused == nullptr ? juce::String ("nothing") : juce::String (typeid (*focused).name()) + " \"" + focused->getName() + "\"";
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("from ") + c.from + ", " + juce::String (c.tabs.count) + (c.tabs.shift ? " shift-Tabs" : " Tabs"));
+
+        if (juce::String (c.from) == "label")
+        {
+            // Its editor left open by the case before (JUCE closes it a message later).
+            box.label.hideEditor (false);
+            box.label.showEditor();
+            ASSERT_NE (box.label.getCurrentTextEditor(), nullptr);
+            ASSERT_TRUE (box.label.getCurrentTextEditor()->hasKeyboardFocus (false));
+        }
+        else
+        {
+            parts.at (c.from)->grabKeyboardFocus();
+            ASSERT_TRUE (parts.at (c.from)->hasKeyboardFocus (false));
+        }
+
+        for (int i = 0; i < c.tabs.count; ++i)
+            rig.pressKey (juce::KeyPress (juce::KeyPress::tabKey, c.tabs.shift ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys(), 0));
+
+        EXPECT_EQ (nameOfFocus(), juce::String (c.to));
     }
 }
 

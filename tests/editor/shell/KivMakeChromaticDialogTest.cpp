@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
     using namespace KivShellTestSupport;
@@ -192,6 +194,112 @@ TEST_F (MakeChromatic, CancelClosesAtThePressAndChangesNothing)
     EXPECT_EQ (dialog->getParentComponent(), nullptr);
     rig.input().release (*rig.content().padGrid);
     EXPECT_TRUE (pathOf (11).isEmpty());
+}
+
+// The keys of the dialog as a musician uses them: Tab goes round the dialog itself, the tune,
+// CANCEL and APPLY, and the one that has the keyboard is outlined in the palette's teal (the
+// dialog all round when it has the keys itself); the arrow keys step the tune while it has them;
+// Return applies wherever the keys are but on CANCEL, which cancels; Escape cancels anywhere.
+TEST_F (MakeChromatic, TabReachesEveryButtonAndReturnAnswersAsThePartWithTheKeysDoes)
+{
+    enum class Part { dialog, tune, cancel, apply };
+    enum class Outcome { applied, cancelled };
+    const auto up = juce::KeyPress (juce::KeyPress::upKey);
+    const auto down = juce::KeyPress (juce::KeyPress::downKey);
+    const auto returnKey = juce::KeyPress (juce::KeyPress::returnKey);
+    const auto escapeKey = juce::KeyPress (juce::KeyPress::escapeKey);
+
+    struct Case
+    {
+        int tabs;   // shift-Tabs when negative
+        Part focused;
+        std::vector<juce::KeyPress> keys;
+        Outcome outcome;
+        int tune;
+    };
+
+    const Case cases[] {
+        { 0, Part::dialog, { returnKey }, Outcome::applied, 0 },
+        { 1, Part::tune, { up, up, returnKey }, Outcome::applied, 2 },
+        { 1, Part::tune, { down, returnKey }, Outcome::applied, -1 },
+        { 2, Part::cancel, { returnKey }, Outcome::cancelled, 0 },
+        { 3, Part::apply, { returnKey }, Outcome::applied, 0 },
+        { 4, Part::dialog, { up, returnKey }, Outcome::applied, 0 },
+        { -1, Part::apply, { returnKey }, Outcome::applied, 0 },
+        { -2, Part::cancel, { returnKey }, Outcome::cancelled, 0 },
+        { -3, Part::tune, { up, escapeKey }, Outcome::cancelled, 0 },
+        { 3, Part::apply, { escapeKey }, Outcome::cancelled, 0 },
+    };
+
+    const auto componentOf = [&] (Part part) -> juce::Component&
+    {
+        switch (part)
+        {
+            case Part::dialog: break;
+            case Part::tune:   return dialog->tuneControl;
+            case Part::cancel: return dialog->cancelButton;
+            case Part::apply:  return dialog->applyButton;
+        }
+
+        return *dialog;
+    };
+
+    // The outline's pixels along each part's top edge, in a picture of the dialog.
+    const auto outlined = [&] (const juce::Image& picture, Part part)
+    {
+        const auto& c = componentOf (part);
+        const auto edge = part == Part::dialog ? juce::Rectangle<int> (0, 0, dialog->getWidth(), 2)
+                                               : juce::Rectangle<int> (c.getX(), c.getY(), c.getWidth(), 2);
+        int teal = 0;
+
+        for (int y = edge.getY(); y < edge.getBottom(); ++y)
+            for (int x = edge.getX(); x < edge.getRight(); ++x)
+                teal += picture.getPixelAt (x, y).getARGB() == 0xff0a9396 ? 1 : 0;
+
+        return teal == edge.getWidth() * edge.getHeight();
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (std::abs (c.tabs)) + (c.tabs < 0 ? " shift-Tabs, " : " Tabs, ") + juce::String ((int) c.keys.size()) + " keys");
+
+        // Pad 11 empty at pitch 0: an APPLY from pad 10 gives it the kick, one semitone up plus
+        // the tune.
+        params().setSamplePath (11, 0, {}, false, true, true, true);
+        params().setPadParameter (KivConstants::PadStem::pitch, 11, 0.0f);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return pathOf (11).isEmpty() && pitchOf (11) == 0.0f; }));
+
+        rig.click (*rig.content().padGrid);
+        dialog->open (10);
+        ASSERT_TRUE (dialog->hasKeyboardFocus (false)) << "the dialog came up without the keys";
+
+        for (int i = 0; i < std::abs (c.tabs); ++i)
+            rig.pressKey (juce::KeyPress (juce::KeyPress::tabKey, c.tabs < 0 ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys(), 0));
+
+        EXPECT_TRUE (componentOf (c.focused).hasKeyboardFocus (false)) << "Tab took the keys elsewhere";
+        const auto picture = KivEditorTestRig::snapshot (*dialog);
+
+        for (const auto part : { Part::dialog, Part::tune, Part::cancel, Part::apply })
+            EXPECT_EQ (outlined (picture, part), part == c.focused) << "part " << (int) part;
+
+        for (const auto& key : c.keys)
+            rig.pressKey (key);
+
+        EXPECT_FALSE (dialog->isShowing()) << "not answered";
+
+        if (c.outcome == Outcome::applied)
+        {
+            EXPECT_EQ (pathOf (11), kick.getFullPathName());
+            EXPECT_NEAR (pitchOf (11), (1 + c.tune + 24) / 48.0f, 1.0e-4f);
+        }
+        else
+        {
+            EXPECT_TRUE (pathOf (11).isEmpty());
+            EXPECT_FLOAT_EQ (pitchOf (11), 0.0f);
+        }
+
+        dialog->close();
+    }
 }
 
 // It opens from a pad's menu, after a click in the editor: JUCE gives the menu's window the window

@@ -1,6 +1,7 @@
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 
 #include "editor/shell/KivEditorAlerts.h"
+#include "editor/shell/KivFocusReturn.h"
 #include "editor/shell/KivFrontBoxKeys.h"
 #include "editor/shell/platform/KivFileChooser.h"
 #include "editor/shell/platform/KivNewFolderQuestion.h"
@@ -228,8 +229,9 @@ public:
 
         setEnabled (true);
 
+        // The name field as the user left it: its text, caret and selection.
         if (focusBeforeCovered != nullptr && isParentOf (focusBeforeCovered) && focusBeforeCovered->isShowing())
-            focusBeforeCovered->grabKeyboardFocus();
+            KivFocusReturn::giveBack (*focusBeforeCovered);
         else if (isShowing())
             grabKeyboardFocus();
     }
