@@ -29,26 +29,26 @@ void KivEditorKeyboard::takeFor (juce::Component& part)
     if (peer == nullptr || ! part.isShowing())
         return;
 
-    if (peer->isFocused())
+    if (! peer->isFocused())
     {
-        part.grabKeyboardFocus();
-        return;
+        // The window is without the window system's focus. JUCE counts the process as in front
+        // while one of its own windows had that focus last, and holds on to a component of the
+        // window (or remembers one) when the window lost it with a component of it focused. So the
+        // editor had the keyboard until a window of the plug-in took it when both hold; a host
+        // that took the focus left the process behind.
+        const auto& window = peer->getComponent();
+        const auto editorHadIt = window.hasKeyboardFocus (true) || peer->getLastFocusedSubcomponent() != &window;
+
+        if (! editorHadIt || ! juce::Process::isForegroundProcess())
+            return;
     }
 
-    // The window is without the window system's focus. JUCE counts the process as in front while
-    // one of its own windows had that focus last, and holds on to a component of the window (or
-    // remembers one) when the window lost it with a component of it focused. So the editor had
-    // the keyboard until a window of the plug-in took it when both hold; a host that took the
-    // focus left the process behind.
-    const auto& window = peer->getComponent();
-    const auto editorHadIt = window.hasKeyboardFocus (true) || peer->getLastFocusedSubcomponent() != &window;
-
-    if (! editorHadIt || ! juce::Process::isForegroundProcess())
-        return;
-
-    // The grab gives the window the window system's focus again, at once; JUCE reads that later.
+    // Without the focus, the grab gives the window the window system's focus again, at once.
     part.grabKeyboardFocus();
 
+    // Either way JUCE may read only later that the window has the focus again: with a click in a
+    // menu's window, the window system gives the focus back to the editor's window as the menu's
+    // goes, before the menu's choice runs and brings the part up, and JUCE reads that after it.
     if (part.hasKeyboardFocus (true))
         makeTheWindowRememberTheFocus (*peer);
 }
