@@ -34,7 +34,7 @@ protected:
 namespace
 {
     enum class FrontBox { savePad, openPad, makeChromatic, savePreset, chooseDirectory, alert };
-    enum class Route { padMenuClicked, padMenuKeys, presetMenuKeys, toolbarButton, hostCall };
+    enum class Route { padMenuClicked, padMenuKeys, presetMenuClicked, presetMenuKeys, toolbarButton, hostCall };
 
     struct Opening
     {
@@ -53,6 +53,11 @@ namespace
     // first. Down steps from item to item; the swatches may take one step first.
     juce::Rectangle<int> padMenuRow (int item) { return { 4, 46 + 21 * item, 150, 12 }; }
     constexpr int makeChromaticItem = 1, savePadItem = 4, loadPadItem = 5;
+
+    // "Set Default Preset" in the preset menu, counted from its end: "Reload Samples" and "Copy
+    // Samples to Directory..." come after it ("Copy Samples to Preset Directory" is disabled while
+    // the kit has no file).
+    constexpr int setDefaultFromTheEnd = 2;
 
     // "Make chromatic" lies over the grid; the file dialogs and the alert in the middle.
     const juce::Rectangle<int> chromaticArea { 525, 60, 689, 732 };
@@ -143,7 +148,21 @@ namespace
 
     // A menu of the plug-in's (a window of its own on the desktop) opened by a click at `where`:
     // the one new viewable window once it has drawn all of itself; 0 when none came.
-    ::Window openMenu (KivHostEditorWindow& window, XvfbTestDisplay& display, juce::Point<int> where, int button)
+    // Whether a menu's window has drawn its background all down its left edge, where no item's
+    // light reaches: before it draws, the window shows what lies beneath it.
+    bool leftEdgeDrawn (const juce::Image& picture)
+    {
+        const auto background = picture.getPixelAt (1, picture.getHeight() / 2);
+
+        for (int y = 2; y < picture.getHeight() - 2; ++y)
+            if (! KivShownAlert::nearColour (picture.getPixelAt (1, y), background))
+                return false;
+
+        return true;
+    }
+
+    ::Window openMenu (KivHostEditorWindow& window, XvfbTestDisplay& display, juce::Point<int> where, int button,
+                       bool waitForItsLeftEdge = false)
     {
         const auto shownBefore = window.desktopWindows();
         window.input().click (window.pluginWindow(), where.x, where.y, button);
@@ -165,7 +184,7 @@ namespace
                 if (picture.getPixelAt (picture.getWidth() - 1, y) == juce::Colours::black)
                     return false;
 
-            return picture.isValid();
+            return picture.isValid() && (! waitForItsLeftEdge || leftEdgeDrawn (picture));
         });
 
         return menu;
@@ -233,10 +252,29 @@ namespace
         return false;
     }
 
-    // "Copy Samples to Directory...", the last item of the preset menu: Up from no item lights it.
-    bool chooseCopyToDirectory (KivHostEditorWindow& window, XvfbTestDisplay& display)
+    // The band of rows of the menu's picture that differ from `unlit`: the lit item.
+    juce::Rectangle<int> litBand (const juce::Image& unlit, const juce::Image& now)
     {
-        const auto menu = openMenu (window, display, presetName, 1);
+        int top = -1, bottom = -1;
+
+        for (int y = 0; y < std::min (unlit.getHeight(), now.getHeight()); ++y)
+            for (int x = 0; x < std::min (unlit.getWidth(), now.getWidth()); x += 2)
+                if (! KivShownAlert::nearColour (unlit.getPixelAt (x, y), now.getPixelAt (x, y)))
+                {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+
+        return top < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (0, top, unlit.getWidth(), bottom - top + 1);
+    }
+
+    // An item of the preset menu, counted from its end (Up from no item lights the last one,
+    // "Copy Samples to Directory...", and steps over the disabled ones), lit with the keys and then
+    // clicked where it is lit, or chosen with Return.
+    bool choosePresetMenuItem (KivHostEditorWindow& window, XvfbTestDisplay& display, int fromTheEnd, bool click)
+    {
+        const auto menu = openMenu (window, display, presetName, 1, true);
 
         if (menu == 0)
         {
@@ -245,17 +283,39 @@ namespace
         }
 
         const auto unlit = display.capture (menu);
-        window.input().tapKey (XK_Up);
+        auto shown = unlit;
 
-        if (! KivHostEditorWindow::pumpUntil ([&] { return ! KivShownAlert::looksTheSame (unlit, display.capture (menu))
-                                                           || areaDiffers (unlit, display.capture (menu), unlit.getBounds().removeFromBottom (24), 5); }))
+        // One step at a time: each moves the light.
+        for (int step = 0; step <= fromTheEnd; ++step)
         {
-            ADD_FAILURE() << "Up lit no item of the preset menu";
-            return false;
+            window.input().tapKey (XK_Up);
+
+            if (! KivHostEditorWindow::pumpUntil ([&] { return ! litBand (shown, display.capture (menu)).isEmpty(); }))
+            {
+                ADD_FAILURE() << "Up lit no other item of the preset menu";
+                return false;
+            }
+
+            shown = display.capture (menu);
         }
 
-        window.input().tapKey (XK_Return);
-        return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
+        if (! click)
+        {
+            window.input().tapKey (XK_Return);
+            return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
+        }
+
+        const auto lit = litBand (unlit, shown);
+
+        for (int clicks = 0; clicks < 20; ++clicks)
+        {
+            window.input().click (menu, lit.getCentreX(), lit.getCentreY());
+
+            if (KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); }, juce::RelativeTime::seconds (1.0)))
+                return true;
+        }
+
+        return false;
     }
 }
 
@@ -268,7 +328,13 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
     for (const auto& folder : { kits, pads, documents })
         ASSERT_TRUE (folder.createDirectory());
 
-    writeSettings ({ { "PreviousSampleSavePathKey", kits.getFullPathName() }, { "currentpadpath", pads.getFullPathName() } });
+    // "Set Default Preset" writes default.kivbeat into the presets folder, where a folder of that
+    // name stands: it fails and tells so in an alert.
+    const auto presets = home.getChildFile ("presets");
+    ASSERT_TRUE (presets.getChildFile ("default.kivbeat").createDirectory());
+
+    writeSettings ({ { "PreviousSampleSavePathKey", kits.getFullPathName() }, { "currentpadpath", pads.getFullPathName() },
+                     { "specialPresetsDirectory", presets.getFullPathName() } });
 
     if (HasFatalFailure())
         return;
@@ -284,7 +350,9 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
         { FrontBox::openPad,         Route::padMenuClicked, "\"Open Pad\" (\"Load Pad\") clicked in the pad's menu" },
         { FrontBox::makeChromatic,   Route::padMenuClicked, "\"Make chromatic\" clicked in the pad's menu" },
         { FrontBox::savePad,         Route::padMenuKeys,    "\"Save Pad\" chosen with the keys in the pad's menu" },
+        { FrontBox::chooseDirectory, Route::presetMenuClicked, "\"Please choose directory\" clicked in the preset menu" },
         { FrontBox::chooseDirectory, Route::presetMenuKeys, "\"Please choose directory\" chosen with the keys in the preset menu" },
+        { FrontBox::alert,           Route::presetMenuClicked, "an alert from \"Set Default Preset\" clicked in the preset menu" },
         { FrontBox::savePreset,      Route::toolbarButton,  "\"Save preset.\" from the toolbar's button" },
         { FrontBox::alert,           Route::hostCall,       "an alert from a state the host restores" },
     };
@@ -318,7 +386,11 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
                                                                                                     : makeChromaticItem,
                                                 opening.route == Route::padMenuKeys);
                     break;
-                case Route::presetMenuKeys: opened = chooseCopyToDirectory (window, display); break;
+                case Route::presetMenuClicked:
+                case Route::presetMenuKeys:
+                    opened = choosePresetMenuItem (window, display, opening.box == FrontBox::alert ? setDefaultFromTheEnd : 0,
+                                                   opening.route == Route::presetMenuClicked);
+                    break;
                 case Route::toolbarButton: opened = KivShownChooser::open (window); break;
                 case Route::hostCall:      KivShownAlert::restoreRefusedState (*instance, vst2); opened = true; break;
             }
@@ -354,22 +426,25 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
                 for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
                     child.deleteRecursively();
 
-            // A box left up would take the next run's keys: the run cannot go on.
-            for (int tries = 0; tries < 3 && ! gone && ! boxGone (opening.box, before, window.capture()); ++tries)
+            // A box left up would take the next run's keys: Escape once more where it lies, which
+            // ends an edit it let through, then cancels it. An alert left up is closed below.
+            for (int tries = 0; tries < 3 && ! gone && opening.box != FrontBox::alert
+                                && ! boxGone (opening.box, before, window.capture()); ++tries)
             {
                 window.typeKey (XK_Escape, {}, { 700, 500 });
                 KivHostEditorWindow::pumpUntil ([&] { return boxGone (opening.box, before, window.capture()); },
                                                 juce::RelativeTime::seconds (3.0));
             }
 
-            ASSERT_TRUE (boxGone (opening.box, before, window.capture())) << "the box stays up";
-
-            // An alert that the answer brought (a pad file that is none) is closed for the next run.
+            // An alert left up, or one the answer brought (a pad file that is none), is closed for
+            // the next run.
             if (const auto alert = KivShownAlert::findAlert (window.capture()))
             {
                 window.click (KivShownAlert::okButtonOf (*alert, window.getEditor()->getLocalBounds()));
                 ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! KivShownAlert::findAlert (window.capture()).has_value(); }));
             }
+
+            ASSERT_TRUE (boxGone (opening.box, before, window.capture())) << "the box stays up";
         }
     }
 }

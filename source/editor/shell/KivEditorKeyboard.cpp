@@ -22,6 +22,18 @@ bool KivEditorKeyboard::isHeld (const juce::Component& part)
     return peer != nullptr && peer->getComponent().hasKeyboardFocus (true) && peer->isFocused();
 }
 
+bool KivEditorKeyboard::isLentToAWindowOfItsOwn (const juce::Component& part)
+{
+    auto* peer = part.getPeer();
+
+    if (peer == nullptr || peer->isFocused())
+        return false;
+
+    const auto& window = peer->getComponent();
+    return ! window.hasKeyboardFocus (true) && window.isParentOf (peer->getLastFocusedSubcomponent())
+           && juce::Process::isForegroundProcess();
+}
+
 void KivEditorKeyboard::takeFor (juce::Component& part)
 {
     auto* peer = part.getPeer();
