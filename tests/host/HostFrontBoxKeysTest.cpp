@@ -50,7 +50,7 @@ namespace
     const juce::Point<int> padOne { 420, 740 };
 
     // The pad menu, in its window's pixels: its items 21 apart under the swatches, "Color..."
-    // first. Down steps from item to item; the swatches may take one step first.
+    // first. Down steps from item to item, the swatches first.
     juce::Rectangle<int> padMenuRow (int item) { return { 4, 46 + 21 * item, 150, 12 }; }
     constexpr int makeChromaticItem = 1, savePadItem = 4, loadPadItem = 5;
 
@@ -217,11 +217,8 @@ namespace
 
         if (byKeys)
         {
-            // The swatches may take the first step.
-            for (int i = 0; i <= item; ++i)
-                window.input().tapKey (XK_Down);
-
-            if (! KivHostEditorWindow::pumpUntil (lit, juce::RelativeTime::seconds (2.0)))
+            // The swatches take the first step (their row shows no light), each item one more.
+            for (int i = 0; i < item + 2; ++i)
                 window.input().tapKey (XK_Down);
         }
         else
