@@ -9,6 +9,8 @@
 #include "KivShellTestSupport.h"
 #include "editor/pads/KivDrumPadComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
+#include "editor/padeditor/KivPadEditorComponent.h"
+#include "editor/padeditor/KivWaveformComponent.h"
 #include "editor/shell/KivMakeChromaticDialog.h"
 #include "editor/shell/KivPopupMenu.h"
 #include "model/KivConstants.h"
@@ -76,7 +78,17 @@ TEST_P (MenuChosenBoxKeys, TheBoxAMenusChoiceBringsUpKeepsTheKeyboardWhenTheWind
         { "\"Make chromatic...\" in a pad's menu", padItem (MenuChosenBoxKeysTest::makeChromaticItem) },
         { "\"Copy Samples to Directory...\" in the preset menu",
           [] (KivSubComponent& content) { content.optionsMenu->optionsMenuCallback (KivPopupMenu::copyToFolder); } },
+        { "\"Save and use sample...\" in the sample menu of the pad editor",
+          [] (KivSubComponent& content) { content.padGrid->padEditor->waveform->sampleMenuResult (KivWaveformComponent::saveSample); } },
     };
+
+    // Pad 1 plays a WAV file, shown in the pad editor: its sample menu can save it.
+    const auto sample = KivShellTestSupport::writeTone (folder, "hit.wav");
+    rig.core->getParams().assignSampleToMapping (0, 0, sample.getFullPathName());
+    auto& mapping = rig.core->getSampler().getMapping (0, 0);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return mapping.loadedSample.load() != nullptr && mapping.length.load() > 0; }));
+    rig.core->setProperty (KivConstants::SettingsKey::currentSamplesPath, folder.getFullPathName());
+    rig.content().padGrid->showPadEditor (0);
 
     auto& content = rig.content();
     auto& chromatic = content.padGrid->getMakeChromaticDialog();
