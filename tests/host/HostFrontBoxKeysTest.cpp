@@ -33,8 +33,8 @@ protected:
 
 namespace
 {
-    enum class FrontBox { savePad, openPad, makeChromatic, savePreset, chooseDirectory, alert };
-    enum class Route { padMenuClicked, padMenuKeys, presetMenuClicked, presetMenuKeys, toolbarButton, hostCall };
+    enum class FrontBox { savePad, openPad, makeChromatic, savePreset, chooseDirectory, overwriteQuestion, alert };
+    enum class Route { padMenuClicked, padMenuKeys, presetMenuClicked, presetMenuKeys, toolbarButton, returnKey, hostCall };
 
     struct Opening
     {
@@ -48,6 +48,8 @@ namespace
     const juce::Point<int> headerSpot { 244, 19 };
     const juce::Point<int> presetName { 700, 19 };
     const juce::Point<int> padOne { 420, 740 };
+    // The name field of a file dialog, which lies in the middle of the editor.
+    const juce::Point<int> nameField { 710, 688 };
 
     // The pad menu, in its window's pixels: its items 21 apart under the swatches, "Color..."
     // first. Down steps from item to item, the swatches first.
@@ -82,7 +84,8 @@ namespace
         switch (box)
         {
             case FrontBox::makeChromatic: return areaDiffers (before, now, chromaticArea, 50);
-            case FrontBox::alert:         return KivShownAlert::findAlert (now).has_value();
+            case FrontBox::alert:
+            case FrontBox::overwriteQuestion: return KivShownAlert::findAlert (now).has_value();
             case FrontBox::savePad:
             case FrontBox::openPad:
             case FrontBox::savePreset:
@@ -98,6 +101,10 @@ namespace
     {
         if (box == FrontBox::makeChromatic)
             return now.isValid() && ! areaDiffers (before, now, chromaticArea, 10);
+
+        // The question goes with its answer, and the chooser beneath it with its own.
+        if (box == FrontBox::overwriteQuestion)
+            return now.isValid() && ! KivShownAlert::findAlert (now).has_value() && KivShownChooser::find (now).isEmpty();
 
         return now.isValid() && ! boxShows (box, before, now);
     }
@@ -351,6 +358,7 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
         { FrontBox::chooseDirectory, Route::presetMenuKeys, "\"Please choose directory\" chosen with the keys in the preset menu" },
         { FrontBox::alert,           Route::presetMenuClicked, "an alert from \"Set Default Preset\" clicked in the preset menu" },
         { FrontBox::savePreset,      Route::toolbarButton,  "\"Save preset.\" from the toolbar's button" },
+        { FrontBox::overwriteQuestion, Route::returnKey,    "the question before \"Save preset.\" replaces a kit, from Return in its name field" },
         { FrontBox::alert,           Route::hostCall,       "an alert from a state the host restores" },
     };
 
@@ -389,6 +397,17 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
                                                    opening.route == Route::presetMenuClicked);
                     break;
                 case Route::toolbarButton: opened = KivShownChooser::open (window); break;
+                case Route::returnKey:
+                    // The user's "jazz.kivbeat" typed without its extension.
+                    EXPECT_TRUE (kits.getChildFile ("jazz.kivbeat").replaceWithText ("the user's own kit"));
+                    opened = KivShownChooser::open (window);
+                    window.click (nameField);
+                    window.input().tapKey (XK_a, { XK_Control_L });
+
+                    for (const auto key : { XK_j, XK_a, XK_z, XK_z, XK_Return })
+                        window.input().tapKey (key);
+
+                    break;
                 case Route::hostCall:      KivShownAlert::restoreRefusedState (*instance, vst2); opened = true; break;
             }
 
