@@ -58,9 +58,9 @@ void KivEditorKeyboard::takeFor (juce::Component& part)
     // Without the focus, the grab gives the window the window system's focus again, at once.
     part.grabKeyboardFocus();
 
-    // Either way JUCE may read only later that the window has the focus again: with a click in a
-    // menu's window, the window system gives the focus back to the editor's window as the menu's
-    // goes, before the menu's choice runs and brings the part up, and JUCE reads that after it.
+    // Either way JUCE may read only later that the window has the focus again: a click in a menu's
+    // window took it, and a grab (this one, or one made while the part was built) gave it back
+    // before JUCE read that it came back. It then hands the focus to what it remembers.
     if (part.hasKeyboardFocus (true))
         makeTheWindowRememberTheFocus (*peer);
 }

@@ -34,7 +34,7 @@ public:
         and whose choice runs once that window is gone. Otherwise (the host holds the keyboard)
         nothing changes. The editor's window then remembers `part` as what has the focus: JUCE
         hands the focus to what the window remembers once it reads that the window has the focus
-        again, which a menu's choice can come before. */
+        again, which can come after the menu's choice brought `part` up. */
     static void takeFor (juce::Component& part);
 
     /** For a click on `part` that gave it (or a component inside it) JUCE's keyboard focus: it
