@@ -85,10 +85,18 @@ void KivEditorAlerts::showNow (const KivAlertNotice& notice)
     // is refused or a sample fails on a worker) leaves them there: a grab would give the plug-in's
     // window the window system's focus, and the host's Space bar would answer the box. A click on
     // the box gives it the keys then.
-    const auto editorHasKeyboard = KivEditorKeyboard::isHeld (content);
+    // A problem told by a choice clicked in a menu comes while the menu's window, gone now, had
+    // the keyboard last: the box takes it back, or no key would reach it.
+    const auto lentToAMenu = KivEditorKeyboard::isLentToAWindowOfItsOwn (content);
+    const auto editorHasKeyboard = KivEditorKeyboard::isHeld (content) || lentToAMenu;
 
     if (! isShowingAlert())
-        focusBefore = editorHasKeyboard ? juce::Component::getCurrentlyFocusedComponent() : nullptr;
+    {
+        auto* peer = content.getPeer();
+        focusBefore = ! editorHasKeyboard ? nullptr
+                      : lentToAMenu       ? peer->getLastFocusedSubcomponent()
+                                          : juce::Component::getCurrentlyFocusedComponent();
+    }
 
     // A child of the content only while it shows, so the panels keep their order among themselves.
     box.setNotice (notice, content.getLocalBounds());
@@ -97,7 +105,7 @@ void KivEditorAlerts::showNow (const KivAlertNotice& notice)
 
     // Keys typed now answer the box, not the panel or the file dialog that had the focus.
     if (editorHasKeyboard && box.isShowing())
-        box.grabKeyboardFocus();
+        KivEditorKeyboard::takeFor (box);
 }
 
 void KivEditorAlerts::dismiss()

@@ -10,8 +10,9 @@
     top of every panel. It does not block the editor: the rest stays usable while the box waits
     for "OK" (arrowing through files with PREVIEW on goes on, the missing-samples panel's X works).
 
-    The box takes the keyboard focus when it comes up while the editor has the keyboard, so Return,
-    Escape or Space closes it (and never confirms a file dialog beneath it); once the last box goes,
+    The box takes the keyboard focus when it comes up while the editor has the keyboard (or lent it
+    to a menu of its own, whose choice told the problem), so Return, Escape or Space closes it (and
+    never confirms a file dialog beneath it); once the last box goes,
     the focus goes back where it was when the first came up, if that can still take it (the name
     field of a file dialog, with its name, caret and selection as they were: KivFocusReturn).
     While the keys go elsewhere (to the host) they stay there until the user clicks the box.

@@ -22,6 +22,18 @@ bool KivEditorKeyboard::isHeld (const juce::Component& part)
     return peer != nullptr && peer->getComponent().hasKeyboardFocus (true) && peer->isFocused();
 }
 
+bool KivEditorKeyboard::isLentToAWindowOfItsOwn (const juce::Component& part)
+{
+    auto* peer = part.getPeer();
+
+    if (peer == nullptr || peer->isFocused())
+        return false;
+
+    const auto& window = peer->getComponent();
+    return ! window.hasKeyboardFocus (true) && window.isParentOf (peer->getLastFocusedSubcomponent())
+           && juce::Process::isForegroundProcess();
+}
+
 void KivEditorKeyboard::takeFor (juce::Component& part)
 {
     auto* peer = part.getPeer();
@@ -29,26 +41,26 @@ void KivEditorKeyboard::takeFor (juce::Component& part)
     if (peer == nullptr || ! part.isShowing())
         return;
 
-    if (peer->isFocused())
+    if (! peer->isFocused())
     {
-        part.grabKeyboardFocus();
-        return;
+        // The window is without the window system's focus. JUCE counts the process as in front
+        // while one of its own windows had that focus last, and holds on to a component of the
+        // window (or remembers one) when the window lost it with a component of it focused. So the
+        // editor had the keyboard until a window of the plug-in took it when both hold; a host
+        // that took the focus left the process behind.
+        const auto& window = peer->getComponent();
+        const auto editorHadIt = window.hasKeyboardFocus (true) || peer->getLastFocusedSubcomponent() != &window;
+
+        if (! editorHadIt || ! juce::Process::isForegroundProcess())
+            return;
     }
 
-    // The window is without the window system's focus. JUCE counts the process as in front while
-    // one of its own windows had that focus last, and holds on to a component of the window (or
-    // remembers one) when the window lost it with a component of it focused. So the editor had
-    // the keyboard until a window of the plug-in took it when both hold; a host that took the
-    // focus left the process behind.
-    const auto& window = peer->getComponent();
-    const auto editorHadIt = window.hasKeyboardFocus (true) || peer->getLastFocusedSubcomponent() != &window;
-
-    if (! editorHadIt || ! juce::Process::isForegroundProcess())
-        return;
-
-    // The grab gives the window the window system's focus again, at once; JUCE reads that later.
+    // Without the focus, the grab gives the window the window system's focus again, at once.
     part.grabKeyboardFocus();
 
+    // Either way JUCE may read only later that the window has the focus again: a click in a menu's
+    // window took it, and a grab (this one, or one made while the part was built) gave it back
+    // before JUCE read that it came back. It then hands the focus to what it remembers.
     if (part.hasKeyboardFocus (true))
         makeTheWindowRememberTheFocus (*peer);
 }

@@ -20,11 +20,21 @@ public:
         read either event. */
     static bool isHeld (const juce::Component& part);
 
+    /** True when the editor that holds `part` had the keyboard until a window of the plug-in's
+        own took it (a popup menu clicked) and no other program has taken it since: JUCE read that
+        the editor's window lost the focus, remembers what had it, and counts the process as in
+        front. Keys typed now reach no part of the editor until one takes the keyboard back
+        (takeFor). False while JUCE has not read yet that the window lost the focus: another
+        program may have taken it. */
+    static bool isLentToAWindowOfItsOwn (const juce::Component& part);
+
     /** Gives `part` (shown in the editor) the keyboard focus when the editor has the keyboard, or
         had it when its window last lost the window system's focus to a window of the plug-in's own
-        that has gone since: a popup menu, whose window JUCE gives the focus while it is up, and
-        whose choice runs once that window is gone. Otherwise (the host holds the keyboard) nothing
-        changes. */
+        that has gone since: a popup menu, whose window JUCE gives the focus while it is clicked,
+        and whose choice runs once that window is gone. Otherwise (the host holds the keyboard)
+        nothing changes. The editor's window then remembers `part` as what has the focus: JUCE
+        hands the focus to what the window remembers once it reads that the window has the focus
+        again, which can come after the menu's choice brought `part` up. */
     static void takeFor (juce::Component& part);
 
     /** For a click on `part` that gave it (or a component inside it) JUCE's keyboard focus: it

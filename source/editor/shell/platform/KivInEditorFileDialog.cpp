@@ -1,6 +1,7 @@
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 
 #include "editor/shell/KivEditorAlerts.h"
+#include "editor/shell/KivEditorKeyboard.h"
 #include "editor/shell/KivFocusReturn.h"
 #include "editor/shell/KivFrontBoxKeys.h"
 #include "editor/shell/platform/KivFileChooser.h"
@@ -192,7 +193,13 @@ public:
         // it.
         setAlwaysOnTop (true);
         setVisible (true);
-        toFront (true);
+        toFront (false);
+
+        // The keys typed now are the dialog's, whatever opened it. Chosen with a click in a menu,
+        // it comes up while the menu's window holds the window system's focus or has just gone
+        // with it: a plain grab then leaves JUCE to hand the focus back to the panel that had it
+        // before the menu, beneath the dialog, once the editor's window has the focus again.
+        KivEditorKeyboard::takeFor (*this);
         followOverlaysInFront();
     }
 

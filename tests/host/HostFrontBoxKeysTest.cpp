@@ -1,0 +1,476 @@
+#include "host/KivHostEditorWindow.h"
+#include "host/KivHostFixture.h"
+#include "host/KivShownAlert.h"
+#include "host/KivShownChooser.h"
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
+// Every box that comes in front of the editor's panels (the file dialogs, "Make chromatic", an
+// alert), opened every way a user or a host opens it (a pad's menu, the preset menu, the
+// toolbar's button, a host call), takes the keyboard as it comes up and keeps it: shift-Tabs and
+// Tabs, digits, Return and Escape typed from the X server into the module's window, as a host
+// shows it, reach the box and nothing behind it. The pad panel beneath lies where a key that
+// escaped would land first: shift-Tab from the editor's own focus opens the value of the pad's
+// PITCH, PAN or VOLUME for typing, and the digits and Return would set it.
+class HostFrontBoxKeysTest : public KivHostFixture
+{
+protected:
+    // One instance a module, made by the test itself: the fixture's own is not needed.
+    void SetUp() override
+    {
+        ASSERT_TRUE (display.isOpen()) << display.startError();
+    }
+
+    void expectNothingBehindTheBoxesTakesKeys (bool vst2);
+
+    XvfbTestDisplay& display = XvfbTestDisplay::shared();
+};
+
+namespace
+{
+    enum class FrontBox { savePad, openPad, makeChromatic, savePreset, chooseDirectory, overwriteQuestion, alert };
+    enum class Route { padMenuClicked, padMenuKeys, presetMenuClicked, presetMenuKeys, toolbarButton, returnKey, hostCall };
+
+    struct Opening
+    {
+        FrontBox box;
+        Route route;
+        const char* what;
+    };
+
+    // The editor at 1400 x 1002, its content's own pixels. An empty spot of the header; the preset
+    // bar's name (the bar ends at 822, its right arrow 26 wide); pad 1, bottom left in the grid.
+    const juce::Point<int> headerSpot { 244, 19 };
+    const juce::Point<int> presetName { 700, 19 };
+    const juce::Point<int> padOne { 420, 740 };
+    // The name field of a file dialog, which lies in the middle of the editor.
+    const juce::Point<int> nameField { 710, 688 };
+
+    // The pad menu, in its window's pixels: its items 21 apart under the swatches, "Color..."
+    // first. Down steps from item to item, the swatches first.
+    juce::Rectangle<int> padMenuRow (int item) { return { 4, 46 + 21 * item, 150, 12 }; }
+    constexpr int makeChromaticItem = 1, savePadItem = 4, loadPadItem = 5;
+
+    // "Set Default Preset" in the preset menu, counted from its end: "Reload Samples" and "Copy
+    // Samples to Directory..." come after it ("Copy Samples to Preset Directory" is disabled while
+    // the kit has no file).
+    constexpr int setDefaultFromTheEnd = 2;
+
+    // "Make chromatic" lies over the grid; the file dialogs and the alert in the middle.
+    const juce::Rectangle<int> chromaticArea { 525, 60, 689, 732 };
+
+    bool areaDiffers (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area, int percent)
+    {
+        if (! now.isValid() || now.getBounds() != before.getBounds())
+            return false;
+
+        int differing = 0, looked = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); y += 4)
+            for (int x = area.getX(); x < area.getRight(); x += 4, ++looked)
+                differing += KivShownAlert::nearColour (before.getPixelAt (x, y), now.getPixelAt (x, y)) ? 0 : 1;
+
+        return differing * 100 > looked * percent;
+    }
+
+    // Whether the box shows in the picture; `before` is the editor before it opened.
+    bool boxShows (FrontBox box, const juce::Image& before, const juce::Image& now)
+    {
+        switch (box)
+        {
+            case FrontBox::makeChromatic: return areaDiffers (before, now, chromaticArea, 50);
+            case FrontBox::alert:
+            case FrontBox::overwriteQuestion: return KivShownAlert::findAlert (now).has_value();
+            case FrontBox::savePad:
+            case FrontBox::openPad:
+            case FrontBox::savePreset:
+            case FrontBox::chooseDirectory:
+                return ! KivShownChooser::find (now).isEmpty();
+        }
+
+        return false;
+    }
+
+    // Gone: its area shows what lay beneath it again (a file dialog's colour shows nowhere).
+    bool boxGone (FrontBox box, const juce::Image& before, const juce::Image& now)
+    {
+        if (box == FrontBox::makeChromatic)
+            return now.isValid() && ! areaDiffers (before, now, chromaticArea, 10);
+
+        // The question goes with its answer, and the chooser beneath it with its own.
+        if (box == FrontBox::overwriteQuestion)
+            return now.isValid() && ! KivShownAlert::findAlert (now).has_value() && KivShownChooser::find (now).isEmpty();
+
+        return now.isValid() && ! boxShows (box, before, now);
+    }
+
+    std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
+    {
+        std::vector<float> values;
+
+        for (auto* parameter : instance.getParameters())
+            values.push_back (parameter->getValue());
+
+        return values;
+    }
+
+    // The parameters whose value differs from `before`, by name; each is set back, so that the next
+    // run starts from the same kit.
+    juce::StringArray changedAndSetBack (juce::AudioPluginInstance& instance, const std::vector<float>& before)
+    {
+        juce::StringArray changed;
+        const auto& parameters = instance.getParameters();
+
+        for (int i = 0; i < parameters.size() && i < (int) before.size(); ++i)
+            if (parameters[i]->getValue() != before[(size_t) i])
+            {
+                changed.add (parameters[i]->getName (64) + " = " + parameters[i]->getCurrentValueAsText());
+                parameters[i]->setValueNotifyingHost (before[(size_t) i]);
+            }
+
+        return changed;
+    }
+
+    void writeSettings (const std::map<juce::String, juce::String>& values)
+    {
+        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                              .getChildFile (".config/KivoraSoundworks/KIV-Beat.xml");
+        juce::XmlElement settings ("PROPERTIES");
+
+        for (const auto& [name, value] : values)
+        {
+            auto* element = settings.createNewChildElement ("VALUE");
+            element->setAttribute ("name", name);
+            element->setAttribute ("val", value);
+        }
+
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (settings.writeTo (file));
+    }
+
+    // A menu of the plug-in's (a window of its own on the desktop) opened by a click at `where`:
+    // the one new viewable window once it has drawn all of itself; 0 when none came.
+    // Whether a menu's window has drawn its background all down its left edge, where no item's
+    // light reaches: before it draws, the window shows what lies beneath it.
+    bool leftEdgeDrawn (const juce::Image& picture)
+    {
+        const auto background = picture.getPixelAt (1, picture.getHeight() / 2);
+
+        for (int y = 2; y < picture.getHeight() - 2; ++y)
+            if (! KivShownAlert::nearColour (picture.getPixelAt (1, y), background))
+                return false;
+
+        return true;
+    }
+
+    ::Window openMenu (KivHostEditorWindow& window, XvfbTestDisplay& display, juce::Point<int> where, int button,
+                       bool waitForItsLeftEdge = false)
+    {
+        const auto shownBefore = window.desktopWindows();
+        window.input().click (window.pluginWindow(), where.x, where.y, button);
+        ::Window menu = 0;
+
+        KivHostEditorWindow::pumpUntil ([&]
+        {
+            for (const auto shown : window.desktopWindows())
+                if (std::find (shownBefore.begin(), shownBefore.end(), shown) == shownBefore.end() && display.isViewable (shown))
+                    menu = shown;
+
+            if (menu == 0)
+                return false;
+
+            // JUCE's VST2 wrapper and a window not drawn yet show black at the edges.
+            const auto picture = display.capture (menu);
+
+            for (int y = 0; y < picture.getHeight(); ++y)
+                if (picture.getPixelAt (picture.getWidth() - 1, y) == juce::Colours::black)
+                    return false;
+
+            return picture.isValid() && (! waitForItsLeftEdge || leftEdgeDrawn (picture));
+        });
+
+        return menu;
+    }
+
+    bool menuGone (KivHostEditorWindow& window, ::Window menu)
+    {
+        const auto desktop = window.desktopWindows();
+        return std::find (desktop.begin(), desktop.end(), menu) == desktop.end();
+    }
+
+    // Chooses an item of pad 1's menu as a user does: the pointer on it, lit, clicked. JUCE's menu
+    // takes a click only once it has been open a while: the click comes again until it is taken.
+    // With the keys (Down until it is lit, Return) the window system's focus never leaves the
+    // editor's window; with the click it goes to the menu's window, which is gone when the box
+    // comes up.
+    bool choosePadMenuItem (KivHostEditorWindow& window, XvfbTestDisplay& display, int item, bool byKeys)
+    {
+        const auto menu = openMenu (window, display, padOne, 3);
+
+        if (menu == 0)
+        {
+            ADD_FAILURE() << "no pad menu";
+            return false;
+        }
+
+        const auto unlit = display.capture (menu);
+        const auto row = padMenuRow (item);
+        const auto lit = [&] { return areaDiffers (unlit, display.capture (menu), row, 30); };
+
+        if (byKeys)
+        {
+            // The swatches take the first step (their row shows no light), each item one more.
+            for (int i = 0; i < item + 2; ++i)
+                window.input().tapKey (XK_Down);
+        }
+        else
+        {
+            window.input().moveTo (menu, row.getCentreX(), row.getCentreY());
+        }
+
+        if (! KivHostEditorWindow::pumpUntil (lit))
+        {
+            ADD_FAILURE() << "the item is not lit";
+            return false;
+        }
+
+        if (byKeys)
+        {
+            window.input().tapKey (XK_Return);
+            return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
+        }
+
+        for (int clicks = 0; clicks < 20; ++clicks)
+        {
+            window.input().click (menu, row.getCentreX(), row.getCentreY());
+
+            if (KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); }, juce::RelativeTime::seconds (1.0)))
+                return true;
+        }
+
+        return false;
+    }
+
+    // The band of rows of the menu's picture that differ from `unlit`: the lit item.
+    juce::Rectangle<int> litBand (const juce::Image& unlit, const juce::Image& now)
+    {
+        int top = -1, bottom = -1;
+
+        for (int y = 0; y < std::min (unlit.getHeight(), now.getHeight()); ++y)
+            for (int x = 0; x < std::min (unlit.getWidth(), now.getWidth()); x += 2)
+                if (! KivShownAlert::nearColour (unlit.getPixelAt (x, y), now.getPixelAt (x, y)))
+                {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+
+        return top < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (0, top, unlit.getWidth(), bottom - top + 1);
+    }
+
+    // An item of the preset menu, counted from its end (Up from no item lights the last one,
+    // "Copy Samples to Directory...", and steps over the disabled ones), lit with the keys and then
+    // clicked where it is lit, or chosen with Return.
+    bool choosePresetMenuItem (KivHostEditorWindow& window, XvfbTestDisplay& display, int fromTheEnd, bool click)
+    {
+        const auto menu = openMenu (window, display, presetName, 1, true);
+
+        if (menu == 0)
+        {
+            ADD_FAILURE() << "no preset menu";
+            return false;
+        }
+
+        const auto unlit = display.capture (menu);
+        auto shown = unlit;
+
+        // One step at a time: each moves the light.
+        for (int step = 0; step <= fromTheEnd; ++step)
+        {
+            window.input().tapKey (XK_Up);
+
+            if (! KivHostEditorWindow::pumpUntil ([&] { return ! litBand (shown, display.capture (menu)).isEmpty(); }))
+            {
+                ADD_FAILURE() << "Up lit no other item of the preset menu";
+                return false;
+            }
+
+            shown = display.capture (menu);
+        }
+
+        if (! click)
+        {
+            window.input().tapKey (XK_Return);
+            return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
+        }
+
+        const auto lit = litBand (unlit, shown);
+
+        for (int clicks = 0; clicks < 20; ++clicks)
+        {
+            window.input().click (menu, lit.getCentreX(), lit.getCentreY());
+
+            if (KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); }, juce::RelativeTime::seconds (1.0)))
+                return true;
+        }
+
+        return false;
+    }
+}
+
+void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
+{
+    // Each chooser opens in a folder of its own, empty: Return in a file list opens nothing.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto kits = home.getChildFile ("kits"), pads = home.getChildFile ("pads"), documents = home.getChildFile ("Documents");
+
+    for (const auto& folder : { kits, pads, documents })
+        ASSERT_TRUE (folder.createDirectory());
+
+    // "Set Default Preset" writes default.kivbeat into the presets folder, where a folder of that
+    // name stands: it fails and tells so in an alert.
+    const auto presets = home.getChildFile ("presets");
+    ASSERT_TRUE (presets.getChildFile ("default.kivbeat").createDirectory());
+
+    writeSettings ({ { "PreviousSampleSavePathKey", kits.getFullPathName() }, { "currentpadpath", pads.getFullPathName() },
+                     { "specialPresetsDirectory", presets.getFullPathName() } });
+
+    if (HasFatalFailure())
+        return;
+
+    auto instance = vst2 ? createVst2Instance() : createInstance();
+    ASSERT_NE (instance, nullptr);
+    KivHostEditorWindow window (*instance, display);
+    ASSERT_TRUE (window.waitUntilShown());
+    ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+
+    const Opening openings[] {
+        { FrontBox::savePad,         Route::padMenuClicked, "\"Save Pad\" clicked in the pad's menu" },
+        { FrontBox::openPad,         Route::padMenuClicked, "\"Open Pad\" (\"Load Pad\") clicked in the pad's menu" },
+        { FrontBox::makeChromatic,   Route::padMenuClicked, "\"Make chromatic\" clicked in the pad's menu" },
+        { FrontBox::savePad,         Route::padMenuKeys,    "\"Save Pad\" chosen with the keys in the pad's menu" },
+        { FrontBox::chooseDirectory, Route::presetMenuClicked, "\"Please choose directory\" clicked in the preset menu" },
+        { FrontBox::chooseDirectory, Route::presetMenuKeys, "\"Please choose directory\" chosen with the keys in the preset menu" },
+        { FrontBox::alert,           Route::presetMenuClicked, "an alert from \"Set Default Preset\" clicked in the preset menu" },
+        { FrontBox::savePreset,      Route::toolbarButton,  "\"Save preset.\" from the toolbar's button" },
+        { FrontBox::overwriteQuestion, Route::returnKey,    "the question before \"Save preset.\" replaces a kit, from Return in its name field" },
+        { FrontBox::alert,           Route::hostCall,       "an alert from a state the host restores" },
+    };
+
+    // Enough shift-Tabs to pass the pad's PITCH, PAN and VOLUME; Tabs back and past where they
+    // started.
+    struct Keys { int shiftTabs, tabs; };
+    const Keys runs[] { { 1, 0 }, { 3, 5 } };
+
+    for (const auto& opening : openings)
+    {
+        for (const auto& keys : runs)
+        {
+            SCOPED_TRACE (juce::String (vst2 ? "VST2: " : "VST3: ") + opening.what + ", " + juce::String (keys.shiftTabs)
+                          + " shift-Tabs, " + juce::String (keys.tabs) + " Tabs, 12, Return, Escape");
+
+            // The editor has the keyboard, its own focus wherever a click on the header left it.
+            window.click (headerSpot);
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+
+            const auto before = window.capture();
+            const auto values = valuesOf (*instance);
+            auto opened = false;
+
+            switch (opening.route)
+            {
+                case Route::padMenuClicked:
+                case Route::padMenuKeys:
+                    opened = choosePadMenuItem (window, display, opening.box == FrontBox::savePad ? savePadItem
+                                                                 : opening.box == FrontBox::openPad ? loadPadItem
+                                                                                                    : makeChromaticItem,
+                                                opening.route == Route::padMenuKeys);
+                    break;
+                case Route::presetMenuClicked:
+                case Route::presetMenuKeys:
+                    opened = choosePresetMenuItem (window, display, opening.box == FrontBox::alert ? setDefaultFromTheEnd : 0,
+                                                   opening.route == Route::presetMenuClicked);
+                    break;
+                case Route::toolbarButton: opened = KivShownChooser::open (window); break;
+                case Route::returnKey:
+                    // The user's "jazz.kivbeat" typed without its extension.
+                    EXPECT_TRUE (kits.getChildFile ("jazz.kivbeat").replaceWithText ("the user's own kit"));
+                    opened = KivShownChooser::open (window);
+                    window.click (nameField);
+                    window.input().tapKey (XK_a, { XK_Control_L });
+
+                    for (const auto key : { XK_j, XK_a, XK_z, XK_z, XK_Return })
+                        window.input().tapKey (key);
+
+                    break;
+                case Route::hostCall:      KivShownAlert::restoreRefusedState (*instance, vst2); opened = true; break;
+            }
+
+            ASSERT_TRUE (opened);
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return boxShows (opening.box, before, window.capture()); }))
+                << "the box did not show";
+
+            if (&keys == runs)
+                window.keepPicture (juce::String ("front-box-") + (vst2 ? "vst2-" : "vst3-")
+                                    + juce::String ((int) (&opening - openings)));
+
+            for (int i = 0; i < keys.shiftTabs; ++i)
+                window.input().tapKey (XK_Tab, { XK_Shift_L });
+
+            for (int i = 0; i < keys.tabs; ++i)
+                window.input().tapKey (XK_Tab);
+
+            for (const auto key : { XK_1, XK_2, XK_Return, XK_Escape })
+                window.input().tapKey (key);
+
+            const auto gone = KivHostEditorWindow::pumpUntil ([&] { return boxGone (opening.box, before, window.capture()); },
+                                                              juce::RelativeTime::seconds (10.0));
+            EXPECT_TRUE (gone) << "Return and Escape neither answered nor cancelled the box";
+            KivHostEditorWindow::pumpPending();
+
+            const auto changed = changedAndSetBack (*instance, values);
+            EXPECT_TRUE (changed.isEmpty()) << "keys typed into the box changed what lies behind it: "
+                                            << changed.joinIntoString (", ");
+
+            // What a save answered wrote goes, so that the next save is asked about no file.
+            for (const auto& folder : { kits, pads, documents })
+                for (const auto& child : folder.findChildFiles (juce::File::findFilesAndDirectories, false))
+                    child.deleteRecursively();
+
+            // A box left up would take the next run's keys: Escape once more where it lies, which
+            // ends an edit it let through, then cancels it. An alert left up is closed below.
+            for (int tries = 0; tries < 3 && ! gone && opening.box != FrontBox::alert
+                                && ! boxGone (opening.box, before, window.capture()); ++tries)
+            {
+                window.typeKey (XK_Escape, {}, { 700, 500 });
+                KivHostEditorWindow::pumpUntil ([&] { return boxGone (opening.box, before, window.capture()); },
+                                                juce::RelativeTime::seconds (3.0));
+            }
+
+            // An alert left up, or one the answer brought (a pad file that is none), is closed for
+            // the next run.
+            if (const auto alert = KivShownAlert::findAlert (window.capture()))
+            {
+                window.click (KivShownAlert::okButtonOf (*alert, window.getEditor()->getLocalBounds()));
+                ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! KivShownAlert::findAlert (window.capture()).has_value(); }));
+            }
+
+            ASSERT_TRUE (boxGone (opening.box, before, window.capture())) << "the box stays up";
+        }
+    }
+}
+
+TEST_F (HostFrontBoxKeysTest, Vst3KeysTypedIntoEveryBoxInFrontHoweverItOpenedReachNothingBehindIt)
+{
+    expectNothingBehindTheBoxesTakesKeys (false);
+}
+
+TEST_F (HostFrontBoxKeysTest, Vst2KeysTypedIntoEveryBoxInFrontHoweverItOpenedReachNothingBehindIt)
+{
+    expectNothingBehindTheBoxesTakesKeys (true);
+}
