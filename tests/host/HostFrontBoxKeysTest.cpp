@@ -136,6 +136,19 @@ namespace
         return changed;
     }
 
+    // What "Make chromatic" applied from pad 1, untuned, changes: the pitch of pads 2 to 25, a
+    // semitone a pad.
+    juce::StringArray chromaticAnswer()
+    {
+        juce::StringArray changes;
+
+        for (int semitones = 1; semitones <= 24; ++semitones)
+            changes.add ("Pitch " + juce::String (semitones + 1).paddedLeft ('0', 2) + " = "
+                         + juce::String (semitones) + ".00");
+
+        return changes;
+    }
+
     void writeSettings (const std::map<juce::String, juce::String>& values)
     {
         const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
@@ -433,9 +446,12 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
             EXPECT_TRUE (gone) << "Return and Escape neither answered nor cancelled the box";
             KivHostEditorWindow::pumpPending();
 
+            // "Make chromatic" answered by Return (APPLY, or the dialog itself, had the keys) tunes
+            // the 24 pads after pad 1 a semitone apart: that is the box's own answer, not a key that
+            // reached the panel behind it.
             const auto changed = changedAndSetBack (*instance, values);
-            EXPECT_TRUE (changed.isEmpty()) << "keys typed into the box changed what lies behind it: "
-                                            << changed.joinIntoString (", ");
+            EXPECT_TRUE (changed.isEmpty() || (opening.box == FrontBox::makeChromatic && changed == chromaticAnswer()))
+                << "keys typed into the box changed what lies behind it: " << changed.joinIntoString (", ");
 
             // What a save answered wrote goes, so that the next save is asked about no file.
             for (const auto& folder : { kits, pads, documents })
