@@ -9,19 +9,6 @@
 #include <memory>
 #include <thread>
 
-namespace
-{
-    // A job that holds its thread until released, asking its own exit question as real jobs do.
-    void addHeldJob (juce::ThreadPool& pool, KivHeldWork& work)
-    {
-        pool.addJob ([&work]
-        {
-            auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
-            work.hold ([job] { return job != nullptr && job->shouldExit(); });
-        });
-    }
-}
-
 // Stopped however: by stop() or by the destructor alone, a pool waits for a job that runs on after
 // it was asked to end, and its threads leave by themselves. juce::ThreadPool's own destructor
 // would have killed the thread 5.5 s after asking, and a thread killed inside a job aborts the

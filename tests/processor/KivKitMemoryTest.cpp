@@ -48,26 +48,10 @@ namespace kitmemory
         return ActionMessageLog::runUntil ([&] { return ! core.hasPadsToRead() && ! core.getSampler().hasLoadingJobs(); });
     }
 
-    // The mean of the first block after the pad's note, then blocks until it has played out.
-    float levelOfPad (KivCoreRig& rig, int pad)
-    {
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + pad, (juce::uint8) 127), 0);
-        const auto first = rig.render (midi);
-        float sum = 0.0f;
-
-        for (int i = 0; i < first.getNumSamples(); ++i)
-            sum += first.getSample (0, i);
-
-        for (int block = 0; block < 400 && rig.render().getMagnitude (0, 0, KivCoreRig::blockSize) > 0.0f; ++block) {}
-
-        return sum / (float) first.getNumSamples();
-    }
-
     void expectKitBPlays (KivCoreRig& rig)
     {
-        EXPECT_GT (levelOfPad (rig, 0), 0.01f) << "pad 0 plays b0";
-        EXPECT_LT (levelOfPad (rig, 1), -0.01f) << "pad 1 plays b1";
+        EXPECT_GT (rig.levelOfPad (0), 0.01f) << "pad 0 plays b0";
+        EXPECT_LT (rig.levelOfPad (1), -0.01f) << "pad 1 plays b1";
     }
 }
 
@@ -89,7 +73,7 @@ TEST_F (KivKitMemory, KitBRestoredAfterKitAPlaysBothPads)
 
     rig.core->setStateInformation (kitA.getData(), (int) kitA.getSize());
     ASSERT_TRUE (kitmemory::waitForTheKit (*rig.core));
-    EXPECT_GT (kitmemory::levelOfPad (rig, 1), 0.01f) << "kit A plays";
+    EXPECT_GT (rig.levelOfPad (1), 0.01f) << "kit A plays";
 
     rig.core->setStateInformation (kitB.getData(), (int) kitB.getSize());
     ASSERT_TRUE (kitmemory::waitForTheKit (*rig.core));
@@ -165,7 +149,7 @@ TEST_F (KivKitMemory, AKitThatDoesNotFitSaysWhichFileItLeftOut)
 
         if (sample->refusedForMemory)
             refused.add (mapping.path);
-        else if (kitmemory::levelOfPad (rig, pad) > 0.01f)
+        else if (rig.levelOfPad (pad) > 0.01f)
             ++playing;
     }
 

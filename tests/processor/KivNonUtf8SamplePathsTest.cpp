@@ -86,22 +86,6 @@ namespace nonutf8
 
         return found;
     }
-
-    float levelOfPad (KivCoreRig& rig, int pad)
-    {
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + pad, (juce::uint8) 127), 0);
-        const auto first = rig.render (midi);
-        float sum = 0.0f;
-
-        for (int i = 0; i < first.getNumSamples(); ++i)
-            sum += first.getSample (0, i);
-
-        // Played out before the next pad is struck.
-        for (int block = 0; block < 400 && rig.render().getMagnitude (0, 0, KivCoreRig::blockSize) > 0.0f; ++block) {}
-
-        return sum / (float) first.getNumSamples();
-    }
 }
 
 TEST (KivNonUtf8SamplePaths, TwoLatin1NamesOfEqualSizeAndTimeEachPlayTheirOwnAudioOnTwoPads)
@@ -159,7 +143,7 @@ TEST (KivNonUtf8SamplePaths, TwoLatin1NamesOfEqualSizeAndTimeEachPlayTheirOwnAud
     }
 
     // The files hold opposite levels: each pad's sign tells which file it plays.
-    const float played[] { levelOfPad (rig, 0), levelOfPad (rig, 1) };
+    const float played[] { rig.levelOfPad (0), rig.levelOfPad (1) };
     EXPECT_GT (played[0], 0.01f) << "pad 0 plays the other file";
     EXPECT_LT (played[1], -0.01f) << "pad 1 plays the other file";
     EXPECT_NEAR (played[0], -played[1], 1.0e-3f);

@@ -69,6 +69,23 @@ public:
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (realValue));
     }
 
+    // The mean of the first channel over the block that strikes the pad (its note at velocity
+    // 127), then blocks until it has played out, so that the next pad struck is heard alone.
+    float levelOfPad (int pad)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + pad, (juce::uint8) 127), 0);
+        const auto first = render (midi);
+        float sum = 0.0f;
+
+        for (int i = 0; i < first.getNumSamples(); ++i)
+            sum += first.getSample (0, i);
+
+        for (int block = 0; block < 400 && render().getMagnitude (0, 0, blockSize) > 0.0f; ++block) {}
+
+        return sum / (float) first.getNumSamples();
+    }
+
     // One block of the given length over every channel the processor has; the MIDI is consumed.
     juce::AudioBuffer<float> render (juce::MidiBuffer& midi, int numSamples = blockSize)
     {

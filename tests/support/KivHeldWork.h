@@ -23,6 +23,14 @@ class KivHeldWork
 public:
     using AskedToEnd = std::function<bool()>;
 
+    /** Inside a juce::ThreadPool job: holds it, asking the job's own exit question as real
+        jobs do. */
+    void holdInPoolJob()
+    {
+        auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+        hold ([job] { return job != nullptr && job->shouldExit(); });
+    }
+
     /** On the worker, inside its work: returns once released, having polled askedToEnd. */
     void hold (const AskedToEnd& askedToEnd)
     {
@@ -88,6 +96,12 @@ private:
     juce::Logger* previous;
     std::atomic<int> numKills { 0 };
 };
+
+// A job that holds its pool thread until released.
+inline void addHeldJob (juce::ThreadPool& pool, KivHeldWork& work)
+{
+    pool.addJob ([&work] { work.holdInPoolJob(); });
+}
 
 // One owner's stop with its work held: start the work (it must reach hold()), then stop calls the
 // owner's stop (usually its destructor) on this thread while another thread releases the work.

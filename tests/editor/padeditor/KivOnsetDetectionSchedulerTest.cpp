@@ -104,8 +104,7 @@ TEST (KivOnsetDetectionScheduler, ADetectionStillRunningWhenTheSchedulerGoesIsWa
         [&work] (float, float, const std::function<bool()>&) -> std::optional<std::vector<float>>
         {
             // The pool's own question: the scheduler's stop has reached the pool.
-            auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
-            work.hold ([job] { return job != nullptr && job->shouldExit(); });
+            work.holdInPoolJob();
             return std::nullopt;
         },
         [] (std::vector<float>) {});

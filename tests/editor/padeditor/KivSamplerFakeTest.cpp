@@ -15,14 +15,7 @@ TEST (KivSamplerFake, AJobStillRunningWhenTheFakeGoesIsWaitedFor)
     auto sampler = std::make_unique<KivSamplerFake>();
 
     stopWithWorkHeld (work,
-                      [&]
-                      {
-                          sampler->getThreadPool().addJob ([&work]
-                          {
-                              auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
-                              work.hold ([job] { return job != nullptr && job->shouldExit(); });
-                          });
-                      },
+                      [&] { addHeldJob (sampler->getThreadPool(), work); },
                       [&] { sampler.reset(); });
 
     KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
