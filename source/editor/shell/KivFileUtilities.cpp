@@ -34,7 +34,10 @@ juce::File getDefaultFolder (const juce::String& path)
             return file;
     }
 
-    return juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    // A machine without a music folder starts in the home folder: a dialog opened in a folder
+    // that does not exist lists nothing, and a save proposed there fails.
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    return music.isDirectory() ? music : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
 namespace

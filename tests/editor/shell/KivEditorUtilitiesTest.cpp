@@ -127,6 +127,7 @@ TEST (KivFileUtilities, UniqueTempFileCountsUpAndGivesUpAfterAThousandNames)
 TEST (KivFileUtilities, DefaultFolderIsTheMusicFolderUnlessThePathExists)
 {
     const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    ASSERT_TRUE (music.createDirectory());
     const auto existing = testFolder ("kits");
     const auto deleted = testFolder ("gone");
     deleted.deleteRecursively();
@@ -135,6 +136,23 @@ TEST (KivFileUtilities, DefaultFolderIsTheMusicFolderUnlessThePathExists)
         EXPECT_EQ (getDefaultFolder (path), music) << path;
 
     EXPECT_EQ (getDefaultFolder (existing.getFullPathName()), existing);
+}
+
+TEST (KivFileUtilities, DefaultFolderIsTheHomeFolderWhenThereIsNoMusicFolder)
+{
+    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto away = home.getChildFile ("music folder moved away");
+    ASSERT_TRUE (music.createDirectory());
+    ASSERT_TRUE (music.moveFileTo (away));
+
+    const auto deleted = testFolder ("gone");
+    deleted.deleteRecursively();
+
+    for (const auto& path : { juce::String(), deleted.getFullPathName() })
+        EXPECT_EQ (getDefaultFolder (path), home) << path;
+
+    EXPECT_TRUE (away.moveFileTo (music));
 }
 
 class KivWriteWavFile : public ::testing::Test
