@@ -302,6 +302,11 @@ private:
 
     void actionChosen()
     {
+        // A click posted before the dialog closed (Return, then Escape at once) arrives after it:
+        // the box has left the editor and waits to be deleted, and answers nothing more.
+        if (! isOpen)
+            return;
+
         // Decided now, while the dialog is in front and enabled.
         const auto chosen = shownChoice();
         const auto written = KivFileChoosers::withExtension (chosen[0], requiredExtension);
@@ -324,7 +329,8 @@ private:
     {
         const auto parent = browser.getRoot();
 
-        if (! parent.isDirectory())
+        // As for the action: a click that arrives once the dialog has closed asks nothing.
+        if (! isOpen || ! parent.isDirectory())
             return;
 
         auto newFolder = std::make_unique<KivNewFolderQuestion> (*getParentComponent());

@@ -11,6 +11,7 @@
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivSubComponent.h"
 #include "editor/shell/PresetAccessUtility.h"
+#include "editor/shell/platform/KivDialogQuestion.h"
 #include "editor/shell/platform/KivFileChooser.h"
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 #include "model/KivConstants.h"
@@ -64,6 +65,34 @@ namespace dialogescape
 
         names.sort (false);
         return names;
+    }
+
+    void collectButtons (juce::Component& parent, juce::Array<juce::Button*>& found)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                found.add (button);
+
+            collectButtons (*child, found);
+        }
+    }
+
+    juce::Array<juce::Button*> buttonsOf (juce::Component& parent)
+    {
+        juce::Array<juce::Button*> found;
+        collectButtons (parent, found);
+        return found;
+    }
+
+    // Whether a question of a file dialog (its overwrite or New Folder question) is in the editor.
+    bool questionInside (juce::Component& content)
+    {
+        for (auto* child : content.getChildren())
+            if (dynamic_cast<KivDialogQuestion*> (child) != nullptr)
+                return true;
+
+        return false;
     }
 
     // What a dialog opened by the test itself answered.
@@ -253,6 +282,74 @@ TEST_P (KivInEditorFileDialogEscape, EscapeInTheNameFieldCancelsEveryChooser)
             chooser.nothingDone();
 
         // Whatever is left open on a failure goes before the next dialog.
+        KivEditorTestRig::closeFileDialogs();
+        ownChooser.reset();
+        folder.deleteRecursively();
+    }
+}
+
+// Return typed in the name field reaches the dialog's button as a posted click, and Escape typed
+// right after it closes the dialog first (the field posts both keys; the click is posted only when
+// Return's turn comes, behind Escape's). The click then finds a dialog that has left the editor
+// and waits to be deleted: it must answer and ask nothing. It asked the overwrite question of a
+// box with no holder, and the host crashed. A click on "New Folder" posted before the dialog
+// closed arrives the same way.
+TEST_P (KivInEditorFileDialogEscape, AClickArrivingAfterTheDialogClosedDoesNothing)
+{
+    struct LateClick
+    {
+        const char* what;
+        std::function<void (juce::FileChooserDialogBox& dialog, juce::TextEditor& field)> post;
+    };
+
+    const LateClick clicks[] {
+        { "Return in the name field", [&] (juce::FileChooserDialogBox&, juce::TextEditor&)
+          {
+              rig.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+          } },
+        { "a click on \"New Folder\"", [] (juce::FileChooserDialogBox& dialog, juce::TextEditor&)
+          {
+              for (auto* button : dialogescape::buttonsOf (dialog))
+                  if (button->getButtonText() == "New Folder")
+                      button->triggerClick();
+          } },
+    };
+
+    for (const auto& click : clicks)
+    {
+        SCOPED_TRACE (click.what);
+        const auto folder = KivShellTestSupport::makeFolder ("late-click");
+        const auto taken = folder.getChildFile ("taken.kivbeat");
+        ASSERT_TRUE (taken.replaceWithText ("the user's own kit"));
+
+        // A save whose proposed name is taken: its button asks before replacing.
+        answer = {};
+        KivFileChooserRequest request;
+        request.title = "Save preset.";
+        request.startFolder = taken;
+        request.flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                        | juce::FileBrowserComponent::warnAboutOverwriting;
+        request.requiredExtension = ".kivbeat";
+        launch (request);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })) << "no dialog opened";
+        auto* dialog = KivEditorTestRig::openFileDialog();
+        auto* field = dialogescape::nameFieldOf (*dialog);
+        ASSERT_NE (field, nullptr);
+        rig.click (*field);
+        ASSERT_TRUE (field->hasKeyboardFocus (false));
+
+        // Posted, then the dialog closed (as Escape's turn closes it) before anything posted runs.
+        click.post (*dialog, *field);
+        dialog->setVisible (false);
+        EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+
+        EXPECT_EQ (KivEditorTestRig::openFileDialog(), nullptr);
+        EXPECT_FALSE (dialogescape::questionInside (rig.content())) << "a question came after the dialog closed";
+        answeredNoFile();
+        EXPECT_EQ (taken.loadFileAsString(), "the user's own kit");
+        EXPECT_EQ (dialogescape::entriesOf (folder), juce::StringArray ("taken.kivbeat"));
+
         KivEditorTestRig::closeFileDialogs();
         ownChooser.reset();
         folder.deleteRecursively();
