@@ -271,24 +271,34 @@ TEST (KivEditorAlerts, ASampleThisUserMayNotReadIsToldInOneBoxApartFromTheMissin
         auto& alerts = *rig.content().alerts;
         ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp (rig) && rig.content().missingSamplesPanel->isShowing(); }));
         expectInsideTheEditor (rig);
-        EXPECT_EQ (alerts.box.getNotice().kind, KivAlertNotice::Kind::problem);
-        EXPECT_EQ (alerts.box.getNotice().title, "KIV-Beat: Sample not loaded");
-        EXPECT_EQ (alerts.box.text.getText(), files.toldOfRefused());
 
         const auto& rows = rig.content().missingSamplesPanel->list.rows;
         ASSERT_EQ (rows.size(), 1);
         EXPECT_EQ (rows[0]->missingPath, files.missing) << "only the file found nowhere is looked for";
 
-        // The missing samples' own alert waits behind it while the editor was open; an editor
-        // opened later leaves that one to the panel. Nothing is told twice.
-        rig.click (alerts.box.okButton);
+        // While the editor was open the missing samples' own alert comes too, before or after the
+        // box of the samples not loaded: that box is told when the kit's last loading job ends,
+        // which on a busy machine may be after the load itself has told what is missing. An
+        // editor opened later leaves the missing ones to the panel. Nothing is told twice.
+        juce::StringArray titles;
 
-        if (editorOpen)
+        for (int box = 0; box < (editorOpen ? 2 : 1); ++box)
         {
             ASSERT_TRUE (alertUp (rig));
-            EXPECT_EQ (alerts.box.getNotice().title, "KIV-Beat: Missing samples");
+            titles.add (alerts.box.getNotice().title);
+
+            if (alerts.box.getNotice().title == "KIV-Beat: Sample not loaded")
+            {
+                EXPECT_EQ (alerts.box.getNotice().kind, KivAlertNotice::Kind::problem);
+                EXPECT_EQ (alerts.box.text.getText(), files.toldOfRefused());
+            }
+
             rig.click (alerts.box.okButton);
         }
+
+        titles.sort (false);
+        EXPECT_EQ (titles, editorOpen ? juce::StringArray ("KIV-Beat: Missing samples", "KIV-Beat: Sample not loaded")
+                                      : juce::StringArray ("KIV-Beat: Sample not loaded"));
 
         EXPECT_FALSE (alertUp (rig));
         EXPECT_EQ (rig.closeAlerts(), 0);
