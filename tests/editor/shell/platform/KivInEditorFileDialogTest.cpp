@@ -178,6 +178,22 @@ namespace
             ownChooser->launch (request, [this] (const juce::Array<juce::File>& files) { answer = { true, files }; });
         }
 
+        // The open dialog's name field, clicked as the user does; null when no dialog opened or
+        // the field did not take the keyboard.
+        juce::TextEditor* clickTheOpenDialogsNameField()
+        {
+            if (! KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; }))
+                return nullptr;
+
+            auto* field = dialogescape::nameFieldOf (*KivEditorTestRig::openFileDialog());
+
+            if (field == nullptr)
+                return nullptr;
+
+            rig.click (*field);
+            return field->hasKeyboardFocus (false) ? field : nullptr;
+        }
+
         void answeredNoFile()
         {
             EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return answer.arrived; })) << "the dialog never answered";
@@ -249,14 +265,9 @@ TEST_P (KivInEditorFileDialogEscape, EscapeInTheNameFieldCancelsEveryChooser)
         answer = {};
         chooser.open (folder);
         const auto before = dialogescape::entriesOf (folder);
-        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })) << "no dialog opened";
-        auto* dialog = KivEditorTestRig::openFileDialog();
-        auto* field = dialogescape::nameFieldOf (*dialog);
-        ASSERT_NE (field, nullptr);
-
         // A name typed into the field, as the user does; the field keeps the keyboard.
-        rig.click (*field);
-        ASSERT_TRUE (field->hasKeyboardFocus (false));
+        auto* field = clickTheOpenDialogsNameField();
+        ASSERT_NE (field, nullptr) << "no dialog opened, or its name field did not take the keyboard";
         field->setText ({});
         KivEditorTestRig::deliverPending();
 
@@ -331,12 +342,9 @@ TEST_P (KivInEditorFileDialogEscape, AClickArrivingAfterTheDialogClosedDoesNothi
                         | juce::FileBrowserComponent::warnAboutOverwriting;
         request.requiredExtension = ".kivbeat";
         launch (request);
-        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })) << "no dialog opened";
+        auto* field = clickTheOpenDialogsNameField();
+        ASSERT_NE (field, nullptr) << "no dialog opened, or its name field did not take the keyboard";
         auto* dialog = KivEditorTestRig::openFileDialog();
-        auto* field = dialogescape::nameFieldOf (*dialog);
-        ASSERT_NE (field, nullptr);
-        rig.click (*field);
-        ASSERT_TRUE (field->hasKeyboardFocus (false));
 
         // Posted, then the dialog closed (as Escape's turn closes it) before anything posted runs.
         click.post (*dialog, *field);
