@@ -118,11 +118,44 @@ public:
         return waitUntil ([markerRan] { return markerRan->load(); });
     }
 
+    template <typename Part>
+    static Part* findInside (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* part = dynamic_cast<Part*> (child))
+                return part;
+
+            if (auto* deeper = findInside<Part> (*child))
+                return deeper;
+        }
+
+        return nullptr;
+    }
+
     /** The file dialog shown last of those open in the editors of this process, if it shows. */
     static juce::FileChooserDialogBox* openFileDialog()
     {
         auto* dialog = KivInEditorFileDialog::findOpen();
         return dialog != nullptr && dialog->isShowing() ? dialog : nullptr;
+    }
+
+    /** Waits until the open file dialog has read its folder and its list has shown what it read.
+        The folder is read on JUCE's thread; when the list has it, it selects the file the dialog
+        proposed and writes that name into the name field, over whatever a test typed before then
+        (a busy machine reads the folder late). A test types a name only after this. */
+    static bool waitUntilFileDialogHasReadItsFolder()
+    {
+        const auto read = waitUntil ([]
+        {
+            auto* dialog = openFileDialog();
+            auto* browser = dialog != nullptr ? findInside<juce::FileBrowserComponent> (*dialog) : nullptr;
+            auto* display = browser != nullptr ? browser->getDisplayComponent() : nullptr;
+            return display != nullptr && ! display->directoryContentsList.isStillLoading();
+        });
+
+        // The list hears of the last entries one message later.
+        return read && waitForPostedMessages();
     }
 
     /** The question of that type showing over the open file dialog (in the component that holds

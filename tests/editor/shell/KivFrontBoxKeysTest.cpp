@@ -136,7 +136,8 @@ namespace FrontBoxKeysTest
             // The folder's files are read on a thread; once they are in, the list selects the
             // dialog's first file, which fills the name field: the name is typed after that.
             if (field == nullptr || list == nullptr
-                || ! KivEditorTestRig::waitUntil ([list] { return list->getModel() != nullptr && list->getModel()->getNumRows() > 0; }))
+                || ! KivEditorTestRig::waitUntil ([list] { return list->getModel() != nullptr && list->getModel()->getNumRows() > 0; })
+                || ! KivEditorTestRig::waitUntilFileDialogHasReadItsFolder())
                 return nullptr;
 
             rig.click (*field);

@@ -156,7 +156,7 @@ namespace
 
             parts = std::make_unique<DialogParts> (*openDialog());
 
-            if (! parts->complete())
+            if (! parts->complete() || ! KivEditorTestRig::waitUntilFileDialogHasReadItsFolder())
                 return nullptr;
 
             EXPECT_EQ (parts->browser->getRoot(), folder);

@@ -182,7 +182,8 @@ namespace
         // the field did not take the keyboard.
         juce::TextEditor* clickTheOpenDialogsNameField()
         {
-            if (! KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; }))
+            if (! KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })
+                || ! KivEditorTestRig::waitUntilFileDialogHasReadItsFolder())
                 return nullptr;
 
             auto* field = dialogescape::nameFieldOf (*KivEditorTestRig::openFileDialog());
