@@ -201,6 +201,7 @@ TEST_P (KivOverlayOrder, TheSaveChooserOpensOverTheMissingSamplesPanelAndThePane
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }));
     DialogParts chooser (*openDialog());
     ASSERT_TRUE (chooser.complete());
+    ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
     EXPECT_EQ (chooser.dialog.getName(), "Save preset.");
 
     // Its folder list and name field are in front of the panel, and a click reaches the field.
@@ -230,6 +231,7 @@ TEST_P (KivOverlayOrder, AnAlertArrivingWhileAFolderChooserIsOpenComesOverItAndI
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }));
     DialogParts chooser (*openDialog());
     ASSERT_TRUE (chooser.complete());
+    ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
     EXPECT_EQ (chooser.dialog.getName(), "Find samples in directory");
     EXPECT_TRUE (seenAt (*chooser.list, chooser.dialog));
 
@@ -260,6 +262,7 @@ TEST_P (KivOverlayOrder, AChooserOpenedWhileAnAlertIsUpComesOverItAndTheAlertCan
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }));
     DialogParts chooser (*openDialog());
     ASSERT_TRUE (chooser.complete());
+    ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
 
     ASSERT_TRUE (chooser.dialog.getBounds().contains (alertBox().getBounds())) << "the test needs the alert covered";
     EXPECT_TRUE (seenAt (alertBox(), chooser.dialog));
@@ -327,6 +330,7 @@ TEST_P (KivOverlayOrder, KeysTypedWhileAnAlertIsOverTheSaveChooserDoNotReachIt)
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }));
     DialogParts chooser (*openDialog());
     ASSERT_TRUE (chooser.complete());
+    ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
     chooser.nameField->setText ({});
     rig.click (*chooser.nameField);
     ASSERT_TRUE (chooser.nameField->hasKeyboardFocus (false));
@@ -361,6 +365,7 @@ TEST_P (KivOverlayOrder, AnETypedIntoAnOpenChoosersListLeavesThePadEditorAsItWas
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }));
     DialogParts chooser (*openDialog());
     ASSERT_TRUE (chooser.complete());
+    ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
     rig.click (*chooser.list);
     ASSERT_TRUE (chooser.dialog.hasKeyboardFocus (true));
 
@@ -713,6 +718,7 @@ TEST_P (KivOverlayOrder, AnAlertComingInFrontAfterASaveIsConfirmedChangesNotTheF
         ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }));
         parts = std::make_unique<DialogParts> (*openDialog());
         ASSERT_TRUE (parts->complete());
+        ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
         ASSERT_TRUE (KivEditorTestRig::waitUntil ([&]
         {
             parts->browser->getDisplayComponent()->setSelectedFile (picked);
