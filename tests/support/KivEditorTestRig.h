@@ -9,6 +9,7 @@
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 #include "processor/KivCore.h"
 #include "support/KivTestInput.h"
+#include "support/KivVisiblePart.h"
 #include "support/WaitUntil.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -118,21 +119,6 @@ public:
         return waitUntil ([markerRan] { return markerRan->load(); });
     }
 
-    template <typename Part>
-    static Part* findInside (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* part = dynamic_cast<Part*> (child))
-                return part;
-
-            if (auto* deeper = findInside<Part> (*child))
-                return deeper;
-        }
-
-        return nullptr;
-    }
-
     /** The file dialog shown last of those open in the editors of this process, if it shows. */
     static juce::FileChooserDialogBox* openFileDialog()
     {
@@ -149,7 +135,7 @@ public:
         const auto read = waitUntil ([]
         {
             auto* dialog = openFileDialog();
-            auto* browser = dialog != nullptr ? findInside<juce::FileBrowserComponent> (*dialog) : nullptr;
+            auto* browser = dialog != nullptr ? KivVisiblePart::inside<juce::FileBrowserComponent> (*dialog) : nullptr;
             auto* display = browser != nullptr ? browser->getDisplayComponent() : nullptr;
             return display != nullptr && ! display->directoryContentsList.isStillLoading();
         });

@@ -20,6 +20,7 @@
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivHeldWork.h"
+#include "support/KivVisiblePart.h"
 #include "../KivShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,24 +66,6 @@ namespace dialogescape
 
         names.sort (false);
         return names;
-    }
-
-    void collectButtons (juce::Component& parent, juce::Array<juce::Button*>& found)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* button = dynamic_cast<juce::Button*> (child))
-                found.add (button);
-
-            collectButtons (*child, found);
-        }
-    }
-
-    juce::Array<juce::Button*> buttonsOf (juce::Component& parent)
-    {
-        juce::Array<juce::Button*> found;
-        collectButtons (parent, found);
-        return found;
     }
 
     // Whether a question of a file dialog (its overwrite or New Folder question) is in the editor.
@@ -321,9 +304,8 @@ TEST_P (KivInEditorFileDialogEscape, AClickArrivingAfterTheDialogClosedDoesNothi
           } },
         { "a click on \"New Folder\"", [] (juce::FileChooserDialogBox& dialog, juce::TextEditor&)
           {
-              for (auto* button : dialogescape::buttonsOf (dialog))
-                  if (button->getButtonText() == "New Folder")
-                      button->triggerClick();
+              if (auto* newFolder = KivVisiblePart::inside<juce::Button> (dialog, [] (juce::Button& b) { return b.getButtonText() == "New Folder"; }))
+                  newFolder->triggerClick();
           } },
     };
 
@@ -388,20 +370,6 @@ namespace dialogthread
         KivHeldWork& work;
     };
 
-    juce::FileBrowserComponent* browserIn (juce::Component& parent)
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
-                return browser;
-
-            if (auto* deeper = browserIn (*child))
-                return deeper;
-        }
-
-        return nullptr;
-    }
-
     // JUCE's file browser gives its folder-reading thread 10 s to leave and then kills it, which
     // aborts the host: "Please choose directory" closed with Escape on a starved machine. The
     // dialog now stops that thread itself with no limit; a slice still running (held here) is
@@ -414,7 +382,7 @@ namespace dialogthread
         auto dialog = std::make_unique<KivInEditorFileDialog> (KivFileChooserRequest::directory (folder, &holder), holder);
         dialog->launch ([] (const juce::Array<juce::File>&) {});
 
-        auto* browser = browserIn (holder);
+        auto* browser = KivVisiblePart::inside<juce::FileBrowserComponent> (holder);
         ASSERT_NE (browser, nullptr);
         ASSERT_NE (browser->getDisplayComponent(), nullptr);
         auto& thread = browser->getDisplayComponent()->directoryContentsList.getTimeSliceThread();
