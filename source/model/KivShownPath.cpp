@@ -1,7 +1,12 @@
 #include "model/KivShownPath.h"
 
-juce::String KivShownPath::of (const juce::String& path)
+#include "model/KivFileNameText.h"
+
+juce::String KivShownPath::of (const juce::String& pathToShow)
 {
+    // A name that is not UTF-8 is shown with its stray bytes as letters (KivFileNameText).
+    const auto path = KivFileNameText::readable (pathToShow);
+
     if (path.length() <= maxCharacters)
         return path;
 

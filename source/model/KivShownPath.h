@@ -5,7 +5,8 @@
 /*  A path as a message shows it. Paths may be thousands of characters long (a name typed into a
     save dialog, a kit read from elsewhere): whole, such a path fills the alert, and the reason
     that follows it is found only by scrolling. A long path keeps its start (where it is) and its
-    end (the file's name), with an ellipsis in the middle. Any thread. */
+    end (the file's name), with an ellipsis in the middle; a name that is not UTF-8 is shown
+    readably (KivFileNameText::readable). Any thread. */
 struct KivShownPath
 {
     /** Paths of up to this many characters are shown whole. */

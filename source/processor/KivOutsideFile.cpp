@@ -1,5 +1,6 @@
 #include "processor/KivOutsideFile.h"
 
+#include "model/KivFileNameText.h"
 #include "model/KivSystemError.h"
 
 #include <cerrno>
@@ -17,7 +18,7 @@ namespace
         int fd;
     };
 
-    juce::String describe (const juce::File& file) { return "\"" + file.getFullPathName() + "\""; }
+    juce::String describe (const juce::File& file) { return "\"" + KivFileNameText::readable (file.getFullPathName()) + "\""; }
 }
 
 bool KivOutsideFile::isRegularFile (const juce::File& file)
@@ -34,6 +35,10 @@ juce::Result KivOutsideFile::read (const juce::File& file, juce::MemoryBlock& by
 
     if (! juce::File::isAbsolutePath (file.getFullPathName()))
         return juce::Result::fail ("No file was named");
+
+    // A listed name that is not UTF-8 reaches no file by this text (and may reach another one).
+    if (const auto why = KivFileNameText::whyRefused (file.getFullPathName()); why.isNotEmpty())
+        return juce::Result::fail ("The file " + describe (file) + " cannot be opened: " + why);
 
     // O_NONBLOCK makes opening a FIFO return at once instead of waiting for a writer; the type is
     // then checked on what was actually opened, so nothing but a regular file is ever read.

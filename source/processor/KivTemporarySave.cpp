@@ -2,6 +2,8 @@
 
 #include "processor/KivFileErrors.h"
 #include "processor/KivFileNameLimit.h"
+#include "model/KivFileNameBytes.h"
+#include "model/KivFileNameText.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -54,7 +56,7 @@ bool KivTemporarySave::hasTemporaryName (const juce::String& fileName)
 
 void KivTemporarySave::removeLeftoversIn (const juce::File& folder)
 {
-    auto* directory = ::opendir (folder.getFullPathName().toRawUTF8());
+    auto* directory = ::opendir (KivFileNameBytes::toBytes (folder.getFullPathName()).c_str());
 
     if (directory == nullptr)
         return;
@@ -63,7 +65,8 @@ void KivTemporarySave::removeLeftoversIn (const juce::File& folder)
 
     while (const auto* entry = ::readdir (directory))
     {
-        const auto name = juce::String::fromUTF8 (entry->d_name);
+        // Any name may lie in the folder, UTF-8 or not: taken with its length through the gate.
+        const auto name = KivFileNameBytes::fromBytes (entry->d_name);
 
         if (hasTemporaryName (name))
             candidates.add (name);
@@ -73,14 +76,14 @@ void KivTemporarySave::removeLeftoversIn (const juce::File& folder)
 
     for (const auto& name : candidates)
     {
-        const auto path = folder.getChildFile (name).getFullPathName();
+        const auto path = KivFileNameBytes::toBytes (folder.getChildFile (name).getFullPathName());
         struct stat byName {};
 
         // A link, a folder or another user's file is not one of ours, whatever its name.
-        if (::lstat (path.toRawUTF8(), &byName) != 0 || ! S_ISREG (byName.st_mode) || byName.st_uid != ::geteuid())
+        if (::lstat (path.c_str(), &byName) != 0 || ! S_ISREG (byName.st_mode) || byName.st_uid != ::geteuid())
             continue;
 
-        const auto descriptor = ::open (path.toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const auto descriptor = ::open (path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 
         if (descriptor < 0)
             continue;
@@ -90,7 +93,7 @@ void KivTemporarySave::removeLeftoversIn (const juce::File& folder)
         // A save still running holds the lock. The name must still lead to the file locked here.
         if (::flock (descriptor, LOCK_EX | LOCK_NB) == 0 && ::fstat (descriptor, &opened) == 0
             && opened.st_dev == byName.st_dev && opened.st_ino == byName.st_ino)
-            ::unlink (path.toRawUTF8());
+            ::unlink (path.c_str());
 
         ::close (descriptor);
     }
@@ -99,6 +102,13 @@ void KivTemporarySave::removeLeftoversIn (const juce::File& folder)
 KivTemporarySave::KivTemporarySave (const juce::File& targetFile)
     : target (targetFile)
 {
+    // Written by this text, the file would get another name than the one listed.
+    if (const auto why = KivFileNameText::whyRefused (target.getFullPathName()); why.isNotEmpty())
+    {
+        failure = why;
+        return;
+    }
+
     const auto folder = target.getParentDirectory();
     const auto maxBytes = KivFileNameLimit::maxBytesIn (folder);
 

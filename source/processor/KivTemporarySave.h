@@ -8,7 +8,8 @@
     then renamed over it, so that a save that fails or is killed never leaves a half-written
     target.
 
-    A name too long for the file system is refused before anything is made; the temporary name
+    A name too long for the file system, or a path whose names are not all UTF-8 text
+    (KivFileNameText), is refused before anything is made; the temporary name
     shortens the target's name so that it fits whenever the target's own does. A failure always
     has a reason for the message that tells the user (the operating system's, where it gave one),
     and a temporary file that could not be locked is removed at once.

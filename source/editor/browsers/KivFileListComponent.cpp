@@ -1,4 +1,5 @@
 #include "editor/browsers/KivFileListComponent.h"
+#include "model/KivFileNameBytes.h"
 
 KivFileListComponent::KivFileListComponent (IKivSelectDirectoryCallback& n) : navigation (n)
 {
@@ -18,7 +19,8 @@ void KivFileListComponent::clearRows()
 
 void KivFileListComponent::itemOpened (juce::File file)
 {
-    if (file.isDirectory())
+    // By the bytes, so that a folder whose name is not UTF-8 opens as a folder (and is refused).
+    if (KivFileNameBytes::isDirectoryByBytes (file.getFullPathName()))
     {
         navigation.selectDirectory (file);
         selectRow (0);

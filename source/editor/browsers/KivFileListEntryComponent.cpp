@@ -5,6 +5,7 @@
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/platform/KivDesktopOpener.h"
 #include "model/KivConstants.h"
+#include "model/KivFileNameBytes.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ namespace
 }
 
 KivFileListEntryComponent::KivFileListEntryComponent (juce::File f, IKivSelectedCallback& c, int i)
-    : file (std::move (f)), isFolder (file.isDirectory()), index (i), callback (c)
+    : file (std::move (f)), isFolder (KivFileNameBytes::isDirectoryByBytes (file.getFullPathName())), index (i), callback (c)
 {
     if (isFolder)
     {
@@ -108,7 +109,7 @@ void KivFileListEntryComponent::mouseDrag (const juce::MouseEvent& e)
     if (std::abs (offset.x) <= 3 && std::abs (offset.y) <= 3)
         return;
 
-    if (isFolder || file.getFullPathName().isEmpty() || ! file.exists())
+    if (isFolder || ! KivFileNameBytes::existsByBytes (file.getFullPathName()))
         return;
 
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);

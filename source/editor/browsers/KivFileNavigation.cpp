@@ -3,9 +3,12 @@
 #include "editor/browsers/KivBrowserIcons.h"
 #include "editor/browsers/KivFavoriteLine.h"
 #include "editor/browsers/KivFolderListing.h"
+#include "editor/pads/KivPadMessages.h"
 #include "editor/shell/KivFileUtilities.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "model/KivConstants.h"
+#include "model/KivFileNameText.h"
+#include "model/KivShownPath.h"
 #include "model/KivWorkerHold.h"
 
 namespace
@@ -134,9 +137,24 @@ juce::String KivFileNavigation::wildcard() const
 }
 
 //==============================================================================
+// A folder whose name is not UTF-8 is listed, but the browser does not go into it: the browser's
+// folder is kept in the settings, a UTF-8 document that cannot hold the name, and nothing listed
+// inside could be used either. The user is told why, with the name to change.
+bool KivFileNavigation::refusesFolder (const juce::File& folder)
+{
+    const auto why = KivFileNameText::whyRefused (folder.getFullPathName());
+
+    if (why.isEmpty())
+        return false;
+
+    KivPadMessages::show (*this, "KIV-Beat: Folder not opened",
+                          "The folder \"" + KivShownPath::of (folder) + "\" cannot be used: " + why + ".");
+    return true;
+}
+
 void KivFileNavigation::changeDirectory (const juce::File& folder, const juce::File& fileToSelect)
 {
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    if (folder.getFullPathName().isEmpty() || refusesFolder (folder) || ! folder.isDirectory())
         return;
 
     const auto path = folder.getFullPathName();
@@ -214,6 +232,9 @@ void KivFileNavigation::goToParentDirectory()
 
 void KivFileNavigation::addFavorite (juce::File folder)
 {
+    if (refusesFolder (folder))
+        return;
+
     // A random light colour; the bounded helper keeps the C library's range out of it.
     const auto random = juce::Colour ((juce::uint32) KivBoundedRandom::next15Bit() | 0xff999999u);
     addFavoriteComponent (folder.getFullPathName(), random.withSaturation (0.4f).withBrightness (0.7f).getARGB());

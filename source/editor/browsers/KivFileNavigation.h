@@ -48,8 +48,11 @@ public:
     void colourChanged (juce::uint32 argb) override;
 
     /** Opens an existing folder of the current mode: stores it, shows it, rescans it; the row of
-        `fileToSelect` is selected once the scan is in. Anything else is ignored. */
+        `fileToSelect` is selected once the scan is in. A folder whose name is not UTF-8 is
+        refused with a message (refusesFolder); anything else is ignored. */
     void changeDirectory (const juce::File& folder, const juce::File& fileToSelect);
+    /** True, after telling the user why, for a folder whose name is not UTF-8. */
+    bool refusesFolder (const juce::File& folder);
     /** Rescans the current folder (refresh button, every search edit). */
     void refresh();
 

@@ -1,5 +1,7 @@
 #include "editor/browsers/KivFolderListing.h"
 
+#include "model/KivFileNameBytes.h"
+
 bool KivFolderListing::matchesWildcard (const juce::String& name, const juce::String& wildcard)
 {
     for (const auto& pattern : juce::StringArray::fromTokens (wildcard, ";", {}))
@@ -54,7 +56,10 @@ bool KivFolderListing::isListed (const juce::File& entry, const juce::String& se
 {
     const auto name = entry.getFileName();
 
-    if (name.startsWithChar ('.') || ! entry.exists() || entry.isHidden())
+    // Asked by the bytes: a name that is not UTF-8 is listed like any other (and refused when used).
+    struct stat info {};
+
+    if (name.startsWithChar ('.') || ! KivFileNameBytes::statByBytes (entry.getFullPathName(), info) || entry.isHidden())
         return false;
 
     if (searchText.isNotEmpty())
@@ -68,5 +73,5 @@ bool KivFolderListing::isListed (const juce::File& entry, const juce::String& se
             return false;
     }
 
-    return entry.isDirectory() || entry.getFileExtension().isNotEmpty();
+    return S_ISDIR (info.st_mode) || entry.getFileExtension().isNotEmpty();
 }

@@ -1,6 +1,8 @@
 #include "editor/browsers/KivPresetFileActions.h"
 
 #include "editor/shell/KivFileUtilities.h"
+#include "model/KivFileNameText.h"
+#include "model/KivShownPath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -45,8 +47,20 @@ bool moveWithoutReplacing (const juce::File& from, const juce::File& to)
     return false;
 }
 
+// A preset whose name is not UTF-8 is listed but not touched: by its text it does not exist, and
+// a copy or a move would be written under another name.
+static juce::Result refusedName (const juce::File& preset)
+{
+    const auto why = KivFileNameText::whyRefused (preset.getFullPathName());
+    return why.isEmpty() ? juce::Result::ok()
+                         : juce::Result::fail ("The preset file " + KivShownPath::of (preset) + " cannot be used: " + why + ".");
+}
+
 juce::Result rename (const juce::File& preset, const juce::String& trimmedName, juce::File& newFile)
 {
+    if (const auto refused = refusedName (preset); refused.failed())
+        return refused;
+
     if (const auto problem = checkNewName (trimmedName); problem.isNotEmpty())
         return juce::Result::fail (problem + ": \"" + trimmedName + "\" was not used.");
 
@@ -73,6 +87,9 @@ juce::Result rename (const juce::File& preset, const juce::String& trimmedName, 
 
 juce::Result duplicate (const juce::File& preset, juce::File& newFile)
 {
+    if (const auto refused = refusedName (preset); refused.failed())
+        return refused;
+
     if (! preset.existsAsFile())
         return juce::Result::fail ("There is no preset file to duplicate.");
 
@@ -93,6 +110,9 @@ juce::Result duplicate (const juce::File& preset, juce::File& newFile)
 
 juce::Result moveToDeleted (const juce::File& preset, juce::File& deletedFile)
 {
+    if (const auto refused = refusedName (preset); refused.failed())
+        return refused;
+
     if (! preset.existsAsFile())
         return juce::Result::fail ("The preset file " + preset.getFullPathName() + " no longer exists.");
 

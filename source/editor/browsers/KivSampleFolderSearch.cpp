@@ -2,6 +2,7 @@
 
 #include "editor/browsers/KivFolderListing.h"
 #include "model/KivConstants.h"
+#include "model/KivFileNameText.h"
 
 #include <filesystem>
 #include <set>
@@ -52,6 +53,11 @@ KivSampleFolderSearch::Repairs KivSampleFolderSearch::find (const juce::File& ro
 
             const auto& file = entry.getFile();
             const auto name = file.getFileName();
+
+            // A name that is not UTF-8 cannot be kept by the kit (KivFileNameText): such a file
+            // never stands in for a missing one, nor does anything in such a folder.
+            if (KivFileNameText::isRefused (name))
+                continue;
 
             if (entry.isDirectory())
             {

@@ -13,7 +13,8 @@
 
     The walk follows links but never enters a folder twice (link loops end), skips hidden
     folders, stops at `maxDepth` levels and `maxEntries` entries, and ends early when
-    `shouldStop` says so. It runs on the caller's thread: the panel runs it on a worker of its own
+    `shouldStop` says so. Files and folders whose names are not UTF-8 are passed over: the kit
+    cannot keep such a path. It runs on the caller's thread: the panel runs it on a worker of its own
     and hands the answer to the message thread. */
 struct KivSampleFolderSearch
 {

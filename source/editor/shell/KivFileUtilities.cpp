@@ -1,5 +1,7 @@
 #include "editor/shell/KivFileUtilities.h"
 
+#include "model/KivFileNameText.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <sys/stat.h>
@@ -82,6 +84,10 @@ juce::Result writeWavFile (const juce::File& file, int start, int end, const flo
 {
     if (start < 0 || start >= end || left == nullptr || right == nullptr || file == juce::File())
         return juce::Result::fail ("there is no audio to write");
+
+    // By this text the file would be written under another name.
+    if (const auto why = KivFileNameText::whyRefused (file.getFullPathName()); why.isNotEmpty())
+        return juce::Result::fail (why);
 
     // Only a regular file is overwritten (and deleted on failure), never a device, FIFO or link.
     struct stat info;

@@ -1,6 +1,7 @@
 #include "editor/shell/KivFonts.h"
 
 #include "KivFontData.h"
+#include "editor/shell/KivReadableTypeface.h"
 
 juce::Font makeFont (float height, int styleFlags, const juce::String& typefaceName)
 {
@@ -13,15 +14,15 @@ juce::Font makeFont (float height, int styleFlags, const juce::String& typefaceN
 
 juce::Typeface::Ptr KivEmbeddedFaces::createRegular()
 {
-    return juce::Typeface::createSystemTypefaceFor (KivFontData::RobotoRegular_ttf, KivFontData::RobotoRegular_ttfSize);
+    return new KivReadableTypeface (juce::Typeface::createSystemTypefaceFor (KivFontData::RobotoRegular_ttf, KivFontData::RobotoRegular_ttfSize));
 }
 
 juce::Typeface::Ptr KivEmbeddedFaces::createMedium()
 {
-    return juce::Typeface::createSystemTypefaceFor (KivFontData::RobotoMedium_ttf, KivFontData::RobotoMedium_ttfSize);
+    return new KivReadableTypeface (juce::Typeface::createSystemTypefaceFor (KivFontData::RobotoMedium_ttf, KivFontData::RobotoMedium_ttfSize));
 }
 
 juce::Typeface::Ptr KivEmbeddedFaces::createBlack()
 {
-    return juce::Typeface::createSystemTypefaceFor (KivFontData::RobotoBlack_ttf, KivFontData::RobotoBlack_ttfSize);
+    return new KivReadableTypeface (juce::Typeface::createSystemTypefaceFor (KivFontData::RobotoBlack_ttf, KivFontData::RobotoBlack_ttfSize));
 }

@@ -10,7 +10,8 @@
     font only carries the name. JUCE limits the height to 0.1 .. 10000. */
 juce::Font makeFont (float height, int styleFlags, const juce::String& typefaceName);
 
-/** The three faces carried inside the plug-in, parsed once per call from the embedded font data. */
+/** The three faces carried inside the plug-in, parsed once per call from the embedded font data,
+    each drawing names that are not UTF-8 readably (KivReadableTypeface). */
 struct KivEmbeddedFaces
 {
     static inline const juce::String regularName { "RobotoRegular" };

@@ -1,17 +1,20 @@
 #include "editor/shell/KivNeighbourSampleFile.h"
 
 #include "model/KivConstants.h"
+#include "model/KivFileNameText.h"
 
 namespace
 {
     // Listed with "*" and filtered without case: Linux matches a list of patterns with case, and
     // "KICK.WAV" belongs among "*.wav" files. Hidden files (macOS "._" forks among them) are no
-    // samples to step to; the browser does not list them either.
+    // samples to step to; the browser does not list them either. Nor is a name that is not UTF-8:
+    // no kit can keep it (KivFileNameText), and a step onto it would leave the pad where it was and
+    // the next step starting from there again.
     bool isSampleFileName (const juce::String& name)
     {
         static const auto patterns = juce::StringArray::fromTokens (KivConstants::FilePattern::samples, ";", {});
 
-        if (name.startsWithChar ('.'))
+        if (name.startsWithChar ('.') || KivFileNameText::isRefused (name))
             return false;
 
         for (const auto& pattern : patterns)

@@ -9,8 +9,9 @@ struct KivNeighbourSampleFile
 {
     /** The sample file `offset` places after `samplePath` among the sample files of its folder
         (names that match the shared sample pattern without case; hidden files and folders left
-        out), in natural order of the name ignoring case, wrapping around. A file outside that
-        list steps to the first (+) or the last (-). Empty when the path is not an absolute path
+        out, and names that are not UTF-8, which no kit can keep), in natural order of the name
+        ignoring case, wrapping around. A file outside that list steps to the first (+) or the
+        last (-). Empty when the path is not an absolute path
         of an existing file or its folder holds no sample file. */
     static juce::String find (const juce::String& samplePath, int offset);
 

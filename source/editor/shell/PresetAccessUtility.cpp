@@ -2,6 +2,7 @@
 
 #include "interfaces/IKivProcessorInterface.h"
 #include "model/KivConstants.h"
+#include "model/KivFileNameText.h"
 #include "model/KivShownPath.h"
 #include "processor/KivFileNameLimit.h"
 #include "processor/KivPropertiesBase.h"
@@ -54,6 +55,15 @@ void PresetAccessUtility::saveTo (const juce::String& path)
         return;
 
     const juce::File file (path);
+
+    // A name that is not UTF-8 is refused before the folder is looked at: by that text the folder
+    // seems not to exist.
+    if (KivFileNameText::isRefused (path))
+    {
+        report (failedTitle, "Cannot save to \"" + KivShownPath::of (path) + "\": " + KivFileNameText::whyRefused (path)
+                             + ". The kit was not saved.");
+        return;
+    }
 
     if (! file.getParentDirectory().isDirectory())
     {

@@ -3,6 +3,7 @@
 
 #include "interfaces/IKivSampler.h"
 #include "model/KivConstants.h"
+#include "model/KivFileNameText.h"
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
 #include "model/params/KivHostParameterLayout.h"
@@ -230,7 +231,10 @@ juce::UndoManager* Params::undoManagerUnlessUndoing()
 void Params::setSamplePath (int pad, int mapping, juce::String path,
                             bool readMetaData, bool notify, bool purgeUnused, bool undoable)
 {
-    if (! isValidMapping (pad, mapping))
+    // A name that is not UTF-8 names no file by this text, and the kit document would keep another
+    // path. Every way a user puts a file on a pad refuses such a file first and says why; this is
+    // the last guard of the kit.
+    if (! isValidMapping (pad, mapping) || KivFileNameText::isRefused (path))
         return;
 
     // Every write stores a new object, so the engine hears it even when the path is unchanged.

@@ -90,7 +90,8 @@ public:
 
     //==============================================================================
     /** Stores a new sample request in the mapping's "path" property; the engine turns each write
-        into a load. Undoable only when asked and no undo or redo is running. */
+        into a load. Undoable only when asked and no undo or redo is running. A path whose names
+        are not all UTF-8 (KivFileNameText) is never stored: the callers refuse it with a message. */
     void setSamplePath (int pad, int mapping, juce::String path,
                         bool readMetaData, bool notify, bool purgeUnused, bool undoable);
 

@@ -1,5 +1,6 @@
 #include "model/samples/KivSampleFileCheck.h"
 
+#include "model/KivFileNameText.h"
 #include "model/KivShownPath.h"
 #include "model/samples/KivSampleFileOpener.h"
 #include "model/samples/KivSampleReader.h"
@@ -46,6 +47,10 @@ juce::Result KivSampleFileCheck::checkAccess (const juce::String& path)
 {
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
         return refuse ("no file is named");
+
+    // A listed name that is not UTF-8 reaches no file by this text, and no kit can keep it.
+    if (const auto why = KivFileNameText::whyRefused (path); why.isNotEmpty())
+        return refuse (why);
 
     const juce::File file (path);
     struct stat info {};

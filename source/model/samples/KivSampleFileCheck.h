@@ -6,7 +6,7 @@
     can be told from the file system and the file's header is told here, so that such a file is
     refused and the mapping keeps its sample (what only a decode can tell, the loader reports).
 
-    Refused: a path where nothing is, a folder, anything but a regular file (a FIFO would block, a
+    Refused: a path whose names are not all UTF-8 (KivFileNameText), a path where nothing is, a folder, anything but a regular file (a FIFO would block, a
     device such as /dev/zero never ends; links are followed), an empty file, a file this user may
     not open (with the operating system's reason), a file larger than any sample the loader can
     hold, and a header that no decoder of ours reads or that promises no audio, a damaged layout

@@ -1,6 +1,7 @@
 #include "processor/document/KivPresetFileWriter.h"
 
 #include "model/KivConstants.h"
+#include "model/KivFileNameText.h"
 #include "model/KivShownPath.h"
 #include "processor/document/KivKitDocumentText.h"
 #include "processor/KivOutsideXml.h"
@@ -8,6 +9,10 @@
 
 juce::Result KivPresetFileWriter::write (juce::XmlElement& document, const juce::File& target)
 {
+    // Before anything is made: by this text the folder would be made under another name.
+    if (const auto why = KivFileNameText::whyRefused (target.getFullPathName()); why.isNotEmpty())
+        return juce::Result::fail ("Cannot write " + KivShownPath::of (target) + ": " + why);
+
     if (target.isDirectory())
         return juce::Result::fail ("A folder is in the way: " + KivShownPath::of (target));
 

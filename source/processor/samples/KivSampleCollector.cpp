@@ -1,5 +1,6 @@
 #include "processor/samples/KivSampleCollector.h"
 
+#include "model/KivFileNameText.h"
 #include "model/KivKitShape.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
@@ -42,6 +43,10 @@ KivSampleCollector::KivSampleCollector (Params& p, KivSampler& s)
 
 juce::Result KivSampleCollector::copyTo (const juce::File& folder)
 {
+    // The copies would be written, and the kit pointed, under another name than the folder's.
+    if (const auto why = KivFileNameText::whyRefused (folder.getFullPathName()); why.isNotEmpty())
+        return juce::Result::fail ("Cannot write into " + KivFileNameText::readable (folder.getFullPathName()) + ": " + why);
+
     if (folder == juce::File() || (! folder.isDirectory() && ! folder.createDirectory()) || ! canCreateFilesIn (folder))
         return juce::Result::fail ("Cannot write into " + folder.getFullPathName());
 

@@ -1,15 +1,23 @@
 #include "editor/shell/platform/KivFileChooser.h"
 
 #include "editor/shell/platform/KivInEditorFileDialog.h"
+#include "model/KivFileNameBytes.h"
 
 namespace
 {
     // Set on the editor's content (markAsDialogHolder).
     const juce::Identifier dialogHolderProperty { "kivDialogHolder" };
 
+    // The system's dialog answers in bytes, which JUCE keeps as they are in the path's String; a
+    // name that is not UTF-8 is escaped here as every listed name is (KivFileNameBytes), so that
+    // it is refused where it is used rather than walked as malformed text.
     juce::Array<juce::File> withoutEmpty (juce::Array<juce::File> files)
     {
         files.removeIf ([] (const juce::File& f) { return f == juce::File(); });
+
+        for (auto& file : files)
+            file = juce::File (KivFileNameBytes::normalised (file.getFullPathName()));
+
         return files;
     }
 
