@@ -3,8 +3,8 @@
 // Files whose names are not UTF-8, as sample packs unpacked from old archives carry them (Latin-1
 // or Windows-1252 bytes). Made and looked at through the system's own calls with byte strings: a
 // juce::String cannot hold such a name safely, which is the point of the tests that use these.
-#include "model/KivFileNameBytes.h"
-
+// The module tests, which see only what a host sees, use it too: the product's own headers are
+// not theirs to include, so the folders given are UTF-8 here.
 #include <juce_core/juce_core.h>
 
 #include <fcntl.h>
@@ -35,7 +35,7 @@ namespace StrayByteNames
     /** The folder's path as bytes, with a separator after it. */
     inline std::string bytesOf (const juce::File& folder)
     {
-        return KivFileNameBytes::toBytes (folder.getFullPathName()) + "/";
+        return folder.getFullPathName().toStdString() + "/";
     }
 
     /** Writes the bytes into folder/name; false when the system refused. */
@@ -63,9 +63,17 @@ namespace StrayByteNames
         return ::stat ((bytesOf (folder) + name).c_str(), &info) == 0;
     }
 
-    /** A listed name in escaped form, as the product holds it. */
+#if __has_include("model/KivFileNameBytes.h")
+}
+
+#include "model/KivFileNameBytes.h"
+
+namespace StrayByteNames
+{
+    /** A listed name in escaped form, as the product holds it (not for the module tests). */
     inline juce::String asListed (const std::string& name)
     {
         return KivFileNameBytes::fromBytes (name.data(), name.size());
     }
+#endif
 }

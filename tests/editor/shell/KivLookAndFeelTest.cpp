@@ -1,6 +1,7 @@
 #include "editor/shell/KivFonts.h"
 #include "editor/shell/KivLookAndFeel.h"
 #include "editor/shell/KivSharedLookAndFeel.h"
+#include "model/KivFileNameBytes.h"
 #include "support/KivEditorTestRig.h"
 
 #include <gtest/gtest.h>
@@ -85,4 +86,48 @@ TEST (KivLookAndFeel, EditorsShareOneDefaultThatTheLastOneToCloseRemoves)
 
     second.closeEditor();
     EXPECT_FALSE (isOurs());
+}
+
+// A listed name that is not UTF-8 carries its stray bytes as escapes, which no font has glyphs for:
+// the editor's faces draw each as its letter, exactly as the name spelled in UTF-8 is drawn, in
+// every face; the text itself keeps the escapes.
+TEST (KivLookAndFeel, ANameThatIsNotUtf8IsMeasuredAndDrawnAsItsLetters)
+{
+    KivSharedLookAndFeel shared;
+    juce::Typeface::clearTypefaceCache();
+    const auto escaped = KivFileNameBytes::fromBytes ("\xe0 la carte caf\xe9 \x80uro.wav");
+    const auto spelled = juce::String::fromUTF8 ("\xc3\xa0 la carte caf\xc3\xa9 \xe2\x82\xacuro.wav");
+    ASSERT_NE (escaped, spelled);
+
+    const auto draw = [] (const juce::Font& font, const juce::String& text)
+    {
+        juce::Image image (juce::Image::ARGB, 300, 30, true);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawSingleLineText (text, 2, 20);
+        return image;
+    };
+
+    for (const auto* face : { "default", "RobotoRegular", "RobotoBlack" })
+    {
+        const auto font = makeFont (15.0f, 0, face);
+        EXPECT_FLOAT_EQ (font.getStringWidthFloat (escaped), font.getStringWidthFloat (spelled)) << face;
+
+        juce::Array<int> escapedGlyphs, spelledGlyphs;
+        juce::Array<float> escapedOffsets, spelledOffsets;
+        font.getGlyphPositions (escaped, escapedGlyphs, escapedOffsets);
+        font.getGlyphPositions (spelled, spelledGlyphs, spelledOffsets);
+        EXPECT_EQ (escapedGlyphs, spelledGlyphs) << face;
+        EXPECT_EQ (escapedOffsets, spelledOffsets) << face;
+
+        const auto a = draw (font, escaped), b = draw (font, spelled);
+        int differing = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0) << face;
+    }
 }
