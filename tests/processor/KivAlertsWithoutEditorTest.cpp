@@ -7,6 +7,7 @@
 #include "processor/KivProgramChanges.h"
 #include "processor/document/KivKitDocumentReader.h"
 #include "support/ForkCounter.h"
+#include "support/KivCoreRig.h"
 #include "model/KivSampler.h"
 #include "model/samples/KivSampleFileCheck.h"
 #include "support/KivFramedState.h"
@@ -266,15 +267,6 @@ namespace undecodablekit
     bool loadsEnded (KivCore& core)
     {
         return ! core.hasPadsToRead() && ! core.getSampler().hasLoadingJobs();
-    }
-
-    void renderProgramChange (KivCore& core, int program)
-    {
-        juce::AudioBuffer<float> buffer (juce::jmax (core.getTotalNumInputChannels(), core.getTotalNumOutputChannels()), 256);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
-        core.processBlock (buffer, midi);
     }
 
     // A program change as a host sends it in real time: the message thread loads it.

@@ -19,15 +19,6 @@ namespace straynames
         while (juce::dispatchNextMessageOnSystemQueue (true)) {}
     }
 
-    void renderProgramChange (KivCore& core, int program)
-    {
-        juce::AudioBuffer<float> buffer (juce::jmax (core.getTotalNumInputChannels(), core.getTotalNumOutputChannels()), 256);
-        buffer.clear();
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
-        core.processBlock (buffer, midi);
-    }
-
     juce::File musicFolder()
     {
         return juce::File::getSpecialLocation (juce::File::userMusicDirectory);

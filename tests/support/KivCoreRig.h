@@ -105,6 +105,17 @@ public:
     std::unique_ptr<KivCore> core;
 };
 
+// A block of the core with a program change at its start, as a host renders one; in real time the
+// message thread then loads the preset, offline the block itself does.
+inline void renderProgramChange (KivCore& core, int program)
+{
+    juce::AudioBuffer<float> buffer (juce::jmax (core.getTotalNumInputChannels(), core.getTotalNumOutputChannels()), 256);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::programChange (1, program), 0);
+    core.processBlock (buffer, midi);
+}
+
 // An impulse sample: one full-scale frame, then silence.
 inline std::vector<float> impulseFrames (int length = 64)
 {
