@@ -12,8 +12,9 @@
 
 // One sample zone of a pad. Fields named after a parameter stem mirror the mapping parameter
 // with that stem; the mapping listener writes them. The audio thread reads the mapping without
-// a lock, so every field that one thread writes while another reads it is atomic. The path, the
-// slice points and the EQ bands are written on the message thread only.
+// a lock, so every field that one thread writes while another reads it is atomic. The slice
+// points and the EQ bands are written on the message thread only; the path by the loading jobs,
+// on their workers, under the sampler's lock: read it under that lock.
 class KivMapping
 {
 public:

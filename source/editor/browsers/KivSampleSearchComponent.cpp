@@ -1,5 +1,6 @@
 #include "editor/browsers/KivSampleSearchComponent.h"
 
+#include "editor/browsers/KivSamplePathRepair.h"
 #include "editor/shell/KivFonts.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
@@ -128,13 +129,7 @@ void KivSampleSearchComponent::setMissingSamples (const juce::StringArray& paths
 // the next message, never under its feet.
 void KivSampleSearchComponent::fixSamplePath (juce::String oldPath, juce::String newPath)
 {
-    params.undoManager.beginNewTransaction();
-
-    for (int pad = 0; pad < 64; ++pad)
-        for (int mapping = 0; mapping < 8; ++mapping)
-            if (sampler.getMapping (pad, mapping).path == oldPath)
-                params.setSamplePath (pad, mapping, newPath, false, true, false, true);
-
+    KivSamplePathRepair::repoint (sampler, params, oldPath, newPath);
     triggerAsyncUpdate();
 }
 
