@@ -2,7 +2,7 @@
 // byte. Names that are not UTF-8 reach the kit by no way a user has (they are refused, see
 // KivFileNameText), but JUCE's equality decodes raw bytes leniently: "caf\xe9 0.wav" and
 // "caf\xf9 0.wav" (e acute, u grave) compare equal. So the repair's comparison must not depend
-// on what reaches the kit. The paths are put on the mappings directly here, as a kit load does.
+// on what reaches the kit. The paths are put on the mappings directly here.
 #include "editor/browsers/KivSamplePathRepair.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
