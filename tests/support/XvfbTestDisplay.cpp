@@ -334,6 +334,12 @@ void XvfbTestDisplay::wakeClientOf (::Window window)
     XSync (display, False);
 }
 
+void XvfbTestDisplay::focusAsClicked (::Window window)
+{
+    XSetInputFocus (display, window, RevertToParent, CurrentTime);
+    XSync (display, False);
+}
+
 std::vector<::Window> XvfbTestDisplay::childrenOf (::Window window) const
 {
     ::Window root = 0, parent = 0;

@@ -64,6 +64,11 @@ public:
         the events it had already read off the connection. */
     void wakeClientOf (::Window window);
 
+    /** Gives a window the server's keyboard focus as a window manager does when the user clicks
+        it (the server runs none): before the window's client has read the click, its other
+        windows lose the focus. Returns once the server has given it. */
+    void focusAsClicked (::Window window);
+
     /** The windows directly inside a window, bottom to top. */
     std::vector<::Window> childrenOf (::Window window) const;
 

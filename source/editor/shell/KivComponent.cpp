@@ -1,5 +1,6 @@
 #include "editor/shell/KivComponent.h"
 
+#include "editor/shell/KivEditorKeyboard.h"
 #include "editor/shell/KivEditorLayout.h"
 #include "editor/shell/KivEditorScale.h"
 #include "editor/shell/KivSubComponent.h"
@@ -111,6 +112,14 @@ void KivComponent::parentHierarchyChanged()
         peer->repaint (peer->getComponent().getLocalBounds());
         peer->performAnyPendingRepaintsNow();
     }
+}
+
+// JUCE calls this when the focus comes into the editor from outside it, and when it leaves: the
+// editor the focus came into last owns the menus that hold the keyboard meanwhile.
+void KivComponent::focusOfChildComponentChanged (FocusChangeType)
+{
+    if (hasKeyboardFocus (true))
+        KivEditorKeyboard::focusCameInto (*this);
 }
 
 void KivComponent::handleAsyncUpdate()

@@ -36,6 +36,7 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void parentHierarchyChanged() override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
     KivSubComponent& getContent() noexcept { return *content; }
 

@@ -12,9 +12,10 @@
 
     The box takes the keyboard focus when it comes up while the editor has the keyboard (or lent it
     to a menu of its own, whose choice told the problem), so Return, Escape or Space closes it (and
-    never confirms a file dialog beneath it); once the last box goes,
-    the focus goes back where it was when the first came up, if that can still take it (the name
-    field of a file dialog, with its name, caret and selection as they were: KivFocusReturn).
+    never confirms a file dialog beneath it), but never from another instance's editor or its
+    menus, which the user types in; once the last box goes, the focus goes back where it was when
+    the first came up, if that can still take it (the name field of a file dialog, with its name,
+    caret and selection as they were: KivFocusReturn).
     While the keys go elsewhere (to the host) they stay there until the user clicks the box.
 
     A new notice while a box is up replaces the shown one when it has the same title (the same

@@ -14,6 +14,21 @@ namespace
             peer.handleFocusGain();
         }
     }
+
+    // The editor that JUCE's keyboard focus came into last, of all the editors open in the
+    // process (every instance's editor runs on the one JUCE). A window that takes no focus of
+    // JUCE's (a popup menu, a combo box's list) leaves it as it was: the keyboard such a window
+    // holds, or held until it went, was lent by this editor. Message thread only, so no lock.
+    juce::Component::SafePointer<juce::Component>& editorLastFocused()
+    {
+        static juce::Component::SafePointer<juce::Component> editor;
+        return editor;
+    }
+}
+
+void KivEditorKeyboard::focusCameInto (juce::Component& editor)
+{
+    editorLastFocused() = &editor;
 }
 
 bool KivEditorKeyboard::isHeld (const juce::Component& part)
@@ -29,9 +44,15 @@ bool KivEditorKeyboard::isLentToAWindowOfItsOwn (const juce::Component& part)
     if (peer == nullptr || peer->isFocused())
         return false;
 
+    // JUCE's focus, held anywhere once JUCE read that this window lost it, is held in another
+    // window that takes it: another instance's editor, which the user types in. Held nowhere, the
+    // window system's focus lies in a window that takes none (a menu), or went with it; that menu
+    // is this editor's only when this editor is the last one JUCE's focus came into.
     const auto& window = peer->getComponent();
-    return ! window.hasKeyboardFocus (true) && window.isParentOf (peer->getLastFocusedSubcomponent())
-           && juce::Process::isForegroundProcess();
+    const auto* lastFocused = editorLastFocused().getComponent();
+    return juce::Component::getCurrentlyFocusedComponent() == nullptr
+           && (lastFocused == &window || window.isParentOf (lastFocused))
+           && window.isParentOf (peer->getLastFocusedSubcomponent()) && juce::Process::isForegroundProcess();
 }
 
 void KivEditorKeyboard::takeFor (juce::Component& part)

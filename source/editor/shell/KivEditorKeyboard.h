@@ -20,12 +20,14 @@ public:
         read either event. */
     static bool isHeld (const juce::Component& part);
 
-    /** True when the editor that holds `part` had the keyboard until a window of the plug-in's
-        own took it (a popup menu clicked) and no other program has taken it since: JUCE read that
-        the editor's window lost the focus, remembers what had it, and counts the process as in
-        front. Keys typed now reach no part of the editor until one takes the keyboard back
-        (takeFor). False while JUCE has not read yet that the window lost the focus: another
-        program may have taken it. */
+    /** True when the editor that holds `part` had the keyboard until a window of its own took
+        it (a popup menu of this editor clicked) and no other window has taken it since: JUCE read
+        that the editor's window lost the focus, remembers what had it, has its focus in no
+        component, counts the process as in front, and this editor is the last one JUCE's focus
+        came into (focusCameInto). Keys typed now reach no part of the editor until one takes the
+        keyboard back (takeFor). False while JUCE has not read yet that the window lost the focus:
+        another program may have taken it. False when another instance's editor in the process
+        has the keyboard, or lent it to a menu of its own: the process is in front then too. */
     static bool isLentToAWindowOfItsOwn (const juce::Component& part);
 
     /** Gives `part` (shown in the editor) the keyboard focus when the editor has the keyboard, or
@@ -42,4 +44,9 @@ public:
         focus back. JUCE reads that the window has the focus only after the click, and then hands
         the focus to what had it when the window lost it. */
     static void keepAfterClick (juce::Component& part);
+
+    /** For an editor: JUCE's keyboard focus came into it (or a component inside it) from outside
+        it. A window that takes no focus of JUCE's and holds the keyboard then (a menu) is counted
+        as this editor's until JUCE's focus comes into another editor. */
+    static void focusCameInto (juce::Component& editor);
 };
