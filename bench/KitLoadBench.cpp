@@ -1,4 +1,5 @@
-// Prints what loading a kit costs the thread that loads it, for kits of 128, 256 and 512 samples
+// Prints what loading a kit, and reloading its samples, costs the thread that asks for it, for kits
+// of 128, 256 and 512 samples
 // (64 pads of 2, 4 or 8 mappings), so that whether the cost grows linearly with the kit can be
 // read off: a kit load must do the same work for each sample, however many the kit names and
 // however long their paths are. The cases:
@@ -9,7 +10,7 @@
 //            undecodable (random bytes named .wav: they open, but no decoder reads them, so the
 //            load ends with the one "KIV-Beat: Sample not loaded" notice that names them all)
 //
-// through three routes:
+// through four routes:
 //
 //   restore  the host restores a state that names the kit (setStateInformation, on this thread)
 //   program  a MIDI program change to a preset read ahead (selectProgram on the message thread;
@@ -17,6 +18,8 @@
 //   preset   a preset loaded as the browser loads one, and as a program change to a preset not
 //            read ahead does (loadPreset on the message thread): the call reads the first pad,
 //            and apart from it the message-loop turns that read the others, one pad a turn
+//   reload   "Reload Samples" of the kit once restored (reloadSamples on the message thread):
+//            every sample is read again by a loading job of its own
 //
 // The loading thread's figure is its own instructions where the machine has per-thread counters
 // (perf_event_open on this thread), else its CPU time (CLOCK_THREAD_CPUTIME_ID): decoding runs on
@@ -25,6 +28,10 @@
 // process from the call until every sample load has ended: a cost moved to a worker still shows.
 // It holds the decoding, and for a program change the read-ahead of the presets around the new
 // one, both of which grow linearly.
+//
+// The restore and the reload also count the action messages the sampler's broadcasts delivered
+// from the call until every load has ended, to as many listeners as an open editor has on it
+// (JUCE posts one message a listener, and its Linux queue takes each off the front of an array).
 //
 // Each figure is the median of several runs (the cases alternate within a run), each in a fresh
 // instance. Beside the figures: what each sample added from 128 to 256 and from 256 to 512 (equal
@@ -36,6 +43,10 @@
 // counter, the restore call's instructions on its thread (in the file of thread 1):
 //   valgrind --tool=callgrind --separate-threads=yes '--toggle-collect=KivCore::setStateInformation*' \
 //       KitLoadBench --runs 1 restore long undecodable 512
+// Under callgrind the program collects only from each measured call until its loads have ended,
+// on every thread (the loading workers' jobs included), when started with --instr-atstart=no:
+//   valgrind --tool=callgrind --instr-atstart=no KitLoadBench --runs 1 reload short good 512
+//   callgrind_annotate --inclusive=yes callgrind.out.<pid> | grep -e runLoadingJob -e releaseUnused
 
 #include "BenchFiles.h"
 #include "BenchMessageLoop.h"
@@ -44,6 +55,13 @@
 #include "model/params/Params.h"
 #include "processor/KivCore.h"
 #include "processor/KivProgramChanges.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+ #include <valgrind/callgrind.h>
+#else
+ #define CALLGRIND_START_INSTRUMENTATION
+ #define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include <linux/perf_event.h>
 #include <sys/syscall.h>
@@ -69,6 +87,10 @@ namespace
     constexpr int defaultRuns = 9;
     constexpr double rate = 44100.0;
     constexpr int blockSize = 512;
+
+    // The action listeners an open editor has on the sampler: its pads, their rows in the pad
+    // list, the pad editor's panels.
+    constexpr int editorListeners = 140;
 
     // Far longer than any of these loads takes: a load that hangs is reported, not waited for.
     constexpr juce::uint32 deadlineMs = 300000;
@@ -159,9 +181,41 @@ namespace
 
     struct Run
     {
-        double call = 0, padsAfter = 0, process = 0;
+        double call = 0, padsAfter = 0, process = 0, messages = 0;
         int noticeLines = 0;
         bool loaded = true;
+    };
+
+    // Counts the messages the sampler's broadcasts deliver to as many listeners as an open editor
+    // has on it, while it lives.
+    class EditorListeners
+    {
+    public:
+        explicit EditorListeners (juce::ActionBroadcaster& sampler) : broadcaster (sampler)
+        {
+            for (int i = 0; i < editorListeners; ++i)
+                broadcaster.addActionListener (listeners.add (new Counter (delivered)));
+        }
+
+        ~EditorListeners()
+        {
+            for (auto* listener : listeners)
+                broadcaster.removeActionListener (listener);
+        }
+
+        int getDelivered() const { return delivered; }
+
+    private:
+        struct Counter : juce::ActionListener
+        {
+            explicit Counter (int& total) : count (total) {}
+            void actionListenerCallback (const juce::String&) override { ++count; }
+            int& count;
+        };
+
+        juce::ActionBroadcaster& broadcaster;
+        int delivered = 0;
+        juce::OwnedArray<Counter> listeners;
     };
 
     bool wanted (const juce::StringArray& filter, const juce::StringArray& words)
@@ -299,8 +353,10 @@ namespace
     Run restore (const Kit& kit, const ThreadCost& cost)
     {
         auto core = makeInstance();
+        const EditorListeners listeners (core->getSampler());
         Run run;
 
+        CALLGRIND_START_INSTRUMENTATION;
         const auto processStart = processMilliseconds();
         const auto start = cost.now();
         core->setStateInformation (kit.state.getData(), (int) kit.state.getSize());
@@ -309,6 +365,32 @@ namespace
         run.loaded = runUntil ([&] { return isLoaded (*core); });
         run.process = processMilliseconds() - processStart;
         run.noticeLines = takeNoticeLines (*core);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        run.messages = listeners.getDelivered();
+        return run;
+    }
+
+    // The kit restored and loaded first, unmeasured; then "Reload Samples".
+    Run reload (const Kit& kit, const ThreadCost& cost)
+    {
+        auto core = makeInstance();
+        core->setStateInformation (kit.state.getData(), (int) kit.state.getSize());
+        Run run;
+        run.loaded = runUntil ([&] { return isLoaded (*core); });
+        takeNoticeLines (*core);
+
+        const EditorListeners listeners (core->getSampler());
+        CALLGRIND_START_INSTRUMENTATION;
+        const auto processStart = processMilliseconds();
+        const auto start = cost.now();
+        core->reloadSamples();
+        run.call = cost.now() - start;
+
+        run.loaded = runUntil ([&] { return isLoaded (*core); }) && run.loaded;
+        run.process = processMilliseconds() - processStart;
+        run.noticeLines = takeNoticeLines (*core);
+        CALLGRIND_STOP_INSTRUMENTATION;
+        run.messages = listeners.getDelivered();
         return run;
     }
 
@@ -406,8 +488,8 @@ int main (int argc, char** argv)
     const auto home = BenchFiles::makeTemporaryHome ("kit-load-bench");
     const ThreadCost cost;   // this (the message) thread makes every call measured
 
-    const char* routes[] = { "restore", "program", "preset" };
-    constexpr int numRoutes = 3;
+    const char* routes[] = { "restore", "program", "preset", "reload" };
+    constexpr int numRoutes = 4;
     std::vector<SampleSet> sets;
 
     for (const char* paths : { "short", "long" })
@@ -440,7 +522,8 @@ int main (int argc, char** argv)
                 {
                     const auto run = route == 0 ? restore (kits[k], cost)
                                    : route == 1 ? programChange (kits[k], cost)
-                                                : presetLoad (kits[k], cost);
+                                   : route == 2 ? presetLoad (kits[k], cost)
+                                                : reload (kits[k], cost);
                     results[k][(size_t) route].push_back (run);
 
                     if (! run.loaded)
@@ -459,20 +542,26 @@ int main (int argc, char** argv)
                                              : ("its CPU time, ms (no per-thread instruction counter: "
                                                 + cost.unavailableBecause() + ")").toRawUTF8());
     std::printf ("process: CPU time of every thread, ms, from the call until every sample load has ended\n");
+    std::printf ("messages: action messages delivered meanwhile to the %d listeners of an open editor\n", editorListeners);
     std::printf ("added per sample: the figure's growth from one kit size to the next per sample added, in thousandths"
                  " of its unit (us, k instr)\n\n");
     std::printf ("%-24s %-8s %-5s %-11s %10s %10s %10s | %21s | %s\n", "measure", "unit", "paths", "samples", "128", "256",
                  "512", "added per sample", "notice lines");
     std::printf ("%-24s %-8s %-5s %-11s %10s %10s %10s | %10s %10s |\n", "", "", "", "", "", "", "", "128>256", "256>512");
 
-    struct Measure { const char* name; int route; double Run::*figure; bool process; };
-    const Measure measures[] = { { "restore call", 0, &Run::call, false },
-                                 { "restore: process", 0, &Run::process, true },
-                                 { "program change call", 1, &Run::call, false },
-                                 { "program change: process", 1, &Run::process, true },
-                                 { "preset load call", 2, &Run::call, false },
-                                 { "pads read after it", 2, &Run::padsAfter, false },
-                                 { "preset load: process", 2, &Run::process, true } };
+    // unit: null for the loading thread's own.
+    struct Measure { const char* name; int route; double Run::*figure; const char* unit; };
+    const Measure measures[] = { { "restore call", 0, &Run::call, nullptr },
+                                 { "restore: process", 0, &Run::process, "ms" },
+                                 { "restore: messages", 0, &Run::messages, "messages" },
+                                 { "program change call", 1, &Run::call, nullptr },
+                                 { "program change: process", 1, &Run::process, "ms" },
+                                 { "preset load call", 2, &Run::call, nullptr },
+                                 { "pads read after it", 2, &Run::padsAfter, nullptr },
+                                 { "preset load: process", 2, &Run::process, "ms" },
+                                 { "reload call", 3, &Run::call, nullptr },
+                                 { "reload: process", 3, &Run::process, "ms" },
+                                 { "reload: messages", 3, &Run::messages, "messages" } };
 
     for (const auto& measure : measures)
         for (const auto& set : sets)
@@ -498,8 +587,8 @@ int main (int argc, char** argv)
             }
 
             if (! notice.isEmpty())
-                printLine (measure.name, measure.process ? "ms" : cost.unit(), set, figures,
-                           measure.process ? notice.joinIntoString ("/") : juce::String());
+                printLine (measure.name, measure.unit != nullptr ? measure.unit : cost.unit(), set, figures,
+                           juce::String (measure.unit) == "ms" ? notice.joinIntoString ("/") : juce::String());
         }
 
     home.deleteRecursively();

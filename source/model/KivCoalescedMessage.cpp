@@ -7,19 +7,20 @@ KivCoalescedMessage::KivCoalescedMessage (juce::ActionBroadcaster& broadcasterTo
 
 void KivCoalescedMessage::send()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
+    // Without a message loop nothing would ever take the flag back.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
     {
         broadcaster.sendActionMessage (message);
         return;
     }
 
-    if (*onItsWay)
+    if (onItsWay->exchange (true, std::memory_order_acq_rel))
         return;
 
     // The queue is first in, first out: the marker runs before any listener's copy of the broadcast
     // below. A queue that refuses the marker (shutting down) gets every announcement sent.
-    *onItsWay = juce::MessageManager::callAsync ([flag = onItsWay] { *flag = false; });
+    if (! juce::MessageManager::callAsync ([flag = onItsWay] { flag->exchange (false, std::memory_order_acq_rel); }))
+        onItsWay->store (false, std::memory_order_release);
+
     broadcaster.sendActionMessage (message);
 }

@@ -76,7 +76,7 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
         clearMappingSample (pad, mapping);
 
         if (notify)
-            clearedMappingNotice.send();
+            sampleNotice.send();
 
         return;
     }
@@ -84,16 +84,23 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
     if (pads[pad].lockenabled.load() >= 0.5f)
         return;
 
-    // The voices' layers for the slot exist before the job can hand the mapping a sample.
-    if (auto* layers = voiceLayers.load())
-        layers->prepareLayers (mapping);
-
     LoadRequest request;
     request.file = absoluteFileFor (path);
     request.pad = pad;
     request.mapping = mapping;
     request.notify = notify;
     request.purgeUnused = purgeUnused;
+    queueLoad (std::move (request), readMetaData);
+}
+
+void KivSampler::queueLoad (LoadRequest request, bool readMetaData)
+{
+    const auto pad = request.pad, mapping = request.mapping;
+
+    // The voices' layers for the slot exist before the job can hand the mapping a sample.
+    if (auto* layers = voiceLayers.load())
+        layers->prepareLayers (mapping);
+
     request.serial = newLoadRequest (pad, mapping);
 
     {
@@ -101,17 +108,63 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
         requestedPaths[(size_t) pad][(size_t) mapping] = { request.file.getFullPathName(), true };
     }
 
+    const auto file = request.file;
     loadRefusals.begin();
-    loadPool->addJob (new KivInterruptibleJob ("Load sample", [this, request] (const KivShouldExit& shouldExit)
+    loadPool->addJob (new KivInterruptibleJob ("Load sample", [this, request = std::move (request)] (const KivShouldExit& shouldExit)
                                                {
                                                    runLoadingJob (request, shouldExit);
                                                }),
                       true);
 
     if (readMetaData)
-    {
-        const auto file = request.file;
         loadPool->addJob ([this, file, pad, mapping] { processor.readMetaData (file, pad, mapping); });
+}
+
+// The reload is one run of loading work, which its busy bracket holds open while the jobs are
+// queued: what they could not load is told when the last one ends, with the files named here.
+void KivSampler::reloadSamples()
+{
+    setLoading (true);
+    const juce::ScopeGuard closeBracket { [this] { setLoading (false); } };
+
+    forgetDecodedPaths();
+
+    struct Played
+    {
+        KivSampleReload::Mapping where;
+        juce::String path;
+        const LoadedSample* sample;
+    };
+
+    std::vector<Played> played;
+
+    {
+        // Loading jobs write the paths and samples on their workers under the lock.
+        const juce::ScopedLock sl (lock);
+
+        for (int p = 0; p < KivKitShape::numPads; ++p)
+            for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
+                if (const auto& mapping = pads[p].mappings[m]; mapping.path.isNotEmpty() && pads[p].lockenabled.load() < 0.5f)
+                    played.push_back ({ { p, m }, mapping.path, mapping.loadedSample.load() });
+    }
+
+    // Outside the lock: naming a file asks the file system.
+    const auto reload = std::make_shared<KivSampleReload>();
+
+    for (const auto& each : played)
+        reload->add (each.where, absoluteFileFor (each.path).getFullPathName(), each.sample);
+
+    loadRefusals.named (reload->getNamed());
+
+    for (const auto& target : reload->getTargets())
+    {
+        LoadRequest request;
+        request.file = juce::File (target.path);
+        request.pad = target.where.pad;
+        request.mapping = target.where.mapping;
+        request.purgeUnused = false;   // its last job frees what it replaced
+        request.reload = reload;
+        queueLoad (std::move (request), false);
     }
 }
 
@@ -122,15 +175,7 @@ void KivSampler::setVoiceLayers (IKivVoiceLayers* layers)
 
 void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit& poolAsksToExit)
 {
-    // However the job ends, the last of a run tells what the run's kit loads could not hold;
-    // unless the pool stops its jobs because the processor is being deleted, with no one to tell.
-    const juce::ScopeGuard endOfJob { [this, &poolAsksToExit]
-    {
-        const auto refused = loadRefusals.end();
-
-        if (! poolAsksToExit())
-            reportRefusals (refused);
-    } };
+    const juce::ScopeGuard endOfJob { [this, &request, &poolAsksToExit] { endLoadingJob (request, poolAsksToExit()); } };
 
     loadingGate.wait();
     KivWorkerHold<KivSampler>::at (poolAsksToExit);
@@ -145,22 +190,8 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
 
     auto& mapping = pads[request.pad].mappings[request.mapping];
 
-    // As clearMappingSample, but a newer request decides under the lock: its job may already
-    // have filled the mapping. A request for the file the mapping already plays keeps it until
-    // the new read replaces it: applying a pad (adding a mapping, an undo, a pad copied onto
-    // itself) asks for every mapping's file again, and dropping them first left the whole pad
-    // silent, and its waveforms empty, for as long as the reads took. A sample made stale by a
-    // reload is dropped as another file's would be: the new read may need its memory.
     changeLoadingCounter (1);
-    {
-        const juce::ScopedLock sl (lock);
-        const auto* playing = mapping.loadedSample.load();
-        const bool sameFile = playing != nullptr && ! container.isForgotten (*playing)
-                           && KivStringHash::sameBytes (playing->path, request.file.getFullPathName());
-
-        if (isNewestLoadRequest (request) && ! sameFile)
-            KivSampleLoader::dropSample (mapping);
-    }
+    dropForRead (request);
     changeLoadingCounter (-1);
 
     KivSampleLoader::TakenSamples takenToMakeRoom;
@@ -182,13 +213,57 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
         releaseUnusedSamples();
 
     if (request.notify)
-        sendActionMessage (KivConstants::Message::loadSample);
+        sampleNotice.send();
 }
 
-// A load the user asked for (a drop, a chosen file, a reload, a saved sample: the loads that purge)
-// whose file could not be read is told, with the reason. Kit loads do not purge: they read hundreds
-// of samples at once, and their readers tell what is missing, and which files cannot be opened or
-// hold no audio, once per load (see tellUnloadedSamples). Worker thread; the processor posts the
+// As clearMappingSample, but a newer request decides under the lock: its job may already have
+// filled the mapping. A request for the file the mapping already plays keeps it until the new
+// read replaces it: applying a pad (adding a mapping, an undo, a pad copied onto itself) asks for
+// every mapping's file again, and dropping them first left the whole pad silent, and its
+// waveforms empty, for as long as the reads took. A sample made stale by a reload is dropped as
+// another file's would be: the new read may need its memory. So it is from the other mappings the
+// reload reads the same file again for, which would each drop it only when their own jobs start
+// (see KivSampleReload); they keep their paths meanwhile. The caller holds the busy count.
+void KivSampler::dropForRead (const LoadRequest& request)
+{
+    auto& mapping = pads[request.pad].mappings[request.mapping];
+    const juce::ScopedLock sl (lock);
+    const auto* playing = mapping.loadedSample.load();
+    const bool stale = playing != nullptr && container.isForgotten (*playing);
+    const bool sameFile = playing != nullptr && ! stale && KivStringHash::sameBytes (playing->path, request.file.getFullPathName());
+
+    if (! isNewestLoadRequest (request) || sameFile)
+        return;
+
+    KivSampleLoader::dropSample (mapping);
+
+    if (stale && request.reload != nullptr)
+        for (const auto where : request.reload->takeMappingsPlaying (playing))
+            if (auto& other = pads[where.pad].mappings[where.mapping]; other.loadedSample.load() == playing)
+                KivSampleLoader::detachSample (other);
+}
+
+// However a job ends: the last of a run tells what the run's loads could not hold, the last of a
+// reload frees the decoded audio the reload replaced; unless the pool stops its jobs because the
+// processor is being deleted, with no one to tell and nothing to keep.
+void KivSampler::endLoadingJob (const LoadRequest& request, bool stopping)
+{
+    const bool lastOfReload = request.reload != nullptr && request.reload->jobEnded();
+    const auto refused = loadRefusals.end();
+
+    if (stopping)
+        return;
+
+    if (lastOfReload)
+        releaseUnusedSamples();
+
+    reportRefusals (refused);
+}
+
+// A load the user asked for (a drop, a chosen file, a saved sample: the loads that purge) whose file
+// could not be read is told, with the reason. Kit loads and reloads do not purge: they read
+// hundreds of samples at once, and their readers tell what is missing, and which files cannot be
+// opened or hold no audio, once per load (see tellUnloadedSamples and KivSampleReload). Worker thread; the processor posts the
 // message to the message thread.
 void KivSampler::reportFailedLoad (const KivMapping& mapping, const juce::String& path)
 {
@@ -227,8 +302,8 @@ juce::String KivSampler::toldOf (const FailedEntry& failed, const juce::String& 
     return failed.errorText + ".";
 }
 
-// A kit load's sample refused for lack of memory, or in which no decoder found audio, is told with
-// the others of the run, in one message (see KivLoadRefusals). Worker thread.
+// A kit load's or a reload's sample refused for lack of memory, or in which no decoder found audio,
+// is told with the others of the run, in one message (see KivLoadRefusals). Worker thread.
 void KivSampler::noteRefusal (const KivMapping& mapping, const juce::String& path)
 {
     const juce::ScopedLock sl (lock);

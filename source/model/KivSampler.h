@@ -10,6 +10,7 @@
 #include "model/samples/KivLoadRefusals.h"
 #include "model/samples/KivSampleContainer.h"
 #include "model/samples/KivSampleLoader.h"
+#include "model/samples/KivSampleReload.h"
 
 #include <array>
 #include <atomic>
@@ -103,6 +104,12 @@ public:
         that a test can run out of sample memory with small files. Any thread. */
     void setSampleMemoryBudget (juce::int64 bytes);
 
+    /** "Reload Samples": every mapping of the pads that are not locked reads its file again,
+        stale audio dropped as the reads need its memory (see KivSampleReload). What it could not
+        load is told once, when its last job ends, each file once in the kit's order, as a kit load
+        tells them; that job then frees the audio the reload replaced. Message thread. */
+    void reloadSamples();
+
     /** Makes every decoded sample stale, so the next load of any path reads its file again.
         Takes the container's lock: loading jobs find and reuse entries under it. Writes no
         entry: loading jobs read the entries their mappings play under `lock` alone. */
@@ -126,8 +133,13 @@ private:
         bool notify = true;
         bool purgeUnused = true;
         juce::uint32 serial = 0;
+        // The reload the request belongs to, if any.
+        std::shared_ptr<KivSampleReload> reload;
     };
 
+    void queueLoad (LoadRequest request, bool readMetaData);
+    void dropForRead (const LoadRequest& request);
+    void endLoadingJob (const LoadRequest& request, bool stopping);
     void runLoadingJob (const LoadRequest& request, const KivShouldExit& shouldExit);
     void reportFailedLoad (const KivMapping& mapping, const juce::String& path);
 
@@ -190,9 +202,10 @@ private:
     };
     std::array<std::array<RequestedPath, KivKitShape::mappingsPerPad>, KivKitShape::numPads> requestedPaths;
 
-    // The "Load Sample!" of a cleared mapping: a kit load, a pad copy or a chromatic run clears
-    // hundreds in one go, and one message reaching every listener after the run tells them all.
-    KivCoalescedMessage clearedMappingNotice { *this, KivConstants::Message::loadSample };
+    // The "Load Sample!" of a cleared mapping and of an ended load: a kit load, a pad copy or a
+    // chromatic run clears hundreds in one go, a kit load or a reload ends hundreds of jobs, and
+    // one message reaching every listener after the run tells them all.
+    KivCoalescedMessage sampleNotice { *this, KivConstants::Message::loadSample };
 
     // Open (signalled) unless a test holds the loading jobs: a passing job only takes the
     // event's mutex once, next to a file read, and the audio thread never touches it.

@@ -366,26 +366,7 @@ bool KivCore::acceptSampleFile (const juce::String& path)
 void KivCore::reloadSamples()
 {
     params->missingSamplesDismissed = false;
-    sampler->setLoading (true);
-    const juce::ScopeGuard lowerBusyCounter { [this] { sampler->setLoading (false); } };
-
-    sampler->forgetDecodedPaths();
-
-    for (int p = 0; p < KivKitShape::numPads; ++p)
-    {
-        for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
-        {
-            // Loading jobs write the path on their workers under the sampler's lock.
-            juce::String path;
-            {
-                const juce::ScopedLock sl (sampler->getLock());
-                path = sampler->getMapping (p, m).path;
-            }
-
-            if (path.isNotEmpty())
-                sampler->loadOrReplaceSample (path, p, m, false, true, true);
-        }
-    }
+    sampler->reloadSamples();
 }
 
 juce::Result KivCore::copySamplesToDirectory (const juce::String& folder)

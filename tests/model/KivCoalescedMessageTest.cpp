@@ -60,16 +60,23 @@ TEST (KivCoalescedMessage, ARunOnTheMessageThreadReachesEveryListenerOnceAfterTh
     EXPECT_EQ (rig.second.seen, std::vector<int> ({ 500, 501 }));
 }
 
-TEST (KivCoalescedMessage, AnnouncementsFromAnotherThreadAreEachSent)
+// Loading jobs announce from their workers: a run of them made while no announcement has arrived
+// reaches each listener once, after the run.
+TEST (KivCoalescedMessage, ARunFromAnotherThreadReachesEveryListenerOnceAfterTheRun)
 {
     Rig rig;
 
     std::thread other ([&]
     {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 1; i <= 500; ++i)
+        {
+            rig.state = i;
             rig.notice.send();
+        }
     });
     other.join();
 
-    ASSERT_TRUE (ActionMessageLog::runUntil ([&] { return rig.first.seen.size() == 3 && rig.second.seen.size() == 3; }));
+    ActionMessageLog::deliverPending();
+    EXPECT_EQ (rig.first.seen, std::vector<int> ({ 500 }));
+    EXPECT_EQ (rig.second.seen, std::vector<int> ({ 500 }));
 }

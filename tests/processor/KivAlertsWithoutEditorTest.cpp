@@ -477,7 +477,8 @@ TEST (KivAlertsWithoutEditor, UndecodableSamplesOfOnePresetAreToldInOneNoticeInT
 
 // A restored state naming a file of each kind, then "Reload Samples": the reload tells each file
 // in the words the restore told it with (a WAV of no frames "it holds no audio", random bytes the
-// decoder's reason), once for every mapping it reads again, and the rest of the kit plays again.
+// decoder's reason), once however many mappings it reads it again for, as the restore told it,
+// and the rest of the kit plays again.
 TEST (KivAlertsWithoutEditor, ReloadSamplesTellsAFileNoDecoderReadsInTheWordsOfTheKitLoad)
 {
     using namespace undecodablekit;
@@ -508,15 +509,12 @@ TEST (KivAlertsWithoutEditor, ReloadSamplesTellsAFileNoDecoderReadsInTheWordsOfT
 
         core->reloadSamples();
 
-        // Pad 1 and both mappings of pad 2 name the file; each reload of it is told.
-        juce::StringArray reloaded;
-        ASSERT_TRUE (KivTestWait::until ([&]
-        {
-            reloaded.addArray (problemsOf (core->takePendingAlerts()));
-            return loadsEnded (*core) && reloaded.size() >= 3;
-        }, pumpMessages)) << reloaded.joinIntoString ("\n");
+        // Pad 1 and both mappings of pad 2 name the file: it is told once, when the reload's
+        // last job has ended.
+        ASSERT_TRUE (KivTestWait::until ([&] { return loadsEnded (*core); }, pumpMessages));
+        const auto reloaded = problemsOf (core->takePendingAlerts());
 
-        EXPECT_EQ (reloaded.joinIntoString ("\n"), juce::StringArray (told, told, told).joinIntoString ("\n")) << "the reload, in the restore's words";
+        EXPECT_EQ (reloaded.joinIntoString ("\n"), told) << "the reload, in the restore's words";
 
         const juce::ScopedLock sl (core->getSampler().getLock());
         EXPECT_GT (unreadablekit::mappingOf (*core, 0, 0).length.load(), 0) << "the readable file plays again";
@@ -525,7 +523,7 @@ TEST (KivAlertsWithoutEditor, ReloadSamplesTellsAFileNoDecoderReadsInTheWordsOfT
 }
 
 // The same with a file this user may not read: the reload tells the system's reason, as the
-// restore did, for each of the two pads that name it.
+// restore did, once for the two pads that name it.
 TEST (KivAlertsWithoutEditor, ReloadSamplesTellsASampleThisUserMayNotReadInTheWordsOfTheKitLoad)
 {
     using namespace unreadablekit;
@@ -556,16 +554,73 @@ TEST (KivAlertsWithoutEditor, ReloadSamplesTellsASampleThisUserMayNotReadInTheWo
         restored = problemsOf (core->takePendingAlerts());
 
         core->reloadSamples();
-        ASSERT_TRUE (KivTestWait::until ([&]
-        {
-            reloaded.addArray (problemsOf (core->takePendingAlerts()));
-            return loadsEnded() && reloaded.size() >= 2;
-        }, pumpMessages)) << reloaded.joinIntoString ("\n");
+        ASSERT_TRUE (KivTestWait::until (loadsEnded, pumpMessages));
+        reloaded = problemsOf (core->takePendingAlerts());
     });
 
     if (whyNot.isNotEmpty())
         GTEST_SKIP() << "No user here is refused the file: " << whyNot;
 
     EXPECT_EQ (restored.joinIntoString ("\n"), files.toldOfRefused());
-    EXPECT_EQ (reloaded.joinIntoString ("\n"), juce::StringArray (files.toldOfRefused(), files.toldOfRefused()).joinIntoString ("\n"));
+    EXPECT_EQ (reloaded.joinIntoString ("\n"), files.toldOfRefused());
+}
+
+// A kit of two files that do not load, a WAV of no frames and random bytes named ".wav", each on
+// two mappings, beside one that does: "Reload Samples" tells both in one notice, each once, in the
+// kit's order, as the restore did. An editor shows one box a title, the newest notice of a title
+// replacing the one shown: a notice a file left every file but the last unread.
+TEST (KivAlertsWithoutEditor, ReloadSamplesTellsEveryFileItCouldNotLoadInOneNoticeInTheKitsOrder)
+{
+    using namespace undecodablekit;
+    using Kind = KivUndecodableKit::Kind;
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Two that fail");
+    const auto readable = folder.getChildFile ("kick.wav");
+    ASSERT_TRUE (folder.createDirectory() && KivUnreadableKit::writeWav (readable));
+
+    juce::StringArray told;
+    std::vector<juce::StringArray> pads { { readable.getFullPathName() } };
+
+    // The random bytes come second in the kit though they come first in the kinds' list.
+    for (const auto kind : { Kind::noFrames, Kind::randomBytesWav })
+        for (const auto& sample : KivUndecodableKit::samples())
+            if (sample.kind == kind)
+            {
+                const auto file = folder.getChildFile (sample.fileName);
+                ASSERT_TRUE (KivUndecodableKit::write (file, kind));
+                pads.push_back ({ file.getFullPathName(), file.getFullPathName() });
+                told.add (KivUndecodableKit::toldOf (file, sample));
+            }
+
+    const auto problemsOf = [] (const std::vector<KivAlertNotice>& notices)
+    {
+        std::vector<KivAlertNotice> problems;
+        for (const auto& notice : notices)
+            if (notice.kind == KivAlertNotice::Kind::problem)
+                problems.push_back (notice);
+        return problems;
+    };
+
+    auto core = std::make_unique<KivCore> (&KivEditorFrontEnd::instance());
+    const auto state = KivFramedState::frame (KivUndecodableKit::kitDocument (pads));
+    core->setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_TRUE (KivTestWait::until ([&] { return loadsEnded (*core) && unreadablekit::hasReadOrFailed (*core, 2, 1); }, pumpMessages));
+
+    const auto restored = problemsOf (core->takePendingAlerts());
+    ASSERT_EQ (restored.size(), 1u);
+    ASSERT_EQ (restored[0].text, told.joinIntoString ("\n")) << "the restore";
+
+    for (int reload = 0; reload < 2; ++reload)
+    {
+        SCOPED_TRACE ("reload " + juce::String (reload + 1));
+        core->reloadSamples();
+        ASSERT_TRUE (KivTestWait::until ([&] { return loadsEnded (*core); }, pumpMessages));
+
+        const auto reloaded = problemsOf (core->takePendingAlerts());
+        ASSERT_EQ (reloaded.size(), 1u) << "one notice for the whole reload";
+        EXPECT_EQ (reloaded[0].title, "KIV-Beat: Sample not loaded");
+        EXPECT_EQ (reloaded[0].text, told.joinIntoString ("\n"));
+
+        const juce::ScopedLock sl (core->getSampler().getLock());
+        EXPECT_GT (unreadablekit::mappingOf (*core, 0, 0).length.load(), 0) << "the readable file plays again";
+    }
 }

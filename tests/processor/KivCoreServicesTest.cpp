@@ -1,6 +1,8 @@
 #include "processor/KivPadDisplayName.h"
 #include "support/ActionMessageLog.h"
 #include "support/KivCoreRig.h"
+#include "support/KivFramedState.h"
+#include "support/KivUndecodableKit.h"
 
 #include "model/samples/LoadedSample.h"
 #include "support/KivLayeredPads.h"
@@ -97,6 +99,41 @@ TEST_F (KivCoreServices, ReloadReadsFilesThatChangedOnDisk)
     rig.core->reloadSamples();
 
     EXPECT_TRUE (waitFor (mapping, [] (const LoadedSample& s) { return std::abs (s.left[10] - 0.25f) < 1.0e-3f; }));
+}
+
+// A kit load and a reload end one loading job a sample, each on a worker, and each job's "Load
+// Sample!" is posted to every listener (an open editor has about 140 on the sampler), which JUCE's
+// Linux queue takes off the front of an array one by one. Jobs that end before an announcement
+// has arrived leave theirs to it: with no turn of the message loop until every job has ended, a
+// listener hears the whole load once, and the whole reload once.
+TEST_F (KivCoreServices, TheLoadingJobsOfAKitLoadAndOfAReloadReachAListenerOnceWhileTheLoopWaits)
+{
+    constexpr int samples = 16;
+    std::vector<juce::StringArray> pads;
+
+    for (int pad = 0; pad < samples; ++pad)
+        pads.push_back ({ rig.writeSample ("hit " + juce::String (pad), std::vector<float> (100, 0.01f * (float) (pad + 1))).getFullPathName() });
+
+    const auto state = KivFramedState::frame (KivUndecodableKit::kitDocument (pads));
+    const auto loadsEnded = [this] { return ! rig.core->hasPadsToRead() && ! sampler().hasLoadingJobs(); };
+    ActionMessageLog log (sampler());
+
+    rig.core->setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_TRUE (KivTestWait::until (loadsEnded));
+    ActionMessageLog::deliverPending();
+    EXPECT_EQ (log.countOf (KivConstants::Message::loadSample), 1) << "the kit load";
+
+    for (int pad = 0; pad < samples; ++pad)
+        EXPECT_GT (sampler().getMapping (pad, 0).length.load(), 0) << "pad " << pad;
+
+    log.messages.clear();
+    rig.core->reloadSamples();
+    ASSERT_TRUE (KivTestWait::until (loadsEnded));
+    ActionMessageLog::deliverPending();
+    EXPECT_EQ (log.countOf (KivConstants::Message::loadSample), 1) << "the reload";
+
+    for (int pad = 0; pad < samples; ++pad)
+        EXPECT_GT (sampler().getMapping (pad, 0).length.load(), 0) << "pad " << pad;
 }
 
 TEST_F (KivCoreServices, CopyingSamplesKeepsDifferentFilesOfOneNameApartAndReusesIdenticalOnes)

@@ -2,6 +2,7 @@
 // below but not three, as a host restores them or an offline export changes program: the last
 // kit plays every pad, and a kit that does not fit says which files it could not load.
 
+#include "model/KivWorkerHold.h"
 #include "model/samples/KivSampleFileCheck.h"
 #include "processor/KivProgramChanges.h"
 #include "support/ActionMessageLog.h"
@@ -9,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 
 namespace kitmemory
 {
@@ -104,6 +108,93 @@ TEST_F (KivKitMemory, KitBReloadedStillPlaysBothPads)
     }
 
     kitmemory::expectKitBPlays (rig);
+    EXPECT_TRUE (rig.core->takeUserMessages().empty());
+}
+
+// A kit that fills the memory but for less than one file, with a file on two pads: "Reload
+// Samples" reads that file again for one pad while the other still plays its old audio, which
+// must leave first to make room. The reload's jobs are let through one at a time, each once the
+// one before has read its file, so that no job's drop comes before another's read by chance.
+TEST_F (KivKitMemory, AFileOnTwoPadsOfAFullKitIsReloadedWithJobsOneAtATime)
+{
+    const auto kit = kitmemory::makeKit ("shared", { "b0", "b0", "b1" });
+    auto& sampler = rig.core->getSampler();
+
+    rig.core->setStateInformation (kit.getData(), (int) kit.getSize());
+    ASSERT_TRUE (kitmemory::waitForTheKit (*rig.core));
+    ASSERT_GT (rig.levelOfPad (1), 0.01f) << "pad 1 plays b0";
+
+    std::mutex passLock;
+    std::condition_variable passGiven;
+    int passes = 0;
+
+    // On the workers, with their own exit question, as KivHeldWork holds them.
+    const KivWorkerHold<KivSampler>::Scoped oneAtATime ([&] (const auto& askedToEnd)
+    {
+        std::unique_lock<std::mutex> guard (passLock);
+
+        while (passes == 0 && ! askedToEnd())
+            passGiven.wait_for (guard, std::chrono::milliseconds (1));
+
+        passes = juce::jmax (0, passes - 1);
+    });
+
+    // However the test ends, every job is let through and has ended before the hold goes.
+    const juce::ScopeGuard letThemAllGo { [&]
+    {
+        {
+            const std::lock_guard<std::mutex> guard (passLock);
+            passes = 1000;
+        }
+        passGiven.notify_all();
+        EXPECT_TRUE (kitmemory::waitForTheKit (*rig.core));
+    } };
+
+    const LoadedSample* before[3] {};
+
+    for (int pad = 0; pad < 3; ++pad)
+    {
+        const juce::ScopedLock sl (sampler.getLock());
+        before[pad] = sampler.getMapping (pad, 0).loadedSample.load();
+    }
+
+    const auto readAgain = [&]
+    {
+        const juce::ScopedLock sl (sampler.getLock());
+        int read = 0;
+
+        for (int pad = 0; pad < 3; ++pad)
+            if (const auto* sample = sampler.getMapping (pad, 0).loadedSample.load(); sample != nullptr && sample != before[pad])
+                ++read;
+
+        return read;
+    };
+
+    rig.core->reloadSamples();
+
+    for (int job = 1; job <= 3; ++job)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (passLock);
+            ++passes;
+        }
+        passGiven.notify_all();
+        ASSERT_TRUE (KivTestWait::until ([&] { return readAgain() >= job; })) << "job " << job;
+    }
+
+    ASSERT_TRUE (kitmemory::waitForTheKit (*rig.core));
+
+    for (int pad = 0; pad < 3; ++pad)
+    {
+        const juce::ScopedLock sl (sampler.getLock());
+        const auto* sample = sampler.getMapping (pad, 0).loadedSample.load();
+        ASSERT_NE (sample, nullptr);
+        EXPECT_FALSE (sample->refusedForMemory) << "pad " << pad;
+    }
+
+    EXPECT_GT (rig.levelOfPad (0), 0.01f) << "pad 0 plays b0";
+    EXPECT_GT (rig.levelOfPad (1), 0.01f) << "pad 1 plays b0";
+    EXPECT_LT (rig.levelOfPad (2), -0.01f) << "pad 2 plays b1";
     EXPECT_TRUE (rig.core->takeUserMessages().empty());
 }
 

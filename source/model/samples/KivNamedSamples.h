@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/KivStringHash.h"
+#include "model/samples/KivSampleFileCheck.h"
 
 #include <juce_core/juce_core.h>
 
@@ -32,6 +33,17 @@ public:
 
     /** The absolute path of a file that opened; false when already here. */
     bool addOpened (const juce::String& absolutePath) { return add ({ absolutePath, true }); }
+
+    /** A file that exists, named as every kit load names it: by the line the user reads when the
+        file system refuses it (KivSampleFileCheck::checkAccess: only opened and closed, nothing
+        read), else by its absolute path. Asks the file system; false when already here. */
+    bool addFound (const juce::String& absolutePath)
+    {
+        if (const auto access = KivSampleFileCheck::checkAccess (absolutePath); access.failed())
+            return addUnreadable (KivSampleFileCheck::describe (absolutePath, access.getErrorMessage()));
+
+        return addOpened (absolutePath);
+    }
 
     /** Adds the entries of other after these, in its order, each that is not already here. */
     void addAll (const KivNamedSamples& other)

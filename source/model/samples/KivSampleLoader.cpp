@@ -20,16 +20,6 @@ namespace
     {
         return file == juce::File() || file.isDirectory() || ! file.exists();
     }
-
-    // Voices stop reading the old data once they see sampleChanged.
-    void detachSample (KivMapping& mapping)
-    {
-        mapping.loadedSample = nullptr;
-        mapping.length = 0;
-        mapping.sampleRate = 0;
-        mapping.sampleChanged = true;
-        KivLatencyInputs::changed();
-    }
 }
 
 KivSampleLoader::KivSampleLoader (KivSampleContainer& containerToFill, juce::MemoryBlock scrambleKey, MakeRoom makeRoomToUse)
@@ -186,6 +176,15 @@ KivSampleProcessing KivSampleLoader::processingFor (const KivMapping& mapping, f
     processing.offlinePitch = mapping.offlinepitch.load();
     processing.preserveFormant = mapping.preserveformant.load() >= 0.5f;
     return processing;
+}
+
+void KivSampleLoader::detachSample (KivMapping& mapping)
+{
+    mapping.loadedSample = nullptr;
+    mapping.length = 0;
+    mapping.sampleRate = 0;
+    mapping.sampleChanged = true;
+    KivLatencyInputs::changed();
 }
 
 void KivSampleLoader::dropSample (KivMapping& mapping)

@@ -60,6 +60,10 @@ public:
     /** No sample, length 0, sample rate 0, not missing, no path; sounding voices are told. */
     static void dropSample (KivMapping& mapping);
 
+    /** No sample, length 0, sample rate 0; the path and the missing flag stay. Sounding voices
+        are told (they stop reading the old data once they see sampleChanged). */
+    static void detachSample (KivMapping& mapping);
+
 private:
     static void pointMappingAt (KivMapping& mapping, LoadedSample& entry);
     KivSampleReader::Result readWithinBudget (const juce::String& path, const KivSampleProcessing& processing,

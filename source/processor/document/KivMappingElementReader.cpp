@@ -9,7 +9,6 @@
 #include "model/KivMapping.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
-#include "model/samples/KivSampleFileCheck.h"
 #include "processor/document/KivDocumentValues.h"
 #include "processor/document/KivFormatConversions.h"
 #include "processor/document/KivKitDocumentFormat.h"
@@ -165,10 +164,8 @@ void KivMappingElementReader::readSamplePath (const juce::XmlElement& mappingEle
     // is the form the loading job gives it back in.
     if (! location.found)
         missingSamples.add (location.path);
-    else if (const auto access = KivSampleFileCheck::checkAccess (location.path); access.failed())
-        namedSamples.addUnreadable (KivSampleFileCheck::describe (location.path, access.getErrorMessage()));
     else
-        namedSamples.addOpened (location.path);
+        namedSamples.addFound (location.path);
 
     params.setSamplePath (pad, mapping, location.path, false, true, false, true);
 
