@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-// A message still being handled when the loop is stopped (held here past the 10 s the stop used
-// to give) is waited for: the loop ends by itself after it, and the thread is never killed - a
-// thread killed inside a message aborts the host.
+// A message still being handled when the loop is stopped is waited for: the stop asks the loop to
+// end and returns only after the message has returned by itself and the loop has ended; the thread
+// is never killed - a thread killed inside a message aborts the host.
 TEST (ClapMessageThread, AMessageStillRunningWhenTheLoopStopsIsWaitedFor)
 {
     KivThreadKillWatch kills;

@@ -561,7 +561,8 @@ TEST_F (KivSamplerTest, SnapshotCopiesAllPadsInOrder)
 
 // The editor's outline jobs run on the sampler's view pool, which the sampler stopped with 5 s for
 // the jobs and then juce::ThreadPool's 500 ms for each thread before a kill: one still running
-// (held here, as a starved machine would) is now waited for, and its thread leaves by itself.
+// (held here until asked to end) is now waited for - the sampler's destructor returns only after
+// it has returned by itself - and its thread is never killed.
 TEST (KivSamplerThreads, AViewJobStillRunningWhenTheSamplerGoesIsWaitedFor)
 {
     KivThreadKillWatch kills;
@@ -576,9 +577,9 @@ TEST (KivSamplerThreads, AViewJobStillRunningWhenTheSamplerGoesIsWaitedFor)
     KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
 }
 
-// A loading job still decoding when the sampler goes (held here, as a starved machine would hold
-// it) is waited for: its pool's threads leave by themselves, however long the job takes to see
-// the question.
+// A loading job still decoding when the sampler goes (held here until asked to end) is waited for:
+// the sampler's destructor returns only after the job has returned by itself, and no thread of
+// its pools is killed.
 TEST (KivSamplerThreads, ALoadingJobStillRunningWhenTheSamplerGoesIsWaitedFor)
 {
     KivThreadKillWatch kills;

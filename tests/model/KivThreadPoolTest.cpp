@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
-// Stopped however: by stop() or by the destructor alone, a pool waits for a job that runs on after
-// it was asked to end, and its threads leave by themselves. juce::ThreadPool's own destructor
-// would have killed the thread 5.5 s after asking, and a thread killed inside a job aborts the
-// process.
+// Stopped however - by stop() or by the destructor alone - a pool asks a running job to end and
+// returns only after the job has returned by itself; no thread is killed. Through stop() the job
+// runs on for 600 ms after the ask: longer than the 500 ms juce::ThreadPool gives each thread at
+// destruction before killing it, so a stop with that limit, or with any shorter one for its jobs,
+// fails here. (juce::ThreadPool's own destructor gives a job 5 s and then the thread 500 ms; a
+// thread killed inside a job aborts the process.)
 TEST (KivThreadPool, AJobStillRunningWhenThePoolStopsIsWaitedFor)
 {
     for (const bool byDestructorAlone : { false, true })
@@ -21,16 +24,19 @@ TEST (KivThreadPool, AJobStillRunningWhenThePoolStopsIsWaitedFor)
         KivThreadKillWatch kills;
         KivHeldWork work;
         auto pool = std::make_unique<KivThreadPool> (2);
+        const auto holdOn = std::chrono::milliseconds (byDestructorAlone ? 0 : 600);
 
         stopWithWorkHeld (work, [&] { addHeldJob (*pool, work); },
                           [&]
                           {
-                              if (! byDestructorAlone)
+                              if (byDestructorAlone)
+                                  pool.reset();
+                              else
                                   pool->stop();
+                          },
+                          holdOn);
 
-                              pool.reset();
-                          });
-
+        pool.reset();
         KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
     }
 }

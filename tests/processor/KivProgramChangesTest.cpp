@@ -318,8 +318,9 @@ namespace programlisting
     }
 }
 
-// The read-ahead worker, held at the start of a read-ahead past the 10 s it used to be given, is
-// waited for when program changes go (with the processor): it ends its loop by itself.
+// The read-ahead worker, held at the start of a read-ahead, is asked to end when program changes
+// go (with the processor) and waited for: their destructor returns only after the worker has
+// returned by itself; the thread is never killed.
 TEST (KivProgramChangesThread, AReadAheadStillRunningWhenProgramChangesGoIsWaitedFor)
 {
     KivThreadKillWatch kills;

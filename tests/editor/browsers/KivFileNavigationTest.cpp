@@ -301,8 +301,8 @@ TEST (KivFileNavigation, FavouriteButtonsWrapIntoRowsAndTheColourDialogRecolours
     EXPECT_FALSE (rig.navigation.colourDialog.isListeningToMouse());
 }
 
-// A folder scan still running when the browser goes (held here past the 30 s it was given) is
-// waited for: the scan thread leaves by itself, never killed.
+// A folder scan still running when the browser goes is asked to end and waited for: the browser's
+// destructor returns only after the scan has returned by itself; the scan thread is never killed.
 TEST (KivFileNavigation, AScanStillRunningWhenTheBrowserGoesIsWaitedFor)
 {
     const auto folder = freshFolder ("held scan");

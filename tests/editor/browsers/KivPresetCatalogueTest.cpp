@@ -215,8 +215,8 @@ TEST (KivPresetCatalogue, OnlyTheNewestWalksResultIsHandedOver)
     EXPECT_FALSE (catalogue.takeResult (result));
 }
 
-// A walk still running when the browser goes (held here past the 20 s it was given) is waited
-// for: the catalogue's thread leaves by itself, never killed.
+// A walk still running when the browser goes is asked to end and waited for: the catalogue's
+// destructor returns only after the walk has returned by itself; its thread is never killed.
 TEST (KivPresetCatalogue, AWalkStillRunningWhenTheCatalogueGoesIsWaitedFor)
 {
     KivThreadKillWatch kills;

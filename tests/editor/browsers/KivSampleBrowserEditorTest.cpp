@@ -280,8 +280,8 @@ TEST (KivSampleBrowserEditor, ColourDialogIgnoresItsOpeningPressAndClosesOnPress
     EXPECT_EQ (dialog.getParentComponent(), nullptr) << "a press elsewhere closes it";
 }
 
-// A folder search still running when the editor closes (held here past the 30 s it was given) is
-// waited for: the search thread leaves by itself, never killed.
+// A folder search still running when the editor closes is asked to end and waited for: the close
+// returns only after the search has returned by itself; the search thread is never killed.
 TEST (KivSampleSearch, ASearchStillRunningWhenTheEditorClosesIsWaitedFor)
 {
     const auto folder = freshFolder ("held search");

@@ -94,8 +94,9 @@ TEST (KivOnsetDetectionScheduler, AJobTakenOffTheQueueBeforeItStartsCountsAsEnde
     EXPECT_EQ (started.load(), poolThreads) << "the queued job never ran";
 }
 
-// A detection still running when the page goes (held here past the 200 ms it was given, then
-// juce::ThreadPool's 5.5 s) is waited for: its pool thread leaves by itself, never killed.
+// A detection still running when the page goes is asked to end and waited for: the scheduler's
+// destructor returns only after the detection has returned by itself; its pool thread is never
+// killed. (How long the pool waits: KivThreadPool's test.)
 TEST (KivOnsetDetectionScheduler, ADetectionStillRunningWhenTheSchedulerGoesIsWaitedFor)
 {
     KivThreadKillWatch kills;

@@ -6,8 +6,9 @@
 
 #include <memory>
 
-// A job still running when the record page goes (held here) is waited for: the pool's thread
-// leaves by itself and is never killed by juce::ThreadPool's destructor.
+// A job still running when the record page goes (held here until asked to end) is waited for: the
+// stand-in's destructor returns only after the job has returned by itself, and the pool's thread
+// is never killed.
 TEST (KivSamplerFake, AJobStillRunningWhenTheFakeGoesIsWaitedFor)
 {
     KivThreadKillWatch kills;

@@ -384,8 +384,9 @@ TEST_F (KivSamplePreviewTest, DestroyingThePreviewDuringADecodeWaitsForTheJob)
     }
 }
 
-// The preview's decode job, held at its start past any limit, is waited for when the preview goes:
-// its thread is never killed.
+// The preview's decode job, held at its start, is asked to end when the preview goes and waited
+// for: the preview's destructor returns only after the job has returned by itself; its thread is
+// never killed.
 TEST (KivSamplePreviewThreads, ADecodeStillRunningWhenThePreviewGoesIsWaitedFor)
 {
     KivThreadKillWatch kills;

@@ -372,8 +372,9 @@ namespace dialogthread
 
     // JUCE's file browser gives its folder-reading thread 10 s to leave and then kills it, which
     // aborts the host: "Please choose directory" closed with Escape on a starved machine. The
-    // dialog now stops that thread itself with no limit; a slice still running (held here) is
-    // waited for and the thread leaves by itself.
+    // dialog now stops that thread itself: a slice still running (held here until asked to end)
+    // is waited for - the dialog's destructor returns only after it has returned by itself - and
+    // the thread is never killed.
     TEST (KivInEditorFileDialogThread, AFolderReadStillRunningWhenTheDialogGoesIsWaitedFor)
     {
         juce::Component holder;
