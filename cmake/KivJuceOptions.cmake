@@ -17,9 +17,16 @@ foreach(module IN LISTS KIV_JUCE_SHARED_MODULES)
     list(APPEND KIV_JUCE_SHARED_SOURCES "${JUCE_MODULES_DIR}/${module}/${module}.cpp")
 endforeach()
 
-# What kivbeat_juce_shared compiles: the same modules, with juce_core from the project's copy of its
-# unity source (plugin/juce/juce_core/), which compiles one mended file of JUCE's in place of
-# Debian's. KIV_JUCE_SHARED_SOURCES stays the list of Debian's sources that no other target compiles.
+# What kivbeat_juce_shared compiles: the same modules, with juce_core and juce_events from the
+# project's copies of their unity sources (plugin/juce/<module>/), each of which compiles one mended
+# file of JUCE's in place of Debian's: juce_core's directory listing (names taken by their bytes)
+# and juce_events' timer (its thread waited for at shutdown, never killed).
+# KIV_JUCE_SHARED_SOURCES stays the list of Debian's sources that no other target compiles.
+set(KIV_JUCE_MENDED_MODULES juce_core juce_events)
 set(KIV_JUCE_SHARED_BUILT_SOURCES ${KIV_JUCE_SHARED_SOURCES})
-list(TRANSFORM KIV_JUCE_SHARED_BUILT_SOURCES
-     REPLACE "^${JUCE_MODULES_DIR}/juce_core/juce_core.cpp$" "${PROJECT_SOURCE_DIR}/plugin/juce/juce_core/juce_core.cpp")
+set(KIV_JUCE_MENDED_SOURCES "")
+foreach(module IN LISTS KIV_JUCE_MENDED_MODULES)
+    list(TRANSFORM KIV_JUCE_SHARED_BUILT_SOURCES
+         REPLACE "^${JUCE_MODULES_DIR}/${module}/${module}.cpp$" "${PROJECT_SOURCE_DIR}/plugin/juce/${module}/${module}.cpp")
+    list(APPEND KIV_JUCE_MENDED_SOURCES "${PROJECT_SOURCE_DIR}/plugin/juce/${module}/${module}.cpp")
+endforeach()

@@ -5,6 +5,8 @@
 // deleted processor must leave no thread of its own behind.
 #include <juce_core/juce_core.h>
 
+#include <set>
+
 struct ProcessResources
 {
     int threads = 0;
@@ -26,14 +28,32 @@ struct ProcessResources
     static int processorThreads()
     {
         int threads = 0;
+        forEachThread ([&] (int, const juce::String& name)
+        {
+            threads += name == "Pool" || name.startsWith ("KIV-Beat") ? 1 : 0;
+        });
+        return threads;
+    }
 
+    /** The ids of the threads running under that name (the kernel keeps the first 15 bytes). */
+    static std::set<int> threadsNamed (const juce::String& name)
+    {
+        std::set<int> ids;
+        forEachThread ([&] (int id, const juce::String& threadName)
+        {
+            if (threadName == name)
+                ids.insert (id);
+        });
+        return ids;
+    }
+
+private:
+    template <typename Visit>
+    static void forEachThread (Visit&& visit)
+    {
         for (const auto& task : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*",
                                                                juce::File::findDirectories))
-        {
-            const auto name = task.getFile().getChildFile ("comm").loadFileAsString().trim();
-            threads += name == "Pool" || name.startsWith ("KIV-Beat") ? 1 : 0;
-        }
-
-        return threads;
+            visit (task.getFile().getFileName().getIntValue(),
+                   task.getFile().getChildFile ("comm").loadFileAsString().trim());
     }
 };
