@@ -531,14 +531,6 @@ TEST (KivBottomPanel, RandomSamplesPassOverNamesThatAreNotUtf8)
 
     KivEditorTestRig rig;
     rig.openEditor();
-    auto& sampler = rig.core->getSampler();
-    sampler.holdLoadingJobs();
-    struct ReleaseAtExit
-    {
-        KivSampler& held;
-        ~ReleaseAtExit() { held.releaseLoadingJobs(); }
-    } releaseAtExit { sampler };
-
     rig.core->getParams().setSamplePath (9, 0, samples[0], false, true, false, false);
     rig.content().padGrid->padSelected (9);
     auto& button = panelOf (rig).randomSample;

@@ -205,14 +205,6 @@ TEST_F (OptionsMenu, RandomSamplesPassOverNamesThatAreNotUtf8)
 
     ASSERT_TRUE (StrayByteNames::makeFolder (pack, "D\xe9mo kit"));
 
-    auto& sampler = core().getSampler();
-    sampler.holdLoadingJobs();
-    struct ReleaseAtExit
-    {
-        KivSampler& held;
-        ~ReleaseAtExit() { held.releaseLoadingJobs(); }
-    } releaseAtExit { sampler };
-
     params().setSamplePath (0, 0, samples[0], false, true, true, true);
     params().clearUndoHistory();
     KivBoundedRandom::seed (5);

@@ -10,7 +10,7 @@
 #include "editor/pads/KivPadMessages.h"
 #include "editor/shell/KivSubComponent.h"
 #include "editor/shell/PresetAccessUtility.h"
-#include "editor/shell/platform/KivInEditorFileDialog.h"
+#include "editor/shell/platform/KivFileChooser.h"
 #include "model/KivConstants.h"
 #include "model/KivFileNameBytes.h"
 #include "model/KivFileNameText.h"
@@ -192,12 +192,15 @@ namespace straydialog
         return entriesByBytes (folder);
     }
 
-    // Nothing was written in the folder or the folder so named, and the chooser's file is as it was.
-    void expectNothingWritten (const juce::File& folder, const Chooser& chooser, const std::set<std::string>& before)
+    // Nothing was written in the folder or the folder so named, the chooser's file and what its
+    // owner keeps are as they were; then the folder goes, by its bytes.
+    void expectLeftAsItWas (const juce::File& folder, const Chooser& chooser, const std::set<std::string>& before)
     {
         EXPECT_EQ (contentOf (folder, chooser.strayFile), std::string (ownTextOf (chooser).toRawUTF8())) << "the file was changed";
         EXPECT_EQ (entriesByBytes (folder), before) << "something was written";
         EXPECT_TRUE (entriesByBytes (folder.getChildFile (StrayByteNames::asListed (strayFolder))).empty()) << "something was written";
+        chooser.keptAsItWas (folder);
+        std::filesystem::remove_all (KivFileNameBytes::toBytes (folder.getFullPathName()));
     }
 
     std::vector<KivUserMessage> takeTold (KivEditorTestRig& rig, std::vector<KivUserMessage>& told)
@@ -249,9 +252,7 @@ TEST (KivInEditorFileDialogStrayNames, EachChooserListsSuchNamesAndChoosesNoneOf
         clickAndWaitForTheDialogToClose (rig, dialog, "Cancel");
 
         EXPECT_TRUE (takeTold (rig, told).empty());
-        expectNothingWritten (folder, chooser, before);
-        chooser.keptAsItWas (folder);
-        std::filesystem::remove_all (KivFileNameBytes::toBytes (folder.getFullPathName()));
+        expectLeftAsItWas (folder, chooser, before);
     }
 }
 
@@ -283,8 +284,6 @@ TEST (KivInEditorFileDialogStrayNames, AChosenNameThatIsNotUtf8IsRefusedWithItsN
         EXPECT_EQ (messages[0].title, chooser.refusedTitle);
         EXPECT_TRUE (messages[0].text.contains (shownPath (folder, chooser.strayFile))) << messages[0].text;
         EXPECT_TRUE (messages[0].text.contains ("its name is not UTF-8 text and must be renamed to UTF-8 text")) << messages[0].text;
-        expectNothingWritten (folder, chooser, before);
-        chooser.keptAsItWas (folder);
-        std::filesystem::remove_all (KivFileNameBytes::toBytes (folder.getFullPathName()));
+        expectLeftAsItWas (folder, chooser, before);
     }
 }
