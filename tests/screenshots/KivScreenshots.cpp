@@ -34,11 +34,13 @@
 #include "KivEqScreenshots.h"
 #include "support/KivModPagesBench.h"
 #include "support/KivSampleViewsFixture.h"
+#include "support/StrayByteNames.h"
 #include "support/KivWidgetGallery.h"
 #include "support/XvfbTestDisplay.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 namespace
 {
@@ -445,6 +447,24 @@ namespace
         browser.setTab (0);
         ok &= shootComponent (rig, browser, folder, "browser-kits");
         browser.setTab (1);
+
+        // A sample pack unpacked from an old archive, its names not UTF-8: each drawn as its letters
+        // ("café noir.wav"). Removed by its bytes afterwards: by the escaped text it names nothing.
+        {
+            const auto pack = music.getChildFile ("Old pack");
+            pack.createDirectory();
+
+            for (const auto& name : StrayByteNames::names())
+                ok &= StrayByteNames::write (pack, name, juce::MemoryBlock ("x", 1));
+
+            ok &= StrayByteNames::makeFolder (pack, "D\xe9mo kit");
+            navigation.changeDirectory (pack, {});
+            ok &= KivEditorTestRig::waitUntil ([&] { return navigation.getPendingScans() == 0
+                                                            && navigation.fileList.rows.size() == (int) StrayByteNames::names().size() + 1; });
+            ok &= shootComponent (rig, browser, folder, "browser-samples-stray-names");
+            navigation.changeDirectory (music, {});
+            std::filesystem::remove_all (KivFileNameBytes::toBytes (pack.getFullPathName()));
+        }
 
         rig.core->loadFile (music.getChildFile ("moved/kick.wav").getFullPathName(), 7, 0, false);
         ok &= KivEditorTestRig::waitUntil ([&] { return rig.content().missingSamplesPanel->isShowing(); });

@@ -5,6 +5,7 @@
 #include "editor/pads/KivPadMessages.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
+#include "model/KivFileNameText.h"
 #include "model/KivShownPath.h"
 #include "processor/KivFileNameLimit.h"
 #include "processor/KivTemporarySave.h"
@@ -61,7 +62,11 @@ void SaveSinglePad::loadPad (IKivProcessor& processor, int pad, juce::Component&
 
         const auto file = files.getFirst();
         readPadFile (processor, pad, file, owner);
-        processor.setProperty (KivConstants::SettingsKey::currentPadPath, file.getFullPathName());
+
+        // Remembered for the next dialog even when the file was refused, but never a path whose
+        // names are not UTF-8: the settings are a UTF-8 document and cannot keep it.
+        if (! KivFileNameText::isRefused (file.getFullPathName()))
+            processor.setProperty (KivConstants::SettingsKey::currentPadPath, file.getFullPathName());
     });
 }
 

@@ -11,8 +11,11 @@
 #include "editor/shell/KivEditorAlerts.h"
 #include "editor/shell/KivFileUtilities.h"
 #include "editor/shell/platform/KivFileChooser.h"
+#include "model/KivFileNameBytes.h"
+#include "model/KivFileNameText.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
+#include "support/StrayByteNames.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +59,41 @@ namespace refusededitor
                 return row;
 
         return nullptr;
+    }
+
+    // A sample pack unpacked from an old archive: a playable WAV under each of StrayByteNames'
+    // names, and a folder whose name is not UTF-8 either.
+    const std::string strayFolderName = "D\xe9mo kit";
+
+    inline juce::File strayNamesFolder (const juce::String& name)
+    {
+        const auto folder = browsertest::freshFolder (name);
+        const auto tone = writeTone (juce::File::createTempFile (".wav"));
+        juce::MemoryBlock wav;
+        EXPECT_TRUE (tone.loadFileAsData (wav));
+        tone.deleteFile();
+
+        for (const auto& stray : StrayByteNames::names())
+            EXPECT_TRUE (StrayByteNames::write (folder, stray, wav)) << stray;
+
+        EXPECT_TRUE (StrayByteNames::makeFolder (folder, strayFolderName));
+        return folder;
+    }
+
+    /** The row whose name has these bytes, as the system lists it. */
+    inline KivFileListEntryComponent* rowByBytes (KivFileNavigation& navigation, const std::string& name)
+    {
+        for (auto* row : navigation.fileList.rows)
+            if (KivFileNameBytes::toBytes (row->file.getFileName()) == name)
+                return row;
+
+        return nullptr;
+    }
+
+    /** The full path of folder/name shown to the user: each stray byte as its letter. */
+    inline juce::String shownPath (const juce::File& folder, const std::string& name)
+    {
+        return KivFileNameText::readable (folder.getChildFile (StrayByteNames::asListed (name)).getFullPathName());
     }
 
     struct EditorWithPad

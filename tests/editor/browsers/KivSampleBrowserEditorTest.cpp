@@ -9,6 +9,7 @@
 #include "model/params/Params.h"
 #include "model/KivWorkerHold.h"
 #include "support/KivHeldWork.h"
+#include "support/StrayByteNames.h"
 
 #include <gtest/gtest.h>
 
@@ -297,4 +298,41 @@ TEST (KivSampleSearch, ASearchStillRunningWhenTheEditorClosesIsWaitedFor)
     stopWithWorkHeld (work, [&] { panel.searchFolder (folder); }, [&] { rig.closeEditor(); });
 
     KIV_EXPECT_HELD_WORK_WAITED_FOR (work, kills);
+}
+
+// A search over a sample pack with names that are not UTF-8 (JUCE's listing of such a folder wrote
+// past its block): such a file never stands in for a missing one, though its name ends like it,
+// nor does a file inside a folder so named; a file of a UTF-8 name is still found.
+TEST (KivSampleSearch, AFolderSearchNeverPicksANameThatIsNotUtf8)
+{
+    const auto folder = freshFolder ("stray search");
+    const auto goneNoir = folder.getChildFile ("lost/noir.wav").getFullPathName();
+    const auto goneKick = folder.getChildFile ("lost/kick.wav").getFullPathName();
+    const auto pack = folder.getChildFile ("pack");
+    const auto found = writeSample (pack, "kick.wav");
+    juce::MemoryBlock wav;
+    ASSERT_TRUE (found.loadFileAsData (wav));
+
+    for (const auto& name : StrayByteNames::names())
+        ASSERT_TRUE (StrayByteNames::write (pack, name, wav)) << name;
+
+    ASSERT_TRUE (StrayByteNames::makeFolder (pack, "D\xe9mo kit"));
+    ASSERT_TRUE (StrayByteNames::write (pack, "D\xe9mo kit/noir.wav", wav));
+
+    KivEditorTestRig rig;
+    rig.openEditor();
+    rig.core->loadFile (goneNoir, 1, 0, false);
+    rig.core->loadFile (goneKick, 2, 0, false);
+    auto& panel = *rig.content().missingSamplesPanel;
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return panel.isShowing(); }));
+
+    KivFileChoosers::ScopedAnswerer answer ([&] (const KivFileChooserRequest&) { return juce::Array<juce::File> { pack }; });
+    rig.click (panel.searchButton);
+
+    auto& sampler = rig.core->getSampler();
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return sampler.getMapping (2, 0).path == found.getFullPathName(); }));
+    EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! panel.isSearching(); }));
+    EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+    EXPECT_EQ (sampler.getMapping (1, 0).path, goneNoir);
+    EXPECT_EQ (rig.core->getSamplePath (1, 0), goneNoir);
 }

@@ -2,6 +2,7 @@
 // wrapping, files outside the pattern, empty folders) and the arrows stepping the mapping's sample.
 #include "editor/padeditor/KivFittedFileName.h"
 #include "support/KivSampleViewsFixture.h"
+#include "support/StrayByteNames.h"
 
 #include <gtest/gtest.h>
 
@@ -134,4 +135,35 @@ TEST (KivWaveFileName, ALongNameStaysInsideItsBoxAndKeepsItsExtension)
         EXPECT_GT (inside, 50);
         EXPECT_EQ (outside, 0);
     }
+}
+
+// A folder holding names that are not UTF-8 beside the samples (JUCE's listing of it wrote past its
+// block): the arrows step over such names, which no kit can keep, from sample to sample.
+TEST (KivWaveFileName, TheArrowsStepOverNamesThatAreNotUtf8)
+{
+    Folder folder ({ "Kick 1.wav", "kick 2.wav" });
+
+    for (const auto& name : StrayByteNames::names())
+        ASSERT_TRUE (StrayByteNames::write (folder.dir, name, juce::MemoryBlock ("x", 1))) << name;
+
+    ASSERT_TRUE (StrayByteNames::makeFolder (folder.dir, "D\xe9mo kit"));
+
+    for (int offset : { -3, -1, 1, 2, 5 })
+        EXPECT_TRUE (folder.neighbour ("kick 2.wav", offset) == "Kick 1.wav" || folder.neighbour ("kick 2.wav", offset) == "kick 2.wav")
+            << offset << ": " << folder.neighbour ("kick 2.wav", offset);
+
+    KivSampleViewsFixture f;
+    f.show();
+    auto& line = f.fileName;
+    line.setSample (folder.path ("Kick 1.wav"), 1, 3);
+
+    for (const auto* expected : { "kick 2.wav", "Kick 1.wav", "kick 2.wav" })
+    {
+        f.input->click (line.next);
+        EXPECT_EQ (line.getShownName(), expected);
+        EXPECT_EQ (f.core->getSamplePath (3, 1), folder.path (expected));
+    }
+
+    f.input->click (line.previous);
+    EXPECT_EQ (f.core->getSamplePath (3, 1), folder.path ("Kick 1.wav"));
 }

@@ -15,6 +15,7 @@
 #include "support/ActionMessageLog.h"
 #include "support/KivAudioFixtures.h"
 #include "support/KivEditorTestRig.h"
+#include "support/StrayByteNames.h"
 
 #include <gtest/gtest.h>
 
@@ -509,6 +510,39 @@ TEST (KivBottomPanel, RandomSamplesPickFromTheFolderAskedForBeforeItsLoadStarts)
         EXPECT_EQ (rig.core->getSamplePath (9, 0), take) << "one undo reverts the pick";
         EXPECT_EQ (sampler.getMapping (9, 0).path, first) << "no load has started";
     }
+}
+
+// The random-sample button in a folder that also holds names that are not UTF-8 (JUCE's listing of
+// it wrote past its block): such a name, which no kit can keep, is never the pick.
+TEST (KivBottomPanel, RandomSamplesPassOverNamesThatAreNotUtf8)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("stray hits");
+    folder.createDirectory();
+    juce::WavAudioFormat wav;
+    for (auto name : { "a.wav", "b.wav" })
+        ASSERT_TRUE (KivAudioFixtures::writeAudio (folder.getChildFile (name), wav, KivAudioFixtures::makeTones (1, 480, 48000.0), 48000.0, 16));
+
+    const juce::StringArray samples { folder.getChildFile ("a.wav").getFullPathName(), folder.getChildFile ("b.wav").getFullPathName() };
+
+    for (const auto& name : StrayByteNames::names())
+        ASSERT_TRUE (StrayByteNames::write (folder, name, KivAudioFixtures::fileBytes (folder.getChildFile ("a.wav")))) << name;
+
+    ASSERT_TRUE (StrayByteNames::makeFolder (folder, "D\xe9mo kit"));
+
+    KivEditorTestRig rig;
+    rig.openEditor();
+    rig.core->getParams().setSamplePath (9, 0, samples[0], false, true, false, false);
+    rig.content().padGrid->padSelected (9);
+    auto& button = panelOf (rig).randomSample;
+
+    for (int round = 0; round < 8; ++round)
+    {
+        button.setToggleState (true, juce::sendNotification);
+        button.setToggleState (false, juce::sendNotification);
+        EXPECT_TRUE (samples.contains (rig.core->getSamplePath (9, 0))) << rig.core->getSamplePath (9, 0);
+    }
+
+    EXPECT_TRUE (rig.core->takeUserMessages().empty());
 }
 
 TEST (KivBottomPanel, APadWhoseSampleIsMissingShowsItsErrorText)

@@ -6,6 +6,7 @@
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "support/KivEditorTestRig.h"
+#include "support/StrayByteNames.h"
 #include "KivShellTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -188,4 +189,31 @@ TEST_F (OptionsMenu, ReloadSamplesLetsTheMissingSamplesPanelShowAgainAndInitKeep
     menu().optionsMenuCallback (2);
     EXPECT_EQ (core().getPresetName(), "Default");
     EXPECT_EQ (core().getPresetPath(), file.getFullPathName());
+}
+
+// "Random all samples" in a folder that also holds names that are not UTF-8 (JUCE's listing of
+// it wrote past its block): such a name, which no kit can keep, is never the pick.
+TEST_F (OptionsMenu, RandomSamplesPassOverNamesThatAreNotUtf8)
+{
+    const auto pack = makeFolder ("stray pack");
+    const juce::StringArray samples { writeTone (pack, "a.wav").getFullPathName(), writeTone (pack, "b.wav").getFullPathName() };
+    juce::MemoryBlock wav;
+    ASSERT_TRUE (juce::File (samples[0]).loadFileAsData (wav));
+
+    for (const auto& name : StrayByteNames::names())
+        ASSERT_TRUE (StrayByteNames::write (pack, name, wav)) << name;
+
+    ASSERT_TRUE (StrayByteNames::makeFolder (pack, "D\xe9mo kit"));
+
+    params().setSamplePath (0, 0, samples[0], false, true, true, true);
+    params().clearUndoHistory();
+    KivBoundedRandom::seed (5);
+
+    for (int round = 0; round < 8; ++round)
+    {
+        menu().optionsMenuCallback (12);
+        EXPECT_TRUE (samples.contains (core().getSamplePath (0, 0))) << core().getSamplePath (0, 0);
+    }
+
+    EXPECT_TRUE (core().takeUserMessages().empty());
 }

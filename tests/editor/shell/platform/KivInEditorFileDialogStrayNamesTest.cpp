@@ -1,0 +1,289 @@
+// The editor's file dialogs and names that are not UTF-8 (a sample pack unpacked from an old
+// archive). JUCE's listing of such a folder wrote past its block under every dialog: each dialog,
+// opened as the user opens it in such a folder, lists the names. JUCE's browser asks about a file
+// by its text, which names nothing, so such a row cannot be chosen there; a chooser that can answer
+// with such a name (the desktop's own dialog answers in bytes) has it refused with its name and the
+// reason, and nothing is read, written or remembered under another name.
+
+#include "editor/pads/KivDrumPadComponent.h"
+#include "editor/pads/KivDrumPadsComponent.h"
+#include "editor/pads/KivPadMessages.h"
+#include "editor/shell/KivSubComponent.h"
+#include "editor/shell/PresetAccessUtility.h"
+#include "editor/shell/platform/KivFileChooser.h"
+#include "model/KivConstants.h"
+#include "model/KivFileNameBytes.h"
+#include "model/KivFileNameText.h"
+#include "model/KivSampler.h"
+#include "processor/KivPropertiesBase.h"
+#include "processor/document/KivKitDocumentReader.h"
+#include "support/KivEditorTestRig.h"
+#include "support/KivUndecodableKit.h"
+#include "support/KivVisiblePart.h"
+#include "support/StrayByteNames.h"
+#include "../KivShellTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+namespace straydialog
+{
+    const std::string strayFolder = "D\xe9mo kit";
+
+    // Every name in the folder, by its bytes.
+    std::set<std::string> entriesByBytes (const juce::File& folder)
+    {
+        std::set<std::string> names;
+
+        if (auto* directory = ::opendir (KivFileNameBytes::toBytes (folder.getFullPathName()).c_str()))
+        {
+            while (const auto* entry = ::readdir (directory))
+                if (std::string (entry->d_name) != "." && std::string (entry->d_name) != "..")
+                    names.insert (entry->d_name);
+
+            ::closedir (directory);
+        }
+
+        return names;
+    }
+
+    std::string contentOf (const juce::File& folder, const std::string& name)
+    {
+        const auto path = StrayByteNames::bytesOf (folder) + name;
+        std::string bytes;
+
+        if (auto* file = std::fopen (path.c_str(), "rb"))
+        {
+            char buffer[4096];
+
+            for (size_t n; (n = std::fread (buffer, 1, sizeof (buffer), file)) > 0;)
+                bytes.append (buffer, n);
+
+            std::fclose (file);
+        }
+
+        return bytes;
+    }
+
+    juce::String shownPath (const juce::File& folder, const std::string& name)
+    {
+        return KivFileNameText::readable (folder.getChildFile (StrayByteNames::asListed (name)).getFullPathName());
+    }
+
+    // The dialog's list, by the bytes of each name.
+    std::set<std::string> listedIn (juce::FileBrowserComponent& browser)
+    {
+        auto& list = browser.getDisplayComponent()->directoryContentsList;
+        std::set<std::string> listed;
+
+        for (int i = 0; i < list.getNumFiles(); ++i)
+            listed.insert (KivFileNameBytes::toBytes (list.getFile (i).getFileName()));
+
+        return listed;
+    }
+
+    juce::File listedFile (juce::FileBrowserComponent& browser, const std::string& name)
+    {
+        auto& list = browser.getDisplayComponent()->directoryContentsList;
+
+        for (int i = 0; i < list.getNumFiles(); ++i)
+            if (KivFileNameBytes::toBytes (list.getFile (i).getFileName()) == name)
+                return list.getFile (i);
+
+        return {};
+    }
+
+    juce::TextButton& buttonOf (juce::Component& dialog, const juce::String& text)
+    {
+        auto* button = KivVisiblePart::inside<juce::TextButton> (dialog, [&] (juce::TextButton& b) { return b.getButtonText() == text; });
+        EXPECT_NE (button, nullptr) << text;
+        return *button;
+    }
+
+    // The dialog's button of that text, clicked as the user does.
+    void clickAndWaitForTheDialogToClose (KivEditorTestRig& rig, juce::Component& dialog, const juce::String& text)
+    {
+        rig.click (buttonOf (dialog, text));
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() == nullptr; })) << "the dialog stayed open";
+    }
+
+    struct Chooser
+    {
+        const char* title;
+        std::string strayFile;        // a file of the dialog's kind whose name is not UTF-8
+        std::function<void (const juce::File& folder)> open;
+        juce::String refusedTitle;
+        // Afterwards: what the dialog's owner keeps is as it was.
+        std::function<void (const juce::File& folder)> keptAsItWas;
+    };
+
+    constexpr int pad = 5;
+
+    // "Open Pad" and "Save Pad" of pad 5's menu, and the toolbar's save of a kit not saved yet, each
+    // starting in `folder`.
+    std::vector<Chooser> choosersOf (KivEditorTestRig& rig)
+    {
+        auto& core = *rig.core;
+        auto& content = rig.content();
+        core.getSampler().getPad (pad).name = "user's pad";
+
+        return {
+            { "Open Pad", "caf\xe9 snare.kivbeatpad",
+              [&] (const juce::File& folder)
+              {
+                  core.setProperty (KivConstants::SettingsKey::currentPadPath, folder.getFullPathName());
+                  content.padGrid->getPadView (pad).padMenuResult (6);
+              },
+              KivKitDocumentReader::padFileRefusedTitle,
+              [&] (const juce::File& folder)
+              {
+                  EXPECT_EQ (core.getSampler().getPad (pad).name, "user's pad");
+                  EXPECT_EQ (core.getProperty (KivConstants::SettingsKey::currentPadPath), folder.getFullPathName());
+              } },
+            { "Save Pad", "\xe0 la carte.kivbeatpad",
+              [&] (const juce::File& folder)
+              {
+                  core.setProperty (KivConstants::SettingsKey::currentPadPath, folder.getFullPathName());
+                  content.padGrid->getPadView (pad).padMenuResult (5);
+              },
+              "Pad not saved",
+              [&] (const juce::File& folder)
+              {
+                  EXPECT_EQ (core.getProperty (KivConstants::SettingsKey::currentPadPath), folder.getFullPathName());
+              } },
+            { "Save preset.", "\xe0 la carte.kivbeat",
+              [&] (const juce::File& folder)
+              {
+                  core.setPresetPath ({});
+                  core.getProperties().setValue (PresetAccessUtility::settingsKey, folder.getFullPathName());
+                  rig.click (*content.toolbar->saveButton);
+              },
+              PresetAccessUtility::failedTitle,
+              [&] (const juce::File& folder)
+              {
+                  EXPECT_EQ (core.getPresetPath(), juce::String());
+                  EXPECT_EQ (core.getProperties().getValue (PresetAccessUtility::settingsKey, {}), folder.getFullPathName());
+              } },
+        };
+    }
+
+    // What each chooser's file holds: a pad file or a kit.
+    juce::String ownTextOf (const Chooser& chooser)
+    {
+        return juce::String (chooser.strayFile).endsWith (".kivbeat") ? KivUndecodableKit::kitDocument ({ {} })
+                                                                      : KivUndecodableKit::padDocument ({});
+    }
+
+    // The folder the chooser starts in: StrayByteNames' files, a folder so named and the
+    // chooser's own file; its entries by their bytes.
+    std::set<std::string> fillFolder (const juce::File& folder, const Chooser& chooser)
+    {
+        for (const auto& name : StrayByteNames::names())
+            EXPECT_TRUE (StrayByteNames::write (folder, name, juce::MemoryBlock ("x", 1)));
+
+        EXPECT_TRUE (StrayByteNames::makeFolder (folder, strayFolder));
+        const auto text = ownTextOf (chooser);
+        EXPECT_TRUE (StrayByteNames::write (folder, chooser.strayFile, juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8())));
+        return entriesByBytes (folder);
+    }
+
+    // Nothing was written in the folder or the folder so named, the chooser's file and what its
+    // owner keeps are as they were; then the folder goes, by its bytes.
+    void expectLeftAsItWas (const juce::File& folder, const Chooser& chooser, const std::set<std::string>& before)
+    {
+        EXPECT_EQ (contentOf (folder, chooser.strayFile), std::string (ownTextOf (chooser).toRawUTF8())) << "the file was changed";
+        EXPECT_EQ (entriesByBytes (folder), before) << "something was written";
+        EXPECT_TRUE (entriesByBytes (folder.getChildFile (StrayByteNames::asListed (strayFolder))).empty()) << "something was written";
+        chooser.keptAsItWas (folder);
+        std::filesystem::remove_all (KivFileNameBytes::toBytes (folder.getFullPathName()));
+    }
+
+    std::vector<KivUserMessage> takeTold (KivEditorTestRig& rig, std::vector<KivUserMessage>& told)
+    {
+        EXPECT_GE (rig.closeAlerts(), 0);
+        auto all = rig.core->takeUserMessages();
+        all.insert (all.end(), told.begin(), told.end());
+        told.clear();
+        return all;
+    }
+}
+
+TEST (KivInEditorFileDialogStrayNames, EachChooserListsSuchNamesAndChoosesNoneOfThem)
+{
+    using namespace straydialog;
+    KivEditorTestRig rig;
+    rig.openEditor().setSize (1400, 1002);
+    KivShellTestSupport::closeAlerts (rig);
+    std::vector<KivUserMessage> told;
+    KivPadMessages::ScopedRecorder recorder ([&] (const juce::String& title, const juce::String& text) { told.push_back ({ title, text }); });
+
+    for (const auto& chooser : choosersOf (rig))
+    {
+        SCOPED_TRACE (chooser.title);
+        const auto folder = KivShellTestSupport::makeFolder ("stray pack");
+        const auto before = fillFolder (folder, chooser);
+
+        chooser.open (folder);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })) << "no dialog opened";
+        ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
+        auto& dialog = *KivEditorTestRig::openFileDialog();
+        auto* browser = KivVisiblePart::inside<juce::FileBrowserComponent> (dialog);
+        ASSERT_NE (browser, nullptr);
+        EXPECT_EQ (dialog.getTitle(), chooser.title);
+
+        // Listed: the folder and the file of the dialog's kind, by their bytes.
+        EXPECT_EQ (listedIn (*browser), (std::set<std::string> { strayFolder, chooser.strayFile }));
+
+        // A click on its row (the row selected) chooses nothing: the name field keeps the proposal.
+        auto* field = KivVisiblePart::inside<juce::TextEditor> (*browser);
+        ASSERT_NE (field, nullptr);
+        const auto proposal = field->getText();
+        const auto chosen = listedFile (*browser, chooser.strayFile);
+        ASSERT_NE (chosen, juce::File());
+        browser->getDisplayComponent()->setSelectedFile (chosen);
+        KivEditorTestRig::deliverPending();
+        EXPECT_EQ (field->getText(), proposal);
+        EXPECT_NE (browser->getSelectedFile (0), chosen);
+        clickAndWaitForTheDialogToClose (rig, dialog, "Cancel");
+
+        EXPECT_TRUE (takeTold (rig, told).empty());
+        expectLeftAsItWas (folder, chooser, before);
+    }
+}
+
+// Such a name given by a chooser that can answer with it (the desktop's own dialog answers in
+// bytes): refused with its name and the reason; the pad, the kit and the folders remembered for
+// the next dialog stay as they were (the settings cannot keep such a path), and nothing is written.
+TEST (KivInEditorFileDialogStrayNames, AChosenNameThatIsNotUtf8IsRefusedWithItsNameAndNotRemembered)
+{
+    using namespace straydialog;
+    KivEditorTestRig rig;
+    rig.openEditor();
+    std::vector<KivUserMessage> told;
+    KivPadMessages::ScopedRecorder recorder ([&] (const juce::String& title, const juce::String& text) { told.push_back ({ title, text }); });
+
+    for (const auto& chooser : choosersOf (rig))
+    {
+        SCOPED_TRACE (chooser.title);
+        const auto folder = KivShellTestSupport::makeFolder ("stray answers");
+        const auto before = fillFolder (folder, chooser);
+        const auto answered = folder.getChildFile (StrayByteNames::asListed (chooser.strayFile));
+        ASSERT_TRUE (folder.findChildFiles (juce::File::findFiles, false, "*.kivbeat*").contains (answered)) << "listed so";
+        KivFileChoosers::ScopedAnswerer answer ([&] (const KivFileChooserRequest&) { return juce::Array<juce::File> { answered }; });
+
+        chooser.open (folder);
+        EXPECT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        const auto messages = takeTold (rig, told);
+
+        ASSERT_EQ (messages.size(), 1u);
+        EXPECT_EQ (messages[0].title, chooser.refusedTitle);
+        EXPECT_TRUE (messages[0].text.contains (shownPath (folder, chooser.strayFile))) << messages[0].text;
+        EXPECT_TRUE (messages[0].text.contains ("its name is not UTF-8 text and must be renamed to UTF-8 text")) << messages[0].text;
+        expectLeftAsItWas (folder, chooser, before);
+    }
+}
