@@ -7,6 +7,9 @@
 #include "editor/shell/platform/KivFileChooser.h"
 #include "editor/shell/platform/KivNewFolderQuestion.h"
 #include "editor/shell/platform/KivOverwriteQuestion.h"
+#include "model/KivFileNameBytes.h"
+#include "model/KivFileNameText.h"
+#include "model/KivShownPath.h"
 
 #include <algorithm>
 #include <vector>
@@ -266,7 +269,44 @@ public:
     /** The question over the dialog while it waits for an answer, else null. */
     std::unique_ptr<KivDialogQuestion> question;
 
+    /** The title of the alert about a folder whose name is not UTF-8. */
+    static inline const juce::String folderRefusedTitle { "KIV-Beat: Folder not opened" };
+
 private:
+    // JUCE judges a double-clicked entry by its text: a listed name that is not UTF-8 (escaped,
+    // see KivFileNameBytes) names nothing by it, so JUCE neither opens such a folder nor picks such
+    // a file, and took the click for the action button, which saved the proposed name instead. A
+    // folder so named is refused here with the name to rename; a file so named is the choice, and
+    // the one who asked refuses it with its own words.
+    void fileDoubleClicked (const juce::File& file) override
+    {
+        if (! isOpen)
+            return;
+
+        if (! KivFileNameText::isRefused (file.getFullPathName()))
+        {
+            // What JUCE's box does with a double-click.
+            if (auto* action = buttonOf (*this, browser.getActionVerb()))
+            {
+                action->setEnabled (browser.currentFileIsValid());
+                action->triggerClick();
+            }
+
+            return;
+        }
+
+        if (! KivFileNameBytes::isDirectoryByBytes (file.getFullPathName()))
+        {
+            close ({ file });
+            return;
+        }
+
+        if (auto* alerts = KivEditorAlerts::find (*this))
+            alerts->show ({ KivAlertNotice::Kind::problem, folderRefusedTitle,
+                            "The folder \"" + KivShownPath::of (file) + "\" cannot be used: "
+                                + KivFileNameText::whyRefused (file.getFullPathName()) + "." });
+    }
+
     bool isCoveredByNeverBlocked() const
     {
         if (holder == nullptr)

@@ -287,3 +287,49 @@ TEST (KivInEditorFileDialogStrayNames, AChosenNameThatIsNotUtf8IsRefusedWithItsN
         expectLeftAsItWas (folder, chooser, before);
     }
 }
+
+// A double-click on such a row: JUCE sees no folder and no file by the name's text, and took the
+// click for the action button, which saved the proposed name. A folder so named is refused in an
+// alert that names it, the dialog staying open; a file so named is the choice, refused by the
+// dialog's owner with its own words. Nothing is written.
+TEST (KivInEditorFileDialogStrayNames, ADoubleClickOnSuchAFolderIsRefusedAndOnSuchAFileReachesItsOwner)
+{
+    using namespace straydialog;
+    KivEditorTestRig rig;
+    rig.openEditor().setSize (1400, 1002);
+    KivShellTestSupport::closeAlerts (rig);
+    std::vector<KivUserMessage> told;
+    KivPadMessages::ScopedRecorder recorder ([&] (const juce::String& title, const juce::String& text) { told.push_back ({ title, text }); });
+
+    for (const auto& chooser : choosersOf (rig))
+    {
+        SCOPED_TRACE (chooser.title);
+        const auto folder = KivShellTestSupport::makeFolder ("stray double-clicks");
+        const auto before = fillFolder (folder, chooser);
+
+        chooser.open (folder);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })) << "no dialog opened";
+        ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
+        auto* browser = KivVisiblePart::inside<juce::FileBrowserComponent> (*KivEditorTestRig::openFileDialog());
+        ASSERT_NE (browser, nullptr);
+
+        browser->getDisplayComponent()->sendDoubleClickMessage (listedFile (*browser, strayFolder));
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+        EXPECT_NE (KivEditorTestRig::openFileDialog(), nullptr) << "the dialog closed";
+        EXPECT_EQ (entriesByBytes (folder), before) << "something was written";
+
+        const auto shown = rig.content().alerts->takeUnread();
+        ASSERT_EQ (shown.size(), 1u);
+        EXPECT_EQ (shown[0].title, "KIV-Beat: Folder not opened");
+        EXPECT_TRUE (shown[0].text.contains (shownPath (folder, strayFolder))) << shown[0].text;
+        EXPECT_TRUE (shown[0].text.contains ("its name is not UTF-8 text and must be renamed to UTF-8 text")) << shown[0].text;
+
+        browser->getDisplayComponent()->sendDoubleClickMessage (listedFile (*browser, chooser.strayFile));
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() == nullptr; })) << "the dialog stayed open";
+        const auto messages = takeTold (rig, told);
+        ASSERT_EQ (messages.size(), 1u);
+        EXPECT_EQ (messages[0].title, chooser.refusedTitle);
+        EXPECT_TRUE (messages[0].text.contains (shownPath (folder, chooser.strayFile))) << messages[0].text;
+        expectLeftAsItWas (folder, chooser, before);
+    }
+}
