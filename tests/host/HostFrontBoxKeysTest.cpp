@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 // Every box that comes in front of the editor's panels (the file dialogs, "Make chromatic", the
@@ -25,6 +26,18 @@ protected:
     {
         ASSERT_TRUE (display.isOpen()) << display.startError();
     }
+
+    // An instance of the module (VST2 or VST3) with its editor in a host's window at 1400 x 1002,
+    // the size the positions below are for. The window goes first.
+    struct Shown
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<KivHostEditorWindow> window;
+    };
+
+    // The settings are written first, for the instance to read. No window, the failure told, when
+    // the editor does not show so.
+    Shown showAtFullSize (bool vst2, const std::map<juce::String, juce::String>& settings);
 
     void expectNothingBehindTheBoxesTakesKeys (bool vst2);
     void expectReturnOnNewFolderOnlyAsksForTheName (bool vst2);
@@ -360,6 +373,34 @@ namespace
     }
 }
 
+HostFrontBoxKeysTest::Shown HostFrontBoxKeysTest::showAtFullSize (bool vst2, const std::map<juce::String, juce::String>& settings)
+{
+    writeSettings (settings);
+
+    if (HasFatalFailure())
+        return {};
+
+    Shown shown { vst2 ? createVst2Instance() : createInstance(), nullptr };
+
+    if (shown.instance == nullptr)
+    {
+        ADD_FAILURE() << "no instance";
+        return shown;
+    }
+
+    shown.window = std::make_unique<KivHostEditorWindow> (*shown.instance, display);
+
+    if (! shown.window->waitUntilShown())
+        ADD_FAILURE() << "the editor did not show";
+    else if (const auto size = shown.window->resizeFromHost (1400, 1002).toString(); size != "0 0 1400 1002")
+        ADD_FAILURE() << "the editor is at " << size;
+    else
+        return shown;
+
+    shown.window.reset();
+    return shown;
+}
+
 void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
 {
     // Each chooser opens in a folder of its own, empty: Return in a file list opens nothing.
@@ -374,17 +415,12 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
     const auto presets = home.getChildFile ("presets");
     ASSERT_TRUE (presets.getChildFile ("default.kivbeat").createDirectory());
 
-    writeSettings ({ { "PreviousSampleSavePathKey", kits.getFullPathName() }, { "currentpadpath", pads.getFullPathName() },
-                     { "specialPresetsDirectory", presets.getFullPathName() } });
-
-    if (HasFatalFailure())
-        return;
-
-    auto instance = vst2 ? createVst2Instance() : createInstance();
-    ASSERT_NE (instance, nullptr);
-    KivHostEditorWindow window (*instance, display);
-    ASSERT_TRUE (window.waitUntilShown());
-    ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+    const auto shown = showAtFullSize (vst2, { { "PreviousSampleSavePathKey", kits.getFullPathName() },
+                                               { "currentpadpath", pads.getFullPathName() },
+                                               { "specialPresetsDirectory", presets.getFullPathName() } });
+    ASSERT_NE (shown.window, nullptr);
+    const auto& instance = shown.instance;
+    auto& window = *shown.window;
 
     const Opening openings[] {
         { FrontBox::savePad,         Route::padMenuClicked, "\"Save Pad\" clicked in the pad's menu" },
@@ -518,16 +554,9 @@ void HostFrontBoxKeysTest::expectReturnOnNewFolderOnlyAsksForTheName (bool vst2)
     const auto pads = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("new-folder-pads");
     ASSERT_TRUE (pads.deleteRecursively());
     ASSERT_TRUE (pads.createDirectory());
-    writeSettings ({ { "currentpadpath", pads.getFullPathName() } });
-
-    if (HasFatalFailure())
-        return;
-
-    auto instance = vst2 ? createVst2Instance() : createInstance();
-    ASSERT_NE (instance, nullptr);
-    KivHostEditorWindow window (*instance, display);
-    ASSERT_TRUE (window.waitUntilShown());
-    ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+    const auto shown = showAtFullSize (vst2, { { "currentpadpath", pads.getFullPathName() } });
+    ASSERT_NE (shown.window, nullptr);
+    auto& window = *shown.window;
 
     const auto folderHolds = [&]
     {
