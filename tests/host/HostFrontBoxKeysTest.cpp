@@ -48,7 +48,7 @@ protected:
 namespace
 {
     enum class FrontBox { savePad, openPad, makeChromatic, colourSelector, savePreset, chooseDirectory, overwriteQuestion, alert };
-    enum class Route { padMenuClicked, padMenuKeys, presetMenuClicked, presetMenuKeys, toolbarButton, returnKey, hostCall };
+    enum class Route { padMenuClicked, padMenuKeys, swatchRightClicked, presetMenuClicked, presetMenuKeys, toolbarButton, returnKey, hostCall };
 
     struct Opening
     {
@@ -306,6 +306,30 @@ namespace
         return false;
     }
 
+    // The pad menu's first swatch pressed with the right button, which opens the colour selector
+    // on it over the pad while the menu stays up; Escape then closes the menu alone.
+    bool rightClickTheFirstSwatch (KivHostEditorWindow& window, XvfbTestDisplay& display)
+    {
+        const auto menu = openMenu (window, display, padOne, 3);
+
+        if (menu == 0)
+        {
+            ADD_FAILURE() << "no pad menu";
+            return false;
+        }
+
+        window.input().click (menu, 20, 22, 3);
+
+        if (! KivHostEditorWindow::pumpUntil ([&] { return percentColourful (window.capture(), padOneInside) >= 15; }))
+        {
+            ADD_FAILURE() << "the swatch opened no colour selector";
+            return false;
+        }
+
+        window.input().tapKey (XK_Escape);
+        return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
+    }
+
     // The band of rows of the menu's picture that differ from `unlit`: the lit item.
     juce::Rectangle<int> litBand (const juce::Image& unlit, const juce::Image& now)
     {
@@ -429,6 +453,7 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
         { FrontBox::colourSelector,  Route::padMenuClicked, "\"Color...\" clicked in the pad's menu" },
         { FrontBox::savePad,         Route::padMenuKeys,    "\"Save Pad\" chosen with the keys in the pad's menu" },
         { FrontBox::colourSelector,  Route::padMenuKeys,    "\"Color...\" chosen with the keys in the pad's menu" },
+        { FrontBox::colourSelector,  Route::swatchRightClicked, "a swatch of the pad's menu pressed with the right button" },
         { FrontBox::chooseDirectory, Route::presetMenuClicked, "\"Please choose directory\" clicked in the preset menu" },
         { FrontBox::chooseDirectory, Route::presetMenuKeys, "\"Please choose directory\" chosen with the keys in the preset menu" },
         { FrontBox::alert,           Route::presetMenuClicked, "an alert from \"Set Default Preset\" clicked in the preset menu" },
@@ -467,6 +492,7 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
                                                                                                     : makeChromaticItem,
                                                 opening.route == Route::padMenuKeys);
                     break;
+                case Route::swatchRightClicked: opened = rightClickTheFirstSwatch (window, display); break;
                 case Route::presetMenuClicked:
                 case Route::presetMenuKeys:
                     opened = choosePresetMenuItem (window, display, opening.box == FrontBox::alert ? setDefaultFromTheEnd : 0,
