@@ -12,10 +12,10 @@
 #include <vector>
 
 // Every box that comes in front of the editor's panels (the file dialogs, "Make chromatic", the
-// colour selector over a pad, an alert), opened every way a user or a host opens it (a pad's menu, the preset menu, the
-// toolbar's button, a host call), takes the keyboard as it comes up and keeps it: shift-Tabs and
-// Tabs, digits, Return and Escape typed from the X server into the module's window, as a host
-// shows it, reach the box and nothing behind it. The pad panel beneath lies where a key that
+// colour selector over a pad, an alert), opened every way a user or a host opens it (a pad's menu
+// and its swatches, the preset menu, the toolbar's button, a host call), takes the keyboard as it
+// comes up and keeps it: shift-Tabs and Tabs, digits, Return and Escape typed from the X server
+// into the module's window, as a host shows it, reach the box and nothing behind it. The pad panel beneath lies where a key that
 // escaped would land first: shift-Tab from the editor's own focus opens the value of the pad's
 // PITCH, PAN or VOLUME for typing, and the digits and Return would set it.
 class HostFrontBoxKeysTest : public KivHostFixture
@@ -62,8 +62,10 @@ namespace
     const juce::Point<int> headerSpot { 244, 19 };
     const juce::Point<int> presetName { 700, 19 };
     const juce::Point<int> padOne { 420, 740 };
-    // The name field of a file dialog, which lies in the middle of the editor.
+    // The name field of a file dialog, which lies in the middle of the editor, and the start of
+    // its text.
     const juce::Point<int> nameField { 710, 688 };
+    const juce::Rectangle<int> nameFieldText { 444, 681, 200, 14 };
 
     // The pad menu, in its window's pixels: its items 21 apart under the swatches, "Color..."
     // first. Down steps from item to item, the swatches first.
@@ -631,12 +633,15 @@ void HostFrontBoxKeysTest::expectReturnOnNewFolderOnlyAsksForTheName (bool vst2)
         ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! KivShownAlert::findAlert (window.capture()).has_value(); }))
             << "Escape left New Folder's question up";
 
-        // The name field has the keyboard again: a letter typed there is the start of a name.
+        // The name field has the keyboard again: a letter typed there is the start of a name, and
+        // shows there.
+        const auto beforeTheLetter = window.capture();
         window.input().tapKey (XK_k);
-        KivHostEditorWindow::pumpPending();
-        const auto shown = window.capture();
-        EXPECT_FALSE (KivShownChooser::find (shown).isEmpty()) << "the chooser closed";
-        EXPECT_FALSE (KivShownAlert::findAlert (shown).has_value()) << "a question nobody asked for came";
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return areaDiffers (beforeTheLetter, window.capture(), nameFieldText, 4); }))
+            << "the letter did not reach the name field";
+        const auto picture = window.capture();
+        EXPECT_FALSE (KivShownChooser::find (picture).isEmpty()) << "the chooser closed";
+        EXPECT_FALSE (KivShownAlert::findAlert (picture).has_value()) << "a question nobody asked for came";
         EXPECT_EQ (folderHolds(), before) << "the pad was saved";
 
         // Cancelled for the next run; a question left up goes first.
