@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
-// Every box that comes in front of the editor's panels (the file dialogs, "Make chromatic", an
-// alert), opened every way a user or a host opens it (a pad's menu, the preset menu, the
-// toolbar's button, a host call), takes the keyboard as it comes up and keeps it: shift-Tabs and
-// Tabs, digits, Return and Escape typed from the X server into the module's window, as a host
-// shows it, reach the box and nothing behind it. The pad panel beneath lies where a key that
+// Every box that comes in front of the editor's panels (the file dialogs, "Make chromatic", the
+// colour selector over a pad, an alert), opened every way a user or a host opens it (a pad's menu
+// and its swatches, the preset menu, the toolbar's button, a host call), takes the keyboard as it
+// comes up and keeps it: shift-Tabs and Tabs, digits, Return and Escape typed from the X server
+// into the module's window, as a host shows it, reach the box and nothing behind it. The pad panel beneath lies where a key that
 // escaped would land first: shift-Tab from the editor's own focus opens the value of the pad's
 // PITCH, PAN or VOLUME for typing, and the digits and Return would set it.
 class HostFrontBoxKeysTest : public KivHostFixture
@@ -26,15 +27,28 @@ protected:
         ASSERT_TRUE (display.isOpen()) << display.startError();
     }
 
+    // An instance of the module (VST2 or VST3) with its editor in a host's window at 1400 x 1002,
+    // the size the positions below are for. The window goes first.
+    struct Shown
+    {
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<KivHostEditorWindow> window;
+    };
+
+    // The settings are written first, for the instance to read. No window, the failure told, when
+    // the editor does not show so.
+    Shown showAtFullSize (bool vst2, const std::map<juce::String, juce::String>& settings);
+
     void expectNothingBehindTheBoxesTakesKeys (bool vst2);
+    void expectReturnOnNewFolderOnlyAsksForTheName (bool vst2);
 
     XvfbTestDisplay& display = XvfbTestDisplay::shared();
 };
 
 namespace
 {
-    enum class FrontBox { savePad, openPad, makeChromatic, savePreset, chooseDirectory, overwriteQuestion, alert };
-    enum class Route { padMenuClicked, padMenuKeys, presetMenuClicked, presetMenuKeys, toolbarButton, returnKey, hostCall };
+    enum class FrontBox { savePad, openPad, makeChromatic, colourSelector, savePreset, chooseDirectory, overwriteQuestion, alert };
+    enum class Route { padMenuClicked, padMenuKeys, swatchRightClicked, presetMenuClicked, presetMenuKeys, toolbarButton, returnKey, hostCall };
 
     struct Opening
     {
@@ -48,21 +62,25 @@ namespace
     const juce::Point<int> headerSpot { 244, 19 };
     const juce::Point<int> presetName { 700, 19 };
     const juce::Point<int> padOne { 420, 740 };
-    // The name field of a file dialog, which lies in the middle of the editor.
+    // The name field of a file dialog, which lies in the middle of the editor, and the start of
+    // its text.
     const juce::Point<int> nameField { 710, 688 };
+    const juce::Rectangle<int> nameFieldText { 444, 681, 200, 14 };
 
     // The pad menu, in its window's pixels: its items 21 apart under the swatches, "Color..."
     // first. Down steps from item to item, the swatches first.
     juce::Rectangle<int> padMenuRow (int item) { return { 4, 46 + 21 * item, 150, 12 }; }
-    constexpr int makeChromaticItem = 1, savePadItem = 4, loadPadItem = 5;
+    constexpr int colourItem = 0, makeChromaticItem = 1, savePadItem = 4, loadPadItem = 5;
 
     // "Set Default Preset" in the preset menu, counted from its end: "Reload Samples" and "Copy
     // Samples to Directory..." come after it ("Copy Samples to Preset Directory" is disabled while
     // the kit has no file).
     constexpr int setDefaultFromTheEnd = 2;
 
-    // "Make chromatic" lies over the grid; the file dialogs and the alert in the middle.
+    // "Make chromatic" lies over the grid; the colour selector over pad 1 (inside its outline);
+    // the file dialogs and the alert in the middle.
     const juce::Rectangle<int> chromaticArea { 525, 60, 689, 732 };
+    const juce::Rectangle<int> padOneInside { 370, 640, 220, 150 };
 
     bool areaDiffers (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area, int percent)
     {
@@ -78,12 +96,30 @@ namespace
         return differing * 100 > looked * percent;
     }
 
+    // The percentage of the area's pixels of a strong colour: the colour selector's field and hue
+    // strip, where a pad shows greys alone (lighter under the pointer).
+    int percentColourful (const juce::Image& picture, juce::Rectangle<int> area)
+    {
+        int colourful = 0, looked = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); y += 4)
+            for (int x = area.getX(); x < area.getRight(); x += 4, ++looked)
+            {
+                const auto p = picture.getPixelAt (x, y);
+                const auto spread = std::max ({ p.getRed(), p.getGreen(), p.getBlue() }) - std::min ({ p.getRed(), p.getGreen(), p.getBlue() });
+                colourful += spread > 100 ? 1 : 0;
+            }
+
+        return colourful * 100 / std::max (1, looked);
+    }
+
     // Whether the box shows in the picture; `before` is the editor before it opened.
     bool boxShows (FrontBox box, const juce::Image& before, const juce::Image& now)
     {
         switch (box)
         {
             case FrontBox::makeChromatic: return areaDiffers (before, now, chromaticArea, 50);
+            case FrontBox::colourSelector: return now.isValid() && percentColourful (now, padOneInside) >= 15;
             case FrontBox::alert:
             case FrontBox::overwriteQuestion: return KivShownAlert::findAlert (now).has_value();
             case FrontBox::savePad:
@@ -101,6 +137,9 @@ namespace
     {
         if (box == FrontBox::makeChromatic)
             return now.isValid() && ! areaDiffers (before, now, chromaticArea, 10);
+
+        if (box == FrontBox::colourSelector)
+            return now.isValid() && percentColourful (now, padOneInside) == 0;
 
         // The question goes with its answer, and the chooser beneath it with its own.
         if (box == FrontBox::overwriteQuestion)
@@ -269,6 +308,30 @@ namespace
         return false;
     }
 
+    // The pad menu's first swatch pressed with the right button, which opens the colour selector
+    // on it over the pad while the menu stays up; Escape then closes the menu alone.
+    bool rightClickTheFirstSwatch (KivHostEditorWindow& window, XvfbTestDisplay& display)
+    {
+        const auto menu = openMenu (window, display, padOne, 3);
+
+        if (menu == 0)
+        {
+            ADD_FAILURE() << "no pad menu";
+            return false;
+        }
+
+        window.input().click (menu, 20, 22, 3);
+
+        if (! KivHostEditorWindow::pumpUntil ([&] { return percentColourful (window.capture(), padOneInside) >= 15; }))
+        {
+            ADD_FAILURE() << "the swatch opened no colour selector";
+            return false;
+        }
+
+        window.input().tapKey (XK_Escape);
+        return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
+    }
+
     // The band of rows of the menu's picture that differ from `unlit`: the lit item.
     juce::Rectangle<int> litBand (const juce::Image& unlit, const juce::Image& now)
     {
@@ -336,6 +399,34 @@ namespace
     }
 }
 
+HostFrontBoxKeysTest::Shown HostFrontBoxKeysTest::showAtFullSize (bool vst2, const std::map<juce::String, juce::String>& settings)
+{
+    writeSettings (settings);
+
+    if (HasFatalFailure())
+        return {};
+
+    Shown shown { vst2 ? createVst2Instance() : createInstance(), nullptr };
+
+    if (shown.instance == nullptr)
+    {
+        ADD_FAILURE() << "no instance";
+        return shown;
+    }
+
+    shown.window = std::make_unique<KivHostEditorWindow> (*shown.instance, display);
+
+    if (! shown.window->waitUntilShown())
+        ADD_FAILURE() << "the editor did not show";
+    else if (const auto size = shown.window->resizeFromHost (1400, 1002).toString(); size != "0 0 1400 1002")
+        ADD_FAILURE() << "the editor is at " << size;
+    else
+        return shown;
+
+    shown.window.reset();
+    return shown;
+}
+
 void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
 {
     // Each chooser opens in a folder of its own, empty: Return in a file list opens nothing.
@@ -350,23 +441,21 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
     const auto presets = home.getChildFile ("presets");
     ASSERT_TRUE (presets.getChildFile ("default.kivbeat").createDirectory());
 
-    writeSettings ({ { "PreviousSampleSavePathKey", kits.getFullPathName() }, { "currentpadpath", pads.getFullPathName() },
-                     { "specialPresetsDirectory", presets.getFullPathName() } });
-
-    if (HasFatalFailure())
-        return;
-
-    auto instance = vst2 ? createVst2Instance() : createInstance();
-    ASSERT_NE (instance, nullptr);
-    KivHostEditorWindow window (*instance, display);
-    ASSERT_TRUE (window.waitUntilShown());
-    ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+    const auto shown = showAtFullSize (vst2, { { "PreviousSampleSavePathKey", kits.getFullPathName() },
+                                               { "currentpadpath", pads.getFullPathName() },
+                                               { "specialPresetsDirectory", presets.getFullPathName() } });
+    ASSERT_NE (shown.window, nullptr);
+    const auto& instance = shown.instance;
+    auto& window = *shown.window;
 
     const Opening openings[] {
         { FrontBox::savePad,         Route::padMenuClicked, "\"Save Pad\" clicked in the pad's menu" },
         { FrontBox::openPad,         Route::padMenuClicked, "\"Open Pad\" (\"Load Pad\") clicked in the pad's menu" },
         { FrontBox::makeChromatic,   Route::padMenuClicked, "\"Make chromatic\" clicked in the pad's menu" },
+        { FrontBox::colourSelector,  Route::padMenuClicked, "\"Color...\" clicked in the pad's menu" },
         { FrontBox::savePad,         Route::padMenuKeys,    "\"Save Pad\" chosen with the keys in the pad's menu" },
+        { FrontBox::colourSelector,  Route::padMenuKeys,    "\"Color...\" chosen with the keys in the pad's menu" },
+        { FrontBox::colourSelector,  Route::swatchRightClicked, "a swatch of the pad's menu pressed with the right button" },
         { FrontBox::chooseDirectory, Route::presetMenuClicked, "\"Please choose directory\" clicked in the preset menu" },
         { FrontBox::chooseDirectory, Route::presetMenuKeys, "\"Please choose directory\" chosen with the keys in the preset menu" },
         { FrontBox::alert,           Route::presetMenuClicked, "an alert from \"Set Default Preset\" clicked in the preset menu" },
@@ -401,9 +490,11 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
                 case Route::padMenuKeys:
                     opened = choosePadMenuItem (window, display, opening.box == FrontBox::savePad ? savePadItem
                                                                  : opening.box == FrontBox::openPad ? loadPadItem
+                                                                 : opening.box == FrontBox::colourSelector ? colourItem
                                                                                                     : makeChromaticItem,
                                                 opening.route == Route::padMenuKeys);
                     break;
+                case Route::swatchRightClicked: opened = rightClickTheFirstSwatch (window, display); break;
                 case Route::presetMenuClicked:
                 case Route::presetMenuKeys:
                     opened = choosePresetMenuItem (window, display, opening.box == FrontBox::alert ? setDefaultFromTheEnd : 0,
@@ -479,6 +570,100 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
             ASSERT_TRUE (boxGone (opening.box, before, window.capture())) << "the box stays up";
         }
     }
+}
+
+// "Save Pad", then Return on the chooser's "New Folder" (Tab from the name field reaches it):
+// New Folder's question comes, and only it. Escape cancels the question alone: the chooser stays
+// open with no other question, and neither that nor the next key typed into its name field saves
+// the pad. The folder holds nothing, or the pad file the chooser proposes (saved once before), which
+// a save would ask about.
+void HostFrontBoxKeysTest::expectReturnOnNewFolderOnlyAsksForTheName (bool vst2)
+{
+    const auto pads = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("new-folder-pads");
+    ASSERT_TRUE (pads.deleteRecursively());
+    ASSERT_TRUE (pads.createDirectory());
+    const auto shown = showAtFullSize (vst2, { { "currentpadpath", pads.getFullPathName() } });
+    ASSERT_NE (shown.window, nullptr);
+    auto& window = *shown.window;
+
+    const auto folderHolds = [&]
+    {
+        juce::StringArray names;
+
+        for (const auto& child : pads.findChildFiles (juce::File::findFilesAndDirectories, false))
+            names.add (child.getFileName() + (child.isDirectory() ? "/" : ": " + juce::String (child.getSize())));
+
+        names.sort (false);
+        return names.joinIntoString (", ");
+    };
+
+    const auto openSavePad = [&]
+    {
+        window.click (headerSpot);
+        return KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); })
+               && choosePadMenuItem (window, display, savePadItem, false)
+               && KivHostEditorWindow::pumpUntil ([&] { return ! KivShownChooser::find (window.capture()).isEmpty(); });
+    };
+
+    for (const auto proposedFileThere : { false, true })
+    {
+        SCOPED_TRACE (juce::String (vst2 ? "VST2: " : "VST3: ") + (proposedFileThere ? "the proposed pad file there" : "the folder empty"));
+
+        if (proposedFileThere)
+        {
+            // Return in the name field saves the pad under the name the chooser proposes.
+            ASSERT_TRUE (openSavePad()) << "no save chooser";
+            window.click (nameField);
+            window.input().tapKey (XK_Return);
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return pads.getNumberOfChildFiles (juce::File::findFiles) == 1; }))
+                << "the pad was not saved";
+            ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return KivShownChooser::find (window.capture()).isEmpty(); }));
+        }
+
+        const auto before = folderHolds();
+        ASSERT_TRUE (openSavePad()) << "no save chooser";
+        window.click (nameField);
+        window.input().tapKey (XK_Tab);
+        window.input().tapKey (XK_Return);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return KivShownAlert::findAlert (window.capture()).has_value(); }))
+            << "Return on \"New Folder\" asked nothing" << (KivShownChooser::find (window.capture()).isEmpty() ? ", and the chooser closed" : "")
+            << "; the folder holds: " << folderHolds();
+
+        window.input().tapKey (XK_Escape);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! KivShownAlert::findAlert (window.capture()).has_value(); }))
+            << "Escape left New Folder's question up";
+
+        // The name field has the keyboard again: a letter typed there is the start of a name, and
+        // shows there.
+        const auto beforeTheLetter = window.capture();
+        window.input().tapKey (XK_k);
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return areaDiffers (beforeTheLetter, window.capture(), nameFieldText, 4); }))
+            << "the letter did not reach the name field";
+        const auto picture = window.capture();
+        EXPECT_FALSE (KivShownChooser::find (picture).isEmpty()) << "the chooser closed";
+        EXPECT_FALSE (KivShownAlert::findAlert (picture).has_value()) << "a question nobody asked for came";
+        EXPECT_EQ (folderHolds(), before) << "the pad was saved";
+
+        // Cancelled for the next run; a question left up goes first.
+        for (int tries = 0; tries < 3 && ! KivShownChooser::find (window.capture()).isEmpty(); ++tries)
+        {
+            window.typeKey (XK_Escape, {}, { 700, 500 });
+            KivHostEditorWindow::pumpUntil ([&] { return KivShownChooser::find (window.capture()).isEmpty(); },
+                                            juce::RelativeTime::seconds (3.0));
+        }
+
+        ASSERT_TRUE (KivShownChooser::find (window.capture()).isEmpty()) << "the chooser stays up";
+    }
+}
+
+TEST_F (HostFrontBoxKeysTest, Vst3ReturnOnNewFolderOnlyAsksForTheNameAndEscapeCancelsOnlyThat)
+{
+    expectReturnOnNewFolderOnlyAsksForTheName (false);
+}
+
+TEST_F (HostFrontBoxKeysTest, Vst2ReturnOnNewFolderOnlyAsksForTheNameAndEscapeCancelsOnlyThat)
+{
+    expectReturnOnNewFolderOnlyAsksForTheName (true);
 }
 
 TEST_F (HostFrontBoxKeysTest, Vst3KeysTypedIntoEveryBoxInFrontHoweverItOpenedReachNothingBehindIt)

@@ -1,5 +1,8 @@
 #include "editor/shell/KivColourDialog.h"
 
+#include "editor/shell/KivEditorKeyboard.h"
+#include "editor/shell/KivFrontBoxKeys.h"
+
 namespace
 {
     // Long enough that the press (and its release) that opened the dialog is over.
@@ -11,6 +14,11 @@ KivColourDialog::KivColourDialog (IColourChangedCallback& o, juce::Component& p)
 {
     selector.addChangeListener (this);
     addAndMakeVisible (selector);
+
+    // A box in front of the pad panel: the keys typed while it is up are its own (Escape closes
+    // it), never the panel's behind it. Nothing inside it takes the keyboard, so it keeps it.
+    setWantsKeyboardFocus (true);
+    KivFrontBoxKeys::hold (*this);
 }
 
 KivColourDialog::~KivColourDialog()
@@ -30,6 +38,25 @@ void KivColourDialog::open (juce::Colour colour, IColourChangedCallback* swatch,
         parent.addAndMakeVisible (this);
 
     toFront (false);
+
+    // Opened from the pad's menu ("Color...", or a swatch pressed with the right button), it comes
+    // up while the menu's window holds the window system's focus or has just gone with it: the
+    // dialog takes the keyboard back from there.
+    KivEditorKeyboard::takeFor (*this);
+}
+
+std::unique_ptr<juce::ComponentTraverser> KivColourDialog::createKeyboardFocusTraverser()
+{
+    return KivFrontBoxKeys::ringOf (*this);
+}
+
+bool KivColourDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    close();
+    return true;
 }
 
 void KivColourDialog::close()
@@ -74,10 +101,12 @@ void KivColourDialog::changeListenerCallback (juce::ChangeBroadcaster*)
         extraCallback->colourChanged (argb);
 }
 
-// As a global listener this sees every press in the application, on any component.
+// As a global listener this sees every press in the application, on any component. A press on it
+// keeps the keys JUCE gave it, also when the press brings the keyboard back to the editor from the
+// host.
 void KivColourDialog::mouseDown (const juce::MouseEvent& e)
 {
-    if (! armed || ! isVisible())
+    if (! isVisible())
         return;
 
     auto* target = e.originalComponent;
@@ -85,8 +114,10 @@ void KivColourDialog::mouseDown (const juce::MouseEvent& e)
                         || (target != nullptr && target->getParentComponent() == this)
                         || (target != nullptr && target->getParentComponent() == &selector);
 
-    if (e.mods.isRightButtonDown() || ! inside)
+    if (armed && (e.mods.isRightButtonDown() || ! inside))
         close();
+    else if (inside)
+        KivEditorKeyboard::keepAfterClick (*this);
 }
 
 void KivColourDialog::paint (juce::Graphics& g)

@@ -9,6 +9,10 @@
 /** A colour selector laid over its parent (a pad view). Every change is reported at once to the
     owner and, while a swatch is being edited, to that swatch: there is no OK or cancel step.
 
+    It is a box in front (KivFrontBoxKeys): it takes the keyboard as it opens (when the editor had
+    it, KivEditorKeyboard::takeFor) and keeps it, a click inside it too; Escape closes it, and no
+    key typed while it is up reaches the pad panel behind it.
+
     It watches every mouse press of the application (a global listener, while it is visible) and
     closes on a right press anywhere or a press outside itself, but only 200 ms after it was
     shown, so the click that opened it does not close it again. Message thread only. */
@@ -32,6 +36,8 @@ public:
     bool isListeningToMouse() const noexcept { return mouseListening.isListening(); }
 
     void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void visibilityChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -489,9 +489,8 @@ TEST_P (BoxInFrontKeys, TabsFromInsideAPartThatIsAFocusContainerGoRoundTheWholeB
 }
 
 // The chooser itself is a box in front: however often Tab and shift-Tab are typed, the keyboard
-// stays among its own controls and an "E" typed there leaves the pads behind it alone. (Its Return
-// and Escape are its buttons' shortcuts, which listen to the keys held down at the X server: the
-// module tests type them.)
+// stays among its own controls and an "E" typed there leaves the pads behind it alone. (The module
+// tests type its Return and Escape from the X server.)
 TEST_P (BoxInFrontKeys, TabsStayInsideTheSaveChooser)
 {
     const auto folder = KivShellTestSupport::makeFolder ("chooser");

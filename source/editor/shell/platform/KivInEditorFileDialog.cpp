@@ -156,11 +156,21 @@ public:
         KivFrontBoxKeys::hold (*this);
 
         // The button's click is what Return in the name field and a double-click on a file end in.
-        auto* action = buttonOf (*this, browser.getActionVerb());
-        jassert (action != nullptr);
+        action = buttonOf (*this, browser.getActionVerb());
+        cancel = buttonOf (*this, "Cancel");
+        jassert (action != nullptr && cancel != nullptr);
 
         if (action != nullptr)
             action->onClick = [this] { actionChosen(); };
+
+        // Return and Escape answer the dialog in keyPressed, which sees only the keys no part of
+        // it used. JUCE makes them shortcuts of "Save" and "Cancel" instead, which read the key
+        // state at the window whatever has the focus: Return on "New Folder" (or on the folder
+        // box, the up button) pressed "Save" as well when the key went up, or, while New Folder's
+        // question held the buttons still, at the first key let go after it was answered.
+        for (auto* button : { action, cancel })
+            if (button != nullptr)
+                button->clearShortcuts();
 
         // JUCE asks for the new folder's name in a window of its own; ours asks in the editor.
         if (auto* newFolder = buttonOf (*this, "New Folder"))
@@ -249,6 +259,31 @@ public:
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
     {
         return KivFrontBoxKeys::ringOf (*this);
+    }
+
+    // Return answers as "Save" (or "Open") does, Escape as "Cancel", each only while its button
+    // takes clicks (JUCE disables the action while nothing valid is chosen, we disable both while
+    // a question waits). A key a part used (a button's Return, the name field's, the list's on a
+    // file) never comes here.
+    bool keyPressed (const juce::KeyPress& key) override
+    {
+        if (key == juce::KeyPress (juce::KeyPress::returnKey))
+        {
+            if (action != nullptr && action->isEnabled())
+                actionChosen();
+
+            return true;
+        }
+
+        if (key == juce::KeyPress (juce::KeyPress::escapeKey))
+        {
+            if (cancel != nullptr && cancel->isEnabled())
+                setVisible (false);
+
+            return true;
+        }
+
+        return juce::FileChooserDialogBox::keyPressed (key);
     }
 
     // Focus handed to the dialog while its question waits goes on to the question.
@@ -450,6 +485,9 @@ private:
     juce::Component::SafePointer<juce::Component> holder;
     juce::Component::SafePointer<juce::Component> focusBeforeCovered;
     juce::FileBrowserComponent& browser;
+    // JUCE's buttons inside the box's content, which lives as long as the box.
+    juce::Button* action = nullptr;
+    juce::Button* cancel = nullptr;
     const juce::String requiredExtension;
     const bool asksBeforeReplacing;
     bool isOpen = false;

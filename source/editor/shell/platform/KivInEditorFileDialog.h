@@ -22,11 +22,12 @@ struct KivFileChooserRequest;
     unless a marked box lies in front of it: nothing brings the dialog in front of its own question
     or of an alert that came after it.
     What takes input: only what is in front. While a marked box lies in front of the dialog, the
-    dialog takes no click (it lands on the layer) and is disabled (its buttons' Return and Escape
-    shortcuts listen at the window, whatever has the focus, and would otherwise answer the dialog
-    the user cannot see); when the box goes the focus returns where it was. Where the keys go: to the focus, which is inside the box in front;
-    what the dialog does not use travels up to the content, which knows a dialog is open
-    (isOpenIn) and lets it pass.
+    dialog takes no click (it lands on the layer) and is disabled; when the box goes the focus
+    returns where it was. Where the keys go: to the focus, which is inside the box in front. The
+    dialog's Return and Escape are no shortcuts of its buttons (JUCE's are, and read the key state
+    at the window whatever has the focus): they answer it only when no part of it used them, as in
+    every box in front (KivFrontBoxKeys). What the dialog does not use travels up to the content,
+    which knows a dialog is open (isOpenIn) and lets it pass.
 
     What a save writes is decided when the user confirms it ("Save", Return in the name field, a
     double-click on a file), from what the dialog showed then: whatever comes in front afterwards
