@@ -211,16 +211,35 @@ namespace straydialog
         told.clear();
         return all;
     }
+
+    // The chooser opened as the user opens it, once its dialog has read the folder: the dialog's
+    // browser, or null when no dialog came.
+    juce::FileBrowserComponent* openIn (const Chooser& chooser, const juce::File& folder)
+    {
+        chooser.open (folder);
+
+        if (! KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })
+            || ! KivEditorTestRig::waitUntilFileDialogHasReadItsFolder())
+            return nullptr;
+
+        return KivVisiblePart::inside<juce::FileBrowserComponent> (*KivEditorTestRig::openFileDialog());
+    }
 }
 
-TEST (KivInEditorFileDialogStrayNames, EachChooserListsSuchNamesAndChoosesNoneOfThem)
+// The editor, and what its dialogs' owners told the user.
+class KivInEditorFileDialogStrayNames : public ::testing::Test
+{
+protected:
+    KivEditorTestRig rig;
+    std::vector<KivUserMessage> told;
+    KivPadMessages::ScopedRecorder recorder { [this] (const juce::String& title, const juce::String& text) { told.push_back ({ title, text }); } };
+};
+
+TEST_F (KivInEditorFileDialogStrayNames, EachChooserListsSuchNamesAndChoosesNoneOfThem)
 {
     using namespace straydialog;
-    KivEditorTestRig rig;
     rig.openEditor().setSize (1400, 1002);
     KivShellTestSupport::closeAlerts (rig);
-    std::vector<KivUserMessage> told;
-    KivPadMessages::ScopedRecorder recorder ([&] (const juce::String& title, const juce::String& text) { told.push_back ({ title, text }); });
 
     for (const auto& chooser : choosersOf (rig))
     {
@@ -228,12 +247,9 @@ TEST (KivInEditorFileDialogStrayNames, EachChooserListsSuchNamesAndChoosesNoneOf
         const auto folder = KivShellTestSupport::makeFolder ("stray pack");
         const auto before = fillFolder (folder, chooser);
 
-        chooser.open (folder);
-        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })) << "no dialog opened";
-        ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
+        auto* browser = openIn (chooser, folder);
+        ASSERT_NE (browser, nullptr) << "no dialog opened";
         auto& dialog = *KivEditorTestRig::openFileDialog();
-        auto* browser = KivVisiblePart::inside<juce::FileBrowserComponent> (dialog);
-        ASSERT_NE (browser, nullptr);
         EXPECT_EQ (dialog.getTitle(), chooser.title);
 
         // Listed: the folder and the file of the dialog's kind, by their bytes.
@@ -259,13 +275,10 @@ TEST (KivInEditorFileDialogStrayNames, EachChooserListsSuchNamesAndChoosesNoneOf
 // Such a name given by a chooser that can answer with it (the desktop's own dialog answers in
 // bytes): refused with its name and the reason; the pad, the kit and the folders remembered for
 // the next dialog stay as they were (the settings cannot keep such a path), and nothing is written.
-TEST (KivInEditorFileDialogStrayNames, AChosenNameThatIsNotUtf8IsRefusedWithItsNameAndNotRemembered)
+TEST_F (KivInEditorFileDialogStrayNames, AChosenNameThatIsNotUtf8IsRefusedWithItsNameAndNotRemembered)
 {
     using namespace straydialog;
-    KivEditorTestRig rig;
     rig.openEditor();
-    std::vector<KivUserMessage> told;
-    KivPadMessages::ScopedRecorder recorder ([&] (const juce::String& title, const juce::String& text) { told.push_back ({ title, text }); });
 
     for (const auto& chooser : choosersOf (rig))
     {
@@ -292,14 +305,11 @@ TEST (KivInEditorFileDialogStrayNames, AChosenNameThatIsNotUtf8IsRefusedWithItsN
 // click for the action button, which saved the proposed name. A folder so named is refused in an
 // alert that names it, the dialog staying open; a file so named is the choice, refused by the
 // dialog's owner with its own words. Nothing is written.
-TEST (KivInEditorFileDialogStrayNames, ADoubleClickOnSuchAFolderIsRefusedAndOnSuchAFileReachesItsOwner)
+TEST_F (KivInEditorFileDialogStrayNames, ADoubleClickOnSuchAFolderIsRefusedAndOnSuchAFileReachesItsOwner)
 {
     using namespace straydialog;
-    KivEditorTestRig rig;
     rig.openEditor().setSize (1400, 1002);
     KivShellTestSupport::closeAlerts (rig);
-    std::vector<KivUserMessage> told;
-    KivPadMessages::ScopedRecorder recorder ([&] (const juce::String& title, const juce::String& text) { told.push_back ({ title, text }); });
 
     for (const auto& chooser : choosersOf (rig))
     {
@@ -307,11 +317,8 @@ TEST (KivInEditorFileDialogStrayNames, ADoubleClickOnSuchAFolderIsRefusedAndOnSu
         const auto folder = KivShellTestSupport::makeFolder ("stray double-clicks");
         const auto before = fillFolder (folder, chooser);
 
-        chooser.open (folder);
-        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })) << "no dialog opened";
-        ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
-        auto* browser = KivVisiblePart::inside<juce::FileBrowserComponent> (*KivEditorTestRig::openFileDialog());
-        ASSERT_NE (browser, nullptr);
+        auto* browser = openIn (chooser, folder);
+        ASSERT_NE (browser, nullptr) << "no dialog opened";
 
         browser->getDisplayComponent()->sendDoubleClickMessage (listedFile (*browser, strayFolder));
         ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
