@@ -1,6 +1,7 @@
 #include "model/KivFileNameText.h"
 
 #include "model/KivFileNameBytes.h"
+#include "model/KivShownPath.h"
 
 namespace
 {
@@ -70,5 +71,10 @@ juce::String whyRefused (const juce::String& pathToJudge)
 
     return "the name of its folder \"" + readable (folder.getFileName())
            + "\" is not UTF-8 text and must be renamed to UTF-8 text";
+}
+
+juce::String folderRefused (const juce::String& path)
+{
+    return "The folder \"" + KivShownPath::of (path) + "\" cannot be used: " + whyRefused (path) + ".";
 }
 }

@@ -27,4 +27,10 @@ namespace KivFileNameText
         ("its name is not UTF-8 text and must be renamed to UTF-8 text", or the same of the folder
         that holds it, named); empty for a path that can be kept. */
     juce::String whyRefused (const juce::String& path);
+
+    /** The title of the alert about a folder so named (the sample browser, a file dialog). */
+    inline const juce::String folderRefusedTitle { "KIV-Beat: Folder not opened" };
+
+    /** That alert's text: "The folder \"<path as shown>\" cannot be used: <why>." */
+    juce::String folderRefused (const juce::String& path);
 }

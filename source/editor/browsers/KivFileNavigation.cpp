@@ -8,7 +8,6 @@
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "model/KivConstants.h"
 #include "model/KivFileNameText.h"
-#include "model/KivShownPath.h"
 #include "model/KivWorkerHold.h"
 
 namespace
@@ -142,13 +141,10 @@ juce::String KivFileNavigation::wildcard() const
 // inside could be used either. The user is told why, with the name to change.
 bool KivFileNavigation::refusesFolder (const juce::File& folder)
 {
-    const auto why = KivFileNameText::whyRefused (folder.getFullPathName());
-
-    if (why.isEmpty())
+    if (! KivFileNameText::isRefused (folder.getFullPathName()))
         return false;
 
-    KivPadMessages::show (*this, "KIV-Beat: Folder not opened",
-                          "The folder \"" + KivShownPath::of (folder) + "\" cannot be used: " + why + ".");
+    KivPadMessages::show (*this, KivFileNameText::folderRefusedTitle, KivFileNameText::folderRefused (folder.getFullPathName()));
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "model/KivConstants.h"
 #include "model/KivFileNameBytes.h"
-#include "model/KivFileNameText.h"
 #include "model/samples/KivSampleFileCheck.h"
 
 bool KivDropFiles::hasAudioExtension (const juce::String& dropped)
@@ -18,7 +17,7 @@ bool KivDropFiles::hasAudioExtension (const juce::String& dropped)
 
     // By its text, such a name leads to nothing; the drop is taken so that the judge can tell the
     // user why the file is refused instead of the drag being turned away without a word.
-    if (KivFileNameText::isRefused (path))
+    if (KivFileNameBytes::hasEscapes (path))
         return file.hasFileExtension (extensions);
     const auto target = file.isSymbolicLink() ? file.getLinkedTarget() : file;
 

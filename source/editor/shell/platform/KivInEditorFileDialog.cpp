@@ -9,7 +9,6 @@
 #include "editor/shell/platform/KivOverwriteQuestion.h"
 #include "model/KivFileNameBytes.h"
 #include "model/KivFileNameText.h"
-#include "model/KivShownPath.h"
 
 #include <algorithm>
 #include <vector>
@@ -304,9 +303,6 @@ public:
     /** The question over the dialog while it waits for an answer, else null. */
     std::unique_ptr<KivDialogQuestion> question;
 
-    /** The title of the alert about a folder whose name is not UTF-8. */
-    static inline const juce::String folderRefusedTitle { "KIV-Beat: Folder not opened" };
-
 private:
     // JUCE judges a double-clicked entry by its text: a listed name that is not UTF-8 (escaped,
     // see KivFileNameBytes) names nothing by it, so JUCE neither opens such a folder nor picks such
@@ -337,9 +333,8 @@ private:
         }
 
         if (auto* alerts = KivEditorAlerts::find (*this))
-            alerts->show ({ KivAlertNotice::Kind::problem, folderRefusedTitle,
-                            "The folder \"" + KivShownPath::of (file) + "\" cannot be used: "
-                                + KivFileNameText::whyRefused (file.getFullPathName()) + "." });
+            alerts->show ({ KivAlertNotice::Kind::problem, KivFileNameText::folderRefusedTitle,
+                            KivFileNameText::folderRefused (file.getFullPathName()) });
     }
 
     bool isCoveredByNeverBlocked() const
