@@ -101,6 +101,9 @@ wanted() {
 # Includes that point up the layers fail before anything is built.
 "$root/scripts/check-layering.sh" "$root" || exit 1
 "$root/scripts/install-deps.sh" || exit 1
+# So do copies of Debian's JUCE sources (plugin/juce/) that no longer match the installed JUCE
+# outside their marked changes: compiled, they would put old code in the place of Debian's.
+"$root/scripts/check-juce-copies.sh" "$root" || exit 1
 jobs="${jobs:-$(nproc)}"
 
 # Line tables and function names are all a failure report or a sanitizer's stack needs; full debug
