@@ -2,6 +2,9 @@
 
 #include "model/KivFileNameBytes.h"
 #include "model/KivShownPath.h"
+#include "model/KivUtf8Scan.h"
+
+#include <cstring>
 
 namespace
 {
@@ -46,17 +49,24 @@ juce::String readable (const juce::String& textToShow)
     return shown;
 }
 
+// One pass over the bytes: a kit restore asks this of every sample path twice (the reader's access
+// check, then the parameter store's guard). The strict scan finds both kinds of refused text: a
+// stray byte JUCE kept as it is, and an escape, which is a UTF-16 surrogate in UTF-8 and so never
+// well formed; text it passes has nothing to escape and holds no escape.
 bool isRefused (const juce::String& path)
 {
-    return KivFileNameBytes::hasEscapes (KivFileNameBytes::normalised (path));
+    const auto* raw = path.toRawUTF8();
+    const auto numBytes = std::strlen (raw);
+    return KivUtf8Scan::findFirstInvalid (raw, numBytes) != numBytes;
 }
 
 juce::String whyRefused (const juce::String& pathToJudge)
 {
-    const auto path = KivFileNameBytes::normalised (pathToJudge);
-
-    if (! KivFileNameBytes::hasEscapes (path))
+    // An accepted path, nearly every one, costs the one pass of isRefused and nothing else.
+    if (! isRefused (pathToJudge))
         return {};
+
+    const auto path = KivFileNameBytes::normalised (pathToJudge);
 
     const auto file = juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 

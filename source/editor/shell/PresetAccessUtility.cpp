@@ -58,10 +58,9 @@ void PresetAccessUtility::saveTo (const juce::String& path)
 
     // A name that is not UTF-8 is refused before the folder is looked at: by that text the folder
     // seems not to exist.
-    if (KivFileNameText::isRefused (path))
+    if (const auto why = KivFileNameText::whyRefused (path); why.isNotEmpty())
     {
-        report (failedTitle, "Cannot save to \"" + KivShownPath::of (path) + "\": " + KivFileNameText::whyRefused (path)
-                             + ". The kit was not saved.");
+        report (failedTitle, "Cannot save to \"" + KivShownPath::of (path) + "\": " + why + ". The kit was not saved.");
         return;
     }
 
