@@ -32,6 +32,19 @@ namespace StrayByteNames
         return all;
     }
 
+    /** names() and then more of their kind ("\xe9 hit 9.wav" ...), count in all: a folder of
+        them beside one sample makes a random step that does not pass them over land on one of
+        them nearly every time, so a test of such a step fails without that filter. */
+    inline std::vector<std::string> many (size_t count)
+    {
+        auto all = names();
+
+        for (size_t i = 0; all.size() < count; ++i)
+            all.push_back ("\xe9 hit " + std::to_string (i) + ".wav");
+
+        return all;
+    }
+
     /** The folder's path as bytes, with a separator after it. */
     inline std::string bytesOf (const juce::File& folder)
     {

@@ -513,33 +513,43 @@ TEST (KivBottomPanel, RandomSamplesPickFromTheFolderAskedForBeforeItsLoadStarts)
 }
 
 // The random-sample button in a folder that also holds names that are not UTF-8 (JUCE's listing of
-// it wrote past its block): such a name, which no kit can keep, is never the pick.
+// it wrote past its block): such a name, which no kit can keep, is never the pick. The folder holds
+// one sample besides the pad's own take, which is hidden and so outside the list the step counts
+// in: from outside it, every offset lands on the one sample, so each click must bring it to each
+// of the four mappings. Had the step counted the 64 stray names too, nearly every offset would land
+// on one of them, which the kit refuses, and the mapping would keep its take.
 TEST (KivBottomPanel, RandomSamplesPassOverNamesThatAreNotUtf8)
 {
     const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("stray hits");
     folder.createDirectory();
     juce::WavAudioFormat wav;
-    for (auto name : { "a.wav", "b.wav" })
+    for (auto name : { "a.wav", ".take.wav" })
         ASSERT_TRUE (KivAudioFixtures::writeAudio (folder.getChildFile (name), wav, KivAudioFixtures::makeTones (1, 480, 48000.0), 48000.0, 16));
 
-    const juce::StringArray samples { folder.getChildFile ("a.wav").getFullPathName(), folder.getChildFile ("b.wav").getFullPathName() };
+    const auto sample = folder.getChildFile ("a.wav").getFullPathName();
+    const auto take = folder.getChildFile (".take.wav").getFullPathName();
 
-    for (const auto& name : StrayByteNames::names())
+    for (const auto& name : StrayByteNames::many (64))
         ASSERT_TRUE (StrayByteNames::write (folder, name, KivAudioFixtures::fileBytes (folder.getChildFile ("a.wav")))) << name;
 
     ASSERT_TRUE (StrayByteNames::makeFolder (folder, "D\xe9mo kit"));
 
     KivEditorTestRig rig;
     rig.openEditor();
-    rig.core->getParams().setSamplePath (9, 0, samples[0], false, true, false, false);
+    auto& params = rig.core->getParams();
     rig.content().padGrid->padSelected (9);
     auto& button = panelOf (rig).randomSample;
 
-    for (int round = 0; round < 8; ++round)
+    for (int round = 0; round < 3; ++round)
     {
+        for (int m = 0; m < 4; ++m)
+            params.setSamplePath (9, m, take, false, true, false, false);
+
         button.setToggleState (true, juce::sendNotification);
         button.setToggleState (false, juce::sendNotification);
-        EXPECT_TRUE (samples.contains (rig.core->getSamplePath (9, 0))) << rig.core->getSamplePath (9, 0);
+
+        for (int m = 0; m < 4; ++m)
+            EXPECT_EQ (rig.core->getSamplePath (9, m), sample) << "round " << round << ", mapping " << m;
     }
 
     EXPECT_TRUE (rig.core->takeUserMessages().empty());

@@ -192,27 +192,35 @@ TEST_F (OptionsMenu, ReloadSamplesLetsTheMissingSamplesPanelShowAgainAndInitKeep
 }
 
 // "Random all samples" in a folder that also holds names that are not UTF-8 (JUCE's listing of
-// it wrote past its block): such a name, which no kit can keep, is never the pick.
+// it wrote past its block): such a name, which no kit can keep, is never the pick. The folder holds
+// one sample besides the pad's own take, which is hidden and so outside the list the step counts
+// in: from outside it, every offset lands on the one sample, so each use must bring it to each of
+// the four mappings. Had the step counted the 64 stray names too, nearly every offset would land
+// on one of them, which the kit refuses, and the mapping would keep its take.
 TEST_F (OptionsMenu, RandomSamplesPassOverNamesThatAreNotUtf8)
 {
     const auto pack = makeFolder ("stray pack");
-    const juce::StringArray samples { writeTone (pack, "a.wav").getFullPathName(), writeTone (pack, "b.wav").getFullPathName() };
+    const auto sample = writeTone (pack, "a.wav").getFullPathName();
+    const auto take = writeTone (pack, ".take.wav").getFullPathName();
     juce::MemoryBlock wav;
-    ASSERT_TRUE (juce::File (samples[0]).loadFileAsData (wav));
+    ASSERT_TRUE (juce::File (sample).loadFileAsData (wav));
 
-    for (const auto& name : StrayByteNames::names())
+    for (const auto& name : StrayByteNames::many (64))
         ASSERT_TRUE (StrayByteNames::write (pack, name, wav)) << name;
 
     ASSERT_TRUE (StrayByteNames::makeFolder (pack, "D\xe9mo kit"));
-
-    params().setSamplePath (0, 0, samples[0], false, true, true, true);
-    params().clearUndoHistory();
     KivBoundedRandom::seed (5);
 
-    for (int round = 0; round < 8; ++round)
+    for (int round = 0; round < 3; ++round)
     {
+        for (int m = 0; m < 4; ++m)
+            params().setSamplePath (0, m, take, false, true, true, true);
+
+        params().clearUndoHistory();
         menu().optionsMenuCallback (12);
-        EXPECT_TRUE (samples.contains (core().getSamplePath (0, 0))) << core().getSamplePath (0, 0);
+
+        for (int m = 0; m < 4; ++m)
+            EXPECT_EQ (core().getSamplePath (0, m), sample) << "round " << round << ", mapping " << m;
     }
 
     EXPECT_TRUE (core().takeUserMessages().empty());
