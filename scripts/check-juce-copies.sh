@@ -144,4 +144,4 @@ if [ "$failed" -ne 0 ]; then
          "outside its '// KIV-Beat: begin' ... '// KIV-Beat: end' blocks (see scripts/check-juce-copies.sh)." >&2
     exit 1
 fi
-echo "JUCE copies check passed ($checked copies of Debian's files in $modules)."
+echo "JUCE copies check passed (copies checked against $modules: $checked)."

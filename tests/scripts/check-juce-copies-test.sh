@@ -38,7 +38,7 @@ $(sed 's|^        stopThread (4000);$|        // KIV-Beat: begin: waited for, ne
 # case name | expected status | text the output must hold | what differs: a sed script for the
 # copy ("copy:") or for Debian's file ("debian:"), or Debian's file missing
 cases=(
-    "marked change|0|JUCE copies check passed (1 copies|"
+    "marked change|0|/modules: 1).|"
     "unmarked change|1|plugin/juce/juce_events/timers/juce_Timer.cpp:14: not in Debian's file:         signalThreadShouldExit (true);|copy:s/signalThreadShouldExit();/signalThreadShouldExit (true);/"
     "unmarked added line|1|plugin/juce/juce_events/timers/juce_Timer.cpp:12: not in Debian's file: int added;|copy:s/^{\$/{\\nint added;/"
     "replaced line not kept|1|/juce_events/timers/juce_Timer.cpp:10: Debian's line, not in the copy:         stopThread (4000);|copy:/\\/\\/ Debian: stopThread/d"
