@@ -1,9 +1,10 @@
 // The editor's file dialogs and names that are not UTF-8 (a sample pack unpacked from an old
 // archive). JUCE's listing of such a folder wrote past its block under every dialog: each dialog,
 // opened as the user opens it in such a folder, lists the names. JUCE's browser asks about a file
-// by its text, which names nothing, so such a row cannot be chosen there; a chooser that can answer
-// with such a name (the desktop's own dialog answers in bytes) has it refused with its name and the
-// reason, and nothing is read, written or remembered under another name.
+// by its text, which names nothing, so such a row cannot be chosen there, and a folder so named that
+// a folder chooser's user picks is refused by the dialog; a chooser that can answer with such a name
+// (the desktop's own dialog answers in bytes) has it refused with its name and the reason, and
+// nothing is read, written or remembered under another name.
 
 #include "editor/browsers/KivSampleSearchComponent.h"
 #include "editor/pads/KivDrumPadComponent.h"
