@@ -7,7 +7,7 @@
 #include "editor/shell/platform/KivFileChooser.h"
 #include "editor/shell/platform/KivNewFolderQuestion.h"
 #include "editor/shell/platform/KivOverwriteQuestion.h"
-#include "model/KivFileNameBytes.h"
+#include "editor/shell/platform/KivStrayFolderSelection.h"
 #include "model/KivFileNameText.h"
 
 #include <algorithm>
@@ -172,8 +172,14 @@ public:
                 button->clearShortcuts();
 
         // JUCE asks for the new folder's name in a window of its own; ours asks in the editor.
-        if (auto* newFolder = buttonOf (*this, "New Folder"))
+        newFolder = buttonOf (*this, "New Folder");
+
+        if (newFolder != nullptr)
             newFolder->onClick = [this] { askForNewFolder(); };
+
+        // A folder so named, picked with one click, is the choice, refused by the action button.
+        if (auto* field = nameFieldOf (browser); field != nullptr && selects (request, juce::FileBrowserComponent::canSelectDirectories))
+            strayFolders = std::make_unique<KivStrayFolderSelection> (browser, *field);
 
         // Escape typed in the name field cancels, as anywhere else in the dialog: the field's text
         // editor keeps the key for itself, so the shortcut of "Cancel", which listens at the
@@ -326,15 +332,30 @@ private:
             return;
         }
 
-        if (! KivFileNameBytes::isDirectoryByBytes (file.getFullPathName()))
-        {
+        if (KivStrayFolderSelection::isStrayFolder (file))
+            refuseFolder (file);
+        else
             close ({ file });
-            return;
-        }
+    }
 
+    // JUCE's own (private to its box, so not called from here) enables the action only for a
+    // choice it can see, which a folder whose name is not UTF-8 is not: the action stays enabled
+    // for it and says why it refuses it. The rest is what JUCE's does.
+    void selectionChanged() override
+    {
+        if (action != nullptr)
+            action->setEnabled (browser.currentFileIsValid() || KivStrayFolderSelection::isStrayFolder (browser.getSelectedFile (0)));
+
+        if (newFolder != nullptr)
+            newFolder->setVisible (browser.isSaveMode() && browser.getRoot().isDirectory());
+    }
+
+    // The alert names the folder to rename; the dialog stays open for another choice.
+    void refuseFolder (const juce::File& folder)
+    {
         if (auto* alerts = KivEditorAlerts::find (*this))
             alerts->show ({ KivAlertNotice::Kind::problem, KivFileNameText::folderRefusedTitle,
-                            KivFileNameText::folderRefused (file.getFullPathName()) });
+                            KivFileNameText::folderRefused (folder.getFullPathName()) });
     }
 
     bool isCoveredByNeverBlocked() const
@@ -376,6 +397,15 @@ private:
         // the box has left the editor and waits to be deleted, and answers nothing more.
         if (! isOpen)
             return;
+
+        // A folder so named, picked in the list: never the folder above it, which JUCE answered.
+        // Asked of the name field itself: JUCE counts a choice it cannot see as none, so the
+        // choice shown would be empty, as if cancelled.
+        if (const auto picked = browser.getSelectedFile (0); KivStrayFolderSelection::isStrayFolder (picked))
+        {
+            refuseFolder (picked);
+            return;
+        }
 
         // Decided now, while the dialog is in front and enabled.
         const auto chosen = shownChoice();
@@ -483,6 +513,9 @@ private:
     // JUCE's buttons inside the box's content, which lives as long as the box.
     juce::Button* action = nullptr;
     juce::Button* cancel = nullptr;
+    juce::Button* newFolder = nullptr;
+    // Folder choosers only; follows the browser's list, which outlives the box.
+    std::unique_ptr<KivStrayFolderSelection> strayFolders;
     const juce::String requiredExtension;
     const bool asksBeforeReplacing;
     bool isOpen = false;

@@ -39,6 +39,10 @@ struct KivFileChooserRequest;
     name, its name field ready. "New Folder" asks for the folder's name the same way
     (KivNewFolderQuestion), never in a window of its own as JUCE's dialog does.
 
+    A folder whose name is not UTF-8 is never chosen: double-clicked, or picked in a folder
+    chooser's list (KivStrayFolderSelection) and confirmed, it is refused in an alert that names it,
+    and the dialog stays open for another choice.
+
     Message thread only. */
 class KivInEditorFileDialog
 {

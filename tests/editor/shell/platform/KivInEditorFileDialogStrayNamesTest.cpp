@@ -1,13 +1,18 @@
 // The editor's file dialogs and names that are not UTF-8 (a sample pack unpacked from an old
 // archive). JUCE's listing of such a folder wrote past its block under every dialog: each dialog,
 // opened as the user opens it in such a folder, lists the names. JUCE's browser asks about a file
-// by its text, which names nothing, so such a row cannot be chosen there; a chooser that can answer
-// with such a name (the desktop's own dialog answers in bytes) has it refused with its name and the
-// reason, and nothing is read, written or remembered under another name.
+// by its text, which names nothing, so such a row cannot be chosen there, and a folder so named that
+// a folder chooser's user picks is refused by the dialog; a chooser that can answer with such a name
+// (the desktop's own dialog answers in bytes) has it refused with its name and the reason, and
+// nothing is read, written or remembered under another name.
 
+#include "editor/browsers/KivSampleSearchComponent.h"
 #include "editor/pads/KivDrumPadComponent.h"
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/pads/KivPadMessages.h"
+#include "editor/shell/KivPopupMenu.h"
+#include "editor/shell/KivSettingsComponent.h"
+#include "editor/shell/KivTopBarControls.h"
 #include "editor/shell/KivSubComponent.h"
 #include "editor/shell/PresetAccessUtility.h"
 #include "editor/shell/platform/KivFileChooser.h"
@@ -15,6 +20,7 @@
 #include "model/KivFileNameBytes.h"
 #include "model/KivFileNameText.h"
 #include "model/KivSampler.h"
+#include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "processor/document/KivKitDocumentReader.h"
 #include "support/KivEditorTestRig.h"
@@ -212,6 +218,17 @@ namespace straydialog
         return all;
     }
 
+    // The one alert shown since the last look: the folder so named in `folder` refused, by its
+    // name and why.
+    void expectFolderRefused (KivEditorTestRig& rig, const juce::File& folder)
+    {
+        const auto shown = rig.content().alerts->takeUnread();
+        ASSERT_EQ (shown.size(), 1u);
+        EXPECT_EQ (shown[0].title, "KIV-Beat: Folder not opened");
+        EXPECT_TRUE (shown[0].text.contains (shownPath (folder, strayFolder))) << shown[0].text;
+        EXPECT_TRUE (shown[0].text.contains ("its name is not UTF-8 text and must be renamed to UTF-8 text")) << shown[0].text;
+    }
+
     // The chooser opened as the user opens it, once its dialog has read the folder: the dialog's
     // browser, or null when no dialog came.
     juce::FileBrowserComponent* openIn (const Chooser& chooser, const juce::File& folder)
@@ -325,11 +342,7 @@ TEST_F (KivInEditorFileDialogStrayNames, ADoubleClickOnSuchAFolderIsRefusedAndOn
         EXPECT_NE (KivEditorTestRig::openFileDialog(), nullptr) << "the dialog closed";
         EXPECT_EQ (entriesByBytes (folder), before) << "something was written";
 
-        const auto shown = rig.content().alerts->takeUnread();
-        ASSERT_EQ (shown.size(), 1u);
-        EXPECT_EQ (shown[0].title, "KIV-Beat: Folder not opened");
-        EXPECT_TRUE (shown[0].text.contains (shownPath (folder, strayFolder))) << shown[0].text;
-        EXPECT_TRUE (shown[0].text.contains ("its name is not UTF-8 text and must be renamed to UTF-8 text")) << shown[0].text;
+        ASSERT_NO_FATAL_FAILURE (expectFolderRefused (rig, folder));
 
         browser->getDisplayComponent()->sendDoubleClickMessage (listedFile (*browser, chooser.strayFile));
         ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() == nullptr; })) << "the dialog stayed open";
@@ -338,5 +351,136 @@ TEST_F (KivInEditorFileDialogStrayNames, ADoubleClickOnSuchAFolderIsRefusedAndOn
         EXPECT_EQ (messages[0].title, chooser.refusedTitle);
         EXPECT_TRUE (messages[0].text.contains (shownPath (folder, chooser.strayFile))) << messages[0].text;
         expectLeftAsItWas (folder, chooser, before);
+    }
+}
+
+namespace strayfolderchoice
+{
+    using namespace straydialog;
+
+    // A folder chooser of the editor, opened as the user opens it, with what it would change.
+    struct FolderChooser
+    {
+        const char* what;
+        // Before it opens: what the chooser would act on (a pad's sample, a missing sample, the
+        // setting), with `shown` as the folder the dialog starts in.
+        std::function<void (const juce::File& shown)> prepare;
+        std::function<void()> open;
+        // What the chooser's answer would change: a pad's path, the setting.
+        std::function<juce::String()> kept;
+    };
+
+    constexpr int copiedPad = 3, missingPad = 4;
+
+    // "Copy Samples to Directory..." in the options menu (pad 3's sample would be copied into the
+    // chosen folder and the pad pointed at the copy), the settings' sample folder (the setting
+    // would take the chosen folder) and "Find samples in directory" of the missing samples panel
+    // (pad 4's lost "hat.wav" would be looked for there and the pad pointed at what is found).
+    std::vector<FolderChooser> folderChoosersOf (KivEditorTestRig& rig)
+    {
+        auto& core = *rig.core;
+        auto& content = rig.content();
+        auto& params = core.getParams();
+
+        return {
+            { "Copy Samples to Directory...",
+              [&] (const juce::File& shown)
+              {
+                  // Another "kick.wav" there: a copy would be written beside it as "kick(2).wav".
+                  EXPECT_TRUE (shown.getChildFile ("kick.wav").replaceWithText ("another kick"));
+                  const auto kick = KivShellTestSupport::writeTone (KivShellTestSupport::makeFolder ("samples"), "kick.wav");
+                  params.setSamplePath (copiedPad, 0, kick.getFullPathName(), false, false, false, false);
+                  EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return core.getSampler().getMapping (copiedPad, 0).path == kick.getFullPathName(); }));
+              },
+              [&] { content.optionsMenu->optionsMenuCallback (KivPopupMenu::copyToFolder); },
+              [&] { return params.getRequestedSamplePath (copiedPad, 0); } },
+            { "the settings' sample folder",
+              [&] (const juce::File&) { core.setProperty (KivConstants::SettingsKey::sampleDirectory, "/the/user's/samples"); },
+              [&]
+              {
+                  rig.click (content.topBar->settingsButton);
+                  rig.click (content.settingsPanel->browseButton);
+              },
+              [&] { return core.getProperty (KivConstants::SettingsKey::sampleDirectory); } },
+            { "Find samples in directory",
+              [&] (const juce::File& shown)
+              {
+                  KivShellTestSupport::writeTone (shown, "hat.wav");
+                  core.setProperty (KivConstants::SettingsKey::currentSamplesPath, shown.getFullPathName());
+                  core.loadFile (KivShellTestSupport::makeFolder ("lost").getChildFile ("hat.wav").getFullPathName(), missingPad, 0, false);
+                  EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return core.getSampler().getMissingSamples().size() == 1; }));
+                  KivShellTestSupport::closeAlerts (rig);
+              },
+              [&] { content.missingSamplesPanel->findSamplesInDirectory(); },
+              [&] { return params.getRequestedSamplePath (missingPad, 0); } },
+        };
+    }
+
+    // The row of that listed file, as the user sees it.
+    juce::Component* rowOf (juce::FileBrowserComponent& browser, const juce::File& file)
+    {
+        auto* display = browser.getDisplayComponent();
+        auto* list = dynamic_cast<juce::ListBox*> (display);
+
+        for (int i = 0; list != nullptr && i < display->directoryContentsList.getNumFiles(); ++i)
+            if (display->directoryContentsList.getFile (i) == file)
+                return list->getComponentForRowNumber (i);
+
+        return nullptr;
+    }
+}
+
+// A folder chooser shows the folder that holds such a folder; one click on the folder's row, then
+// "Open". JUCE looks for a folder by the name's text, finds none, leaves its name field empty and
+// answered with the folder it showed: the samples were copied there and the pad pointed at the
+// copy. Refused as a double-click on it is, in the alert that names it, the dialog staying open;
+// nothing is written anywhere and what the chooser would change stays as it was.
+TEST_F (KivInEditorFileDialogStrayNames, SuchAFolderPickedWithOneClickIsRefusedByTheActionButtonInEveryFolderChooser)
+{
+    using namespace strayfolderchoice;
+    rig.openEditor().setSize (1400, 1002);
+    KivShellTestSupport::closeAlerts (rig);
+
+    for (const auto& chooser : folderChoosersOf (rig))
+    {
+        SCOPED_TRACE (chooser.what);
+        // Where the dialog starts, as the user left it: the documents folder, where the first two
+        // always start.
+        const auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (StrayByteNames::makeFolder (folder, strayFolder));
+        chooser.prepare (folder);
+        const auto before = entriesByBytes (folder);
+        const auto keptBefore = chooser.kept();
+
+        chooser.open();
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return KivEditorTestRig::openFileDialog() != nullptr; })) << "no dialog opened";
+        auto& dialog = *KivEditorTestRig::openFileDialog();
+        auto* browser = KivVisiblePart::inside<juce::FileBrowserComponent> (dialog);
+        ASSERT_NE (browser, nullptr);
+        ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return rowOf (*browser, listedFile (*browser, strayFolder)) != nullptr; })) << "the folder is not listed";
+
+        rig.click (*rowOf (*browser, listedFile (*browser, strayFolder)));
+        rig.click (buttonOf (dialog, "Open"));
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+
+        const auto stayedOpen = KivEditorTestRig::openFileDialog() != nullptr;
+        EXPECT_TRUE (stayedOpen) << "the dialog closed";
+        EXPECT_NO_FATAL_FAILURE (expectFolderRefused (rig, folder));
+
+        // The dialog takes input again once the alert goes.
+        KivShellTestSupport::closeAlerts (rig);
+
+        if (stayedOpen)
+            clickAndWaitForTheDialogToClose (rig, dialog, "Cancel");
+        EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! rig.content().missingSamplesPanel->isSearching(); }));
+        ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+
+        EXPECT_TRUE (takeTold (rig, told).empty());
+        EXPECT_EQ (chooser.kept(), keptBefore);
+        EXPECT_EQ (entriesByBytes (folder), before) << "something was written";
+        EXPECT_TRUE (entriesByBytes (folder.getChildFile (StrayByteNames::asListed (strayFolder))).empty()) << "something was written";
+        rig.content().settingsPanel->close();
+        std::filesystem::remove_all (KivFileNameBytes::toBytes (folder.getFullPathName()));
     }
 }
