@@ -7,6 +7,7 @@
 #include "model/KivMapping.h"
 #include "model/KivNumberText.h"
 #include "model/samples/KivSampleContainer.h"
+#include "model/samples/KivSampleFileCheck.h"
 #include "model/samples/KivSampleLoader.h"
 #include "model/samples/KivSampleReader.h"
 #include "model/KivScrambleKey.h"
@@ -621,12 +622,25 @@ namespace
         });
 
         EXPECT_FALSE (hung) << "still running at the watchdog's deadline";
-        EXPECT_TRUE (core().takeUserMessages().empty());
 
-        // The region is imported exactly when the guarded reader can read the sample's length.
+        // The region is imported exactly when the guarded reader can read the sample's length;
+        // when it cannot, the import says so, as a kit load tells a sample that will not play.
         const auto samplePath = folder.getChildFile ("adtl.wav").getFullPathName();
         const auto imported = core().getSampler().getLengthInSamples (samplePath) > 0 ? samplePath : juce::String();
         EXPECT_EQ (core().getSampler().getMapping (0, 0).path, imported);
+
+        const auto told = core().takeUserMessages();
+
+        if (imported.isEmpty())
+        {
+            ASSERT_EQ (told.size(), 1u);
+            EXPECT_EQ (told[0].title, KivSampleFileCheck::refusedTitle);
+            EXPECT_TRUE (told[0].text.startsWith ("Failed to read file: " + samplePath + " (")) << told[0].text;
+        }
+        else
+        {
+            EXPECT_TRUE (told.empty());
+        }
         EXPECT_EQ (core().getPresetPath(), folder.getChildFile ("kit.sfz").getFullPathName());
 
         // An SFZ linked to a device that never ends is refused, and the imported kit stays.

@@ -1,5 +1,6 @@
 #include "processor/sfz/SfzImporter.h"
 
+#include "interfaces/IKivSampler.h"
 #include "model/params/KivKitLoadScope.h"
 #include "model/samples/KivSampleFileOpener.h"
 #include "processor/KivOutsideFile.h"
@@ -13,7 +14,12 @@ SfzImporter::SfzImporter (Params& p, IKivSampler& s)
 {
 }
 
-SfzImporter::~SfzImporter() = default;
+// The sampler outlives the importer (the processor deletes the importer first), so a hold of
+// its loading run that an import still has is let go here.
+SfzImporter::~SfzImporter()
+{
+    releaseLoadingRun();
+}
 
 juce::Result SfzImporter::importFile (const juce::File& sfzFile)
 {
@@ -41,34 +47,46 @@ juce::Result SfzImporter::readSegments (const juce::File& sfzFile, juce::StringA
 
 void SfzImporter::importAsync (juce::StringArray segments, const juce::File& sfzFile)
 {
+    // No step would ever run, nor let go of a hold.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
     auto import = std::make_shared<Import>();
     import->segments = std::move (segments);
     import->sfzFile = sfzFile;
     import->generation = ++generation;
     import->kitLoad = std::make_unique<KivKitLoadScope> (params);
 
-    post (self, std::move (import), PreDefinedValues {}, 0);
+    const auto importGeneration = import->generation;
+
+    // Taken over from the import this one abandons, or taken now.
+    if (loadingRunHeldFor.exchange (importGeneration) == 0)
+        sampler.holdLoadingRun (true);
+
+    if (! post (self, std::move (import), PreDefinedValues {}, 0))
+        releaseLoadingRun (importGeneration);
 }
 
 void SfzImporter::cancel()
 {
     ++generation;
+    releaseLoadingRun();
 }
 
-void SfzImporter::post (juce::WeakReference<SfzImporter> importer, std::shared_ptr<const Import> import,
+bool SfzImporter::post (juce::WeakReference<SfzImporter> importer, std::shared_ptr<Import> import,
                         PreDefinedValues values, int index)
 {
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr)
-        return;
+        return false;
 
-    juce::MessageManager::callAsync ([importer, import, values, index]
-                                     {
-                                         if (auto* live = importer.get())
-                                             live->importRegion (import, values, index);
-                                     });
+    return juce::MessageManager::callAsync ([importer, import, values, index]
+                                            {
+                                                if (auto* live = importer.get())
+                                                    live->importRegion (import, values, index);
+                                            });
 }
 
-void SfzImporter::importRegion (std::shared_ptr<const Import> import, PreDefinedValues values, int index)
+void SfzImporter::importRegion (std::shared_ptr<Import> import, PreDefinedValues values, int index)
 {
     if (import->generation != generation.load())
         return;
@@ -76,8 +94,28 @@ void SfzImporter::importRegion (std::shared_ptr<const Import> import, PreDefined
     const auto& segments = import->segments;
 
     if (const auto region = SfzParser::readSegment (segments[index], values))
-        SfzRegionWriter (params, sampler).write (*region, import->sfzFile);
+        SfzRegionWriter (params, sampler).write (*region, import->sfzFile, import->named);
 
-    if (index + 1 < segments.size())
-        post (self, std::move (import), std::move (values), index + 1);
+    if (index + 1 < segments.size() && post (self, import, std::move (values), index + 1))
+        return;
+
+    // The last step hands over what will not play. The sampler tells it once the loads of the
+    // samples taken have ended too; the hold kept their run open until now, so a load that
+    // ended early and found no audio is told here with the others.
+    if (! import->named.isEmpty())
+        sampler.tellUnloadedSamples (import->named);
+
+    releaseLoadingRun (import->generation);
+}
+
+void SfzImporter::releaseLoadingRun (int importGeneration)
+{
+    if (loadingRunHeldFor.compare_exchange_strong (importGeneration, 0))
+        sampler.holdLoadingRun (false);
+}
+
+void SfzImporter::releaseLoadingRun()
+{
+    if (loadingRunHeldFor.exchange (0) != 0)
+        sampler.holdLoadingRun (false);
 }

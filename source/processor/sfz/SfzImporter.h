@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/samples/KivNamedSamples.h"
 #include "processor/sfz/SfzParser.h"
 
 #include <juce_events/juce_events.h>
@@ -19,6 +20,14 @@ class KivKitLoadScope;
     The steps are posted to the message thread and hold only a weak reference to the importer:
     once it is gone (with its processor) the remaining steps do nothing. Starting a new import, or
     cancel(), abandons the steps of the one before, so two loads never interleave.
+
+    The samples that will not play are told as a kit load tells its samples: the regions name them
+    as they are read (SfzRegionWriter), and the last step hands them to the sampler, which tells
+    them once, in one notice in the SFZ's order, with whatever the loads of the samples taken find
+    no audio in (IKivSampler::tellUnloadedSamples). So that those loads cannot end the sampler's
+    run of loading work before the last step, an import holds that run open from its start until
+    its last step has run or it is abandoned (IKivSampler::holdLoadingRun); an abandoned import
+    tells nothing, as its kit is being replaced.
 
     importFile and cancel may be called on any thread (preset loads also run on the audio thread
     when the host renders offline); the steps run on the message thread, where the importer must
@@ -59,19 +68,34 @@ private:
         // share this, and the last one to go ends the load.
         std::unique_ptr<KivKitLoadScope> kitLoad;
 
+        // The samples the regions read so far name that may not play, in the SFZ's order. Only
+        // the steps touch it, one after another on the message thread.
+        KivNamedSamples named;
+
         Import();
         ~Import();
     };
 
     // The segments are shared by all steps of one import instead of being copied into each.
-    static void post (juce::WeakReference<SfzImporter> importer, std::shared_ptr<const Import> import,
+    static bool post (juce::WeakReference<SfzImporter> importer, std::shared_ptr<Import> import,
                       PreDefinedValues values, int index);
 
-    void importRegion (std::shared_ptr<const Import> import, PreDefinedValues values, int index);
+    void importRegion (std::shared_ptr<Import> import, PreDefinedValues values, int index);
+
+    // The last step of the import of that generation, or its abandonment, lets go of the
+    // sampler's run of loading work when that import holds it.
+    void releaseLoadingRun (int importGeneration);
+    void releaseLoadingRun();
 
     Params& params;
     IKivSampler& sampler;
     std::atomic<int> generation { 0 };
+
+    // The generation of the import that holds the sampler's run of loading work open, 0 for none.
+    // A new import takes the hold over from the one it abandons, so the sampler is held at most
+    // once by this importer; whoever swaps a generation out for 0 lets go of it, so it is let go
+    // once, whichever of the threads that may call cancel or start an import gets there first.
+    std::atomic<int> loadingRunHeldFor { 0 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SfzImporter)
 

@@ -6,6 +6,8 @@
 #include "model/KivPad.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
+#include "model/samples/KivNamedSamples.h"
+#include "processor/sfz/SfzSampleRefusal.h"
 
 #include <cmath>
 
@@ -25,7 +27,7 @@ SfzRegionWriter::SfzRegionWriter (Params& p, IKivSampler& s)
 {
 }
 
-bool SfzRegionWriter::write (const SfzParser::Region& region, const juce::File& sfzFile)
+bool SfzRegionWriter::write (const SfzParser::Region& region, const juce::File& sfzFile, KivNamedSamples& named)
 {
     if (region.key < 0 || region.samplePath.isEmpty())
         return false;
@@ -37,11 +39,18 @@ bool SfzRegionWriter::write (const SfzParser::Region& region, const juce::File& 
 
     // A path in an SFZ is only ever looked up as a file; the sampler's length query opens
     // nothing but regular files, so folders, devices and FIFOs read as length 0.
-    const auto samplePath = sfzFile.getParentDirectory().getChildFile (region.samplePath).getFullPathName();
+    const auto sfzFolder = sfzFile.getParentDirectory();
+    const auto samplePath = sfzFolder.getChildFile (region.samplePath).getFullPathName();
     const auto length = sampler.getLengthInSamples (samplePath);
 
     if (length <= 0)
+    {
+        named.addUnreadable (SfzSampleRefusal::lineFor (sfzFolder, region.samplePath, samplePath));
         return false;
+    }
+
+    // The full path, as the sample's loading job gives it back when it finds no audio in it.
+    named.addOpened (samplePath);
 
     auto& pad = sampler.getPad (target.pad);
     pad.numMappings = juce::jmax (pad.numMappings.load(), target.mapping + 1);

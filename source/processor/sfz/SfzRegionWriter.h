@@ -3,6 +3,7 @@
 #include "processor/sfz/SfzParser.h"
 
 class Params;
+class KivNamedSamples;
 class IKivSampler;
 
 /*  Puts one SFZ region into the kit: into the first free mapping of the pad that answers the
@@ -12,7 +13,11 @@ class IKivSampler;
 
     A region is taken only when its sample can be read: a skipped region changes nothing, so
     neither its settings nor a raised mapping count are left on a mapping that stays empty (the
-    next region of that key takes that mapping and would inherit them).
+    next region of that key takes that mapping and would inherit them). The sample of a region
+    that has a mapping is named as a kit load names its samples (KivNamedSamples), so that what
+    will not play is told: one that cannot be read by the line the user reads (SfzSampleRefusal),
+    one that is taken by its path, whose load alone tells whether it holds audio. A region with no
+    key or no free mapping is passed over without a word.
 
     Message thread: writes parameters, the kit state and the live pad's mapping count and path. */
 class SfzRegionWriter
@@ -21,8 +26,9 @@ public:
     SfzRegionWriter (Params& params, IKivSampler& sampler);
 
     /** Returns false when the region was skipped: no key, no pad with a free mapping for it, or
-        a sample that cannot be read as audio (missing, a folder or anything but a regular file). */
-    bool write (const SfzParser::Region& region, const juce::File& sfzFile);
+        a sample that cannot be read as audio (missing, a folder or anything but a regular file).
+        Names the sample in named unless the region has no key or no free mapping. */
+    bool write (const SfzParser::Region& region, const juce::File& sfzFile, KivNamedSamples& named);
 
     /** Normalised "tune" and "finetune" for a shift in cents: whole semitones in "tune" (+-48),
         the rest (+-50 cents) in "finetune", so both together sound the whole shift. */

@@ -3,8 +3,11 @@
 #include "processor/sfz/SfzRegionWriter.h"
 
 #include "model/KivConstants.h"
+#include "model/samples/KivSampleFileCheck.h"
 #include "support/ActionMessageLog.h"
+#include "support/KivUndecodableKit.h"
 #include "support/SfzKit.h"
+#include "support/StrayByteNames.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +250,125 @@ namespace
                          for (int m = 0; m < KivKitShape::mappingsPerPad; ++m)
                              k.sampler.getMapping (5, m).path = "taken";
                      } }),
+        [] (const auto& info) { return std::string (info.param.name); });
+
+    //==============================================================================
+    // A region whose sample the import cannot use leaves its pad silent: the user is told of every
+    // such sample as a kit load tells its samples, in one notice, each file once, in the SFZ's
+    // order, and the rest of the instrument still loads. A region with no key or no pad for its key
+    // is passed over without a word.
+    struct Told
+    {
+        std::string file;   // UTF-8, relative to the scratch folder, as the notice shows it
+        std::string why;
+    };
+
+    struct UnusedCase
+    {
+        const char* name;
+        std::string sfz;                                     // the file's bytes
+        std::vector<Told> told;
+        std::vector<Check> checks;
+        std::function<void (const juce::File& inst)> prepare = {};
+    };
+
+    // A playable sample under a name given as bytes.
+    bool writeKickAs (const juce::File& inst, const std::string& name)
+    {
+        juce::MemoryBlock kick;
+        return inst.getChildFile ("kick.wav").loadFileAsData (kick) && StrayByteNames::write (inst, name, kick);
+    }
+
+    const std::string notUtf8 = "its name is not UTF-8 text and must be renamed to UTF-8 text";
+    const std::string nothingThere = "nothing exists at this path";
+
+    void PrintTo (const UnusedCase& c, std::ostream* os) { *os << c.name; }
+
+    class SfzUnusedSamples : public SfzImport,
+                             public ::testing::WithParamInterface<UnusedCase> {};
+
+    TEST_P (SfzUnusedSamples, AreToldInOneNoticeInTheInstrumentsOrder)
+    {
+        const auto& c = GetParam();
+        const auto inst = root.getChildFile ("inst");
+
+        if (c.prepare)
+            c.prepare (inst);
+
+        const auto sfz = inst.getChildFile ("kit.sfz");
+        ASSERT_TRUE (sfz.replaceWithData (c.sfz.data(), c.sfz.size()));
+
+        const auto before = kit->processor.problemsSoFar().size();
+        {
+            SfzImporter importer (kit->params, kit->sampler);
+            ASSERT_TRUE (importer.importFile (sfz).wasOk());
+            ActionMessageLog::deliverPending();
+        }
+
+        juce::StringArray lines;
+        for (const auto& t : c.told)
+            lines.add ("Failed to read file: " + root.getFullPathName() + "/" + juce::String::fromUTF8 (t.file.c_str())
+                       + " (" + juce::String::fromUTF8 (t.why.c_str()) + ").");
+
+        const auto problems = kit->processor.problemsSoFar();
+        ASSERT_EQ (problems.size(), before + 1) << "one notice";
+        EXPECT_EQ (problems.back().title, KivSampleFileCheck::refusedTitle);
+        EXPECT_EQ (problems.back().text, lines.joinIntoString ("\n"));
+
+        for (const auto& check : c.checks)
+            verify (check);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, SfzUnusedSamples, ::testing::Values (
+        UnusedCase { "AMissingSample", "<region> sample=gone.wav key=36\n<region> sample=kick.wav key=36",
+                     { { "inst/gone.wav", nothingThere } },
+                     { pathIs (0, 0, "inst/kick.wav"), pathIs (0, 1, ""), countIs (0, 1) } },
+        UnusedCase { "ANameThatIsNotUtf8NamedInLatin1Text", "<region> sample=caf\xe9 noir.wav key=36\n<region> sample=kick.wav key=37",
+                     { { "inst/caf\xc3\xa9 noir.wav", notUtf8 } },
+                     { pathIs (0, 0, ""), pathIs (1, 0, "inst/kick.wav") },
+                     [] (const juce::File& inst) { ASSERT_TRUE (writeKickAs (inst, "caf\xe9 noir.wav")); } },
+        UnusedCase { "ANameThatIsNotUtf8NamedInUtf8Text", "<region> sample=caf\xc3\xa9 noir.wav key=36\n<region> sample=kick.wav key=37",
+                     { { "inst/caf\xc3\xa9 noir.wav", notUtf8 } },
+                     { pathIs (0, 0, ""), pathIs (1, 0, "inst/kick.wav") },
+                     [] (const juce::File& inst) { ASSERT_TRUE (writeKickAs (inst, "caf\xe9 noir.wav")); } },
+        UnusedCase { "AFolderThatIsNotUtf8",
+                     "<region> sample=kick.wav key=38\n<control> default_path=D\xe9mo/\n<region> sample=kick.wav key=36\n"
+                     "<region> sample=snare.wav key=37",
+                     { { "inst/D\xc3\xa9mo/kick.wav", "the name of its folder \"D\xc3\xa9mo\" is not UTF-8 text and must be renamed to UTF-8 text" },
+                       { "inst/D\xc3\xa9mo/snare.wav", nothingThere } },
+                     { pathIs (2, 0, "inst/kick.wav"), pathIs (0, 0, ""), pathIs (1, 0, "") },
+                     [] (const juce::File& inst) {
+                         ASSERT_TRUE (StrayByteNames::makeFolder (inst, "D\xe9mo"));
+                         ASSERT_TRUE (writeKickAs (inst, "D\xe9mo/kick.wav"));
+                     } },
+        UnusedCase { "ALatin1NameBesideItsUtf8TwinLoadsTheTwin",
+                     "<region> sample=caf\xe9.wav key=36\n<region> sample=\xe0 la carte.wav key=37",
+                     { { "inst/\xc3\xa0 la carte.wav", notUtf8 } },
+                     { pathIs (0, 0, juce::String::fromUTF8 ("inst/caf\xc3\xa9.wav")), pathIs (1, 0, "") },
+                     [] (const juce::File& inst) {
+                         ASSERT_TRUE (inst.getChildFile ("kick.wav").copyFileTo (inst.getChildFile (juce::String::fromUTF8 ("caf\xc3\xa9.wav"))));
+                         ASSERT_TRUE (writeKickAs (inst, "\xe0 la carte.wav"));
+                     } },
+        UnusedCase { "FilesThatAreNoSamples",
+                     "<region> sample=empty.wav key=36\n<region> sample=folder.wav key=36\n<region> sample=fifo.wav key=36\n"
+                     "<region> sample=noise.wav key=36\n<region> sample=loop.m4a key=36\n<region> sample=garbled.kivwav key=36\n"
+                     "<region> sample=silence.wav key=36\n<region> sample=kick.wav key=36",
+                     { { "inst/empty.wav", "the file is empty" }, { "inst/folder.wav", "it is a folder" },
+                       { "inst/fifo.wav", "it is not a regular file but a FIFO, a device or a socket" },
+                       { "inst/noise.wav", KivUndecodableKit::samples()[0].why }, { "inst/loop.m4a", KivUndecodableKit::samples()[1].why },
+                       { "inst/garbled.kivwav", KivUndecodableKit::samples()[2].why }, { "inst/silence.wav", KivUndecodableKit::samples()[3].why } },
+                     { pathIs (0, 0, "inst/kick.wav"), pathIs (0, 1, ""), countIs (0, 1) },
+                     [] (const juce::File& inst) {
+                         ASSERT_TRUE (inst.getChildFile ("empty.wav").create());
+                         for (const auto& sample : KivUndecodableKit::samples())
+                             ASSERT_TRUE (KivUndecodableKit::write (inst.getChildFile (sample.fileName), sample.kind));
+                     } },
+        UnusedCase { "EachOnceAndOnlyThoseThatHadAPlace",
+                     "<region> sample=gone.wav key=36\n<region> sample=kick.wav key=36\n<region> sample=b.wav key=37\n"
+                     "<region> sample=gone.wav key=38\n<region> sample=nokey.wav lokey=40\n<region> sample=nopad.wav key=20\n"
+                     "<region> sample=a.wav key=39\n<region> sample=snare.wav key=39",
+                     { { "inst/gone.wav", nothingThere }, { "inst/b.wav", nothingThere }, { "inst/a.wav", nothingThere } },
+                     { pathIs (0, 0, "inst/kick.wav"), pathIs (3, 0, "inst/snare.wav"), pathIs (1, 0, ""), pathIs (2, 0, "") } }),
         [] (const auto& info) { return std::string (info.param.name); });
 
     //==============================================================================
