@@ -1,6 +1,7 @@
 #include "editor/browsers/KivSampleSearchEntry.h"
 
 #include "editor/browsers/KivFolderListing.h"
+#include "editor/pads/KivDropFiles.h"
 #include "model/KivConstants.h"
 
 bool isSampleFile (const juce::File& file)
@@ -33,7 +34,11 @@ void KivSampleSearchEntry::resized()
 
 bool KivSampleSearchEntry::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return ! files.isEmpty() && juce::File::isAbsolutePath (files[0]) && isSampleFile (juce::File (files[0]));
+    if (files.isEmpty())
+        return false;
+
+    const auto path = KivDropFiles::pathOf (files[0]);
+    return juce::File::isAbsolutePath (path) && isSampleFile (juce::File (path));
 }
 
 void KivSampleSearchEntry::fileDragEnter (const juce::StringArray&, int, int)
@@ -51,7 +56,7 @@ void KivSampleSearchEntry::fileDragExit (const juce::StringArray&)
 void KivSampleSearchEntry::filesDropped (const juce::StringArray& files, int, int)
 {
     if (! files.isEmpty())
-        drop (files[0]);
+        drop (KivDropFiles::pathOf (files[0]));
 }
 
 bool KivSampleSearchEntry::isInterestedInDragSource (const SourceDetails& details)
