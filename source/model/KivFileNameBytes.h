@@ -118,6 +118,16 @@ namespace KivFileNameBytes
         return Detail::toString (Detail::escaped (raw, numBytes, true));
     }
 
+    /** A String whose bytes are a name exactly as the system gave it (JUCE keeps a dropped file's
+        path raw), read from its NUL-terminated bytes with every byte outside well-formed UTF-8
+        escaped. Unlike normalised, bytes spelling an escape (ED B2 xx, ED B3 xx) are stray bytes
+        here, three of them: such a String holds none of our escapes. */
+    inline juce::String fromSystemText (const juce::String& text)
+    {
+        const auto* raw = text.toRawUTF8();
+        return fromBytes (raw, std::strlen (raw));
+    }
+
     /** True when the text holds at least one escaped byte. */
     inline bool hasEscapes (const juce::String& text) noexcept
     {

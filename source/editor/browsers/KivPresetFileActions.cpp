@@ -49,7 +49,7 @@ bool moveWithoutReplacing (const juce::File& from, const juce::File& to)
 
 // A preset whose name is not UTF-8 is listed but not touched: by its text it does not exist, and
 // a copy or a move would be written under another name.
-static juce::Result refusedName (const juce::File& preset)
+juce::Result checkPath (const juce::File& preset)
 {
     const auto why = KivFileNameText::whyRefused (preset.getFullPathName());
     return why.isEmpty() ? juce::Result::ok()
@@ -58,7 +58,7 @@ static juce::Result refusedName (const juce::File& preset)
 
 juce::Result rename (const juce::File& preset, const juce::String& trimmedName, juce::File& newFile)
 {
-    if (const auto refused = refusedName (preset); refused.failed())
+    if (const auto refused = checkPath (preset); refused.failed())
         return refused;
 
     if (const auto problem = checkNewName (trimmedName); problem.isNotEmpty())
@@ -87,7 +87,7 @@ juce::Result rename (const juce::File& preset, const juce::String& trimmedName, 
 
 juce::Result duplicate (const juce::File& preset, juce::File& newFile)
 {
-    if (const auto refused = refusedName (preset); refused.failed())
+    if (const auto refused = checkPath (preset); refused.failed())
         return refused;
 
     if (! preset.existsAsFile())
@@ -110,7 +110,7 @@ juce::Result duplicate (const juce::File& preset, juce::File& newFile)
 
 juce::Result moveToDeleted (const juce::File& preset, juce::File& deletedFile)
 {
-    if (const auto refused = refusedName (preset); refused.failed())
+    if (const auto refused = checkPath (preset); refused.failed())
         return refused;
 
     if (! preset.existsAsFile())

@@ -12,6 +12,11 @@ namespace KivPresetFileActions
         a path separator, control characters, or characters a legal file name would lose. */
     juce::String checkNewName (const juce::String& trimmedName);
 
+    /** Ok, or why the preset cannot be renamed, duplicated, deleted or starred: a path that is not
+        UTF-8 text (listed, but by its text it names no file, and the favourites file cannot hold
+        it), with the message for the user that names what to rename. */
+    juce::Result checkPath (const juce::File& preset);
+
     /** Moves the preset to trimmedName + its extension in the same folder. Refuses a bad name, a
         missing source and a target that exists and is another file. On success newFile is set. */
     juce::Result rename (const juce::File& preset, const juce::String& trimmedName, juce::File& newFile);

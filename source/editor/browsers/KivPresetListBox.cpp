@@ -2,6 +2,7 @@
 
 #include "editor/browsers/KivPresetBrowserIcons.h"
 #include "editor/browsers/KivPresetFavorites.h"
+#include "editor/browsers/KivPresetFileActions.h"
 
 namespace
 {
@@ -215,6 +216,21 @@ void KivPresetListBox::toggleFavorite (int rowNumber)
         return;
 
     auto& row = rows.getReference (rowNumber);
+
+    // A preset whose path is not UTF-8 is not starred, as it is not renamed or deleted: its key
+    // would put those bytes into the favourites file, a UTF-8 text. Taking a star off stays
+    // possible (a key an older version wrote then leaves the file).
+    if (! row.isFavorite)
+    {
+        if (const auto refused = KivPresetFileActions::checkPath (juce::File (row.path)); refused.failed())
+        {
+            if (onProblem)
+                onProblem (refused.getErrorMessage());
+
+            return;
+        }
+    }
+
     row.isFavorite = ! row.isFavorite;
 
     for (auto& entry : entries)

@@ -4,10 +4,12 @@
 #include "editor/shell/KivFonts.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
+#include "model/KivFileNameText.h"
 #include "model/KivSampler.h"
 #include "model/KivWorkerHold.h"
 #include "model/KivUniqueStrings.h"
 #include "model/params/Params.h"
+#include "model/samples/KivSampleFileCheck.h"
 
 //==============================================================================
 // The folder walk, on the panel's worker. The answer goes to the message thread through a safe
@@ -129,6 +131,16 @@ void KivSampleSearchComponent::setMissingSamples (const juce::StringArray& paths
 // the next message, never under its feet.
 void KivSampleSearchComponent::fixSamplePath (juce::String oldPath, juce::String newPath)
 {
+    // The kit cannot keep a path that is not UTF-8 (the parameter store drops it as its last
+    // guard): the user is told which file and why, in the words of every refused sample, and the
+    // mappings keep the missing path.
+    if (const auto why = KivFileNameText::whyRefused (newPath); why.isNotEmpty())
+    {
+        processor.reportProblem (KivSampleFileCheck::refusedTitle,
+                                 KivSampleFileCheck::describe (newPath, why) + " The missing sample was not replaced.");
+        return;
+    }
+
     KivSamplePathRepair::repoint (sampler, params, oldPath, newPath);
     triggerAsyncUpdate();
 }

@@ -14,8 +14,9 @@ class Params;
 /** "Missing Samples": shows itself over the editor (checked every second) while mappings point
     at sample files that are not there, lists those paths, and repairs them from a dropped file or
     from a search of a chosen folder. Each repair rewrites every mapping that used the old path,
-    byte for byte, as one undo step (KivSamplePathRepair). Closing it ("X") keeps it closed until a kit or state load, or a reload of
-    the samples, clears the flag. The folder search runs on a worker of its own, which can be
+    byte for byte, as one undo step (KivSamplePathRepair); a dropped file whose name is not UTF-8
+    is refused with the user told why. Closing it ("X") keeps it closed until a kit or state load,
+    or a reload of the samples, clears the flag. The folder search runs on a worker of its own, which can be
     stopped; its answer is applied on the message thread. Everything else: message thread. */
 class KivSampleSearchComponent : public juce::Component,
                                  public IFixedSamplePathCallback,

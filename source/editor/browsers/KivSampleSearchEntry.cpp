@@ -1,16 +1,36 @@
 #include "editor/browsers/KivSampleSearchEntry.h"
 
 #include "editor/browsers/KivFolderListing.h"
+#include "editor/pads/KivDropFiles.h"
 #include "model/KivConstants.h"
+#include "model/KivFileNameText.h"
+
+namespace
+{
+    bool hasSampleExtension (const juce::File& file)
+    {
+        const auto extension = file.getFileExtension();
+        return extension.isNotEmpty() && KivFolderListing::matchesWildcard ("x" + extension, KivConstants::FilePattern::samples);
+    }
+
+    // By its text, a name that is not UTF-8 leads to nothing; such a drop is taken by its extension
+    // so that the panel can tell the user why the file is refused, rather than the drag being
+    // turned away without a word.
+    bool takesDrop (const juce::String& path)
+    {
+        if (! juce::File::isAbsolutePath (path))
+            return false;
+
+        return KivFileNameText::isRefused (path) ? hasSampleExtension (juce::File (path)) : isSampleFile (juce::File (path));
+    }
+}
 
 bool isSampleFile (const juce::File& file)
 {
-    const auto extension = file.getFileExtension();
-
-    if (file.getFullPathName().isEmpty() || ! file.exists() || extension.isEmpty())
+    if (file.getFullPathName().isEmpty() || ! file.exists())
         return false;
 
-    return KivFolderListing::matchesWildcard ("x" + extension, KivConstants::FilePattern::samples);
+    return hasSampleExtension (file);
 }
 
 KivSampleSearchEntry::KivSampleSearchEntry (const juce::String& path, IFixedSamplePathCallback* c)
@@ -33,7 +53,7 @@ void KivSampleSearchEntry::resized()
 
 bool KivSampleSearchEntry::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return ! files.isEmpty() && juce::File::isAbsolutePath (files[0]) && isSampleFile (juce::File (files[0]));
+    return ! files.isEmpty() && takesDrop (KivDropFiles::pathOf (files[0]));
 }
 
 void KivSampleSearchEntry::fileDragEnter (const juce::StringArray&, int, int)
@@ -51,13 +71,12 @@ void KivSampleSearchEntry::fileDragExit (const juce::StringArray&)
 void KivSampleSearchEntry::filesDropped (const juce::StringArray& files, int, int)
 {
     if (! files.isEmpty())
-        drop (files[0]);
+        drop (KivDropFiles::pathOf (files[0]));
 }
 
 bool KivSampleSearchEntry::isInterestedInDragSource (const SourceDetails& details)
 {
-    const auto path = details.description.toString();
-    return juce::File::isAbsolutePath (path) && isSampleFile (juce::File (path));
+    return takesDrop (details.description.toString());
 }
 
 void KivSampleSearchEntry::itemDragEnter (const SourceDetails&)

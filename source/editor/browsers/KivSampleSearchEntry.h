@@ -8,7 +8,8 @@
 bool isSampleFile (const juce::File& file);
 
 /** One missing sample path; a sample file dropped on it (from the desktop or the sample browser)
-    replaces the path in every mapping that uses it. Message thread. */
+    replaces the path in every mapping that uses it. A file whose name is not UTF-8 is taken too,
+    so that the panel tells why it is refused. Message thread. */
 class KivSampleSearchEntry : public juce::Component,
                              public juce::DragAndDropTarget,
                              public juce::FileDragAndDropTarget

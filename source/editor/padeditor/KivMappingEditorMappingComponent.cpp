@@ -334,7 +334,7 @@ void KivMappingEditorMappingComponent::itemDropped (const SourceDetails& details
 
 bool KivMappingEditorMappingComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return ! files.isEmpty() && KivDropFiles::hasAudioExtension (files[0]);
+    return ! files.isEmpty() && KivDropFiles::hasAudioExtension (KivDropFiles::pathOf (files[0]));
 }
 
 void KivMappingEditorMappingComponent::fileDragEnter (const juce::StringArray&, int, int)
@@ -351,7 +351,7 @@ void KivMappingEditorMappingComponent::fileDragExit (const juce::StringArray&)
 
 void KivMappingEditorMappingComponent::filesDropped (const juce::StringArray& files, int, int)
 {
-    loadDroppedSample (files.isEmpty() ? juce::String() : files[0]);
+    loadDroppedSample (files.isEmpty() ? juce::String() : KivDropFiles::pathOf (files[0]));
 }
 
 void KivMappingEditorMappingComponent::textDragEnter (const juce::String&, int, int)

@@ -664,7 +664,7 @@ void KivWaveformComponent::textDragExit (const juce::String&) { setDragHover (fa
 
 bool KivWaveformComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return ! files.isEmpty() && KivDropFiles::hasAudioExtension (files[0]);
+    return ! files.isEmpty() && KivDropFiles::hasAudioExtension (KivDropFiles::pathOf (files[0]));
 }
 
 void KivWaveformComponent::itemDropped (const SourceDetails& details)
@@ -674,7 +674,7 @@ void KivWaveformComponent::itemDropped (const SourceDetails& details)
 
 void KivWaveformComponent::filesDropped (const juce::StringArray& files, int, int)
 {
-    dropSamplePath (files.isEmpty() ? juce::String() : files[0]);
+    dropSamplePath (files.isEmpty() ? juce::String() : KivDropFiles::pathOf (files[0]));
 }
 
 void KivWaveformComponent::dropSamplePath (const juce::String& path)

@@ -4,6 +4,11 @@
 #include "model/KivFileNameBytes.h"
 #include "model/samples/KivSampleFileCheck.h"
 
+juce::String KivDropFiles::pathOf (const juce::String& dropped)
+{
+    return KivFileNameBytes::fromSystemText (dropped);
+}
+
 bool KivDropFiles::hasAudioExtension (const juce::String& dropped)
 {
     // A dropped path may hold the raw bytes of a name that is not UTF-8 (JUCE keeps them).

@@ -14,6 +14,13 @@ struct KivDropFiles
     /** Judges a dropped file before it becomes a sample; false when refused (the user was told). */
     using Judge = std::function<bool (const juce::String& path)>;
 
+    /** A path dropped from outside the editor (a file manager's drop), in the form every other
+        path of the product has: the system gives its bytes, which JUCE keeps raw in the String,
+        so every byte outside well-formed UTF-8 is escaped, also where the bytes spell an escape
+        (KivFileNameBytes::fromSystemText). A path dragged from the editor's own browser is listed
+        text already and is never passed here. */
+    static juce::String pathOf (const juce::String& dropped);
+
     static bool hasAudioExtension (const juce::String& path);
 
     /** An audio extension and a file that can be a sample (KivSampleFileCheck), without a word. */

@@ -315,7 +315,7 @@ void KivDrumPadsComponent::itemDropped (const SourceDetails& details)
 // refused whole. Every file is judged at the drop, where the user is told which and why.
 bool KivDrumPadsComponent::isInterestedInFileDrag (const juce::StringArray& files)
 {
-    return ! files.isEmpty() && KivDropFiles::hasAudioExtension (files[0]);
+    return ! files.isEmpty() && KivDropFiles::hasAudioExtension (KivDropFiles::pathOf (files[0]));
 }
 
 void KivDrumPadsComponent::fileDragMove (const juce::StringArray& files, int x, int y)
@@ -340,8 +340,9 @@ void KivDrumPadsComponent::filesDropped (const juce::StringArray& files, int x, 
     // the target on, in order.
     juce::StringArray accepted, refused;
 
-    for (const auto& file : files)
+    for (const auto& dropped : files)
     {
+        const auto file = KivDropFiles::pathOf (dropped);
         const auto checked = KivSampleFileCheck::check (file);
 
         if (checked.wasOk())

@@ -7,8 +7,11 @@
 #include "editor/shell/KivSharedLookAndFeel.h"
 #include "editor/shell/KivSubComponent.h"
 #include "editor/shell/KivToolbarRoom.h"
+#include "model/KivFileNameBytes.h"
+#include "model/KivUtf8Scan.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
+#include "support/StrayByteNames.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +208,43 @@ TEST (KivPresetBrowser, StarTogglesTheFavouriteAndSavesItsKey)
 
     rig.table().toggleFavorite (rig.rowOf ("Groove"));
     EXPECT_EQ (favourites.loadFileAsString(), "");
+}
+
+// A preset whose file name is not UTF-8 is listed, but its star is refused as its rename,
+// duplicate and delete are, with the name to rename: its key would put those bytes into the
+// favourites file. The file stays UTF-8 and keeps the other star.
+TEST (KivPresetBrowser, StarringAPresetWhoseNameIsNotUtf8IsRefusedAndTheFavouritesStayUtf8)
+{
+    auto folder = makeFolder ("stray presets");
+    juce::MemoryBlock preset;
+    ASSERT_TRUE (writePreset (folder, "Factory/Drums/Kick.kivbeat").loadFileAsData (preset));
+    const std::string strayName = "Factory/Drums/caf\xe9 snare.kivbeat";
+    ASSERT_TRUE (StrayByteNames::write (folder, strayName, preset));
+
+    PanelRig rig (folder);
+    ASSERT_EQ (rig.table().rows.size(), 2) << "both presets are listed";
+    const auto favourites = folder.getChildFile ("favorite.txt");
+    rig.table().toggleFavorite (rig.rowOf ("Kick"));
+    ASSERT_EQ (favourites.loadFileAsString(), "Factory Drums Kick");
+
+    const int stray = 1 - rig.rowOf ("Kick");
+    ASSERT_EQ (KivFileNameBytes::toBytes (rig.table().rows[stray].path), StrayByteNames::bytesOf (folder) + strayName);
+    rig.table().toggleFavorite (stray);
+
+    EXPECT_FALSE (rig.table().rows[stray].isFavorite);
+    EXPECT_EQ (rig.panel->getLastMessage(), "The preset file " + folder.getFullPathName()
+                                                + juce::String (juce::CharPointer_UTF8 ("/Factory/Drums/caf\xc3\xa9 snare.kivbeat"))
+                                                + " cannot be used: its name is not UTF-8 text and must be renamed to UTF-8 text.");
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (favourites.loadFileAsData (written));
+    EXPECT_EQ (KivUtf8Scan::findFirstInvalid ((const char*) written.getData(), written.getSize()), written.getSize())
+        << "the favourites file is UTF-8";
+    EXPECT_EQ (written.toString(), "Factory Drums Kick");
+
+    rig.reload (false);
+    for (const auto& entry : rig.table().rows)
+        EXPECT_EQ (entry.isFavorite, entry.name == "Kick") << entry.path;
 }
 
 TEST (KivPresetBrowser, MetadataIsSavedIntoEverySelectedPresetAndTheRestIsKept)
