@@ -1,6 +1,5 @@
 #include "processor/KivPropertiesBase.h"
 
-#include "model/KivFileNameBytes.h"
 #include "model/KivFileNameText.h"
 #include "model/KivScrambleKey.h"
 #include "model/KivSystemFolders.h"

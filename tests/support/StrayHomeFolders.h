@@ -64,8 +64,10 @@ public:
             else
                 ::unsetenv (variable);
 
-        // JUCE would remove these by their escaped text, which names nothing: by their bytes.
-        for (const auto* name : { homeName, temporaryName, workingName })
+        // Everything in the test's home, by its bytes: JUCE, which removes the home after the test,
+        // lists these names escaped and cannot remove them by that text (nor a folder made under
+        // another spelling of one, when a test fails).
+        for (const auto& name : entriesOfRoot())
         {
             std::error_code ignored;
             std::filesystem::remove_all (std::filesystem::path (root + "/" + name), ignored);
