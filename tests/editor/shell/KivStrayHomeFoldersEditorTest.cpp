@@ -2,8 +2,13 @@
 // names that are not UTF-8: it opens, says once in its own box which folders cannot be used and
 // that their names must be renamed to UTF-8 text, and makes nothing under another spelling of them.
 
+#include "editor/padeditor/KivSliceMidiExport.h"
+#include "editor/pads/KivPadExport.h"
 #include "editor/shell/KivEditorAlerts.h"
 #include "model/KivFileNameText.h"
+#include "model/KivSampler.h"
+#include "model/params/Params.h"
+#include "support/KivAudioFixtures.h"
 #include "support/KivEditorTestRig.h"
 #include "support/StrayHomeFolders.h"
 
@@ -44,4 +49,39 @@ TEST (KivStrayHomeFoldersEditor, TheEditorSaysOnceWhichFoldersCannotBeUsedAndMak
 
     for (const auto* name : { StrayHomeFolders::homeName, StrayHomeFolders::temporaryName, StrayHomeFolders::workingName })
         EXPECT_TRUE (folders.entriesOf (name).empty()) << name;
+}
+
+// The files written for a drag out of the editor (a pad rendered to WAV, a loop's slices as MIDI) go
+// to /tmp, as with no TMPDIR, and nothing is made under another spelling of the temporary folder.
+TEST (KivStrayHomeFoldersEditor, FilesForADragGoToTmpNeverUnderAnotherSpellingOfTheTemporaryFolder)
+{
+    StrayHomeFolders folders;
+    ASSERT_TRUE (folders.ready());
+
+    KivCore core;
+    core.setRateAndBufferSizeDetails (48000.0, 256);
+    core.prepareToPlay (48000.0, 256);
+    const auto sample = folders.utf8Folder().getChildFile ("Kick.wav");
+    juce::WavAudioFormat wav;
+    ASSERT_TRUE (KivAudioFixtures::writeAudio (sample, wav, KivAudioFixtures::makeBuffer (1, 4800, [] (int, int i) {
+        return 0.5f * std::sin ((float) i * 0.05f); }), 48000.0, 16));
+    core.getParams().setSamplePath (0, 0, sample.getFullPathName(), false, false, false, false);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return core.getSampler().getMapping (0, 0).loadedSample.load() != nullptr; }));
+
+    juce::MidiMessageSequence notes;
+    notes.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100));
+    notes.addEvent (juce::MidiMessage::noteOff (1, 36).withTimeStamp (96));
+
+    const juce::File written[] { KivPadExport::write (core, core.getSampler().getPad (0)), KivSliceMidiExport::writeFile (notes) };
+
+    for (const auto& file : written)
+    {
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+        EXPECT_TRUE (file.getFullPathName().startsWith ("/tmp/kivbeat-")) << file.getFullPathName();
+        file.deleteFile();
+    }
+
+    EXPECT_EQ (folders.entriesOfRoot(), (std::set<std::string> { StrayHomeFolders::homeName, StrayHomeFolders::temporaryName,
+                                                                  StrayHomeFolders::workingName, "Kick.wav" }));
+    EXPECT_TRUE (folders.entriesOf (StrayHomeFolders::temporaryName).empty());
 }
