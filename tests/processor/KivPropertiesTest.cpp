@@ -1,9 +1,14 @@
+#include "model/KivFileNameBytes.h"
+#include "model/KivFileNameText.h"
 #include "model/KivScrambleKey.h"
 #include "processor/KivProperties.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 
 namespace
 {
@@ -356,6 +361,66 @@ TEST_F (KivPropertiesTest, DamagedSettingsFileIsReadAsFarAsItGoes)
     {
         writeSettingsFile (damagedTexts[i]);
         EXPECT_EQ (makeStore()->getProperty ("octave"), expectedOctave[i]) << damagedTexts[i];
+    }
+}
+
+// A module or settings folder whose name is not UTF-8 (made by its bytes) is done without and told
+// once. The UTF-8 of its escaped text names another folder, made here with presets in it, which
+// must stay untouched: neither used nor written.
+TEST_F (KivPropertiesTest, AModuleOrSettingsFolderWhoseNameIsNotUtf8IsDoneWithoutAndTold)
+{
+    namespace fs = std::filesystem;
+    const auto bytes = home.getFullPathName().toStdString() + "/pl\xfcgins";
+    const auto escaped = juce::File (KivFileNameBytes::fromBytes (bytes.data(), bytes.size()));
+    const auto otherSpelling = escaped.getFullPathName().toStdString();
+
+    // Removed by their bytes, also when a case fails: the test's home is removed through JUCE,
+    // which lists such names escaped and cannot remove them by that text.
+    struct RemovedAtEnd
+    {
+        std::vector<std::string> paths;
+        ~RemovedAtEnd() { for (const auto& path : paths) { std::error_code ignored; fs::remove_all (path, ignored); } }
+    } removed { { bytes, otherSpelling } };
+
+    ASSERT_TRUE (fs::create_directories (bytes + "/KIV-Beat/presets"));
+    ASSERT_TRUE (fs::create_directories (otherSpelling + "/KIV-Beat/presets"));
+
+    const auto entriesOfOtherSpelling = [&]
+    {
+        std::vector<std::string> entries;
+
+        for (const auto& entry : fs::recursive_directory_iterator (otherSpelling))
+            entries.push_back (entry.path().string());
+
+        std::sort (entries.begin(), entries.end());
+        return entries;
+    };
+    const auto before = entriesOfOtherSpelling();
+
+    struct Case { const char* what; std::function<std::unique_ptr<KivProperties>()> make; const char* told; juce::String presets; };
+    const Case cases[] {
+        { "module folder", [&] { return std::make_unique<KivProperties> (escaped); },
+          "The presets beside the plug-in are not used.", withSeparator (settingsFolder.getChildFile ("presets")) },
+        { "settings folder", [&] { setenv ("XDG_CONFIG_HOME", bytes.c_str(), 1); return makeStore(); },
+          "Settings, favourites and user presets are not saved.", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto store = c.make();
+        store->setValue ("octave", "3");
+        store->saveFavourites ({ "A" }, KivProperties::kitsFavouritesFileName);
+        EXPECT_EQ (store->getProperty ("octave"), "3") << c.what;
+        EXPECT_EQ (store->getPresetsDirectory(), c.presets) << c.what;
+
+        const auto problems = store->takeProblems();
+        ASSERT_EQ (problems.size(), 1u) << c.what;
+        EXPECT_EQ (problems[0].first, KivFileNameText::systemFolderRefusedTitle);
+        EXPECT_TRUE (problems[0].second.contains (juce::String::fromUTF8 ("pl\xc3\xbcgins"))
+                     && problems[0].second.contains ("must be renamed to UTF-8 text")
+                     && problems[0].second.contains (c.told)) << problems[0].second;
+        EXPECT_TRUE (store->takeProblems().empty()) << "told once";
+        EXPECT_EQ (entriesOfOtherSpelling(), before) << c.what;
     }
 }
 
