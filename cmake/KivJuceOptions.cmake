@@ -18,9 +18,10 @@ foreach(module IN LISTS KIV_JUCE_SHARED_MODULES)
 endforeach()
 
 # What kivbeat_juce_shared compiles: the same modules, with juce_core and juce_events from the
-# project's copies of their unity sources (plugin/juce/<module>/), each of which compiles one mended
-# file of JUCE's in place of Debian's: juce_core's directory listing (names taken by their bytes)
-# and juce_events' timer (its thread waited for at shutdown, never killed).
+# project's copies of their unity sources (plugin/juce/<module>/), each of which compiles mended
+# files of JUCE's in place of Debian's: juce_core's directory listing, special folders, working
+# folder, environment and module path (names and paths taken from the system by their bytes) and
+# juce_events' timer (its thread waited for at shutdown, never killed).
 # KIV_JUCE_SHARED_SOURCES stays the list of Debian's sources that no other target compiles.
 set(KIV_JUCE_MENDED_MODULES juce_core juce_events)
 set(KIV_JUCE_SHARED_BUILT_SOURCES ${KIV_JUCE_SHARED_SOURCES})
