@@ -119,6 +119,7 @@ TEST_F (HostStrayModuleFolderTest, TheEditorTellsOnceThatTheModulesFolderCannotB
             ASSERT_TRUE (window.waitUntilShown());
             const auto shown = waitForAlert (window);
             ASSERT_TRUE (shown.has_value()) << "the folder was not told";
+            window.keepPicture (vst2 ? "module-folder-alert-vst2" : "module-folder-alert-vst3");
             EXPECT_GT (shown->titlePixels, 100) << "the title shows beside the icon";
             window.click (okButtonOf (*shown, window.getEditor()->getLocalBounds()));
             ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }))
