@@ -1,7 +1,7 @@
-#include "support/KivByteTree.h"
 #include "host/KivHostFixture.h"
 #include "host/KivHostedKit.h"
 #include "host/KivShownAlert.h"
+#include "support/KivByteTree.h"
 
 #include <sys/stat.h>
 

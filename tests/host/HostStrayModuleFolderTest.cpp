@@ -1,9 +1,9 @@
-#include "support/KivByteTree.h"
 #include "host/KivHostEditorWindow.h"
 #include "host/KivHostFixture.h"
 #include "host/KivHostedKit.h"
 #include "host/KivModulesInStrayFolder.h"
 #include "host/KivShownAlert.h"
+#include "support/KivByteTree.h"
 #include "support/XvfbTestDisplay.h"
 
 #include <cstdlib>
