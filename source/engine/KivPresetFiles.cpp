@@ -2,6 +2,7 @@
 
 #include "interfaces/IKivProcessorInterface.h"
 #include "model/KivConstants.h"
+#include "model/KivSystemFolders.h"
 
 #include <algorithm>
 #include <utility>
@@ -47,13 +48,9 @@ juce::String presetFolderFor (const juce::String& presetPath)
     if (presetPath.isNotEmpty() && juce::File::isAbsolutePath (presetPath) && juce::File (presetPath).exists())
         return juce::File (presetPath).getParentDirectory().getFullPathName();
 
-    // A machine without a music folder lists the home folder instead of nothing.
-    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-
-    if (music.isDirectory())
-        return music.getFullPathName();
-
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName();
+    // A machine without a music folder lists the home folder instead of nothing; with neither
+    // usable for its name, nothing (an empty path names no folder to list).
+    return KivSystemFolders::musicOrHome().getFullPathName();
 }
 
 juce::Array<juce::File> listPresetFiles (const juce::String& folderPath, bool recursive,

@@ -33,4 +33,8 @@ namespace KivFileNameText
 
     /** That alert's text: "The folder \"<path as shown>\" cannot be used: <why>." */
     juce::String folderRefused (const juce::String& path);
+
+    /** The title of the alert about a folder the system names (home, settings, temporary, music,
+        working or module folder) that cannot be used for its name. */
+    inline const juce::String systemFolderRefusedTitle { "KIV-Beat: Folder cannot be used" };
 }

@@ -1,6 +1,9 @@
 #include "processor/KivPropertiesBase.h"
 
+#include "model/KivFileNameBytes.h"
+#include "model/KivFileNameText.h"
 #include "model/KivScrambleKey.h"
+#include "model/KivSystemFolders.h"
 #include "model/KivUtf8.h"
 #include "processor/samples/KivFolderAccess.h"
 #include "processor/KivOutsideFile.h"
@@ -85,7 +88,7 @@ namespace
 }
 
 KivPropertiesBase::KivPropertiesBase (const juce::File& moduleFolderToUse)
-    : moduleFolder (moduleFolderToUse)
+    : moduleFolder (KivSystemFolders::usable (moduleFolderToUse))
 {
     // The file is named here rather than by the options, whose Linux default is not
     // the configuration folder. Several instances share it without an inter-process
@@ -96,7 +99,32 @@ KivPropertiesBase::KivPropertiesBase (const juce::File& moduleFolderToUse)
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
 
-    openSettingsFile (getSettingsFile(), options);
+    // A settings folder whose name is not UTF-8 is done without: JUCE's file calls would read and
+    // write the folder of the escapes' own spelling. The settings then live in memory only.
+    const auto settingsFile = getSettingsFile();
+    juce::StringArray unusableFolders;
+
+    if (KivSystemFolders::usable (settingsFile) == juce::File())
+    {
+        auto unsaved = options;
+        unsaved.doNotSave = true;
+        userSettings = std::make_unique<juce::PropertiesFile> (juce::File(), unsaved);
+        unusableFolders.add (KivSystemFolders::refusal (settingsFile.getParentDirectory(),
+                                                        "Settings, favourites and user presets are not saved."));
+    }
+    else
+    {
+        openSettingsFile (settingsFile, options);
+    }
+
+    if (moduleFolder == juce::File() && moduleFolderToUse != juce::File())
+        unusableFolders.add (KivSystemFolders::refusal (moduleFolderToUse, "The presets beside the plug-in are not used."));
+
+    unusableFolders.addArray (KivSystemFolders::refusals());
+
+    if (! unusableFolders.isEmpty())
+        problems.emplace_back (KivFileNameText::systemFolderRefusedTitle, unusableFolders.joinIntoString ("\n\n"));
+
     replacePresetsDirectoryUnlessAbsolute();
 }
 
@@ -238,7 +266,7 @@ juce::String KivPropertiesBase::getProperty (const juce::String& key) const
         return getValue (key, "2");
 
     if (key == KivConstants::SettingsKey::sampleDirectory)
-        return getValue (key, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName());
+        return getValue (key, KivSystemFolders::special (juce::File::userHomeDirectory).getFullPathName());
 
     return getValue (key, {});
 }
@@ -247,7 +275,7 @@ juce::String KivPropertiesBase::getPresetsDirectory()
 {
     const auto besideModule = moduleFolder.getChildFile (productName).getChildFile (presetsFolderName);
 
-    if (besideModule.isDirectory())
+    if (moduleFolder != juce::File() && besideModule.isDirectory())
         return withTrailingSeparator (besideModule);
 
     const auto special = getValue (specialPresetsDirectoryKey, {});
@@ -257,14 +285,24 @@ juce::String KivPropertiesBase::getPresetsDirectory()
     if (juce::File::isAbsolutePath (special) && canCreateFilesIn (juce::File (special)))
         return withTrailingSeparator (juce::File (special));
 
-    const auto fallback = getSettingsFolderFile().getChildFile (presetsFolderName);
+    const auto settingsFolder = getSettingsFolderFile();
+
+    if (settingsFolder == juce::File())
+        return {};
+
+    const auto fallback = settingsFolder.getChildFile (presetsFolderName);
     fallback.createDirectory();
     return withTrailingSeparator (fallback);
 }
 
 juce::String KivPropertiesBase::getDefaultPresetFile()
 {
-    const juce::File presetsFolder (getPresetsDirectory());
+    const auto presetsPath = getPresetsDirectory();
+
+    if (! juce::File::isAbsolutePath (presetsPath))
+        return {};
+
+    const juce::File presetsFolder (presetsPath);
     const auto found = presetsFolder.findChildFiles (juce::File::findFiles, true, "default." + presetExtension);
 
     return found.isEmpty() ? juce::String() : found.getFirst().getFullPathName();
@@ -272,19 +310,31 @@ juce::String KivPropertiesBase::getDefaultPresetFile()
 
 juce::File KivPropertiesBase::getSettingsFolderFile() const
 {
-    return userSettings->getFile().getParentDirectory().getChildFile (productName);
+    // A store without a file (its folder cannot be used, or its file could neither be read nor
+    // moved aside) has no settings folder either: the child of an empty File is a root folder.
+    const auto file = userSettings->getFile();
+    return file == juce::File() ? juce::File() : file.getParentDirectory().getChildFile (productName);
 }
 
 juce::String KivPropertiesBase::getSettingsFolder()
 {
     const auto folder = getSettingsFolderFile();
+
+    if (folder == juce::File())
+        return {};
+
     folder.createDirectory();
     return folder.getFullPathName();
 }
 
 juce::StringArray KivPropertiesBase::loadFavourites (const juce::String& fileName)
 {
-    const auto file = juce::File (getSettingsFolder()).getChildFile (fileName);
+    const auto folder = getSettingsFolder();
+
+    if (folder.isEmpty())
+        return {};
+
+    const auto file = juce::File (folder).getChildFile (fileName);
 
     if (! file.existsAsFile())
         return {};
@@ -314,7 +364,12 @@ juce::StringArray KivPropertiesBase::loadFavourites (const juce::String& fileNam
 
 void KivPropertiesBase::saveFavourites (const juce::StringArray& entries, const juce::String& fileName)
 {
-    const auto file = juce::File (getSettingsFolder()).getChildFile (fileName);
+    const auto folder = getSettingsFolder();
+
+    if (folder.isEmpty())
+        return;
+
+    const auto file = juce::File (folder).getChildFile (fileName);
 
     // Written beside the old file first, so a failed write never leaves half a list.
     // No line-end conversion: the text already holds the CR LF separators it must.

@@ -14,6 +14,10 @@
     Beside it, the settings folder KIV-Beat/ holds the favourites files and the
     default user presets folder.
 
+    A settings folder or module folder whose name is not UTF-8 is done without (KivSystemFolders):
+    the settings then live in memory only, with no settings folder, favourites or user presets
+    folder, and takeProblems tells once which folders cannot be used.
+
     Each instance keeps its own copy of the file in memory; setValue writes the whole
     file at once, so the last instance to save wins. Changes made on getUserSettings()
     without a save are written 3 s later or when the store is destroyed.
@@ -32,7 +36,8 @@ public:
     /** The presets folder with a trailing separator, first match wins:
         KIV-Beat/presets beside the module when it exists; the "specialPresetsDirectory"
         setting when it names an existing folder that can be written to; else
-        KIV-Beat/presets in the settings folder, created when missing. */
+        KIV-Beat/presets in the settings folder, created when missing; empty when there is
+        no settings folder. */
     virtual juce::String getPresetsDirectory();
 
     /** Stores the value and saves the settings file at once. */
@@ -50,7 +55,7 @@ public:
     juce::String getDefaultPresetFile();
 
     /** The KIV-Beat folder beside the settings file (no trailing separator), created
-        when missing. */
+        when missing; empty when the settings have no file. */
     juce::String getSettingsFolder();
 
     /** The entries of a favourites file of the settings folder, one per line. Lines may
@@ -61,7 +66,8 @@ public:
         CR LF (UTF-8, no byte-order mark, no line end after the last entry). */
     void saveFavourites (const juce::StringArray& entries, const juce::String& fileName);
 
-    /** Problems met while reading the settings file (at construction) and favourites files,
+    /** Problems met while reading the settings file (at construction: the folders that cannot
+        be used for their names among them) and favourites files,
         each a title and a text for the user; the list is then empty. */
     std::vector<std::pair<juce::String, juce::String>> takeProblems();
 

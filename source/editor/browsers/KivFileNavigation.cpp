@@ -8,6 +8,7 @@
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "model/KivConstants.h"
 #include "model/KivFileNameText.h"
+#include "model/KivSystemFolders.h"
 #include "model/KivWorkerHold.h"
 
 namespace
@@ -93,10 +94,15 @@ KivFileNavigation::KivFileNavigation (IKivSampleBrowser& b, IKivLoadFile& t)
         folderCombo.addItem (name, rootPaths.size());
     };
     addRoot ("/", juce::File ("/"));
-    addRoot ("Home folder", juce::File::getSpecialLocation (juce::File::userHomeDirectory));
-    addRoot ("Desktop", juce::File::getSpecialLocation (juce::File::userDesktopDirectory));
+    // A system folder whose name is not UTF-8 is no root: the browser does not go into such a
+    // folder, and the editor said once that it cannot be used.
+    if (const auto home = KivSystemFolders::special (juce::File::userHomeDirectory); home != juce::File())
+        addRoot ("Home folder", home);
 
-    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    if (const auto desktop = KivSystemFolders::special (juce::File::userDesktopDirectory); desktop != juce::File())
+        addRoot ("Desktop", desktop);
+
+    const auto music = KivSystemFolders::special (juce::File::userMusicDirectory);
 
     if (music.isDirectory())
         addRoot ("Music", music);

@@ -11,6 +11,7 @@
 #include "editor/shell/KivShownTimer.h"
 #include "editor/shell/KivTextButton.h"
 #include "editor/shell/platform/KivFileChooser.h"
+#include "model/KivSystemFolders.h"
 
 class IKivProcessor;
 class IKivSampler;
@@ -82,7 +83,8 @@ public:
 
 private:
     std::unique_ptr<IKivFileChooser> saveChooser;
-    juce::TemporaryFile previewFile { ".wav" };
+    // JUCE's own temporary folder may be one whose name is not UTF-8 (KivSystemFolders::temporary).
+    juce::TemporaryFile previewFile { KivSystemFolders::temporary().getChildFile ("kivbeat-record-preview.wav") };
     KivShownTimer timer { *this, 100, [this] { step(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivRecordOverlay)

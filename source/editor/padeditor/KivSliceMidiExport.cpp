@@ -3,6 +3,7 @@
 #include "interfaces/IKivSampler.h"
 #include "model/KivMapping.h"
 #include "model/KivPad.h"
+#include "model/KivSystemFolders.h"
 
 #include <cmath>
 
@@ -45,7 +46,8 @@ std::optional<juce::MidiMessageSequence> collectNotes (IKivSampler& sampler, int
 
 juce::File exportFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kivbeat-slice-midi");
+    // See KivPadExport::folder: never under a temporary folder whose name is not UTF-8.
+    return KivSystemFolders::temporary().getChildFile ("kivbeat-slice-midi");
 }
 
 juce::File writeFile (const juce::MidiMessageSequence& notes)

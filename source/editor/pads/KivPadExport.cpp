@@ -3,12 +3,15 @@
 #include "editor/shell/KivFileUtilities.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivPad.h"
+#include "model/KivSystemFolders.h"
 #include "processor/KivFileNameLimit.h"
 #include "processor/KivPadDisplayName.h"
 
 juce::File KivPadExport::folder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("kivbeat-pad-exports");
+    // Never under a temporary folder whose name is not UTF-8: creating it would make the folder
+    // of the escapes' own spelling.
+    return KivSystemFolders::temporary().getChildFile ("kivbeat-pad-exports");
 }
 
 juce::String KivPadExport::legalStem (const juce::String& name)

@@ -1,6 +1,7 @@
 #include "editor/shell/KivFileUtilities.h"
 
 #include "model/KivFileNameText.h"
+#include "model/KivSystemFolders.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -37,9 +38,10 @@ juce::File getDefaultFolder (const juce::String& path)
     }
 
     // A machine without a music folder starts in the home folder: a dialog opened in a folder
-    // that does not exist lists nothing, and a save proposed there fails.
-    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-    return music.isDirectory() ? music : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    // that does not exist lists nothing, and a save proposed there fails. With neither usable (a
+    // home whose name is not UTF-8), the root folder.
+    const auto folder = KivSystemFolders::musicOrHome();
+    return folder != juce::File() ? folder : juce::File ("/");
 }
 
 namespace

@@ -9,7 +9,8 @@
 juce::File getUniqueTempFile (const juce::File& file);
 
 /** The start folder of a file dialog: the path itself when it is absolute and names an existing
-    file or folder, else the user's music folder, or the home folder when there is none. */
+    file or folder, else the user's music folder, or the home folder when there is none, or the
+    root folder when neither can be used (KivSystemFolders). */
 juce::File getDefaultFolder (const juce::String& path);
 
 /** Writes samples start .. end - 1 of two channels as a 24-bit stereo WAV file, overwriting the

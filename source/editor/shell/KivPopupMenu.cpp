@@ -8,6 +8,7 @@
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
 #include "model/KivMapping.h"
+#include "model/KivSystemFolders.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
@@ -89,7 +90,7 @@ void KivPopupMenu::reportIfFailed (const juce::String& title, const juce::Result
 void KivPopupMenu::copySamplesToChosenFolder()
 {
     chooser = KivFileChoosers::create();
-    chooser->launch (KivFileChooserRequest::directory (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), dialogParent),
+    chooser->launch (KivFileChooserRequest::directory (KivSystemFolders::startFolder (juce::File::userDocumentsDirectory), dialogParent),
                      [this] (const juce::Array<juce::File>& chosen)
                      {
                          if (! chosen.isEmpty() && chosen.getFirst().getFullPathName().isNotEmpty())

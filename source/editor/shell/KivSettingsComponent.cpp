@@ -4,6 +4,7 @@
 #include "editor/shell/platform/KivDesktopOpener.h"
 #include "interfaces/IKivProcessor.h"
 #include "model/KivConstants.h"
+#include "model/KivSystemFolders.h"
 
 namespace
 {
@@ -97,7 +98,7 @@ void KivSettingsComponent::close()
 void KivSettingsComponent::chooseFolder()
 {
     chooser = KivFileChoosers::create();
-    chooser->launch (KivFileChooserRequest::directory (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), &parent),
+    chooser->launch (KivFileChooserRequest::directory (KivSystemFolders::startFolder (juce::File::userDocumentsDirectory), &parent),
                      [this] (const juce::Array<juce::File>& chosen)
                      {
                          if (! chosen.isEmpty() && chosen.getFirst().getFullPathName().isNotEmpty())

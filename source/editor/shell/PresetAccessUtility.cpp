@@ -4,6 +4,7 @@
 #include "model/KivConstants.h"
 #include "model/KivFileNameText.h"
 #include "model/KivShownPath.h"
+#include "model/KivSystemFolders.h"
 #include "processor/KivFileNameLimit.h"
 #include "processor/KivPropertiesBase.h"
 
@@ -25,7 +26,8 @@ void PresetAccessUtility::savePreset()
         folder = settings.getValue (settingsKey, defaultFolder);
 
     // A remembered folder from another machine or a damaged setting names nothing usable here.
-    const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder) : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto start = juce::File::isAbsolutePath (folder) ? juce::File (folder)
+                                                           : KivSystemFolders::startFolder (juce::File::userHomeDirectory);
 
     KivFileChooserRequest request;
     request.title = "Save preset.";

@@ -1,0 +1,152 @@
+// An instance made in a process whose home, temporary and working folders have names that are not
+// UTF-8 (HOME, TMPDIR and the working folder so named, no XDG_CONFIG_HOME, as on a desktop). JUCE
+// built these paths from the system's bytes past the end of a block; the instance must play, keep
+// its state through the host, save nothing under another spelling of those names (the escapes' own
+// UTF-8 is another folder), and say once which folders it cannot use.
+
+#include "model/KivFileNameBytes.h"
+#include "model/KivFileNameText.h"
+#include "model/KivSampler.h"
+#include "processor/KivCore.h"
+#include "support/KivCoreRig.h"
+#include "support/StrayHomeFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sys/stat.h>
+
+namespace strayhome
+{
+    juce::MemoryBlock savedStateOf (KivCore& core)
+    {
+        juce::MemoryBlock block;
+        core.getStateInformation (block);
+        return block;
+    }
+
+    juce::File writeKick (const juce::File& folder)
+    {
+        const auto file = folder.getChildFile ("kick.wav");
+        juce::WavAudioFormat wav;
+        const auto frames = impulseFrames();
+        const auto buffer = KivAudioFixtures::makeBuffer (1, (int) frames.size(), [&] (int, int i) { return frames[(size_t) i]; });
+        EXPECT_TRUE (KivAudioFixtures::writeAudio (file, wav, buffer, KivCoreRig::sampleRate, 24));
+        return file;
+    }
+
+    std::string escapedSpelling (const char* name)
+    {
+        return KivFileNameBytes::fromBytes (name, std::strlen (name)).toStdString();
+    }
+}
+
+class KivStrayHomeFolders : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (folders.ready()); }
+
+    StrayHomeFolders folders;
+};
+
+TEST_F (KivStrayHomeFolders, AnInstancePlaysKeepsItsStateAndWritesNothingUnderAnotherSpelling)
+{
+    using namespace strayhome;
+    const auto kick = writeKick (folders.utf8Folder());
+    juce::MemoryBlock saved;
+
+    {
+        KivCoreRig rig;
+        rig.loadSample (4, 0, kick);
+        rig.setParameter ("volumepad04", 0.5f);
+        // A setting, favourites and the default kit ask for the settings folder and the presets.
+        rig.core->setProperty ("octave", "3");
+        rig.core->saveKitFavourites ({ kick.getFullPathName() });
+        EXPECT_FALSE (rig.core->saveDefaultPreset().wasOk()) << "there is no presets folder to save it in";
+        EXPECT_EQ (rig.core->getProperty ("octave"), "3") << "kept in memory";
+        EXPECT_GT (rig.levelOfPad (4), 0.0f) << "pad 4 plays its sample";
+        saved = savedStateOf (*rig.core);
+    }
+
+    KivCoreRig restored;
+    restored.core->setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto& mapping = restored.core->getSampler().getMapping (4, 0);
+    ASSERT_TRUE (KivTestWait::until ([&] { return mapping.loadedSample.load() != nullptr; }));
+    EXPECT_EQ (savedStateOf (*restored.core), saved);
+    EXPECT_GT (restored.levelOfPad (4), 0.0f);
+
+    // By the bytes the system lists: the three folders as made, the sample, nothing else, and
+    // nothing inside any of the three.
+    EXPECT_EQ (folders.entriesOfRoot(), (std::set<std::string> { StrayHomeFolders::homeName, StrayHomeFolders::temporaryName,
+                                                                  StrayHomeFolders::workingName, "kick.wav" }));
+
+    for (const auto* name : { StrayHomeFolders::homeName, StrayHomeFolders::temporaryName, StrayHomeFolders::workingName })
+    {
+        EXPECT_TRUE (folders.entriesOf (name).empty()) << escapedSpelling (name);
+        EXPECT_EQ (folders.entriesOfRoot().count (escapedSpelling (name)), 0u) << "made under another spelling";
+    }
+}
+
+TEST_F (KivStrayHomeFolders, TheInstanceSaysOnceWhichFoldersItCannotUseAndThatTheyMustBeRenamed)
+{
+    KivCoreRig rig;
+    std::vector<KivUserMessage> told;
+    ASSERT_TRUE (KivTestWait::until ([&]
+    {
+        for (auto& message : rig.core->takeUserMessages())
+            told.push_back (message);
+
+        return ! told.empty();
+    }, [] { while (juce::dispatchNextMessageOnSystemQueue (true)) {} }));
+
+    ASSERT_EQ (told.size(), 1u) << told[0].title << " / " << told.back().title;
+    EXPECT_EQ (told[0].title, KivFileNameText::systemFolderRefusedTitle);
+    const auto& text = told[0].text;
+
+    // The settings folder (under the home), the music folder (its fallback under the home), the
+    // temporary and the working folder: each named with the folder to rename, as its letters.
+    for (const auto* shown : { "the name of its folder \"h\xc3\xa0ome long user folder\" is not UTF-8 text and must be renamed to UTF-8 text",
+                               "Settings, favourites and user presets are not saved.",
+                               "/t\xc3\xa8mp long folder name\" cannot be used: its name is not UTF-8 text and must be renamed to UTF-8 text",
+                               "Temporary files go to /tmp instead.",
+                               "/w\xc3\xb6rk long folder name\" cannot be used: its name is not UTF-8 text and must be renamed to UTF-8 text" })
+        EXPECT_TRUE (text.contains (juce::String::fromUTF8 (shown))) << shown << "\n" << text;
+
+    EXPECT_FALSE (KivFileNameBytes::hasEscapes (text)) << "shown as letters";
+
+    rig.render();
+    EXPECT_TRUE (rig.core->takeUserMessages().empty()) << "told once";
+}
+
+// JUCE gives each folder it takes from the system by its exact bytes, escaped: the user-dirs file
+// is read by the bytes of its path and a folder it names is used only when it is there by its bytes.
+TEST_F (KivStrayHomeFolders, JuceGivesEachSystemFolderByItsBytes)
+{
+    const auto root = folders.utf8Folder().getFullPathName().toStdString();
+    const auto home = root + "/" + StrayHomeFolders::homeName;
+    ASSERT_EQ (::mkdir ((home + "/.config").c_str(), 0755), 0);
+    ASSERT_EQ (::mkdir ((home + "/M\xfcsik").c_str(), 0755), 0);
+    const std::string userDirs = "XDG_DESKTOP_DIR=\"$HOME/Schreibt\xefsch\"\nXDG_MUSIC_DIR=\"$HOME/M\xfcsik\"\n";
+    {
+        std::ofstream file (home + "/.config/user-dirs.dirs", std::ios::binary);
+        file << userDirs;
+        ASSERT_TRUE (file.good());
+    }
+
+    struct Case { const char* what; juce::String path; std::string bytes; };
+    const Case cases[] {
+        { "home", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName(), home },
+        { "HOME", juce::SystemStats::getEnvironmentVariable ("HOME", {}), home },
+        { "temporary", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName(), root + "/" + StrayHomeFolders::temporaryName },
+        { "working", juce::File::getCurrentWorkingDirectory().getFullPathName(), root + "/" + StrayHomeFolders::workingName },
+        { "music, named by the user-dirs file", juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName(), home + "/M\xfcsik" },
+        // Named there but not made: the fallback, under the home.
+        { "desktop, missing", juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getFullPathName(), home + "/Desktop" },
+    };
+
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ (KivFileNameBytes::toBytes (c.path), c.bytes) << c.what;
+        EXPECT_TRUE (KivFileNameBytes::hasEscapes (c.path)) << c.what;
+    }
+}
