@@ -258,6 +258,16 @@ void KivHostEditorWindow::componentMovedOrResized (juce::Component&, bool, bool 
         });
 }
 
+bool KivHostEditorWindow::moveTo (juce::Point<int> topLeft)
+{
+    if (window == nullptr || window->getPeer() == nullptr)
+        return false;
+
+    window->setTopLeftPosition (topLeft);
+    const auto hostWindow = (::Window) window->getPeer()->getNativeHandle();
+    return pumpUntil ([&] { return display.boundsOf (hostWindow).getPosition() == topLeft; });
+}
+
 void KivHostEditorWindow::restPointerOffEditors (XvfbTestDisplay& display)
 {
     XTestInput (display.get()).moveTo (DefaultRootWindow (display.get()), XvfbTestDisplay::screenWidth - 20,

@@ -84,6 +84,11 @@ public:
     /** How often the editor's size changed while the window was open. */
     int editorResizes() const { return resizes; }
 
+    /** Moves the host's window (opened at the screen's top left) so that its top left lies at
+        `topLeft` of the screen, as a second editor opens beside a first; returns once the server
+        has it there. */
+    bool moveTo (juce::Point<int> topLeft);
+
     /** Moves the pointer to a corner of the screen that no editor window reaches (the host's
         window opens at the top left and an editor is at most 2000 x 2000), so that an editor shows
         no hover, whether it is open now or opens later. */
