@@ -870,8 +870,7 @@ void HostAlertsTest::expectEachBoxGoesWithTheEditor (bool vst2)
             KivHostEditorWindow::restPointerOffEditors (display);
         }
 
-        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return looksTheSame (reopened.capture(), fresh); },
-                                                     juce::RelativeTime::seconds (10.0)))
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return looksTheSame (reopened.capture(), fresh); }))
             << "the reopened editor does not show as a fresh one does";
         reopened.keepPicture ("reopened-after-closing-with-" + juce::String (nameOf (box)).replaceCharacter (' ', '-')
                               + "-" + formatName (vst2).toLowerCase());
@@ -972,7 +971,7 @@ namespace
             // The other program's Space bar (a transport's), typed with the pointer over the editor.
             const auto keysBefore = host.keysReceived();
             window.typeKey (XK_space, {}, shown->icon.getCentre());
-            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return host.keysReceived() > keysBefore; }, juce::RelativeTime::seconds (10.0)))
+            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return host.keysReceived() > keysBefore; }))
                 << "the key went elsewhere";
             EXPECT_TRUE (findAlert (window.capture()).has_value()) << "the other program's key closed the alert";
 
