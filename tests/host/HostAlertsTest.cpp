@@ -322,6 +322,22 @@ namespace
         for (auto* c = text; *c != 0; ++c)
             window.input().tapKey ((unsigned long) *c);
     }
+
+    // Whether the save chooser's name field holds a short name ("jazz") rather than the one it
+    // proposed: its text ends left of this strip, "Default.kivbeat" runs across it.
+    bool waitForAShortNameInTheField (KivHostEditorWindow& window)
+    {
+        const juce::Rectangle<int> pastAShortName { dialogArea.getX() + 80, dialogArea.getY() + nameFieldInDialog.y - 6, 80, 13 };
+        const auto fieldBackground = dialogArea.getPosition() + juce::Point<int> (560, nameFieldInDialog.y);
+
+        return KivHostEditorWindow::pumpUntil ([&]
+        {
+            const auto picture = window.capture();
+            return picture.isValid()
+                   && pixelsOfColour (picture, pastAShortName, picture.getPixelAt (fieldBackground.x, fieldBackground.y)).second
+                          == pastAShortName.getWidth() * pastAShortName.getHeight();
+        });
+    }
 }
 
 void HostAlertsTest::showWithTheKeyboard (KivHostEditorWindow& window)
@@ -455,17 +471,8 @@ void HostAlertsTest::expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2)
     typeText (window, "jazz");
 
     // The first alert is told straight to the plug-in, the click and keys come through the X
-    // server: the name is in the field before it comes, or the keys would reach the alert. The
-    // field's text ends left of this strip with "jazz" in it, "Default.kivbeat" runs across it.
-    const juce::Rectangle<int> pastAShortName { dialogArea.getX() + 80, dialogArea.getY() + nameFieldInDialog.y - 6, 80, 13 };
-    const auto fieldBackground = dialogArea.getPosition() + juce::Point<int> (560, nameFieldInDialog.y);
-    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
-    {
-        const auto picture = window.capture();
-        return picture.isValid()
-               && pixelsOfColour (picture, pastAShortName, picture.getPixelAt (fieldBackground.x, fieldBackground.y)).second
-                      == pastAShortName.getWidth() * pastAShortName.getHeight();
-    })) << "the name typed never showed in the field";
+    // server: the name is in the field before it comes, or the keys would reach the alert.
+    ASSERT_TRUE (waitForAShortNameInTheField (window)) << "the name typed never showed in the field";
 
     struct Run { int tabs; bool shift; unsigned long answer; };
     const Run runs[] { { 2, false, XK_Return }, { 3, false, XK_Escape }, { 2, true, XK_Return }, { 5, false, XK_Escape }, { 4, true, XK_Escape } };
@@ -863,8 +870,7 @@ void HostAlertsTest::expectEachBoxGoesWithTheEditor (bool vst2)
             KivHostEditorWindow::restPointerOffEditors (display);
         }
 
-        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return looksTheSame (reopened.capture(), fresh); },
-                                                     juce::RelativeTime::seconds (10.0)))
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return looksTheSame (reopened.capture(), fresh); }))
             << "the reopened editor does not show as a fresh one does";
         reopened.keepPicture ("reopened-after-closing-with-" + juce::String (nameOf (box)).replaceCharacter (' ', '-')
                               + "-" + formatName (vst2).toLowerCase());
@@ -965,7 +971,7 @@ namespace
             // The other program's Space bar (a transport's), typed with the pointer over the editor.
             const auto keysBefore = host.keysReceived();
             window.typeKey (XK_space, {}, shown->icon.getCentre());
-            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return host.keysReceived() > keysBefore; }, juce::RelativeTime::seconds (10.0)))
+            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return host.keysReceived() > keysBefore; }))
                 << "the key went elsewhere";
             EXPECT_TRUE (findAlert (window.capture()).has_value()) << "the other program's key closed the alert";
 
@@ -990,4 +996,117 @@ TEST_F (HostAlertsTest, Vst2AnAlertLeavesTheKeyboardWithAnotherProgramUntilItIsC
     auto vst2 = createVst2Instance();
     ASSERT_NE (vst2, nullptr);
     expectAnAlertLeavesTheKeyboardWithAnotherProgram (*vst2, true, display);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The VST3 and the VST2 editors open in one host: each module runs on a JUCE of its own, with its
+// own X connection, and neither hears of the other's windows. An alert that comes to one editor
+// after a menu of its own was clicked and went (its JUCE then counts the process as in front, and
+// its focus as lent to that menu) while the user types in the other's save chooser leaves the keys
+// there: the letter and the Return typed next save the kit under the name typed, and the alert
+// stays up.
+
+namespace
+{
+    struct TwoModulesCase
+    {
+        const char* what;
+        bool alertInVst2;
+    };
+}
+
+TEST_F (HostAlertsTest, AnAlertInOneModulesEditorLeavesTheKeysWithTheOtherModulesChooser)
+{
+    const TwoModulesCase cases[] { { "the alert in the VST3, the name typed in the VST2", false },
+                                   { "the alert in the VST2, the name typed in the VST3", true } };
+    plugin.reset();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto folder = saveFolderWithAKit (c.alertInVst2 ? "two-vst3" : "two-vst2");
+        const auto kit = folder.getChildFile ("jazz.kivbeat");
+        const auto before = bytesOf (kit);
+
+        // Made once the settings name the folder: an instance reads them when it is made.
+        auto vst3 = createInstance();
+        auto vst2 = createVst2Instance();
+        ASSERT_NE (vst3, nullptr);
+        ASSERT_NE (vst2, nullptr);
+        auto& alerting = c.alertInVst2 ? *vst2 : *vst3;
+        auto& typing = c.alertInVst2 ? *vst3 : *vst2;
+
+        // One editor above the other on the screen (1400 x 1002 each, the screen 2560 x 2048).
+        KivHostEditorWindow alertWindow (alerting, display);
+        KivHostEditorWindow typingWindow (typing, display);
+        showWithTheKeyboard (typingWindow);
+        ASSERT_TRUE (typingWindow.moveTo ({ 0, 1040 }));
+        showWithTheKeyboard (alertWindow);
+
+        if (HasFatalFailure())
+            return;
+
+        // The other module's save chooser.
+        const auto editorOnly = typingWindow.capture();
+        typingWindow.click (toolbarSave);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return dialogShown (editorOnly, typingWindow.capture()); }))
+            << "no save dialog";
+
+        // The alerting editor's pad menu, clicked (the click gives its window the window system's
+        // focus) and closed with Escape: the server puts the focus back on no window.
+        alertWindow.click (header);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return alertWindow.pluginHasKeyboardFocus(); }));
+        const auto shownBefore = alertWindow.desktopWindows();
+        alertWindow.input().click (alertWindow.pluginWindow(), padOneInTheGrid.x, padOneInTheGrid.y, 3);
+        ::Window menu = 0;
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
+        {
+            for (const auto shown : alertWindow.desktopWindows())
+                if (std::find (shownBefore.begin(), shownBefore.end(), shown) == shownBefore.end() && display.isViewable (shown))
+                    menu = shown;
+
+            return menu != 0;
+        })) << "no pad menu";
+
+        alertWindow.input().click (menu, 2, 2);
+        alertWindow.input().tapKey (XK_Escape);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
+        {
+            const auto desktop = alertWindow.desktopWindows();
+            return std::find (desktop.begin(), desktop.end(), menu) == desktop.end();
+        })) << "the pad menu stayed";
+        ASSERT_FALSE (alertWindow.pluginHasKeyboardFocus());
+
+        // "jazz" typed into the other module's chooser. The first click gives its window the
+        // window system's focus, and its JUCE reads that only afterwards, handing its focus back
+        // to what had it before (the chooser): the second reaches the name field after that.
+        typingWindow.click (dialogArea.getPosition() + nameFieldInDialog);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return typingWindow.pluginHasKeyboardFocus(); }));
+        typingWindow.click (dialogArea.getPosition() + nameFieldInDialog);
+        typingWindow.input().tapKey (XK_a, { XK_Control_L });
+        typeText (typingWindow, "jazz");
+        ASSERT_TRUE (waitForAShortNameInTheField (typingWindow)) << "the name typed never showed in the field";
+
+        restoreRefusedState (alerting, c.alertInVst2);
+        const auto shown = waitForAlert (alertWindow);
+        ASSERT_TRUE (shown.has_value());
+        EXPECT_TRUE (typingWindow.pluginHasKeyboardFocus()) << "the alert took the window system's focus";
+
+        typeText (typingWindow, "x");
+        typingWindow.typeKey (XK_Return, {}, dialogArea.getCentre());
+        const auto typed = folder.getChildFile ("jazzx.kivbeat");
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return typed.existsAsFile(); }))
+            << "not saved as jazzx.kivbeat: the keys went elsewhere";
+        EXPECT_TRUE (findAlert (alertWindow.capture()).has_value()) << "the keys typed in the chooser closed the alert";
+        EXPECT_EQ (bytesOf (kit), before);
+
+        if (const auto left = findAlert (alertWindow.capture()))
+        {
+            alertWindow.click (okButtonOf (*left, alertWindow.getEditor()->getLocalBounds()));
+            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (alertWindow.capture()).has_value(); }));
+        }
+
+        if (! KivShownChooser::find (typingWindow.capture()).isEmpty())
+            EXPECT_TRUE (KivShownChooser::cancel (typingWindow));
+    }
 }

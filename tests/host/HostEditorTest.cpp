@@ -386,8 +386,7 @@ namespace
     // still hold what was drawn at the size before); the failure says what it shows instead.
     void expectAllOfTheContentShows (KivHostEditorWindow& window, bool browserShown, const juce::String& when)
     {
-        KivHostEditorWindow::pumpUntil ([&] { return whatIsCutOff (window.capture(), browserShown).isEmpty(); },
-                                        juce::RelativeTime::seconds (10.0));
+        KivHostEditorWindow::pumpUntil ([&] { return whatIsCutOff (window.capture(), browserShown).isEmpty(); });
         EXPECT_EQ (whatIsCutOff (window.capture(), browserShown), juce::String()) << when;
     }
 
@@ -435,7 +434,7 @@ TEST_F (HostEditorTest, AHostSizeOffTheAspectShowsAllOfTheContentAndReopensAtASi
                     const auto aspect = (asked.browserShown ? 1400.0 : 1116.0) / 1002.0;
                     return std::abs (size.getWidth() - size.getHeight() * aspect) < 1.5 && window.pluginWindowSize() == size;
                 };
-                EXPECT_TRUE (KivHostEditorWindow::pumpUntil (atTheAspect, juce::RelativeTime::seconds (10.0)))
+                EXPECT_TRUE (KivHostEditorWindow::pumpUntil (atTheAspect))
                     << window.getEditor()->getLocalBounds().toString();
 
                 settled = window.getEditor()->getLocalBounds();
@@ -477,8 +476,7 @@ TEST_F (HostEditorTest, AVst2HostThatKeepsItsSizeOffTheAspectStillShowsAllOfTheC
             window.holdSizeFromHost (asked.width, asked.height);
 
             // The plug-in asks for the fitting size; the host sets its own size back.
-            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.editorResizes() >= resizesBefore + 3; },
-                                                         juce::RelativeTime::seconds (10.0)));
+            EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.editorResizes() >= resizesBefore + 3; }));
 
             // Asked once only: a window that keeps its size is not asked again.
             const auto quietUntil = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (600);
@@ -556,7 +554,7 @@ namespace
                    && whatIsCutOff (whatTheUserSees (window, display), true).isEmpty();
         };
 
-        KivHostEditorWindow::pumpUntil (followed, juce::RelativeTime::seconds (10.0));
+        KivHostEditorWindow::pumpUntil (followed);
         EXPECT_EQ (window.pluginWindowSize().toString(), window.getEditor()->getLocalBounds().toString())
             << when << ": the plug-in's window inside the host's";
         EXPECT_EQ (whatIsCutOff (whatTheUserSees (window, display), true), juce::String()) << when;
@@ -772,18 +770,7 @@ namespace
         // JUCE's menu takes no click in its first 250 ms (the release of the right-click that
         // opened it must not choose an item): a click that comes too soon leaves the menu up, and
         // the user clicks again.
-        const auto menuGone = [&]
-        {
-            const auto windows = display.topLevelWindows();
-            return std::find (windows.begin(), windows.end(), menu) == windows.end() || ! display.isViewable (menu);
-        };
-
-        return KivHostEditorWindow::pumpUntil ([&]
-        {
-            window.input().pressButton (1);
-            window.input().releaseButton (1);
-            return KivHostEditorWindow::pumpUntil (menuGone, juce::RelativeTime::milliseconds (100));
-        });
+        return window.clickUntilGone (menu, item);
     }
 }
 
@@ -830,7 +817,7 @@ TEST_F (HostEditorTest, MakeChromaticChosenInAPadsMenuAnswersEscapeOrReturnAlone
             // Typed where the pointer is, over the dialog, as a user who just chose the item does.
             window.input().tapKey (key);
 
-            if (KivHostEditorWindow::pumpUntil ([&] { return ! dialogShown(); }, juce::RelativeTime::seconds (10.0)))
+            if (KivHostEditorWindow::pumpUntil ([&] { return ! dialogShown(); }))
             {
                 ++answeredByTheKey;
 

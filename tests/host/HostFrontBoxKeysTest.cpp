@@ -297,15 +297,7 @@ namespace
             return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
         }
 
-        for (int clicks = 0; clicks < 20; ++clicks)
-        {
-            window.input().click (menu, row.getCentreX(), row.getCentreY());
-
-            if (KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); }, juce::RelativeTime::seconds (1.0)))
-                return true;
-        }
-
-        return false;
+        return window.clickUntilGone (menu, row.getCentre());
     }
 
     // The pad menu's first swatch pressed with the right button, which opens the colour selector
@@ -387,15 +379,7 @@ namespace
 
         const auto lit = litBand (unlit, shown);
 
-        for (int clicks = 0; clicks < 20; ++clicks)
-        {
-            window.input().click (menu, lit.getCentreX(), lit.getCentreY());
-
-            if (KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); }, juce::RelativeTime::seconds (1.0)))
-                return true;
-        }
-
-        return false;
+        return window.clickUntilGone (menu, lit.getCentre());
     }
 }
 
@@ -532,8 +516,7 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
             for (const auto key : { XK_1, XK_2, XK_Return, XK_Escape })
                 window.input().tapKey (key);
 
-            const auto gone = KivHostEditorWindow::pumpUntil ([&] { return boxGone (opening.box, before, window.capture()); },
-                                                              juce::RelativeTime::seconds (10.0));
+            const auto gone = KivHostEditorWindow::pumpUntil ([&] { return boxGone (opening.box, before, window.capture()); });
             EXPECT_TRUE (gone) << "Return and Escape neither answered nor cancelled the box";
             KivHostEditorWindow::pumpPending();
 
@@ -555,8 +538,7 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
                                 && ! boxGone (opening.box, before, window.capture()); ++tries)
             {
                 window.typeKey (XK_Escape, {}, { 700, 500 });
-                KivHostEditorWindow::pumpUntil ([&] { return boxGone (opening.box, before, window.capture()); },
-                                                juce::RelativeTime::seconds (3.0));
+                KivHostEditorWindow::pumpUntil ([&] { return boxGone (opening.box, before, window.capture()); });
             }
 
             // An alert left up, or one the answer brought (a pad file that is none), is closed for
@@ -648,8 +630,7 @@ void HostFrontBoxKeysTest::expectReturnOnNewFolderOnlyAsksForTheName (bool vst2)
         for (int tries = 0; tries < 3 && ! KivShownChooser::find (window.capture()).isEmpty(); ++tries)
         {
             window.typeKey (XK_Escape, {}, { 700, 500 });
-            KivHostEditorWindow::pumpUntil ([&] { return KivShownChooser::find (window.capture()).isEmpty(); },
-                                            juce::RelativeTime::seconds (3.0));
+            KivHostEditorWindow::pumpUntil ([&] { return KivShownChooser::find (window.capture()).isEmpty(); });
         }
 
         ASSERT_TRUE (KivShownChooser::find (window.capture()).isEmpty()) << "the chooser stays up";

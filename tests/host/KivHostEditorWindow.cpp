@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
+
 namespace juce
 {
     // JUCE's own step of its message loop (this build has no modal loops to run it for us).
@@ -117,6 +119,27 @@ bool KivHostEditorWindow::pumpUntil (const std::function<bool()>& condition, juc
 
         juce::Thread::sleep (2);
     }
+}
+
+bool KivHostEditorWindow::clickUntilGone (::Window menu, juce::Point<int> where)
+{
+    const auto gone = [&]
+    {
+        const auto desktop = desktopWindows();
+        return std::find (desktop.begin(), desktop.end(), menu) == desktop.end() || ! display.isViewable (menu);
+    };
+
+    return pumpUntil ([&]
+    {
+        if (gone())
+            return true;
+
+        xInput.click (menu, where.x, where.y);
+
+        // The pace of the clicks, not a deadline: a click taken makes the menu go at once, and one
+        // that comes after it went is never made.
+        return pumpUntil (gone, juce::RelativeTime::milliseconds (300));
+    });
 }
 
 void KivHostEditorWindow::pumpPending()
@@ -256,6 +279,16 @@ void KivHostEditorWindow::componentMovedOrResized (juce::Component&, bool, bool 
             if (editorShown != nullptr)
                 editorShown->setSize (held.getWidth(), held.getHeight());
         });
+}
+
+bool KivHostEditorWindow::moveTo (juce::Point<int> topLeft)
+{
+    if (window == nullptr || window->getPeer() == nullptr)
+        return false;
+
+    window->setTopLeftPosition (topLeft);
+    const auto hostWindow = (::Window) window->getPeer()->getNativeHandle();
+    return pumpUntil ([&] { return display.boundsOf (hostWindow).getPosition() == topLeft; });
 }
 
 void KivHostEditorWindow::restPointerOffEditors (XvfbTestDisplay& display)

@@ -38,10 +38,24 @@ public:
 
     juce::AudioProcessorEditor* getEditor() const { return editor.get(); }
 
+    /** How long a wait of these tests lets its condition take before it fails. The steps they
+        wait for (an editor shown, a box drawn, a kit saved through the chooser: 0.1 to 0.2 s in
+        the sanitizer build on a machine running four times as many jobs as it has cores) take
+        from milliseconds to a few seconds; this is far beyond them on a machine several times
+        slower than CI's worst case. Only a condition that never comes reaches it, and a passing
+        run never waits for it, so it costs nothing. */
+    static constexpr double farDeadlineSeconds = 120.0;
+
     /** Runs the host's message loop (the plug-in's timers, its X events, its posted messages)
         until the condition holds or the deadline passes; true when it held. */
     static bool pumpUntil (const std::function<bool()>& condition,
-                           juce::RelativeTime timeout = juce::RelativeTime::seconds (30.0));
+                           juce::RelativeTime timeout = juce::RelativeTime::seconds (farDeadlineSeconds));
+
+    /** Clicks at `where` in `menu` (a window of the plug-in's on the desktop) until the menu has
+        gone, as a user clicks again on a menu that took no click yet: JUCE's menu takes none in
+        its first 250 ms. A click is made only while the menu is still up, so that none lands on
+        what lay beneath it; true once it has gone, false at the far deadline. */
+    bool clickUntilGone (::Window menu, juce::Point<int> where);
 
     /** Runs everything already due on the host's message loop, without waiting. */
     static void pumpPending();
@@ -83,6 +97,11 @@ public:
 
     /** How often the editor's size changed while the window was open. */
     int editorResizes() const { return resizes; }
+
+    /** Moves the host's window (opened at the screen's top left) so that its top left lies at
+        `topLeft` of the screen, as a second editor opens beside a first; returns once the server
+        has it there. */
+    bool moveTo (juce::Point<int> topLeft);
 
     /** Moves the pointer to a corner of the screen that no editor window reaches (the host's
         window opens at the top left and an editor is at most 2000 x 2000), so that an editor shows

@@ -87,8 +87,9 @@ void KivEditorAlerts::showNow (const KivAlertNotice& notice)
     // the box gives it the keys then.
     // A problem told by a choice clicked in a menu comes while the menu's window, gone now, had
     // the keyboard last: the box takes it back, or no key would reach it. Only from a menu of this
-    // editor's: another instance's editor open in the process, or its menu, keeps the keys, or the
-    // Space typed there would answer this box.
+    // editor's: another instance's editor open in the process (of this module, or of another one
+    // with a JUCE of its own), or its menu, keeps the keys, or the Space typed there would answer
+    // this box.
     const auto lentToAMenu = KivEditorKeyboard::isLentToAWindowOfItsOwn (content);
     const auto editorHasKeyboard = KivEditorKeyboard::isHeld (content) || lentToAMenu;
 

@@ -1,5 +1,7 @@
 #include "editor/shell/KivEditorKeyboard.h"
 
+#include "editor/shell/platform/KivXKeyboardFocus.h"
+
 namespace
 {
     // JUCE's peer clears the focused component when its window loses the window system's focus,
@@ -48,11 +50,16 @@ bool KivEditorKeyboard::isLentToAWindowOfItsOwn (const juce::Component& part)
     // window that takes it: another instance's editor, which the user types in. Held nowhere, the
     // window system's focus lies in a window that takes none (a menu), or went with it; that menu
     // is this editor's only when this editor is the last one JUCE's focus came into.
+    // JUCE sees only its own windows, though: another module's editor in the host (a JUCE of its
+    // own) or the host's window that took the focus after the menu went leaves this JUCE counting
+    // the process as in front. The X server says where the focus is: in no window once the menu's
+    // went, in one of this JUCE's while its menu is open.
     const auto& window = peer->getComponent();
     const auto* lastFocused = editorLastFocused().getComponent();
     return juce::Component::getCurrentlyFocusedComponent() == nullptr
            && (lastFocused == &window || window.isParentOf (lastFocused))
-           && window.isParentOf (peer->getLastFocusedSubcomponent()) && juce::Process::isForegroundProcess();
+           && window.isParentOf (peer->getLastFocusedSubcomponent()) && juce::Process::isForegroundProcess()
+           && KivXKeyboardFocus::isWithThisJuceOrNowhere();
 }
 
 void KivEditorKeyboard::takeFor (juce::Component& part)

@@ -27,7 +27,9 @@ public:
         came into (focusCameInto). Keys typed now reach no part of the editor until one takes the
         keyboard back (takeFor). False while JUCE has not read yet that the window lost the focus:
         another program may have taken it. False when another instance's editor in the process
-        has the keyboard, or lent it to a menu of its own: the process is in front then too. */
+        has the keyboard, or lent it to a menu of its own: the process is in front then too. False
+        when the X server's focus lies in a window of another client (another module's editor in
+        the host, with a JUCE of its own, or the host's window): this JUCE never hears of it. */
     static bool isLentToAWindowOfItsOwn (const juce::Component& part);
 
     /** Gives `part` (shown in the editor) the keyboard focus when the editor has the keyboard, or
