@@ -12,10 +12,11 @@
 #include <vector>
 
 // Every box that comes in front of the editor's panels (the file dialogs, "Make chromatic", the
-// colour selector over a pad, an alert), opened every way a user or a host opens it (a pad's menu
-// and its swatches, the preset menu, the toolbar's button, a host call), takes the keyboard as it
-// comes up and keeps it: shift-Tabs and Tabs, digits, Return and Escape typed from the X server
-// into the module's window, as a host shows it, reach the box and nothing behind it. The pad panel beneath lies where a key that
+// colour selector over a pad, the one over the sample browser, an alert), opened every way a user or
+// a host opens it (a pad's menu and its swatches, a favourite folder's menu, the preset menu, the
+// toolbar's button, a host call), takes the keyboard as it comes up and keeps it: shift-Tabs and
+// Tabs, digits, Return and Escape typed from the X server into the module's window, as a host shows
+// it, reach the box and nothing behind it. The pad panel beneath lies where a key that
 // escaped would land first: shift-Tab from the editor's own focus opens the value of the pad's
 // PITCH, PAN or VOLUME for typing, and the digits and Return would set it.
 class HostFrontBoxKeysTest : public KivHostFixture
@@ -47,8 +48,9 @@ protected:
 
 namespace
 {
-    enum class FrontBox { savePad, openPad, makeChromatic, colourSelector, savePreset, chooseDirectory, overwriteQuestion, alert };
-    enum class Route { padMenuClicked, padMenuKeys, swatchRightClicked, presetMenuClicked, presetMenuKeys, toolbarButton, returnKey, hostCall };
+    enum class FrontBox { savePad, openPad, makeChromatic, colourSelector, favouriteColour, savePreset, chooseDirectory, overwriteQuestion, alert };
+    enum class Route { padMenuClicked, padMenuKeys, swatchRightClicked, favouriteMenuClicked, favouriteMenuKeys, presetMenuClicked,
+                       presetMenuKeys, toolbarButton, returnKey, hostCall };
 
     struct Opening
     {
@@ -62,6 +64,9 @@ namespace
     const juce::Point<int> headerSpot { 244, 19 };
     const juce::Point<int> presetName { 700, 19 };
     const juce::Point<int> padOne { 420, 740 };
+    // The browser column's SAMPLES tab, and the one favourite folder it shows, its first button.
+    const juce::Point<int> samplesTab { 135, 57 };
+    const juce::Point<int> favouriteButton { 26, 89 };
     // The name field of a file dialog, which lies in the middle of the editor, and the start of
     // its text.
     const juce::Point<int> nameField { 710, 688 };
@@ -81,6 +86,8 @@ namespace
     // the file dialogs and the alert in the middle.
     const juce::Rectangle<int> chromaticArea { 525, 60, 689, 732 };
     const juce::Rectangle<int> padOneInside { 370, 640, 220, 150 };
+    // The favourites' colour selector lies over the browser's file list, under its search box.
+    const juce::Rectangle<int> favouriteColourInside { 30, 180, 290, 290 };
 
     bool areaDiffers (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area, int percent)
     {
@@ -120,6 +127,7 @@ namespace
         {
             case FrontBox::makeChromatic: return areaDiffers (before, now, chromaticArea, 50);
             case FrontBox::colourSelector: return now.isValid() && percentColourful (now, padOneInside) >= 15;
+            case FrontBox::favouriteColour: return now.isValid() && percentColourful (now, favouriteColourInside) >= 15;
             case FrontBox::alert:
             case FrontBox::overwriteQuestion: return KivShownAlert::findAlert (now).has_value();
             case FrontBox::savePad:
@@ -140,6 +148,9 @@ namespace
 
         if (box == FrontBox::colourSelector)
             return now.isValid() && percentColourful (now, padOneInside) == 0;
+
+        if (box == FrontBox::favouriteColour)
+            return now.isValid() && percentColourful (now, favouriteColourInside) == 0;
 
         // The question goes with its answer, and the chooser beneath it with its own.
         if (box == FrontBox::overwriteQuestion)
@@ -381,6 +392,54 @@ namespace
 
         return window.clickUntilGone (menu, lit.getCentre());
     }
+
+    // "Change Color...", the first item of a favourite folder's menu, on the SAMPLES tab. The menu
+    // opens at the pointer, and the item under it lights as the pointer settles: the pointer is
+    // moved onto the upper item, and once that is the lit one (the lighter of the two) it is
+    // clicked, or chosen with Return (the window system's focus then never leaves the editor's).
+    bool chooseChangeColor (KivHostEditorWindow& window, XvfbTestDisplay& display, bool click)
+    {
+        window.click (samplesTab);
+        const auto menu = openMenu (window, display, favouriteButton, 3, true);
+
+        if (menu == 0)
+        {
+            ADD_FAILURE() << "no menu of the favourite";
+            return false;
+        }
+
+        const auto size = display.capture (menu).getBounds();
+        const juce::Point<int> upper { size.getWidth() / 2, size.getHeight() / 4 }, lower { size.getWidth() / 2, size.getHeight() * 3 / 4 };
+        const auto upperLit = [&]
+        {
+            const auto picture = display.capture (menu);
+            return picture.isValid() && picture.getPixelAt (6, upper.y).getBrightness() > picture.getPixelAt (6, lower.y).getBrightness() + 0.05f;
+        };
+
+        window.input().moveTo (menu, upper.x, upper.y);
+
+        if (! KivHostEditorWindow::pumpUntil (upperLit))
+        {
+            ADD_FAILURE() << "\"Change Color...\" is not lit";
+            return false;
+        }
+
+        if (! click)
+        {
+            window.input().tapKey (XK_Return);
+            return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
+        }
+
+        for (int clicks = 0; clicks < 20; ++clicks)
+        {
+            window.input().click (menu, upper.x, upper.y);
+
+            if (KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); }, juce::RelativeTime::seconds (1.0)))
+                return true;
+        }
+
+        return false;
+    }
 }
 
 HostFrontBoxKeysTest::Shown HostFrontBoxKeysTest::showAtFullSize (bool vst2, const std::map<juce::String, juce::String>& settings)
@@ -425,6 +484,14 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
     const auto presets = home.getChildFile ("presets");
     ASSERT_TRUE (presets.getChildFile ("default.kivbeat").createDirectory());
 
+    // One favourite folder of the SAMPLES tab, grey, empty: no colour of it and no row of a file
+    // list shows where its colour selector lies.
+    const auto favourite = home.getChildFile ("Drums");
+    ASSERT_TRUE (favourite.createDirectory());
+    const auto favourites = home.getChildFile (".config/KivoraSoundworks/KIV-Beat/samples_favorites.txt");
+    ASSERT_TRUE (favourites.getParentDirectory().createDirectory());
+    ASSERT_TRUE (favourites.replaceWithText (juce::String ((juce::uint64) 0xff606060u) + ";" + favourite.getFullPathName()));
+
     const auto shown = showAtFullSize (vst2, { { "PreviousSampleSavePathKey", kits.getFullPathName() },
                                                { "currentpadpath", pads.getFullPathName() },
                                                { "specialPresetsDirectory", presets.getFullPathName() } });
@@ -440,6 +507,8 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
         { FrontBox::savePad,         Route::padMenuKeys,    "\"Save Pad\" chosen with the keys in the pad's menu" },
         { FrontBox::colourSelector,  Route::padMenuKeys,    "\"Color...\" chosen with the keys in the pad's menu" },
         { FrontBox::colourSelector,  Route::swatchRightClicked, "a swatch of the pad's menu pressed with the right button" },
+        { FrontBox::favouriteColour, Route::favouriteMenuClicked, "\"Change Color...\" clicked in a favourite folder's menu" },
+        { FrontBox::favouriteColour, Route::favouriteMenuKeys, "\"Change Color...\" chosen with Return in a favourite folder's menu" },
         { FrontBox::chooseDirectory, Route::presetMenuClicked, "\"Please choose directory\" clicked in the preset menu" },
         { FrontBox::chooseDirectory, Route::presetMenuKeys, "\"Please choose directory\" chosen with the keys in the preset menu" },
         { FrontBox::alert,           Route::presetMenuClicked, "an alert from \"Set Default Preset\" clicked in the preset menu" },
@@ -479,6 +548,10 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
                                                 opening.route == Route::padMenuKeys);
                     break;
                 case Route::swatchRightClicked: opened = rightClickTheFirstSwatch (window, display); break;
+                case Route::favouriteMenuClicked:
+                case Route::favouriteMenuKeys:
+                    opened = chooseChangeColor (window, display, opening.route == Route::favouriteMenuClicked);
+                    break;
                 case Route::presetMenuClicked:
                 case Route::presetMenuKeys:
                     opened = choosePresetMenuItem (window, display, opening.box == FrontBox::alert ? setDefaultFromTheEnd : 0,

@@ -1,10 +1,18 @@
 #include "editor/browsers/KivFileBrowserColourDialog.h"
 
+#include "editor/shell/KivEditorKeyboard.h"
+#include "editor/shell/KivFrontBoxKeys.h"
+
 KivFileBrowserColourDialog::KivFileBrowserColourDialog (IFileBrowserColourChangedCallback& c, juce::Component& p)
     : callback (c), parent (p)
 {
     selector.addChangeListener (this);
     addAndMakeVisible (selector);
+
+    // A box in front of the browser and the top bar: the keys typed while it is up are its own
+    // (Escape closes it), never theirs. Nothing inside it takes the keyboard, so it keeps it.
+    setWantsKeyboardFocus (true);
+    KivFrontBoxKeys::hold (*this);
 }
 
 KivFileBrowserColourDialog::~KivFileBrowserColourDialog()
@@ -46,14 +54,34 @@ bool KivFileBrowserColourDialog::isInside (juce::Component* component) const
                                     || component->getParentComponent() == &selector);
 }
 
-// A global listener: every press in the application arrives here, also presses on this dialog.
+// A global listener: every press in the application arrives here, also presses on this dialog. A
+// press on it keeps the keys JUCE gave it, also when the press brings the keyboard back to the
+// editor from the host.
 void KivFileBrowserColourDialog::mouseDown (const juce::MouseEvent& e)
 {
-    if (! isVisible() || ! armed || getParentComponent() == nullptr)
+    if (! isVisible() || getParentComponent() == nullptr)
         return;
 
-    if (! isInside (e.eventComponent) || e.mods.isRightButtonDown())
+    const auto inside = isInside (e.eventComponent);
+
+    if (armed && (! inside || e.mods.isRightButtonDown()))
         close();
+    else if (inside)
+        KivEditorKeyboard::keepAfterClick (*this);
+}
+
+bool KivFileBrowserColourDialog::keyPressed (const juce::KeyPress& key)
+{
+    if (! key.isKeyCode (juce::KeyPress::escapeKey))
+        return false;
+
+    close();
+    return true;
+}
+
+std::unique_ptr<juce::ComponentTraverser> KivFileBrowserColourDialog::createKeyboardFocusTraverser()
+{
+    return KivFrontBoxKeys::ringOf (*this);
 }
 
 void KivFileBrowserColourDialog::close()

@@ -10,7 +10,12 @@
     (opaque) while visible, and closes (removes itself from its parent) on a press anywhere else
     in the application or on a right-button press inside it. It ignores presses during its first
     200 ms, so the press that opened it does not close it. It listens to the application's presses
-    only while visible (KivGlobalMouseListening). Message thread. */
+    only while visible (KivGlobalMouseListening).
+
+    It is a box in front (KivFrontBoxKeys): its owner gives it the keyboard as it comes up (when the
+    editor had it, KivEditorKeyboard::takeFor), and it keeps it, a click inside it too; Escape
+    closes it, and no key typed while it is up reaches the browser or the panels behind it.
+    Message thread. */
 class KivFileBrowserColourDialog : public juce::Component,
                                    public juce::ChangeListener,
                                    private juce::Timer
@@ -22,6 +27,8 @@ public:
     void visibilityChanged() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void mouseDown (const juce::MouseEvent&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void resized() override;
     void paint (juce::Graphics&) override;
 

@@ -4,6 +4,7 @@
 #include "editor/browsers/KivFavoriteLine.h"
 #include "editor/browsers/KivFolderListing.h"
 #include "editor/pads/KivPadMessages.h"
+#include "editor/shell/KivEditorKeyboard.h"
 #include "editor/shell/KivFileUtilities.h"
 #include "editor/shell/platform/KivBoundedRandom.h"
 #include "model/KivConstants.h"
@@ -276,6 +277,10 @@ void KivFileNavigation::editFavoriteColour (juce::File folder)
     changeDirectory (folder, {});
     colourDialog.setBounds (0, searchBox.getBottom(), getWidth(), getWidth());
     addAndMakeVisible (colourDialog);
+
+    // Chosen in the favourite's menu, it comes up while the menu's window holds the window
+    // system's focus or has just gone with it: the dialog takes the keyboard back from there.
+    KivEditorKeyboard::takeFor (colourDialog);
 }
 
 void KivFileNavigation::colourChanged (juce::uint32 argb)

@@ -5,6 +5,7 @@
 #include "editor/shell/KivFileUtilities.h"
 #include "editor/shell/platform/KivDesktopOpener.h"
 #include "editor/shell/platform/KivFileChooser.h"
+#include "model/KivConstants.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
 #include "model/KivWorkerHold.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <vector>
 
 using namespace browsertest;
 
@@ -279,6 +282,73 @@ TEST (KivSampleBrowserEditor, ColourDialogIgnoresItsOpeningPressAndClosesOnPress
     rig.input().pressAt (centreOf (*rig.content().padGrid));
     rig.input().releaseAt (centreOf (*rig.content().padGrid));
     EXPECT_EQ (dialog.getParentComponent(), nullptr) << "a press elsewhere closes it";
+}
+
+// The favourites' colour dialog is a box in front. Chosen in a favourite's menu (the right click
+// gave the keyboard to the browser, the menu's window took the window's focus and gave it back as
+// the choice ran), it takes the keyboard, and the keys typed next reach nothing behind it: shift-Tab,
+// "12" and Return, which set the master volume from 0.75 to 1 when they escaped it. Escape closes
+// it. The editor on the desktop (the CLAP module) and inside a wrapper's component (JUCE's VST3 and
+// VST2 wrappers).
+TEST (KivSampleBrowserEditor, ColourDialogKeepsTheKeysTypedWhileItIsUpAndEscapeClosesIt)
+{
+    const auto folder = freshFolder ("coloured keys");
+    KivEditorTestRig rig;
+
+    for (const auto layout : { KivEditorTestRig::Layout::onDesktop, KivEditorTestRig::Layout::insideWrapper })
+    {
+        SCOPED_TRACE (layout == KivEditorTestRig::Layout::onDesktop ? "on the desktop" : "inside a wrapper");
+        rig.openEditor (layout).setSize (1400, 1002);
+        rig.closeAlerts();
+        auto& browser = *rig.content().sampleBrowser;
+        browser.setTab (1);
+        auto& navigation = browser.navigation;
+        navigation.addFavorite (folder);
+        ASSERT_EQ (navigation.getFavorites().size(), 1);
+        auto& favourite = *navigation.getFavorites()[0];
+        auto& dialog = navigation.colourDialog;
+        auto* volume = rig.core->getParams().getParameter (KivConstants::GlobalStem::volume);
+        const auto volumeBefore = volume->getValue();
+        std::vector<float> kitBefore;
+
+        for (auto* parameter : rig.core->getParameters())
+            kitBefore.push_back (parameter->getValue());
+
+        rig.click (favourite, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+        EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the right click opened no menu";
+        KivEditorTestRig::deliverPending();
+
+        auto* peer = rig.topLevel().getPeer();
+        ASSERT_NE (peer, nullptr);
+        peer->handleFocusLoss();
+        favourite.menuResult (2);
+        peer->handleFocusGain();
+        ASSERT_EQ (dialog.getParentComponent(), &navigation);
+        EXPECT_TRUE (dialog.hasKeyboardFocus (true)) << "the dialog came up without the keyboard";
+
+        rig.pressKey (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+
+        for (auto c : juce::String ("12"))
+            rig.pressKey (juce::KeyPress ((int) c, {}, c));
+
+        rig.pressKey (juce::KeyPress (juce::KeyPress::returnKey));
+        KivEditorTestRig::waitForPostedMessages();
+
+        EXPECT_EQ (volume->getValue(), volumeBefore) << "the keys set the master volume behind the dialog";
+        const auto& parameters = rig.core->getParameters();
+
+        for (int i = 0; i < parameters.size(); ++i)
+            EXPECT_EQ (parameters[i]->getValue(), kitBefore[(size_t) i]) << parameters[i]->getName (64) << " changed";
+
+        EXPECT_EQ (dialog.getParentComponent(), &navigation) << "a key other than Escape closed the dialog";
+
+        rig.pressKey (juce::KeyPress (juce::KeyPress::escapeKey));
+        EXPECT_EQ (dialog.getParentComponent(), nullptr) << "Escape left the dialog up";
+        EXPECT_FALSE (dialog.isVisible());
+
+        dialog.close();
+        volume->setValueNotifyingHost (volumeBefore);
+    }
 }
 
 // A folder search still running when the editor closes is asked to end and waited for: the close
