@@ -86,6 +86,11 @@ protected:
         question open, ten times: no hang, no crash, no X error, nothing written. */
     void expectUnloadedAtOnceWithASaveBoxOpen (bool vst2);
 
+    /** The editor's pad menu, clicked (the click gives the plug-in's window the window system's
+        focus) and closed with Escape: the server puts the focus back on no window, and the
+        editor's JUCE counts its keyboard as lent to that menu. */
+    void openAndCloseThePadMenu (KivHostEditorWindow& window);
+
     XvfbTestDisplay& display = XvfbTestDisplay::shared();
 };
 
@@ -1015,6 +1020,32 @@ namespace
     };
 }
 
+void HostAlertsTest::openAndCloseThePadMenu (KivHostEditorWindow& window)
+{
+    window.click (header);
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
+    const auto shownBefore = window.desktopWindows();
+    window.input().click (window.pluginWindow(), padOneInTheGrid.x, padOneInTheGrid.y, 3);
+    ::Window menu = 0;
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
+    {
+        for (const auto shown : window.desktopWindows())
+            if (std::find (shownBefore.begin(), shownBefore.end(), shown) == shownBefore.end() && display.isViewable (shown))
+                menu = shown;
+
+        return menu != 0;
+    })) << "no pad menu";
+
+    window.input().click (menu, 2, 2);
+    window.input().tapKey (XK_Escape);
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
+    {
+        const auto desktop = window.desktopWindows();
+        return std::find (desktop.begin(), desktop.end(), menu) == desktop.end();
+    })) << "the pad menu stayed";
+    ASSERT_FALSE (window.pluginHasKeyboardFocus());
+}
+
 TEST_F (HostAlertsTest, AnAlertInOneModulesEditorLeavesTheKeysWithTheOtherModulesChooser)
 {
     const TwoModulesCase cases[] { { "the alert in the VST3, the name typed in the VST2", false },
@@ -1052,30 +1083,10 @@ TEST_F (HostAlertsTest, AnAlertInOneModulesEditorLeavesTheKeysWithTheOtherModule
         ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return dialogShown (editorOnly, typingWindow.capture()); }))
             << "no save dialog";
 
-        // The alerting editor's pad menu, clicked (the click gives its window the window system's
-        // focus) and closed with Escape: the server puts the focus back on no window.
-        alertWindow.click (header);
-        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return alertWindow.pluginHasKeyboardFocus(); }));
-        const auto shownBefore = alertWindow.desktopWindows();
-        alertWindow.input().click (alertWindow.pluginWindow(), padOneInTheGrid.x, padOneInTheGrid.y, 3);
-        ::Window menu = 0;
-        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
-        {
-            for (const auto shown : alertWindow.desktopWindows())
-                if (std::find (shownBefore.begin(), shownBefore.end(), shown) == shownBefore.end() && display.isViewable (shown))
-                    menu = shown;
+        openAndCloseThePadMenu (alertWindow);
 
-            return menu != 0;
-        })) << "no pad menu";
-
-        alertWindow.input().click (menu, 2, 2);
-        alertWindow.input().tapKey (XK_Escape);
-        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
-        {
-            const auto desktop = alertWindow.desktopWindows();
-            return std::find (desktop.begin(), desktop.end(), menu) == desktop.end();
-        })) << "the pad menu stayed";
-        ASSERT_FALSE (alertWindow.pluginHasKeyboardFocus());
+        if (HasFatalFailure())
+            return;
 
         // "jazz" typed into the other module's chooser. The first click gives its window the
         // window system's focus, and its JUCE reads that only afterwards, handing its focus back
@@ -1108,5 +1119,43 @@ TEST_F (HostAlertsTest, AnAlertInOneModulesEditorLeavesTheKeysWithTheOtherModule
 
         if (! KivShownChooser::find (typingWindow.capture()).isEmpty())
             EXPECT_TRUE (KivShownChooser::cancel (typingWindow));
+    }
+}
+
+// Under a window manager the focus a closed menu leaves goes to the host's window that holds the
+// editor (its top-level, or the frame the editor is embedded in): a window of another X client,
+// but one the editor lies inside. An alert that comes then takes the keys, as it does when the
+// focus went to no window: Return answers it. The VST2's editor shows it: JUCE's VST3 hosting
+// embeds its editor by XEmbed and hands the focus its window gets straight on to the editor.
+TEST_F (HostAlertsTest, AnAlertAfterThePadMenuTakesTheKeysFromTheHostWindowHoldingTheEditor)
+{
+    auto instance = freshInstance (true);
+    ASSERT_NE (instance, nullptr);
+    KivHostEditorWindow window (*instance, display);
+    showWithTheKeyboard (window);
+    openAndCloseThePadMenu (window);
+
+    if (HasFatalFailure())
+        return;
+
+    // Where a window manager puts the focus once the menu went: the host's top-level.
+    display.focusAsClicked (window.hostWindow());
+    KivHostEditorWindow::pumpPending();
+    ASSERT_FALSE (window.pluginHasKeyboardFocus());
+
+    restoreRefusedState (*instance, true);
+    const auto shown = waitForAlert (window);
+    ASSERT_TRUE (shown.has_value());
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }))
+        << "the alert left the keys with the host's window";
+
+    window.typeKey (XK_Return, {}, shown->icon.getCentre());
+    EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }))
+        << "Return did not answer the alert";
+
+    if (const auto left = findAlert (window.capture()))
+    {
+        window.click (okButtonOf (*left, window.getEditor()->getLocalBounds()));
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! findAlert (window.capture()).has_value(); }));
     }
 }

@@ -156,6 +156,11 @@ void KivHostEditorWindow::runPostedMessages()
     while (! *markerRan && juce::dispatchNextMessageOnSystemQueue (true)) {}
 }
 
+::Window KivHostEditorWindow::hostWindow() const
+{
+    return window != nullptr && window->getPeer() != nullptr ? (::Window) window->getPeer()->getNativeHandle() : 0;
+}
+
 ::Window KivHostEditorWindow::pluginWindow() const
 {
     if (window == nullptr || window->getPeer() == nullptr)

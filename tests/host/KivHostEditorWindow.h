@@ -68,6 +68,9 @@ public:
     /** The X window the plug-in shows its editor in, inside the host's window; 0 until it exists. */
     ::Window pluginWindow() const;
 
+    /** The host's top-level X window, which holds the plug-in's; 0 until it exists. */
+    ::Window hostWindow() const;
+
     /** Waits until the plug-in's window is viewable at the editor's size and has drawn something. */
     bool waitUntilShown();
 

@@ -51,9 +51,10 @@ bool KivEditorKeyboard::isLentToAWindowOfItsOwn (const juce::Component& part)
     // window system's focus lies in a window that takes none (a menu), or went with it; that menu
     // is this editor's only when this editor is the last one JUCE's focus came into.
     // JUCE sees only its own windows, though: another module's editor in the host (a JUCE of its
-    // own) or the host's window that took the focus after the menu went leaves this JUCE counting
-    // the process as in front. The X server says where the focus is: in no window once the menu's
-    // went, in one of this JUCE's while its menu is open.
+    // own) or another host window that took the focus after the menu went leaves this JUCE
+    // counting the process as in front. The X server says where the focus is: in no window, or in
+    // the host's window holding this editor (where a window manager puts it), once the menu's
+    // went; in one of this JUCE's while its menu is open.
     const auto& window = peer->getComponent();
     const auto* lastFocused = editorLastFocused().getComponent();
     return juce::Component::getCurrentlyFocusedComponent() == nullptr

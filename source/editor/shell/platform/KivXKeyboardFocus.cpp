@@ -31,12 +31,21 @@ bool KivXKeyboardFocus::isWithThisJuceOrNowhere()
     if (focus == None || focus == PointerRoot || focus == root)
         return true;
 
-    // A window of this JUCE's connection holds it when it lies in one of its peers' windows
-    // (isParentWindowOf climbs the server's tree from the focused window).
+    // A window of this JUCE's connection holds it when it lies in one of its peers' windows; the
+    // host's window that holds one of them (its top-level, or the frame the editor is embedded
+    // in) holds it when it is an ancestor of that peer's window: a window manager puts the focus
+    // there when a menu of ours goes. Another module's editor is never an ancestor of ours.
+    // isParentWindowOf climbs the server's tree from its second window, under JUCE's lock.
     for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+    {
         if (auto* peer = juce::ComponentPeer::getPeer (i))
-            if (windowing->isParentWindowOf ((::Window) (juce::pointer_sized_uint) peer->getNativeHandle(), focus))
+        {
+            const auto peerWindow = (::Window) (juce::pointer_sized_uint) peer->getNativeHandle();
+
+            if (windowing->isParentWindowOf (peerWindow, focus) || windowing->isParentWindowOf (focus, peerWindow))
                 return true;
+        }
+    }
 
     return false;
 #else

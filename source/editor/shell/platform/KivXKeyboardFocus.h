@@ -10,9 +10,12 @@ class KivXKeyboardFocus
 {
 public:
     /** True when the X server's keyboard focus lies in a window of this module's JUCE (one of its
-        peers' windows, or a window inside one), or in no client's window: none, the pointer's
-        root, or the root window, where the server puts it back when the window that held it (a
-        menu's) went. False when another client's window holds it (another module's editor, the
-        host's window, another program), and when this JUCE has no X connection. */
+        peers' windows, or a window inside one), in a window that holds one of its peers' windows
+        (the host's top-level or the frame it embeds the editor in, where a window manager puts
+        the focus when a menu of ours went), or in no client's window: none, the pointer's root,
+        or the root window, where the server puts it back when the window that held it went.
+        False when another client's window beside ours holds it (another module's editor, a host
+        window that does not hold ours, another program), and when this JUCE has no X
+        connection. */
     static bool isWithThisJuceOrNowhere();
 };
