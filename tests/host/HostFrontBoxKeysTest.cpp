@@ -312,7 +312,8 @@ namespace
     }
 
     // The pad menu's first swatch pressed with the right button, which opens the colour selector
-    // on it over the pad while the menu stays up; Escape then closes the menu alone.
+    // on it over the pad and closes the menu, however long the menu was up and the button held.
+    // A menu left up would take the keys typed next (Escape closing it), meant for the selector.
     bool rightClickTheFirstSwatch (KivHostEditorWindow& window, XvfbTestDisplay& display)
     {
         const auto menu = openMenu (window, display, padOne, 3);
@@ -325,14 +326,9 @@ namespace
 
         window.input().click (menu, 20, 22, 3);
 
-        if (! KivHostEditorWindow::pumpUntil ([&] { return percentColourful (window.capture(), padOneInside) >= 15; }))
-        {
-            ADD_FAILURE() << "the swatch opened no colour selector";
-            return false;
-        }
-
-        window.input().tapKey (XK_Escape);
-        return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
+        const auto gone = KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
+        EXPECT_TRUE (gone) << "the menu stayed up over the colour selector its swatch opened";
+        return gone;
     }
 
     // The band of rows of the menu's picture that differ from `unlit`: the lit item.

@@ -16,6 +16,13 @@ void KivColorTableEntry::mouseDown (const juce::MouseEvent& e)
     }
 
     colourDialog.open (juce::Colour (colour), this);
+
+    // The press also chooses the swatches' row of the pad menu, so the menu closes now and the
+    // dialog alone is left in front, holding the keys. Left to JUCE, the menu chose the row only on
+    // the release, and only when its 20 Hz poll had seen the button down after the menu had been
+    // open 250 ms: a quick press left the menu up over the dialog, taking the keys meant for it.
+    if (auto* row = findParentComponentOfClass<juce::PopupMenu::CustomComponent>())
+        row->triggerMenuItem();
 }
 
 void KivColorTableEntry::colourChanged (juce::uint32 argb)

@@ -7,7 +7,8 @@
 class KivColourDialog;
 
 /** One swatch of the colour table: a left press gives the pad its colour, a right press opens
-    the colour dialog to edit the swatch. Message thread only. */
+    the colour dialog to edit the swatch and closes the menu that shows the swatch. Message thread
+    only. */
 class KivColorTableEntry : public juce::Component,
                            public IColourChangedCallback
 {
