@@ -396,7 +396,10 @@ namespace
     bool chooseChangeColor (KivHostEditorWindow& window, XvfbTestDisplay& display, bool click)
     {
         window.click (samplesTab);
-        const auto menu = openMenu (window, display, favouriteButton, 3, true);
+        // Not waited for by its left edge: this menu opens under the pointer, whose item lights
+        // there at once, so that edge never shows one colour. It is drawn once no edge is black,
+        // and the light checked below moves only on a drawn menu.
+        const auto menu = openMenu (window, display, favouriteButton, 3);
 
         if (menu == 0)
         {
@@ -426,15 +429,7 @@ namespace
             return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
         }
 
-        for (int clicks = 0; clicks < 20; ++clicks)
-        {
-            window.input().click (menu, upper.x, upper.y);
-
-            if (KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); }, juce::RelativeTime::seconds (1.0)))
-                return true;
-        }
-
-        return false;
+        return window.clickUntilGone (menu, upper);
     }
 }
 
@@ -603,12 +598,8 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
 
             // A box left up would take the next run's keys: Escape once more where it lies, which
             // ends an edit it let through, then cancels it. An alert left up is closed below.
-            for (int tries = 0; tries < 3 && ! gone && opening.box != FrontBox::alert
-                                && ! boxGone (opening.box, before, window.capture()); ++tries)
-            {
-                window.typeKey (XK_Escape, {}, { 700, 500 });
-                KivHostEditorWindow::pumpUntil ([&] { return boxGone (opening.box, before, window.capture()); });
-            }
+            if (! gone && opening.box != FrontBox::alert)
+                window.escapeUntil ([&] { return boxGone (opening.box, before, window.capture()); }, { 700, 500 });
 
             // An alert left up, or one the answer brought (a pad file that is none), is closed for
             // the next run.
@@ -696,11 +687,7 @@ void HostFrontBoxKeysTest::expectReturnOnNewFolderOnlyAsksForTheName (bool vst2)
         EXPECT_EQ (folderHolds(), before) << "the pad was saved";
 
         // Cancelled for the next run; a question left up goes first.
-        for (int tries = 0; tries < 3 && ! KivShownChooser::find (window.capture()).isEmpty(); ++tries)
-        {
-            window.typeKey (XK_Escape, {}, { 700, 500 });
-            KivHostEditorWindow::pumpUntil ([&] { return KivShownChooser::find (window.capture()).isEmpty(); });
-        }
+        window.escapeUntil ([&] { return KivShownChooser::find (window.capture()).isEmpty(); }, { 700, 500 });
 
         ASSERT_TRUE (KivShownChooser::find (window.capture()).isEmpty()) << "the chooser stays up";
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 
@@ -139,6 +140,20 @@ bool KivHostEditorWindow::clickUntilGone (::Window menu, juce::Point<int> where)
         // The pace of the clicks, not a deadline: a click taken makes the menu go at once, and one
         // that comes after it went is never made.
         return pumpUntil (gone, juce::RelativeTime::milliseconds (300));
+    });
+}
+
+bool KivHostEditorWindow::escapeUntil (const std::function<bool()>& condition, juce::Point<int> editorPoint)
+{
+    return pumpUntil ([&]
+    {
+        if (condition())
+            return true;
+
+        typeKey (XK_Escape, {}, editorPoint);
+
+        // The pace of the keys, not a deadline (as the clicks above).
+        return pumpUntil (condition, juce::RelativeTime::seconds (3.0));
     });
 }
 

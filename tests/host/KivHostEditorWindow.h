@@ -57,6 +57,13 @@ public:
         what lay beneath it; true once it has gone, false at the far deadline. */
     bool clickUntilGone (::Window menu, juce::Point<int> where);
 
+    /** Escape typed over the editor (at editorPoint), again while the condition does not hold yet,
+        as a user closes what is up one box at a time (a question, then the chooser beneath it).
+        The next Escape comes only a while after the last, once that one had time to close its box:
+        so a passing run never waits a far deadline for a box that only a second Escape closes.
+        True once the condition holds, false at the far deadline. */
+    bool escapeUntil (const std::function<bool()>& condition, juce::Point<int> editorPoint);
+
     /** Runs everything already due on the host's message loop, without waiting. */
     static void pumpPending();
 
