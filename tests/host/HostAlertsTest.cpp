@@ -328,19 +328,33 @@ namespace
             window.input().tapKey ((unsigned long) *c);
     }
 
-    // Whether the save chooser's name field holds a short name ("jazz") rather than the one it
-    // proposed: its text ends left of this strip, "Default.kivbeat" runs across it.
-    bool waitForAShortNameInTheField (KivHostEditorWindow& window)
+    // Whether the save chooser's name field holds all of "jazz", the name typed, rather than the
+    // one it proposed or a part of "jazz": its text ends left of this strip ("Default.kivbeat" runs
+    // across it), and the last "z" is drawn in the other, right of where the caret stands after
+    // "jaz". The keys reach the plug-in through the X server and are read at its next idle, not
+    // always all at once: a name seen short at its "j" left "azz" to be read after the alert
+    // that came next took the keys, and the name saved was "jx".
+    bool waitForJazzInTheField (KivHostEditorWindow& window)
     {
-        const juce::Rectangle<int> pastAShortName { dialogArea.getX() + 80, dialogArea.getY() + nameFieldInDialog.y - 6, 80, 13 };
+        const auto fieldRow = dialogArea.getY() + nameFieldInDialog.y - 6;
+        const juce::Rectangle<int> pastAShortName { dialogArea.getX() + 80, fieldRow, 80, 13 };
+        const juce::Rectangle<int> lastLetterOfJazz { dialogArea.getX() + 64, fieldRow, 3, 13 };
         const auto fieldBackground = dialogArea.getPosition() + juce::Point<int> (560, nameFieldInDialog.y);
 
         return KivHostEditorWindow::pumpUntil ([&]
         {
             const auto picture = window.capture();
-            return picture.isValid()
-                   && pixelsOfColour (picture, pastAShortName, picture.getPixelAt (fieldBackground.x, fieldBackground.y)).second
-                          == pastAShortName.getWidth() * pastAShortName.getHeight();
+
+            if (! picture.isValid())
+                return false;
+
+            const auto background = picture.getPixelAt (fieldBackground.x, fieldBackground.y);
+            const auto blank = [&] (juce::Rectangle<int> area)
+            {
+                return pixelsOfColour (picture, area, background).second == area.getWidth() * area.getHeight();
+            };
+
+            return blank (pastAShortName) && ! blank (lastLetterOfJazz);
         });
     }
 }
@@ -477,7 +491,7 @@ void HostAlertsTest::expectTabsKeepTheKeysOfTheAlertOverTheChooser (bool vst2)
 
     // The first alert is told straight to the plug-in, the click and keys come through the X
     // server: the name is in the field before it comes, or the keys would reach the alert.
-    ASSERT_TRUE (waitForAShortNameInTheField (window)) << "the name typed never showed in the field";
+    ASSERT_TRUE (waitForJazzInTheField (window)) << "the name typed never showed in the field";
 
     struct Run { int tabs; bool shift; unsigned long answer; };
     const Run runs[] { { 2, false, XK_Return }, { 3, false, XK_Escape }, { 2, true, XK_Return }, { 5, false, XK_Escape }, { 4, true, XK_Escape } };
@@ -1096,7 +1110,7 @@ TEST_F (HostAlertsTest, AnAlertInOneModulesEditorLeavesTheKeysWithTheOtherModule
         typingWindow.click (dialogArea.getPosition() + nameFieldInDialog);
         typingWindow.input().tapKey (XK_a, { XK_Control_L });
         typeText (typingWindow, "jazz");
-        ASSERT_TRUE (waitForAShortNameInTheField (typingWindow)) << "the name typed never showed in the field";
+        ASSERT_TRUE (waitForJazzInTheField (typingWindow)) << "the name typed never showed in the field";
 
         restoreRefusedState (alerting, c.alertInVst2);
         const auto shown = waitForAlert (alertWindow);
