@@ -81,17 +81,11 @@ TEST_F (HostStrayModuleFolderTest, EachModuleLoadsPlaysAndKeepsItsStateAndWrites
         ASSERT_NE (instance, nullptr);
         prepare (*instance);
 
-        ASSERT_TRUE (KivHostedKit::restoreWithSample (*instance, vst2, sample));
-        EXPECT_TRUE (KivHostedKit::soundsTheFirstPad (*instance, defaultBlockSize)) << "the kit did not play";
+        KivHostedKit::expectPlaysAndRoundTrips (*instance, [&] { return instanceFromFolder (vst2); }, vst2, sample, defaultBlockSize);
 
-        const auto block = KivHostedKit::pluginBlockOf (*instance, vst2);
-        ASSERT_NE (std::string (static_cast<const char*> (block.getData()), block.getSize()).find ("click.wav"), std::string::npos);
-        auto restored = instanceFromFolder (vst2);
-        ASSERT_NE (restored, nullptr);
-        KivShownAlert::restoreState (*restored, vst2, block);
-        EXPECT_EQ (KivHostedKit::pluginBlockOf (*restored, vst2), block) << "the state did not round-trip";
+        if (HasFatalFailure())
+            return;
 
-        restored.reset();
         instance->releaseResources();
     }
 

@@ -11,6 +11,10 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 namespace KivHostedKit
 {
     /** Writes a 64-frame mono WAV whose first frame is full scale; false when it could not. */
@@ -109,5 +113,24 @@ namespace KivHostedKit
         });
 
         return sounded;
+    }
+
+    /** The click restored on the first pad of `instance`, played, and its state block handed to a
+        second instance that `makeAnother` makes, which must give the same block back: the checks
+        of every suite that loads a module from an unusual place. The second instance is gone when
+        this returns, before the first. */
+    inline void expectPlaysAndRoundTrips (juce::AudioPluginInstance& instance,
+                                          const std::function<std::unique_ptr<juce::AudioPluginInstance>()>& makeAnother,
+                                          bool vst2, const juce::File& sample, int blockSize)
+    {
+        ASSERT_TRUE (restoreWithSample (instance, vst2, sample));
+        EXPECT_TRUE (soundsTheFirstPad (instance, blockSize)) << "the kit did not play";
+
+        const auto block = pluginBlockOf (instance, vst2);
+        ASSERT_NE (std::string (static_cast<const char*> (block.getData()), block.getSize()).find ("click.wav"), std::string::npos);
+        auto restored = makeAnother();
+        ASSERT_NE (restored, nullptr);
+        KivShownAlert::restoreState (*restored, vst2, block);
+        EXPECT_EQ (pluginBlockOf (*restored, vst2), block) << "the state did not round-trip";
     }
 }
