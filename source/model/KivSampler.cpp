@@ -6,6 +6,7 @@
 #include "model/KivKitShape.h"
 #include "model/KivPadEdit.h"
 #include "model/KivStringHash.h"
+#include "model/KivSystemFolders.h"
 #include "model/KivWorkerHold.h"
 #include "model/samples/KivSampleFileCheck.h"
 
@@ -85,7 +86,7 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
         return;
 
     LoadRequest request;
-    request.file = absoluteFileFor (path);
+    request.path = absolutePathFor (path);
     request.pad = pad;
     request.mapping = mapping;
     request.notify = notify;
@@ -105,10 +106,11 @@ void KivSampler::queueLoad (LoadRequest request, bool readMetaData)
 
     {
         const juce::ScopedLock sl (lock);
-        requestedPaths[(size_t) pad][(size_t) mapping] = { request.file.getFullPathName(), true };
+        requestedPaths[(size_t) pad][(size_t) mapping] = { request.path, true };
     }
 
-    const auto file = request.file;
+    // A relative path names no file to read anything of (the loader marks the mapping missing).
+    const auto file = juce::File::isAbsolutePath (request.path) ? juce::File (request.path) : juce::File();
     loadRefusals.begin();
     loadPool->addJob (new KivInterruptibleJob ("Load sample", [this, request = std::move (request)] (const KivShouldExit& shouldExit)
                                                {
@@ -116,7 +118,7 @@ void KivSampler::queueLoad (LoadRequest request, bool readMetaData)
                                                }),
                       true);
 
-    if (readMetaData)
+    if (readMetaData && file != juce::File())
         loadPool->addJob ([this, file, pad, mapping] { processor.readMetaData (file, pad, mapping); });
 }
 
@@ -152,14 +154,14 @@ void KivSampler::reloadSamples()
     const auto reload = std::make_shared<KivSampleReload>();
 
     for (const auto& each : played)
-        reload->add (each.where, absoluteFileFor (each.path).getFullPathName(), each.sample);
+        reload->add (each.where, absolutePathFor (each.path), each.sample);
 
     loadRefusals.named (reload->getNamed());
 
     for (const auto& target : reload->getTargets())
     {
         LoadRequest request;
-        request.file = juce::File (target.path);
+        request.path = target.path;
         request.pad = target.where.pad;
         request.mapping = target.where.mapping;
         request.purgeUnused = false;   // its last job frees what it replaced
@@ -195,7 +197,7 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
     changeLoadingCounter (-1);
 
     KivSampleLoader::TakenSamples takenToMakeRoom;
-    const bool read = loader.readSample (mapping, request.file.getFullPathName(), stretchFactorFor (mapping), lock,
+    const bool read = loader.readSample (mapping, request.path, stretchFactorFor (mapping), lock,
                                          shouldStop, &takenToMakeRoom);
 
     // The read has released the container's lock: what it took to make room can go now.
@@ -205,9 +207,9 @@ void KivSampler::runLoadingJob (const LoadRequest& request, const KivShouldExit&
         return;
 
     if (request.purgeUnused)
-        reportFailedLoad (mapping, request.file.getFullPathName());
+        reportFailedLoad (mapping, request.path);
     else
-        noteRefusal (mapping, request.file.getFullPathName());
+        noteRefusal (mapping, request.path);
 
     if (request.purgeUnused)
         releaseUnusedSamples();
@@ -230,7 +232,7 @@ void KivSampler::dropForRead (const LoadRequest& request)
     const juce::ScopedLock sl (lock);
     const auto* playing = mapping.loadedSample.load();
     const bool stale = playing != nullptr && container.isForgotten (*playing);
-    const bool sameFile = playing != nullptr && ! stale && KivStringHash::sameBytes (playing->path, request.file.getFullPathName());
+    const bool sameFile = playing != nullptr && ! stale && KivStringHash::sameBytes (playing->path, request.path);
 
     if (! isNewestLoadRequest (request) || sameFile)
         return;
@@ -402,14 +404,20 @@ int KivSampler::getLengthInSamples (juce::String path)
     if (path.isEmpty())
         return 0;
 
-    return loader.getLengthInSamples (absoluteFileFor (path).getFullPathName());
+    return loader.getLengthInSamples (absolutePathFor (path));
 }
 
-juce::File KivSampler::absoluteFileFor (const juce::String& path)
+// A relative path is taken from the working folder, as juce::File would take it, but only from one
+// whose name is UTF-8: joined to an escaped name, the path's text names a file under another
+// spelling of the folder, and that file would be read in its place. Without a working folder the
+// path stays as given, naming no file: the loader marks the mapping missing and keeps the path.
+juce::String KivSampler::absolutePathFor (const juce::String& path)
 {
-    // A relative path is taken from the working folder, as juce::File would take it.
-    return juce::File::isAbsolutePath (path) ? juce::File (path)
-                                             : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path).getFullPathName();
+
+    const auto workingFolder = KivSystemFolders::usable (juce::File::getCurrentWorkingDirectory());
+    return workingFolder != juce::File() ? workingFolder.getChildFile (path).getFullPathName() : path;
 }
 
 //==============================================================================

@@ -127,7 +127,8 @@ public:
 private:
     struct LoadRequest
     {
-        juce::File file;
+        // Absolute, or relative when no working folder can be used (see absolutePathFor).
+        juce::String path;
         int pad = 0;
         int mapping = 0;
         bool notify = true;
@@ -171,7 +172,7 @@ private:
     // Gives a copy of a live pad the files its mappings were last asked for. Caller holds lock.
     void takeRequestedPaths (KivPad& copy, int pad) const;
 
-    static juce::File absoluteFileFor (const juce::String& path);
+    static juce::String absolutePathFor (const juce::String& path);
     static bool isPadIndex (int pad) noexcept;
     static bool isMappingIndex (int mapping) noexcept;
 

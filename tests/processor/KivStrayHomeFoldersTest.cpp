@@ -118,6 +118,43 @@ TEST_F (KivStrayHomeFolders, TheInstanceSaysOnceWhichFoldersItCannotUseAndThatTh
     EXPECT_TRUE (rig.core->takeUserMessages().empty()) << "told once";
 }
 
+// A sample named by a path relative to the working folder is looked for there only when that
+// folder's name is UTF-8: joined to the escaped name, the path's text names a file under another
+// spelling of the folder, which would be read in its place. The mapping keeps the path as the kit
+// names it and is missing, as a sample found nowhere.
+TEST_F (KivStrayHomeFolders, ASampleNamedRelativeToTheWorkingFolderIsNotLoadedNorReadUnderAnotherSpelling)
+{
+    using namespace strayhome;
+    const auto* working = StrayHomeFolders::workingName;
+    const auto otherSpelling = folders.utf8Folder().getChildFile (KivFileNameBytes::fromBytes (working, std::strlen (working)));
+    ASSERT_TRUE (otherSpelling.createDirectory());
+    writeKick (otherSpelling);
+    ASSERT_EQ (folders.entriesOfRoot().count (escapedSpelling (working)), 1u) << "made by its text, under the other spelling";
+
+    KivCoreRig rig;
+    rig.core->getParams().setSamplePath (4, 0, "kick.wav", false, false, false, false);
+    auto& sampler = rig.core->getSampler();
+    const auto& mapping = sampler.getMapping (4, 0);
+    ASSERT_TRUE (KivTestWait::until ([&] { return mapping.missing.load() || mapping.loadedSample.load() != nullptr; }));
+
+    const auto expectMissing = [&] (const char* when)
+    {
+        const juce::ScopedLock sl (sampler.getLock());
+        EXPECT_EQ (mapping.loadedSample.load(), nullptr) << when << ": read from " << mapping.loadedSample.load()->path;
+        EXPECT_TRUE (mapping.missing.load()) << when;
+        EXPECT_EQ (mapping.path, juce::String ("kick.wav")) << when << ": kept as the kit names it";
+    };
+
+    expectMissing ("loaded");
+
+    // "Reload Samples" asks for the same path again.
+    rig.core->reloadSamples();
+    ASSERT_TRUE (KivTestWait::until ([&] { return ! sampler.hasLoadingJobs(); }));
+    expectMissing ("reloaded");
+
+    EXPECT_EQ (rig.levelOfPad (4), 0.0f);
+}
+
 // JUCE gives each folder it takes from the system by its exact bytes, escaped: the user-dirs file
 // is read by the bytes of its path and a folder it names is used only when it is there by its bytes.
 TEST_F (KivStrayHomeFolders, JuceGivesEachSystemFolderByItsBytes)

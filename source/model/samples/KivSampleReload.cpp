@@ -8,7 +8,9 @@ void KivSampleReload::add (Mapping where, const juce::String& path, const Loaded
     if (playing != nullptr)
         playedBy[playing].push_back (where);
 
-    if (juce::File (path).existsAsFile())
+    // A relative path (no working folder could be used) names no file: juce::File would take it
+    // from the working folder all the same.
+    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
         named.addFound (path);
 }
 

@@ -36,12 +36,13 @@ public:
     struct Target
     {
         Mapping where;
-        juce::String path;   // absolute
+        juce::String path;   // absolute, or relative when no working folder could be used
     };
 
-    /** A mapping to read again, in the kit's order: its absolute path and the sample it plays now
-        (null for none). A file that exists is named (KivNamedSamples::addFound: asks the file
-        system); a missing one is the missing-samples panel's to tell. */
+    /** A mapping to read again, in the kit's order: its absolute path (a relative one names no
+        file) and the sample it plays now (null for none). A file that exists is named
+        (KivNamedSamples::addFound: asks the file system); a missing one is the missing-samples
+        panel's to tell. */
     void add (Mapping where, const juce::String& path, const LoadedSample* playing);
 
     const std::vector<Target>& getTargets() const noexcept { return targets; }
