@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace strayhome
@@ -157,33 +158,47 @@ TEST_F (KivStrayHomeFolders, ASampleNamedRelativeToTheWorkingFolderIsNotLoadedNo
 
 // JUCE gives each folder it takes from the system by its exact bytes, escaped: the user-dirs file
 // is read by the bytes of its path and a folder it names is used only when it is there by its bytes.
+// The file is read as Debian's JUCE read it as text otherwise: a byte order mark before its first
+// entry (as some editors save it) is no part of that entry.
 TEST_F (KivStrayHomeFolders, JuceGivesEachSystemFolderByItsBytes)
 {
     const auto root = folders.utf8Folder().getFullPathName().toStdString();
     const auto home = root + "/" + StrayHomeFolders::homeName;
     ASSERT_EQ (::mkdir ((home + "/.config").c_str(), 0755), 0);
     ASSERT_EQ (::mkdir ((home + "/M\xfcsik").c_str(), 0755), 0);
-    const std::string userDirs = "XDG_DESKTOP_DIR=\"$HOME/Schreibt\xefsch\"\nXDG_MUSIC_DIR=\"$HOME/M\xfcsik\"\n";
-    {
-        std::ofstream file (home + "/.config/user-dirs.dirs", std::ios::binary);
-        file << userDirs;
-        ASSERT_TRUE (file.good());
-    }
+    ASSERT_EQ (::mkdir ((home + "/M\xc3\xbcsik").c_str(), 0755), 0);
+    const std::string latin1Dirs = "XDG_DESKTOP_DIR=\"$HOME/Schreibt\xefsch\"\nXDG_MUSIC_DIR=\"$HOME/M\xfcsik\"\n";
+    const std::string markedUtf8Dirs = "\xef\xbb\xbfXDG_MUSIC_DIR=\"$HOME/M\xc3\xbcsik\"\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n";
 
-    struct Case { const char* what; juce::String path; std::string bytes; };
+    // Each row's path is asked for after its user-dirs file is written: JUCE reads the file afresh.
+    const auto specialPath = [] (juce::File::SpecialLocationType type)
+    {
+        return [type] { return juce::File::getSpecialLocation (type).getFullPathName(); };
+    };
+
+    struct Case { const char* what; const std::string& userDirs; std::function<juce::String()> path; std::string bytes; };
     const Case cases[] {
-        { "home", juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName(), home },
-        { "HOME", juce::SystemStats::getEnvironmentVariable ("HOME", {}), home },
-        { "temporary", juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName(), root + "/" + StrayHomeFolders::temporaryName },
-        { "working", juce::File::getCurrentWorkingDirectory().getFullPathName(), root + "/" + StrayHomeFolders::workingName },
-        { "music, named by the user-dirs file", juce::File::getSpecialLocation (juce::File::userMusicDirectory).getFullPathName(), home + "/M\xfcsik" },
+        { "home", latin1Dirs, specialPath (juce::File::userHomeDirectory), home },
+        { "HOME", latin1Dirs, [] { return juce::SystemStats::getEnvironmentVariable ("HOME", {}); }, home },
+        { "temporary", latin1Dirs, specialPath (juce::File::tempDirectory), root + "/" + StrayHomeFolders::temporaryName },
+        { "working", latin1Dirs, [] { return juce::File::getCurrentWorkingDirectory().getFullPathName(); }, root + "/" + StrayHomeFolders::workingName },
+        { "music, named by the user-dirs file", latin1Dirs, specialPath (juce::File::userMusicDirectory), home + "/M\xfcsik" },
         // Named there but not made: the fallback, under the home.
-        { "desktop, missing", juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getFullPathName(), home + "/Desktop" },
+        { "desktop, missing", latin1Dirs, specialPath (juce::File::userDesktopDirectory), home + "/Desktop" },
+        { "music, first entry of a UTF-8 user-dirs file with a byte order mark", markedUtf8Dirs,
+          specialPath (juce::File::userMusicDirectory), home + "/M\xc3\xbcsik" },
     };
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (KivFileNameBytes::toBytes (c.path), c.bytes) << c.what;
-        EXPECT_TRUE (KivFileNameBytes::hasEscapes (c.path)) << c.what;
+        {
+            std::ofstream file (home + "/.config/user-dirs.dirs", std::ios::binary | std::ios::trunc);
+            file << c.userDirs;
+            ASSERT_TRUE (file.good()) << c.what;
+        }
+
+        const auto path = c.path();
+        EXPECT_EQ (KivFileNameBytes::toBytes (path), c.bytes) << c.what;
+        EXPECT_TRUE (KivFileNameBytes::hasEscapes (path)) << c.what;
     }
 }
