@@ -1,10 +1,22 @@
 #include "processor/KivPendingAlerts.h"
 
+#include "model/KivFileNameText.h"
+
 #include <utility>
 
+KivPendingAlerts::Group KivPendingAlerts::groupOf (const KivAlertNotice& notice)
+{
+    if (notice.kind == KivAlertNotice::Kind::missingSamples)
+        return Group::missingSamples;
+
+    return notice.title == KivFileNameText::systemFolderRefusedTitle ? Group::toldOnce : Group::problems;
+}
+
+// The notice told once is posted once per instance: keeping the newest one bounds its group all
+// the same.
 size_t KivPendingAlerts::keepFor (const KivAlertNotice& notice)
 {
-    return notice.kind == KivAlertNotice::Kind::missingSamples ? size_t { 1 } : maxKept;
+    return groupOf (notice) == Group::problems ? maxKept : size_t { 1 };
 }
 
 void KivPendingAlerts::post (KivAlertNotice notice)

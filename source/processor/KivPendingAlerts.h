@@ -14,7 +14,10 @@
     Problems keep the newest KivWaitingList::maxKept. Of the missing-samples notices only the
     newest waits: an editor that opens later drops it anyway (its missing-samples panel lists the
     files), so a host restoring kits with missing files over and over, with no editor open, never
-    pushes a problem out. Any thread. */
+    pushes a problem out. The notice that system folders cannot be used for their names
+    (KivFileNameText::systemFolderRefusedTitle) is told once, as the instance starts, and never
+    again: it waits apart from the other problems, so however many come after it while no editor
+    is open, it is still there when one opens. Any thread. */
 class KivPendingAlerts
 {
 public:
@@ -31,8 +34,11 @@ public:
     void giveBack (std::vector<KivAlertNotice> unread);
 
 private:
+    enum class Group { missingSamples, toldOnce, problems };
+
+    static Group groupOf (const KivAlertNotice& notice);
     static size_t keepFor (const KivAlertNotice& notice);
-    static bool sameGroup (const KivAlertNotice& waiting, const KivAlertNotice& added) { return waiting.kind == added.kind; }
+    static bool sameGroup (const KivAlertNotice& waiting, const KivAlertNotice& added) { return groupOf (waiting) == groupOf (added); }
 
     KivWaitingList<KivAlertNotice> notices;
 };

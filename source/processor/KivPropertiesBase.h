@@ -58,6 +58,9 @@ public:
         when missing; empty when the settings have no file. */
     juce::String getSettingsFolder();
 
+    /** Whether the settings have a file, and with it a settings folder (nothing is created). */
+    bool hasSettingsFolder() const { return getSettingsFolderFile() != juce::File(); }
+
     /** The entries of a favourites file of the settings folder, one per line. Lines may
         end in CR, LF or CR LF; empty lines are dropped. A missing file gives none. */
     juce::StringArray loadFavourites (const juce::String& fileName);

@@ -1,6 +1,8 @@
-// The alerts that wait for an editor: problems are kept up to the bound, and missing-samples
-// notices (which an editor opened later drops anyway) never push a problem out.
+// The alerts that wait for an editor: problems are kept up to the bound, missing-samples notices
+// (which an editor opened later drops anyway) never push a problem out, and no problem pushes out
+// the notice told once that system folders cannot be used.
 
+#include "model/KivFileNameText.h"
 #include "processor/KivPendingAlerts.h"
 
 #include <gtest/gtest.h>
@@ -92,4 +94,34 @@ TEST (KivPendingAlerts, GivenBackNoticesWaitAheadOfNewerOnesWithinTheBounds)
         alerts.giveBack (c.givenBack);
         EXPECT_EQ (describe (alerts.takeAll()), c.expected) << c.what;
     }
+}
+
+// The notice that system folders cannot be used is told once, as the instance starts: problems
+// past the bound while no editor is open push out older problems, never it, and it waits again
+// ahead of them when an editor gives it back unread.
+TEST (KivPendingAlerts, TheFolderNoticeToldOnceWaitsUntilShownWhateverProblemsFollow)
+{
+    constexpr auto kept = (int) KivPendingAlerts::maxKept;
+    const KivAlertNotice folders { KivAlertNotice::Kind::problem, KivFileNameText::systemFolderRefusedTitle, "folders" };
+    KivPendingAlerts alerts;
+    alerts.post (folders);
+
+    for (int n = 0; n < 2 * kept; ++n)
+        alerts.post (problem (n));
+
+    auto taken = alerts.takeAll();
+    auto waiting = describe (taken);
+    ASSERT_EQ (waiting.size(), kept + 1) << waiting.joinIntoString (" ");
+    EXPECT_EQ (waiting[0], "pfolders");
+    EXPECT_EQ (waiting[1], "p" + juce::String (kept));
+    EXPECT_EQ (waiting[kept], "p" + juce::String (2 * kept - 1));
+
+    for (int n = 100; n < 100 + kept; ++n)
+        alerts.post (problem (n));
+
+    alerts.giveBack (std::move (taken));
+    waiting = describe (alerts.takeAll());
+    ASSERT_EQ (waiting.size(), kept + 1) << waiting.joinIntoString (" ");
+    EXPECT_EQ (waiting[0], "pfolders");
+    EXPECT_EQ (waiting[1], "p100");
 }

@@ -157,11 +157,23 @@ bool KivFileNavigation::refusesFolder (const juce::File& folder)
 
 void KivFileNavigation::changeDirectory (const juce::File& folder, const juce::File& fileToSelect)
 {
+    showDirectory (folder, fileToSelect, true);
+}
+
+// Only a folder the user went to is stored as the mode's folder. The one a mode opens with (the
+// stored one, or the music, home or root folder when none is stored or it is gone) and a rescan
+// of the folder shown store nothing: a fallback stored would pass for the user's choice, and
+// replace a stored folder that is only away for now (an unplugged drive).
+void KivFileNavigation::showDirectory (const juce::File& folder, const juce::File& fileToSelect, bool chosen)
+{
     if (folder.getFullPathName().isEmpty() || refusesFolder (folder) || ! folder.isDirectory())
         return;
 
     const auto path = folder.getFullPathName();
-    sampleBrowser.setProperty (settingsKey (kitsMode), path);
+
+    if (chosen)
+        sampleBrowser.setProperty (settingsKey (kitsMode), path);
+
     (kitsMode ? kitsFolder : samplesFolder) = path;
 
     folderCombo.setText (path, juce::dontSendNotification);
@@ -177,7 +189,7 @@ void KivFileNavigation::refresh()
     const juce::File folder (getCurrentFolder());
 
     if (getCurrentFolder().isNotEmpty() && folder.exists())
-        changeDirectory (folder, {});
+        showDirectory (folder, {}, false);
 }
 
 // The newest scan result becomes the rows, filtered by the search text as it is now.
@@ -304,7 +316,7 @@ void KivFileNavigation::setKitsMode (bool kits)
     kitsMode = kits;
     searchBox.setText ({}, false);
     loadFavorites();
-    changeDirectory (juce::File (getCurrentFolder()), {});
+    showDirectory (juce::File (getCurrentFolder()), {}, false);
     resized();
 }
 

@@ -47,17 +47,17 @@ public:
 
     void colourChanged (juce::uint32 argb) override;
 
-    /** Opens an existing folder of the current mode: stores it, shows it, rescans it; the row of
-        `fileToSelect` is selected once the scan is in. A folder whose name is not UTF-8 is
-        refused with a message (refusesFolder); anything else is ignored. */
+    /** Opens an existing folder of the current mode as the user's choice: stores it, shows it,
+        rescans it; the row of `fileToSelect` is selected once the scan is in. A folder whose name
+        is not UTF-8 is refused with a message (refusesFolder); anything else is ignored. */
     void changeDirectory (const juce::File& folder, const juce::File& fileToSelect);
     /** True, after telling the user why, for a folder whose name is not UTF-8. */
     bool refusesFolder (const juce::File& folder);
-    /** Rescans the current folder (refresh button, every search edit). */
+    /** Rescans the current folder (refresh button, every search edit); stores nothing. */
     void refresh();
 
     /** Kits or samples mode, as the panel's tabs switch it: clears the search, loads the mode's
-        favourites, opens its folder and lays out again. */
+        favourites, opens its folder (without storing it: see showDirectory) and lays out again. */
     void setKitsMode (bool kits);
     bool isKitsMode() const noexcept { return kitsMode; }
 
@@ -85,6 +85,8 @@ public:
 
 private:
     class ScanJob;
+    /** changeDirectory, storing the folder as the mode's only when `chosen` by the user. */
+    void showDirectory (const juce::File& folder, const juce::File& fileToSelect, bool chosen);
     juce::String wildcard() const;
     juce::StringArray& absentFavorites() { return kitsMode ? absentKitFavorites : absentSampleFavorites; }
 

@@ -63,7 +63,9 @@ KivPresetBrowserComponent::KivPresetBrowserComponent (juce::Component& parentCom
     favoritesOnlyButton->addListener (this);
     addAndMakeVisible (*favoritesOnlyButton);
 
-    table = std::make_unique<KivPresetListBox> (presetsFolder);
+    // Without a settings folder the user was told that favourites are not saved: none are read
+    // or written, not even beside the presets.
+    table = std::make_unique<KivPresetListBox> (presetsFolder, settings.hasSettingsFolder());
     table->onProblem = [this] (const juce::String& text) { showMessage (text); };
     addAndMakeVisible (*table);
     table->addChangeListener (this);

@@ -7,6 +7,10 @@ namespace KivPresetFavorites
 {
 juce::File getFile (const juce::File& presetsFolder)
 {
+    // No folder (an empty File, whose child is one at the root) has no favourites file.
+    if (presetsFolder == juce::File())
+        return {};
+
     return presetsFolder.getChildFile (fileName);
 }
 
@@ -15,7 +19,7 @@ juce::StringArray readKeys (const juce::File& presetsFolder)
     juce::StringArray keys;
     const auto file = getFile (presetsFolder);
 
-    if (! file.existsAsFile())
+    if (file == juce::File() || ! file.existsAsFile())
         return keys;
 
     juce::MemoryBlock bytes;
@@ -30,6 +34,10 @@ juce::StringArray readKeys (const juce::File& presetsFolder)
 juce::Result writeKeys (const juce::File& presetsFolder, const juce::StringArray& keys)
 {
     const auto file = getFile (presetsFolder);
+
+    // No folder lists no presets, so there is no favourite to keep.
+    if (file == juce::File())
+        return juce::Result::ok();
 
     if (file.isDirectory())
         return juce::Result::fail ("The favourites could not be saved: " + file.getFullPathName() + " is a folder");

@@ -10,6 +10,7 @@ namespace KivPresetFavorites
 {
     inline const juce::String fileName { "favorite.txt" };
 
+    /** The file in `presetsFolder`; none (an empty File) when there is no presets folder. */
     juce::File getFile (const juce::File& presetsFolder);
 
     /** The keys of the file (split at every CR and LF; empty lines dropped). No file: none. */
@@ -17,7 +18,7 @@ namespace KivPresetFavorites
 
     /** Replaces the file as a whole through a temporary file (KivTemporarySave), so a failed
         write leaves the old file intact. Fails with a message for the user that gives the
-        reason. */
+        reason. With no presets folder, writes nothing. */
     juce::Result writeKeys (const juce::File& presetsFolder, const juce::StringArray& keys);
 
     bool containsKey (const juce::StringArray& keys, const juce::String& key);

@@ -14,8 +14,8 @@ namespace
     }
 }
 
-KivPresetListBox::KivPresetListBox (const juce::String& folder)
-    : presetsFolder (folder)
+KivPresetListBox::KivPresetListBox (const juce::String& folder, bool keepFavorites)
+    : presetsFolder (folder), keepsFavorites (keepFavorites)
 {
     cellFont = juce::Font (14.0f);
     cellFont.setHeight (19.0f * scale);
@@ -48,7 +48,12 @@ void KivPresetListBox::loadList (const juce::String& extension)
     loading = true;
     refreshPending = false;
     cancelPendingUpdate();
-    catalogue.start (juce::File (presetsFolder), extension, KivPresetFavorites::readKeys (juce::File (presetsFolder)));
+    catalogue.start (juce::File (presetsFolder), extension, KivPresetFavorites::readKeys (favoritesFolder()));
+}
+
+juce::File KivPresetListBox::favoritesFolder() const
+{
+    return keepsFavorites ? juce::File (presetsFolder) : juce::File();
 }
 
 void KivPresetListBox::handleAsyncUpdate()
@@ -82,7 +87,7 @@ juce::Result KivPresetListBox::saveFavorites()
         if (entry.isFavorite)
             keys.add (entry.getFavoriteKey());
 
-    return KivPresetFavorites::writeKeys (juce::File (presetsFolder), keys);
+    return KivPresetFavorites::writeKeys (favoritesFolder(), keys);
 }
 
 //==============================================================================

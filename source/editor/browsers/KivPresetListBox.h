@@ -20,7 +20,10 @@ class KivPresetListBox : public juce::Component,
 public:
     enum ColumnIds { starColumn = 1, nameColumn, tagsColumn, soundbankColumn };
 
-    explicit KivPresetListBox (const juce::String& presetsFolder);
+    /** keepsFavorites: whether the favourites file of the presets folder is read and written;
+        without it (the settings are not saved: KivPropertiesBase::hasSettingsFolder) stars are
+        kept in `entries` only. */
+    explicit KivPresetListBox (const juce::String& presetsFolder, bool keepsFavorites = true);
     ~KivPresetListBox() override;
 
     // Catalogue
@@ -28,7 +31,8 @@ public:
     void loadList (const juce::String& extension);
     void handleAsyncUpdate() override;
     juce::String getRelativeFolder (const juce::String& path) const;
-    /** Rewrites "favorite.txt" from the favourites of `entries`. */
+    /** Rewrites "favorite.txt" from the favourites of `entries`; nothing when favourites are not
+        kept. */
     juce::Result saveFavorites();
     /** Problems met by the last finished walk (unreadable files, a cut-short walk). */
     const juce::StringArray& getLoadProblems() const noexcept { return loadProblems; }
@@ -72,6 +76,10 @@ public:
     std::function<void (const juce::String&)> onProblem;
 
 private:
+    /** The folder whose favourites file is read and written, or none. */
+    juce::File favoritesFolder() const;
+
+    const bool keepsFavorites;
     juce::TableListBox table { "presets", this };
     juce::StringArray loadProblems;
     bool loading = false;

@@ -80,6 +80,31 @@ TEST (KivFileNavigation, KitsModeListsKitsSfzAndPadFilesWhateverTheirCase)
     EXPECT_EQ (rig.browser.getProperty ("currentkitspath"), folder.getFullPathName());
 }
 
+// A stored folder that is away (an unplugged drive) is kept: the folder a tab opens with in its
+// place, and a rescan of it, store nothing; only a folder the user goes to is stored.
+TEST (KivFileNavigation, TheFolderATabFallsBackToIsShownButOnlyTheUsersChoiceIsStored)
+{
+    const juce::String away ("/media/unplugged/kits");
+    const auto chosen = freshFolder ("chosen kits");
+
+    KivSharedLookAndFeel lookAndFeel;
+    FakeSampleBrowser browser;
+    browser.settings["currentkitspath"] = away;
+    LoadTargetLog target;
+    KivFileNavigation navigation { browser, target };
+    navigation.setBounds (0, 0, 324, 900);
+
+    navigation.setKitsMode (true);
+    navigation.refresh();
+    ASSERT_TRUE (settle (navigation));
+    EXPECT_TRUE (juce::File (navigation.getCurrentFolder()).isDirectory()) << navigation.getCurrentFolder();
+    EXPECT_EQ (browser.settings["currentkitspath"], away);
+
+    navigation.changeDirectory (chosen, {});
+    ASSERT_TRUE (settle (navigation));
+    EXPECT_EQ (browser.settings["currentkitspath"], chosen.getFullPathName());
+}
+
 TEST (KivFileNavigation, SearchTextFiltersFoldersAndFilesByTokens)
 {
     const auto folder = freshFolder ("search");

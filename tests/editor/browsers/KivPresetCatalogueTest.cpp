@@ -107,6 +107,16 @@ TEST (KivPresetCatalogue, FavouriteKeysMatchIgnoringCase)
     EXPECT_EQ (root.getChildFile ("favorite.txt").loadFileAsString(), "A\r\nB");
 }
 
+// With no presets folder (the music and home folders cannot be used for their names, and no
+// preset is loaded) there is no favourites file: the child of an empty folder would be
+// "/favorite.txt", a file of the root that is nobody's favourites.
+TEST (KivPresetCatalogue, NoPresetsFolderHasNoFavouritesFileNotEvenAtTheRoot)
+{
+    ASSERT_EQ (KivPresetFavorites::getFile (juce::File()).getFullPathName(), juce::String());
+    EXPECT_TRUE (KivPresetFavorites::readKeys (juce::File()).isEmpty());
+    EXPECT_TRUE (KivPresetFavorites::writeKeys (juce::File(), { "A" }).wasOk()) << "there is no favourite to keep";
+}
+
 // The metadata save's favourites line says why the file could not be written, in the system's
 // words as every save does, and the favourites written before are kept. The folder whose rights
 // are taken is refused by the kernel also to root (see KivWithoutReadRight: its mode 0 denies

@@ -2,12 +2,16 @@
 // names that are not UTF-8: it opens, says once in its own box which folders cannot be used and
 // that their names must be renamed to UTF-8 text, and makes nothing under another spelling of them.
 
+#include "editor/browsers/BrowserTestSupport.h"
+#include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/padeditor/KivSliceMidiExport.h"
 #include "editor/pads/KivPadExport.h"
 #include "editor/shell/KivEditorAlerts.h"
+#include "model/KivConstants.h"
 #include "model/KivFileNameText.h"
 #include "model/KivSampler.h"
 #include "model/params/Params.h"
+#include "processor/KivPendingAlerts.h"
 #include "support/KivAudioFixtures.h"
 #include "support/KivEditorTestRig.h"
 #include "support/StrayHomeFolders.h"
@@ -49,6 +53,68 @@ TEST (KivStrayHomeFoldersEditor, TheEditorSaysOnceWhichFoldersCannotBeUsedAndMak
 
     for (const auto* name : { StrayHomeFolders::homeName, StrayHomeFolders::temporaryName, StrayHomeFolders::workingName })
         EXPECT_TRUE (folders.entriesOf (name).empty()) << name;
+}
+
+// Problems told while no editor is open, more than are kept, push out older problems but never the
+// notice that is told only once: the editor opened later shows it first.
+TEST (KivStrayHomeFoldersEditor, ProblemsPastTheBoundBeforeTheEditorOpensLeaveTheFolderNoticeToBeShown)
+{
+    StrayHomeFolders folders;
+    ASSERT_TRUE (folders.ready());
+
+    KivEditorTestRig rig;
+    for (int n = 0; n <= (int) KivPendingAlerts::maxKept; ++n)
+        rig.core->reportProblem ("KIV-Beat: Preset not loaded", "problem " + juce::String (n));
+
+    rig.openEditor().setSize (1400, 1002);
+    ASSERT_TRUE (rig.content().alerts->isShowingAlert());
+    EXPECT_EQ (rig.content().alerts->box.getNotice().title, KivFileNameText::systemFolderRefusedTitle);
+    EXPECT_EQ (rig.closeAlerts(), 2) << "the folder notice, then the newest problem";
+}
+
+// With neither a music nor a home folder to use, the sample browser's tabs show the root folder
+// but store no folder the user did not go to; and with no settings folder the preset browser
+// reads and writes no favourites, not even beside the presets it lists.
+TEST (KivStrayHomeFoldersEditor, TheBrowsersStoreNoFallbackFolderAndKeepNoFavourites)
+{
+    StrayHomeFolders folders;
+    ASSERT_TRUE (folders.ready());
+
+    const auto preset = folders.utf8Folder().getChildFile ("Presets/Bank/Tag/One.kivbeat");
+    ASSERT_TRUE (preset.getParentDirectory().createDirectory());
+    const auto favourites = preset.getSiblingFile ("favorite.txt");
+
+    KivEditorTestRig rig;
+    ASSERT_TRUE (rig.core->savePreset (preset.getFullPathName()).wasOk());
+    ASSERT_EQ (rig.core->getPresetFolder(), preset.getParentDirectory().getFullPathName());
+    rig.openEditor().setSize (1400, 1002);
+    rig.closeAlerts();
+
+    auto& browser = *rig.content().sampleBrowser;
+
+    for (const auto& [tab, key] : { std::pair (0, KivConstants::SettingsKey::currentKitsPath),
+                                    std::pair (1, KivConstants::SettingsKey::currentSamplesPath) })
+    {
+        browser.setTab (tab);
+        ASSERT_TRUE (browsertest::settle (browser.navigation));
+        EXPECT_EQ (browser.navigation.getCurrentFolder(), "/") << key;
+        EXPECT_EQ (rig.core->getProperty (key), juce::String()) << key;
+    }
+
+    auto& toolbar = *rig.content().toolbar;
+    toolbar.showPresetBrowser();
+    auto& panel = *toolbar.presetBrowser;
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! panel.isListLoading() && panel.table->rows.size() == 1; }));
+
+    const auto key = panel.table->rows[0].getFavoriteKey();
+    ASSERT_TRUE (favourites.replaceWithText (key));
+    panel.reloadPresets (false);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! panel.isListLoading() && panel.table->rows.size() == 1; }));
+    EXPECT_FALSE (panel.table->rows[0].isFavorite) << "read from " << favourites.getFullPathName();
+
+    panel.table->toggleFavorite (0);
+    EXPECT_TRUE (panel.table->rows[0].isFavorite) << "starred for as long as the editor lives";
+    EXPECT_EQ (favourites.loadFileAsString(), key) << "written";
 }
 
 // The files written for a drag out of the editor (a pad rendered to WAV, a loop's slices as MIDI) go
