@@ -4,6 +4,7 @@
 #include "editor/browsers/KivPresetFileActions.h"
 #include "editor/browsers/KivPresetMetadataWriter.h"
 #include "editor/shell/KivIcons.h"
+#include "editor/shell/KivUserMessageAlert.h"
 #include "editor/shell/platform/KivDesktopOpener.h"
 #include "model/KivConstants.h"
 #include "processor/KivPropertiesBase.h"
@@ -67,6 +68,7 @@ KivPresetBrowserComponent::KivPresetBrowserComponent (juce::Component& parentCom
     // or written, not even beside the presets.
     table = std::make_unique<KivPresetListBox> (presetsFolder, settings.hasSettingsFolder());
     table->onProblem = [this] (const juce::String& text) { showMessage (text); };
+    table->onStarRefused = [this] (const juce::String& text) { tellRefused (KivPresetListBox::starRefusedTitle, text); };
     addAndMakeVisible (*table);
     table->addChangeListener (this);
     firstShow = true;
@@ -460,6 +462,12 @@ void KivPresetBrowserComponent::showMessage (const juce::String& text)
     lastMessage = text;
     showDialog (std::make_unique<KivDialogComponent> (*this, text, (int) (600.0f * scale), (int) (300.0f * scale),
                                                       juce::StringArray { "OK" }, font.getHeight(), [] (int) {}));
+}
+
+void KivPresetBrowserComponent::tellRefused (const juce::String& title, const juce::String& text)
+{
+    lastMessage = text;
+    showUserMessageAlertIn (*this, title, text);
 }
 
 void KivPresetBrowserComponent::askToDelete()

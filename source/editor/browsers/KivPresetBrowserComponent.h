@@ -55,11 +55,16 @@ public:
     /** Shows a message over the panel with one "OK" button. */
     void showMessage (const juce::String& text);
 
+    /** Tells refused input in the editor's alert box, with its title, as the editor's other
+        refusals are told: the box in front, which Return, Escape or Space close. */
+    void tellRefused (const juce::String& title, const juce::String& text);
+
     /** The left column's width for the panel width w and scale s. */
     static int leftColumnWidth (int w, float s);
 
     bool isListLoading() const noexcept { return listLoading.load(); }
     KivDialogComponent* getDialog() const noexcept { return dialog.get(); }
+    /** The text last told, in the panel's box or in the editor's alert. */
     juce::String getLastMessage() const { return lastMessage; }
 
 private:

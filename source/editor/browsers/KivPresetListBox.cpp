@@ -229,8 +229,8 @@ void KivPresetListBox::toggleFavorite (int rowNumber)
     {
         if (const auto refused = KivPresetFileActions::checkPath (juce::File (row.path)); refused.failed())
         {
-            if (onProblem)
-                onProblem (refused.getErrorMessage());
+            if (onStarRefused)
+                onStarRefused (refused.getErrorMessage());
 
             return;
         }

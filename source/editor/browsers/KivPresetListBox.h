@@ -75,6 +75,11 @@ public:
     /** Told, in words for the user, when the favourites could not be saved. */
     std::function<void (const juce::String&)> onProblem;
 
+    /** Told, in words for the user, when a star is refused (a preset whose name is not UTF-8);
+        the alert that tells it takes this title. */
+    std::function<void (const juce::String&)> onStarRefused;
+    static inline const juce::String starRefusedTitle { "KIV-Beat: Preset not starred" };
+
 private:
     /** The folder whose favourites file is read and written, or none. */
     juce::File favoritesFolder() const;

@@ -46,6 +46,24 @@ void KivEditorAlerts::show (const KivAlertNotice& notice)
         return;
     }
 
+    if (setAside.has_value() && setAside->title == notice.title)
+    {
+        *setAside = notice;
+        return;
+    }
+
+    // Waiting behind a box that something opened after it covers, the notice would be seen only
+    // once that is gone: a folder refused by the chooser opened from the missing-samples panel
+    // would show after the chooser. It comes in front now, the covered notice set aside.
+    if (auto* cover = coverOfBox(); cover != nullptr && ! setAside.has_value())
+    {
+        setAside = box.getNotice();
+        setAsideCover = cover;
+        focusBeforeSetAside = KivEditorKeyboard::isHeld (content) ? juce::Component::getCurrentlyFocusedComponent() : nullptr;
+        showNow (notice);
+        return;
+    }
+
     const auto sameTitle = std::find_if (waiting.begin(), waiting.end(),
                                          [&notice] (const KivAlertNotice& w) { return w.title == notice.title; });
 
@@ -122,6 +140,12 @@ void KivEditorAlerts::dismiss()
         return;
     }
 
+    if (setAside.has_value())
+    {
+        bringBackSetAside();
+        return;
+    }
+
     const auto hadFocus = box.hasKeyboardFocus (true);
     content.removeChildComponent (&box);
 
@@ -133,11 +157,50 @@ void KivEditorAlerts::dismiss()
 
 void KivEditorAlerts::giveBackFocus()
 {
-    auto* before = focusBefore.getComponent();
+    giveFocusBackTo (focusBefore.getComponent());
+}
 
+void KivEditorAlerts::giveFocusBackTo (juce::Component* before)
+{
     if (before != nullptr && before != &box && ! box.isParentOf (before) && before->isShowing()
         && ! KivInEditorFileDialog::isBlocked (*before))
         KivFocusReturn::giveBack (*before);
+}
+
+juce::Component* KivEditorAlerts::coverOfBox() const
+{
+    const auto& children = content.getChildren();
+
+    for (auto i = content.getIndexOfChildComponent (&box) + 1; i > 0 && i < children.size(); ++i)
+        if (auto* child = children[i]; child->isVisible() && child->getBounds().intersects (box.getBounds()))
+            return child;
+
+    return nullptr;
+}
+
+void KivEditorAlerts::bringBackSetAside()
+{
+    const auto notice = *setAside;
+    auto* cover = setAsideCover.getComponent();
+    auto* before = focusBeforeSetAside.getComponent();
+    setAside.reset();
+    setAsideCover = nullptr;
+    focusBeforeSetAside = nullptr;
+
+    if (cover == nullptr || cover->getParentComponent() != &content || ! cover->isVisible())
+    {
+        showNow (notice);
+        return;
+    }
+
+    // Back where it was: what covered it is in front again, and a file dialog among it takes
+    // its input and focus back as the box leaves its front (it follows the content's order).
+    box.setNotice (notice, content.getLocalBounds());
+    box.toBehind (cover);
+
+    // Anything else that covered it gets the keys back here: a box behind never keeps them.
+    if (box.hasKeyboardFocus (true))
+        giveFocusBackTo (before);
 }
 
 std::vector<KivAlertNotice> KivEditorAlerts::takeUnread()
@@ -147,8 +210,14 @@ std::vector<KivAlertNotice> KivEditorAlerts::takeUnread()
     if (isShowingAlert())
         unread.push_back (box.getNotice());
 
+    if (setAside.has_value())
+        unread.push_back (*setAside);
+
     unread.insert (unread.end(), waiting.begin(), waiting.end());
     waiting.clear();
+    setAside.reset();
+    setAsideCover = nullptr;
+    focusBeforeSetAside = nullptr;
     content.removeChildComponent (&box);
     focusBefore = nullptr;
     return unread;

@@ -3,6 +3,7 @@
 #include "editor/shell/KivAlertBox.h"
 
 #include <deque>
+#include <optional>
 #include <vector>
 
 /*  The alerts of one open editor: at most one box at a time, inside the editor's content (never a
@@ -20,8 +21,13 @@
 
     A new notice while a box is up replaces the shown one when it has the same title (the same
     kind of problem: the newest file named is the one that matters) and otherwise waits behind it,
-    one notice per title; "OK" shows the next. Each editor shows its own instance's alerts and
-    those of the actions started in it (find()): never the alerts of another instance.
+    one notice per title; "OK" shows the next. But while something opened after the box lies over
+    it (a file dialog opened from the missing-samples panel, with its layer), a notice of another
+    kind would wait unseen behind a box the user cannot reach: it comes in front at once, with the
+    keys, as any alert over a dialog does, and the covered notice is set aside. Once the last
+    notice in front is answered, the set-aside one goes back behind what covered it, and the keys
+    to what had them, or comes in front when that is gone. Each editor shows its own instance's
+    alerts and those of the actions started in it (find()): never the alerts of another instance.
 
     Message thread only. */
 class KivEditorAlerts
@@ -48,7 +54,8 @@ public:
     std::vector<KivAlertNotice> takeUnread();
 
     bool isShowingAlert() const;
-    size_t getNumWaiting() const noexcept { return waiting.size(); }
+    /** The notices not shown now: those waiting and the one set aside behind a cover. */
+    size_t getNumWaiting() const noexcept { return waiting.size() + (setAside.has_value() ? 1u : 0u); }
 
     /** The alerts of the editor that holds `component`, or null. */
     static KivEditorAlerts* find (const juce::Component& component);
@@ -58,11 +65,23 @@ public:
 private:
     void showNow (const KivAlertNotice& notice);
     void giveBackFocus();
+    void giveFocusBackTo (juce::Component* before);
+
+    /** The first of the content's children in front of the shown box that lies over it, or null. */
+    juce::Component* coverOfBox() const;
+
+    /** Shows the set-aside notice behind what covered it, or in front when that is gone. */
+    void bringBackSetAside();
 
     juce::Component& content;
     // What had the keyboard focus before the first box of a run came up.
     juce::Component::SafePointer<juce::Component> focusBefore;
     std::deque<KivAlertNotice> waiting;
+
+    // The notice whose box was covered when another kind came, what covered it (the content's
+    // child right in front of it then) and what had the keys before the newer one took them.
+    std::optional<KivAlertNotice> setAside;
+    juce::Component::SafePointer<juce::Component> setAsideCover, focusBeforeSetAside;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivEditorAlerts)
 };

@@ -4,9 +4,11 @@
 
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/browsers/PresetFixtures.h"
+#include "editor/shell/KivEditorAlerts.h"
 #include "editor/shell/KivSharedLookAndFeel.h"
 #include "editor/shell/KivSubComponent.h"
 #include "editor/shell/KivToolbarRoom.h"
+#include "editor/shell/ToolbarComponent.h"
 #include "model/KivFileNameBytes.h"
 #include "model/KivUtf8Scan.h"
 #include "processor/KivPropertiesBase.h"
@@ -386,6 +388,52 @@ TEST (KivPresetBrowser, TheToolbarShowsTheBrowserWhichLoadsIntoTheProcessorAndCl
 
     toolbar.showPresetBrowser();   // shown again: the current preset's row is selected
     EXPECT_EQ (panel.table->getTable().getLastRowSelected(), 0);
+}
+
+// In the editor, the star of a preset whose name is not UTF-8, clicked as the user clicks it, is
+// refused in the editor's alert box, titled as its other refusals are, which has the keys: Return
+// closes it and the browser stays open, the preset not starred.
+TEST (KivPresetBrowser, TheStarOfAPresetWhoseNameIsNotUtf8IsRefusedInATitledAlertThatReturnCloses)
+{
+    auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+    const auto preset = music.getChildFile ("Bank/Tag/One.kivbeat");
+    preset.getParentDirectory().createDirectory();
+
+    KivEditorTestRig rig;
+    ASSERT_TRUE (rig.core->savePreset (preset.getFullPathName()).wasOk());
+    juce::MemoryBlock kit;
+    ASSERT_TRUE (preset.loadFileAsData (kit));
+    ASSERT_TRUE (StrayByteNames::write (music, "Bank/Tag/caf\xe9 snare.kivbeat", kit));
+    rig.core->setPresetPath ({});
+    rig.core->setPresetName ({});
+    rig.openEditor().setSize (1400, 1002);
+    ASSERT_GE (rig.closeAlerts(), 0);
+
+    auto& toolbar = *rig.content().toolbar;
+    rig.click (*toolbar.fileButton);
+    ASSERT_TRUE (toolbar.isPresetBrowserShown());
+    auto& panel = *toolbar.presetBrowser;
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return ! panel.isListLoading() && panel.table->rows.size() == 2; }));
+    const int stray = panel.table->rows[0].name == "One" ? 1 : 0;
+
+    auto& list = panel.table->getTable();
+    const auto star = rig.topLevel().getLocalPoint (&list, list.getCellPosition (KivPresetListBox::starColumn, stray, true).getCentre().toFloat());
+    rig.input().pressAt (star);
+    rig.input().releaseAt (star);
+
+    auto& alerts = *rig.content().alerts;
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alerts.isShowingAlert(); })) << "no alert box came";
+    EXPECT_EQ (alerts.box.getNotice().title, juce::String ("KIV-Beat: Preset not starred"));
+    EXPECT_TRUE (alerts.box.getNotice().text.contains ("its name is not UTF-8 text and must be renamed to UTF-8 text"))
+        << alerts.box.getNotice().text;
+    EXPECT_TRUE (panel.getDialog() == nullptr || ! panel.getDialog()->isShowing()) << "an untitled box came too";
+    EXPECT_FALSE (panel.table->rows[stray].isFavorite);
+    EXPECT_TRUE (alerts.box.hasKeyboardFocus (true));
+
+    EXPECT_TRUE (rig.pressKey (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_FALSE (alerts.isShowingAlert()) << "Return left the box up";
+    EXPECT_TRUE (toolbar.isPresetBrowserShown());
+    EXPECT_FALSE (panel.table->rows[stray].isFavorite);
 }
 
 TEST (KivPresetBrowser, HeaderSortsByEachColumn)

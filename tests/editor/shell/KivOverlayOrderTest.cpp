@@ -15,12 +15,14 @@
 #include "editor/shell/platform/KivNewFolderQuestion.h"
 #include "editor/shell/platform/KivOverwriteQuestion.h"
 #include "model/KivConstants.h"
+#include "model/KivFileNameBytes.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 #include "support/KivFramedState.h"
 #include "support/KivVisiblePart.h"
+#include "support/StrayByteNames.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,19 @@ namespace
             rig.click (*save);
         }
 
+        // The row of the file dialog's list that shows the entry named by these bytes, or null.
+        static juce::Component* listedRow (juce::FileBrowserComponent& browser, const std::string& nameBytes)
+        {
+            auto* display = browser.getDisplayComponent();
+            auto* list = dynamic_cast<juce::ListBox*> (display);
+
+            for (int i = 0; list != nullptr && i < display->directoryContentsList.getNumFiles(); ++i)
+                if (KivFileNameBytes::toBytes (display->directoryContentsList.getFile (i).getFileName()) == nameBytes)
+                    return list->getComponentForRowNumber (i);
+
+            return nullptr;
+        }
+
         bool pressReturn() { return rig.pressKey (juce::KeyPress (juce::KeyPress::returnKey)); }
         bool pressEscape() { return rig.pressKey (juce::KeyPress (juce::KeyPress::escapeKey)); }
 
@@ -269,6 +284,58 @@ TEST_P (KivOverlayOrder, AChooserOpenedWhileAnAlertIsUpComesOverItAndTheAlertCan
     EXPECT_TRUE (seenAt (*chooser.list, chooser.dialog));
     EXPECT_TRUE (seenAt (*chooser.nameField, chooser.dialog));
     EXPECT_TRUE (seenAt (*chooser.cancel, chooser.dialog));
+
+    rig.click (*chooser.cancel);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() == nullptr; }));
+    ASSERT_TRUE (seenAt (alertBox().okButton, alertBox()));
+    rig.click (alertBox().okButton);
+    EXPECT_FALSE (alertUp());
+}
+
+// "Find samples in directory..." pressed while the restored kit's "Missing samples" box is still up:
+// the chooser comes over the box. A folder the chooser refuses (its name is not UTF-8) is told at
+// once, in front of the chooser and with the keys; Return closes the refusal, the chooser is in
+// front with the keys again, and the "Missing samples" box is back behind it, up until its "OK".
+TEST_P (KivOverlayOrder, AFolderRefusedByTheChooserOverTheMissingSamplesBoxIsToldInFrontOfTheChooser)
+{
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp() && panel().isShowing(); }));
+    ASSERT_EQ (alertBox().getNotice().title, juce::String ("KIV-Beat: Missing samples"));
+    const std::string strayName = "D\xe9mo kit";
+    const auto folder = KivShellTestSupport::makeFolder ("search");
+    ASSERT_TRUE (StrayByteNames::makeFolder (folder, strayName));
+    rig.core->setProperty (KivConstants::SettingsKey::currentSamplesPath, folder.getFullPathName());
+
+    rig.click (panel().searchButton);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }));
+    DialogParts chooser (*openDialog());
+    ASSERT_TRUE (chooser.complete());
+    ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
+    ASSERT_TRUE (seenAt (alertBox(), chooser.dialog)) << "the test needs the box covered";
+
+    // The folder's row picked with one click, then "Open".
+    juce::Component* row = nullptr;
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return (row = listedRow (*chooser.browser, strayName)) != nullptr; }));
+    rig.click (*row);
+    auto* open = KivVisiblePart::inside<juce::TextButton> (chooser.dialog, [] (juce::TextButton& b) { return b.getButtonText() == "Open"; });
+    ASSERT_NE (open, nullptr);
+    rig.click (*open);
+    ASSERT_TRUE (KivEditorTestRig::waitForPostedMessages());
+
+    ASSERT_EQ (openDialog(), &chooser.dialog) << "the chooser stays open";
+    ASSERT_TRUE (alertUp());
+    EXPECT_EQ (alertBox().getNotice().title, juce::String ("KIV-Beat: Folder not opened"));
+    EXPECT_TRUE (seenAt (alertBox().text, alertBox())) << "the refusal is not in front of the chooser";
+    EXPECT_TRUE (seenAt (alertBox().okButton, alertBox()));
+    EXPECT_TRUE (alertBox().hasKeyboardFocus (true));
+
+    pressReturn();
+    ASSERT_EQ (openDialog(), &chooser.dialog);
+    EXPECT_TRUE (seenAt (*chooser.list, chooser.dialog)) << "the chooser is not in front again";
+    EXPECT_TRUE (chooser.dialog.isEnabled());
+    EXPECT_TRUE (chooser.dialog.hasKeyboardFocus (true)) << "the chooser has not the keys again";
+    ASSERT_TRUE (alertUp()) << "the missing samples box went unread";
+    EXPECT_EQ (alertBox().getNotice().title, juce::String ("KIV-Beat: Missing samples"));
+    EXPECT_TRUE (seenAt (alertBox(), chooser.dialog)) << "the missing samples box came over the chooser";
 
     rig.click (*chooser.cancel);
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() == nullptr; }));
