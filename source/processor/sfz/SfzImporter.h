@@ -92,9 +92,13 @@ private:
     std::atomic<int> generation { 0 };
 
     // The generation of the import that holds the sampler's run of loading work open, 0 for none.
-    // A new import takes the hold over from the one it abandons, so the sampler is held at most
-    // once by this importer; whoever swaps a generation out for 0 lets go of it, so it is let go
-    // once, whichever of the threads that may call cancel or start an import gets there first.
+    // An import takes the hold before it publishes it here, and a new import takes the hold over
+    // from the one it abandons, so the sampler is held at most once by this importer; whoever
+    // swaps a generation out for 0 lets go of it, so it is let go once, after it was taken,
+    // whichever of the threads that may call cancel or start an import gets there first. A
+    // cancel swaps out only a generation older than its own: an import started on another
+    // thread while the cancel ran is newer and keeps its hold; an abandoned import that published
+    // its hold after the cancel looked lets go of it at its first step.
     std::atomic<int> loadingRunHeldFor { 0 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SfzImporter)
