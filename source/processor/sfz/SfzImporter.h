@@ -54,7 +54,8 @@ public:
         is posted at once; when no message manager runs, nothing happens. */
     void importAsync (juce::StringArray segments, const juce::File& sfzFile);
 
-    /** Abandons a running import: its steps still to come do nothing. */
+    /** Abandons a running import: its steps still to come do nothing. An import that another
+        thread starts while this runs comes after it and goes on. */
     void cancel();
 
 private:
