@@ -6,7 +6,8 @@
 
 /*  Test hook, used by no product code: lets a test hold a worker's job (or loop turn) at its
     start, handed the job's own "asked to end" question, to show that the job's owner waits for
-    the job however long it runs once stopped, and never kills its thread. One per owner (Tag).
+    the job however long it runs once stopped, and never kills its thread; or hold a call that
+    other threads may cross midway, so that a test makes them cross there. One per owner (Tag).
     Empty in the product: a job passing through costs one atomic load. Any thread. */
 template <typename Tag>
 class KivWorkerHold

@@ -1,6 +1,7 @@
 #include "processor/sfz/SfzImporter.h"
 
 #include "interfaces/IKivSampler.h"
+#include "model/KivWorkerHold.h"
 #include "model/params/KivKitLoadScope.h"
 #include "model/samples/KivSampleFileOpener.h"
 #include "processor/KivOutsideFile.h"
@@ -59,9 +60,18 @@ void SfzImporter::importAsync (juce::StringArray segments, const juce::File& sfz
 
     const auto importGeneration = import->generation;
 
-    // Taken over from the import this one abandons, or taken now.
-    if (loadingRunHeldFor.exchange (importGeneration) == 0)
-        sampler.holdLoadingRun (true);
+    // Taken before it is published: a cancel on another thread that takes it from
+    // loadingRunHeldFor lets go of a hold the sampler already has, never of one still to come.
+    sampler.holdLoadingRun (true);
+
+    // Takes over from the import this one abandons, whose part of the run this one's replaces;
+    // when a newer import (another thread's) holds it already, this one's part goes instead.
+    auto held = loadingRunHeldFor.load();
+
+    while (held < importGeneration && ! loadingRunHeldFor.compare_exchange_weak (held, importGeneration)) {}
+
+    if (held != 0)
+        sampler.holdLoadingRun (false);
 
     if (! post (self, std::move (import), PreDefinedValues {}, 0))
         releaseLoadingRun (importGeneration);
@@ -69,8 +79,22 @@ void SfzImporter::importAsync (juce::StringArray segments, const juce::File& sfz
 
 void SfzImporter::cancel()
 {
-    ++generation;
-    releaseLoadingRun();
+    const auto cancelled = ++generation;
+    KivWorkerHold<SfzImporter>::at ([] { return false; });
+
+    // Only the hold of an import this call abandons, one started before it: an import that
+    // another thread started since is newer than the cancel and keeps its hold to its last step.
+    // An import abandoned before it has published its hold lets go of it at its first step.
+    auto held = loadingRunHeldFor.load();
+
+    while (held != 0 && held < cancelled)
+    {
+        if (loadingRunHeldFor.compare_exchange_weak (held, 0))
+        {
+            sampler.holdLoadingRun (false);
+            return;
+        }
+    }
 }
 
 bool SfzImporter::post (juce::WeakReference<SfzImporter> importer, std::shared_ptr<Import> import,
@@ -89,7 +113,10 @@ bool SfzImporter::post (juce::WeakReference<SfzImporter> importer, std::shared_p
 void SfzImporter::importRegion (std::shared_ptr<Import> import, PreDefinedValues values, int index)
 {
     if (import->generation != generation.load())
+    {
+        releaseLoadingRun (import->generation);
         return;
+    }
 
     const auto& segments = import->segments;
 

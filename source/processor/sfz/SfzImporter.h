@@ -54,7 +54,8 @@ public:
         is posted at once; when no message manager runs, nothing happens. */
     void importAsync (juce::StringArray segments, const juce::File& sfzFile);
 
-    /** Abandons a running import: its steps still to come do nothing. */
+    /** Abandons a running import: its steps still to come do nothing. An import that another
+        thread starts while this runs comes after it and goes on. */
     void cancel();
 
 private:
@@ -92,9 +93,13 @@ private:
     std::atomic<int> generation { 0 };
 
     // The generation of the import that holds the sampler's run of loading work open, 0 for none.
-    // A new import takes the hold over from the one it abandons, so the sampler is held at most
-    // once by this importer; whoever swaps a generation out for 0 lets go of it, so it is let go
-    // once, whichever of the threads that may call cancel or start an import gets there first.
+    // An import takes the hold before it publishes it here, and a new import takes the hold over
+    // from the one it abandons, so the sampler is held at most once by this importer; whoever
+    // swaps a generation out for 0 lets go of it, so it is let go once, after it was taken,
+    // whichever of the threads that may call cancel or start an import gets there first. A
+    // cancel swaps out only a generation older than its own: an import started on another
+    // thread while the cancel ran is newer and keeps its hold; an abandoned import that published
+    // its hold after the cancel looked lets go of it at its first step.
     std::atomic<int> loadingRunHeldFor { 0 };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (SfzImporter)

@@ -3,14 +3,20 @@
 // notice in the instrument's order, however soon those loads end.
 
 #include "model/KivConstants.h"
+#include "model/KivWorkerHold.h"
 #include "model/params/KivParamIds.h"
 #include "model/samples/KivSampleFileCheck.h"
+#include "processor/sfz/SfzImporter.h"
 #include "support/ActionMessageLog.h"
 #include "support/KivCoreRig.h"
 #include "support/KivUndecodableKit.h"
 #include "support/KivUnreadableKit.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace sfznotice
 {
@@ -35,54 +41,91 @@ namespace sfznotice
     };
 }
 
+namespace sfznotice
+{
+    // Starts the import of the instrument (spoilt.wav, kick.wav, gone.wav on three pads) that
+    // start loads, and checks what the user is told once it has ended.
+    void expectOneNoticeInTheInstrumentsOrder (const std::function<void (KivCore&, const juce::File& sfz)>& start)
+    {
+        const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("instrument");
+        ASSERT_TRUE (folder.createDirectory());
+        const auto spoilt = folder.getChildFile ("spoilt.wav");
+        const auto kick = folder.getChildFile ("kick.wav");
+        ASSERT_TRUE (KivUnreadableKit::writeWav (spoilt));
+        ASSERT_TRUE (KivUnreadableKit::writeWav (kick));
+
+        const auto sfz = folder.getChildFile ("kit.sfz");
+        ASSERT_TRUE (sfz.replaceWithText ("<region> sample=spoilt.wav key=36\n<region> sample=kick.wav key=37\n"
+                                          "<region> sample=gone.wav key=38\n"));
+
+        KivCoreRig rig;
+        auto& sampler = rig.core->getSampler();
+        start (*rig.core, sfz);
+
+        // Only the import's steps, which run from here on, change the first region's volume.
+        sfznotice::SpoilOnFirstChange spoil (spoilt);
+        auto* volume = rig.core->getParams().getParameter (makeMappingParameterId (KivConstants::MappingStem::volume, 0, 0));
+        ASSERT_NE (volume, nullptr);
+        volume->addListener (&spoil);
+
+        // Posted after the first step, so run before the second: the load of the first region's
+        // sample has ended, finding no audio, long before the import's last step.
+        bool firstLoadEnded = false;
+        juce::MessageManager::callAsync ([&] { firstLoadEnded = KivTestWait::until ([&] { return ! sampler.hasLoadingJobs(); }); });
+
+        std::vector<KivUserMessage> told;
+        const auto collect = [&]
+        {
+            auto more = rig.core->takeUserMessages();
+            told.insert (told.end(), more.begin(), more.end());
+        };
+
+        ASSERT_TRUE (ActionMessageLog::runUntil ([&] { collect(); return ! told.empty() && ! sampler.hasLoadingJobs(); }));
+        volume->removeListener (&spoil);
+        EXPECT_TRUE (spoil.spoilt);
+        EXPECT_TRUE (firstLoadEnded);
+        ActionMessageLog::deliverPending();
+        collect();
+
+        ASSERT_EQ (told.size(), 1u);
+        EXPECT_EQ (told[0].title, KivSampleFileCheck::refusedTitle);
+        EXPECT_EQ (told[0].text, "Failed to read file: " + spoilt.getFullPathName() + " (" + KivUndecodableKit::samples()[0].why + ").\n"
+                                 "Failed to read file: " + folder.getChildFile ("gone.wav").getFullPathName() + " (nothing exists at this path).");
+
+        const juce::ScopedLock sl (sampler.getLock());
+        EXPECT_EQ (sampler.getMapping (1, 0).path, kick.getFullPathName()) << "the rest of the instrument loads";
+        EXPECT_NE (sampler.getMapping (1, 0).loadedSample.load(), nullptr);
+    }
+}
+
 TEST (SfzImportNotice, ASampleTakenWhoseLoadFindsNoAudioIsToldWithTheUnreadableOnesInTheInstrumentsOrder)
 {
-    const auto folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("instrument");
-    ASSERT_TRUE (folder.createDirectory());
-    const auto spoilt = folder.getChildFile ("spoilt.wav");
-    const auto kick = folder.getChildFile ("kick.wav");
-    ASSERT_TRUE (KivUnreadableKit::writeWav (spoilt));
-    ASSERT_TRUE (KivUnreadableKit::writeWav (kick));
+    sfznotice::expectOneNoticeInTheInstrumentsOrder ([] (KivCore& core, const juce::File& sfz) { core.loadPreset (sfz.getFullPathName()); });
+}
 
-    const auto sfz = folder.getChildFile ("kit.sfz");
-    ASSERT_TRUE (sfz.replaceWithText ("<region> sample=spoilt.wav key=36\n<region> sample=kick.wav key=37\n"
-                                      "<region> sample=gone.wav key=38\n"));
-
-    KivCoreRig rig;
-    auto& sampler = rig.core->getSampler();
-    rig.core->loadPreset (sfz.getFullPathName());
-
-    // Only the import's steps, which run from here on, change the first region's volume.
-    sfznotice::SpoilOnFirstChange spoil (spoilt);
-    auto* volume = rig.core->getParams().getParameter (makeMappingParameterId (KivConstants::MappingStem::volume, 0, 0));
-    ASSERT_NE (volume, nullptr);
-    volume->addListener (&spoil);
-
-    // Posted after the first step, so run before the second: the load of the first region's
-    // sample has ended, finding no audio, long before the import's last step.
-    bool firstLoadEnded = false;
-    juce::MessageManager::callAsync ([&] { firstLoadEnded = KivTestWait::until ([&] { return ! sampler.hasLoadingJobs(); }); });
-
-    std::vector<KivUserMessage> told;
-    const auto collect = [&]
+// A host restoring its state cancels any import on its own thread; an import the message thread
+// starts while that cancel runs comes after it, keeps its hold on the loading run to its last
+// step and is told in full.
+TEST (SfzImportNotice, AnImportStartedWhileAHostThreadCancelsIsToldInFull)
+{
+    sfznotice::expectOneNoticeInTheInstrumentsOrder ([] (KivCore& core, const juce::File& sfz)
     {
-        auto more = rig.core->takeUserMessages();
-        told.insert (told.end(), more.begin(), more.end());
-    };
+        juce::WaitableEvent paused, goOn;
+        std::atomic<bool> heldOnce { false };
+        const KivWorkerHold<SfzImporter>::Scoped holdCancel ([&] (const auto&)
+        {
+            if (heldOnce.exchange (true))
+                return;
 
-    ASSERT_TRUE (ActionMessageLog::runUntil ([&] { collect(); return ! told.empty() && ! sampler.hasLoadingJobs(); }));
-    volume->removeListener (&spoil);
-    EXPECT_TRUE (spoil.spoilt);
-    EXPECT_TRUE (firstLoadEnded);
-    ActionMessageLog::deliverPending();
-    collect();
+            paused.signal();
+            EXPECT_TRUE (goOn.wait (KivTestWait::defaultTimeoutMs));
+        });
 
-    ASSERT_EQ (told.size(), 1u);
-    EXPECT_EQ (told[0].title, KivSampleFileCheck::refusedTitle);
-    EXPECT_EQ (told[0].text, "Failed to read file: " + spoilt.getFullPathName() + " (" + KivUndecodableKit::samples()[0].why + ").\n"
-                             "Failed to read file: " + folder.getChildFile ("gone.wav").getFullPathName() + " (nothing exists at this path).");
-
-    const juce::ScopedLock sl (sampler.getLock());
-    EXPECT_EQ (sampler.getMapping (1, 0).path, kick.getFullPathName()) << "the rest of the instrument loads";
-    EXPECT_NE (sampler.getMapping (1, 0).loadedSample.load(), nullptr);
+        // An empty state is no state: the host's call only cancels.
+        std::thread host ([&core] { core.setStateInformation (nullptr, 0); });
+        EXPECT_TRUE (paused.wait (KivTestWait::defaultTimeoutMs)) << "the host's cancel never began";
+        core.loadPreset (sfz.getFullPathName());
+        goOn.signal();
+        host.join();
+    });
 }

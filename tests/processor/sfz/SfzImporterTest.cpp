@@ -3,18 +3,22 @@
 #include "processor/sfz/SfzRegionWriter.h"
 
 #include "model/KivConstants.h"
+#include "model/KivWorkerHold.h"
 #include "model/samples/KivSampleFileCheck.h"
 #include "support/ActionMessageLog.h"
+#include "support/HoldCountingSampler.h"
 #include "support/KivUndecodableKit.h"
 #include "support/SfzKit.h"
 #include "support/StrayByteNames.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -531,4 +535,149 @@ namespace
 
         EXPECT_TRUE (kitIsUntouched (*kit));
     }
+
+    //==============================================================================
+    // An import holds the sampler's run of loading work open from its start to its last step, so
+    // that what it names is told with whatever its samples' loads find, in one notice. However it
+    // ends - its last step, a cancel, a newer import taking over, its importer going - the hold
+    // is let go once, never before it was taken, and never under an import still running; an
+    // import that does not reach its last step tells nothing.
+    enum class Crossing
+    {
+        none,
+        cancel,
+        newerImport,
+        importerGone,
+        newerImportAndImporterGone,
+        cancelOnAHostThreadWhileTheHoldIsTaken,       // the cancel comes after the import began
+        cancelOnAHostThreadPausedWhileTheImportStarts // the cancel began before the import did
+    };
+
+    enum class When { atOnce, betweenSteps, afterTheLastStep };
+
+    struct HoldCase
+    {
+        const char* name;
+        Crossing crossing;
+        When when;
+        std::vector<std::string> told;   // the missing files named, relative to inst/, in order
+    };
+
+    void PrintTo (const HoldCase& c, std::ostream* os) { *os << c.name; }
+
+    class SfzImportHold : public SfzImport,
+                          public ::testing::WithParamInterface<HoldCase>
+    {
+    protected:
+        // Runs the cancel on a thread of its own, as a host restoring its state does, and
+        // returns once it has ended.
+        void cancelOnAnotherThread()
+        {
+            std::thread host ([this] { importer->cancel(); });
+            host.join();
+        }
+
+        void cross (Crossing crossing, const juce::File& newer)
+        {
+            switch (crossing)
+            {
+                case Crossing::cancel:       importer->cancel(); break;
+                case Crossing::newerImport:  EXPECT_TRUE (importer->importFile (newer).wasOk()); break;
+                case Crossing::importerGone: importer.reset(); break;
+                case Crossing::newerImportAndImporterGone: cross (Crossing::newerImport, newer); cross (Crossing::importerGone, newer); break;
+                default:                     break;
+            }
+        }
+
+        HoldCountingSampler counting { kit->sampler };
+        std::unique_ptr<SfzImporter> importer = std::make_unique<SfzImporter> (kit->params, counting);
+    };
+
+    TEST_P (SfzImportHold, IsLetGoOnceAndTheImportThatEndsIsToldInOneNotice)
+    {
+        const auto& c = GetParam();
+        const auto first = writeSfz ("<region> sample=gone.wav key=36\n<region> sample=kick.wav key=37", "inst/a.sfz");
+        const auto newer = writeSfz ("<region> sample=lost.wav key=38", "inst/b.sfz");
+        const auto before = kit->processor.problemsSoFar().size();
+
+        if (c.crossing == Crossing::cancelOnAHostThreadWhileTheHoldIsTaken)
+            counting.whileTakingHold = [this, once = std::make_shared<std::atomic<bool>> (false)]
+            {
+                if (! once->exchange (true))
+                    cancelOnAnotherThread();
+            };
+
+        if (c.crossing == Crossing::cancelOnAHostThreadPausedWhileTheImportStarts)
+        {
+            // The host's cancel is held once it has begun; the import starts meanwhile.
+            juce::WaitableEvent paused, goOn;
+            std::atomic<bool> heldOnce { false };
+            const KivWorkerHold<SfzImporter>::Scoped holdCancel ([&] (const auto&)
+            {
+                if (heldOnce.exchange (true))
+                    return;
+
+                paused.signal();
+                EXPECT_TRUE (goOn.wait (KivTestWait::defaultTimeoutMs));
+            });
+
+            std::thread host ([this] { importer->cancel(); });
+            const bool cancelPaused = paused.wait (KivTestWait::defaultTimeoutMs);
+            EXPECT_TRUE (cancelPaused);
+            EXPECT_TRUE (importer->importFile (first).wasOk());
+            goOn.signal();
+            host.join();
+            ASSERT_TRUE (cancelPaused);
+        }
+        else
+        {
+            ASSERT_TRUE (importer->importFile (first).wasOk());
+        }
+
+        if (c.when == When::atOnce)
+            cross (c.crossing, newer);
+        else if (c.when == When::betweenSteps)
+            juce::MessageManager::callAsync ([&] { cross (c.crossing, newer); });   // after the first step
+
+        ActionMessageLog::deliverPending();
+
+        if (c.when == When::afterTheLastStep)
+            cross (c.crossing, newer);
+
+        // Every import has ended or been abandoned: none holds the run any more, while the
+        // importer may still be there; its going lets go of nothing more.
+        EXPECT_EQ (counting.account().letGo, counting.account().taken) << "a hold kept after its import ended or was abandoned";
+        importer.reset();
+
+        juce::StringArray lines;
+        for (const auto& file : c.told)
+            lines.add ("Failed to read file: " + fullPath ("inst/" + juce::String (file)) + " (" + juce::String (nothingThere) + ").");
+
+        const auto problems = kit->processor.problemsSoFar();
+        ASSERT_EQ (problems.size(), before + (lines.isEmpty() ? 0 : 1)) << "one notice, or none";
+
+        if (! lines.isEmpty())
+            EXPECT_EQ (problems.back().text, lines.joinIntoString ("\n"));
+
+        const auto account = counting.account();
+        EXPECT_GE (account.taken, 1);
+        EXPECT_EQ (account.letGo, account.taken) << "each hold let go once";
+        EXPECT_FALSE (account.letGoBeforeTaken) << "a hold let go before it was taken";
+        EXPECT_EQ (account.handedOverUnheld, 0) << "the import handed over what it names with its hold already let go";
+        EXPECT_EQ (account.handedOverWhileHeld, lines.isEmpty() ? 0 : 1);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Table, SfzImportHold, ::testing::Values (
+        HoldCase { "Ended", Crossing::none, When::atOnce, { "gone.wav" } },
+        HoldCase { "CancelledBeforeItsFirstStep", Crossing::cancel, When::atOnce, {} },
+        HoldCase { "CancelledBetweenItsSteps", Crossing::cancel, When::betweenSteps, {} },
+        HoldCase { "CancelledAfterItsLastStep", Crossing::cancel, When::afterTheLastStep, { "gone.wav" } },
+        HoldCase { "TakenOverBeforeItsFirstStep", Crossing::newerImport, When::atOnce, { "lost.wav" } },
+        HoldCase { "TakenOverBetweenItsSteps", Crossing::newerImport, When::betweenSteps, { "lost.wav" } },
+        HoldCase { "ImporterGoneDuringTheNextImport", Crossing::newerImportAndImporterGone, When::afterTheLastStep, { "gone.wav" } },
+        HoldCase { "ImporterGoneBeforeItsFirstStep", Crossing::importerGone, When::atOnce, {} },
+        HoldCase { "ImporterGoneBetweenItsSteps", Crossing::importerGone, When::betweenSteps, {} },
+        HoldCase { "CancelledOnAHostThreadWhileItTakesTheHold", Crossing::cancelOnAHostThreadWhileTheHoldIsTaken, When::atOnce, {} },
+        HoldCase { "StartedWhileAHostThreadsCancelRuns", Crossing::cancelOnAHostThreadPausedWhileTheImportStarts, When::atOnce, { "gone.wav" } }),
+        [] (const auto& info) { return std::string (info.param.name); });
 }
