@@ -17,13 +17,15 @@ foreach(module IN LISTS KIV_JUCE_SHARED_MODULES)
     list(APPEND KIV_JUCE_SHARED_SOURCES "${JUCE_MODULES_DIR}/${module}/${module}.cpp")
 endforeach()
 
-# What kivbeat_juce_shared compiles: the same modules, with juce_core and juce_events from the
+# What kivbeat_juce_shared compiles: the same modules, with juce_core, juce_events and juce_gui_basics from the
 # project's copies of their unity sources (plugin/juce/<module>/), each of which compiles mended
 # files of JUCE's in place of Debian's: juce_core's directory listing, special folders, working
-# folder, environment and module path (names and paths taken from the system by their bytes) and
-# juce_events' timer (its thread waited for at shutdown, never killed).
+# folder, environment and module path (names and paths taken from the system by their bytes),
+# juce_events' timer (its thread waited for at shutdown, never killed) and juce_gui_basics' keyboard
+# focus (given to what asked for it last, also when the window system hands the window its focus
+# after the request).
 # KIV_JUCE_SHARED_SOURCES stays the list of Debian's sources that no other target compiles.
-set(KIV_JUCE_MENDED_MODULES juce_core juce_events)
+set(KIV_JUCE_MENDED_MODULES juce_core juce_events juce_gui_basics)
 set(KIV_JUCE_SHARED_BUILT_SOURCES ${KIV_JUCE_SHARED_SOURCES})
 set(KIV_JUCE_MENDED_SOURCES "")
 foreach(module IN LISTS KIV_JUCE_MENDED_MODULES)

@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev
     fonts-roboto-unhinted
     libpng-dev libjpeg-dev
-    libgtest-dev xvfb xauth libxtst-dev
+    libgtest-dev xvfb xauth libxtst-dev openbox
 )
 
 # Callers may ask for further packages (the fuzz build needs clang).

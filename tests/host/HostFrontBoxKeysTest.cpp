@@ -2,6 +2,7 @@
 #include "host/KivHostFixture.h"
 #include "host/KivShownAlert.h"
 #include "host/KivShownChooser.h"
+#include "support/KivWindowManager.h"
 
 #include <X11/keysym.h>
 
@@ -691,6 +692,34 @@ void HostFrontBoxKeysTest::expectReturnOnNewFolderOnlyAsksForTheName (bool vst2)
 
         ASSERT_TRUE (KivShownChooser::find (window.capture()).isEmpty()) << "the chooser stays up";
     }
+}
+
+// The same table on a desktop with a window manager, which takes the keyboard for the host's
+// window on every press and gives it back to the plug-in's window after the press: the boxes keep
+// their keys all the same.
+class HostFrontBoxKeysUnderAWindowManagerTest : public HostFrontBoxKeysTest
+{
+protected:
+    static void SetUpTestSuite() { manager = std::make_unique<KivWindowManager> (XvfbTestDisplay::shared()); }
+    static void TearDownTestSuite() { manager.reset(); }
+
+    void SetUp() override
+    {
+        HostFrontBoxKeysTest::SetUp();
+        ASSERT_TRUE (manager->isRunning()) << manager->startError();
+    }
+
+    static inline std::unique_ptr<KivWindowManager> manager;
+};
+
+TEST_F (HostFrontBoxKeysUnderAWindowManagerTest, Vst3KeysTypedIntoEveryBoxInFrontHoweverItOpenedReachNothingBehindIt)
+{
+    expectNothingBehindTheBoxesTakesKeys (false);
+}
+
+TEST_F (HostFrontBoxKeysUnderAWindowManagerTest, Vst2KeysTypedIntoEveryBoxInFrontHoweverItOpenedReachNothingBehindIt)
+{
+    expectNothingBehindTheBoxesTakesKeys (true);
 }
 
 TEST_F (HostFrontBoxKeysTest, Vst3ReturnOnNewFolderOnlyAsksForTheNameAndEscapeCancelsOnlyThat)

@@ -4,6 +4,9 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <chrono>
+#include <thread>
+
 XTestInput::XTestInput (::Display* d) : display (d)
 {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -34,6 +37,33 @@ void XTestInput::pressButton (int button)
 void XTestInput::releaseButton (int button)
 {
     XTestFakeButtonEvent (display, (unsigned) button, False, CurrentTime);
+    flush();
+    waitUntilThePointerIsFree();
+}
+
+// A window manager takes each press in a window it manages first, through a grab of the button
+// that holds the pointer's events back until it has given the window's client the keyboard, and
+// only then lets the press through, with the release behind it. Keys are not held back: typed
+// at once, they would reach the client before the press, which no hand is fast enough to do. The
+// pointer is free again once the server has delivered both, so the keys typed next come after
+// them. The test's own grab of the pointer succeeds only then (and is let go at once); without a
+// window manager it succeeds at the first try.
+void XTestInput::waitUntilThePointerIsFree()
+{
+    // Far beyond the milliseconds a window manager takes for a press on a loaded machine: a
+    // passing run never waits for it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+
+    while (XGrabPointer (display, DefaultRootWindow (display), False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                         CurrentTime) != GrabSuccess)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    XUngrabPointer (display, CurrentTime);
     flush();
 }
 

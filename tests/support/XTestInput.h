@@ -23,6 +23,9 @@ public:
     void moveTo (::Window window, int x, int y);
 
     void pressButton (int button = 1);
+
+    /** Releases the button and returns once the server has delivered the press and the release to
+        the window's client, also when a window manager held them back (see the .cpp). */
     void releaseButton (int button = 1);
 
     /** Moves there, then presses and releases the button. */
@@ -37,6 +40,7 @@ public:
 private:
     void key (unsigned long keysym, bool down);
     void flush();
+    void waitUntilThePointerIsFree();
 
     ::Display* display;
     bool available = false;

@@ -6,6 +6,8 @@
 
 #include "editor/shell/platform/KivXKeyboardFocus.h"
 
+#include <cstring>
+
 bool KivXKeyboardFocus::isWithThisJuceOrNowhere()
 {
 #if JUCE_LINUX || JUCE_BSD
@@ -20,15 +22,28 @@ bool KivXKeyboardFocus::isWithThisJuceOrNowhere()
     ::Window focus = None;
     int revertTo = 0;
     ::Window root = None;
+    ::Window windowManagersOwn = None;
 
     {
         // JUCE's lock on its connection, as JUCE's own calls on it take.
         juce::XWindowSystemUtilities::ScopedXLock lock;
         xlib->xGetInputFocus (display, &focus, &revertTo);
         root = xlib->xDefaultRootWindow (display);
+
+        // A window manager gives the focus to a window of its own when it gives it to no client:
+        // openbox to the one it names on the root window as the proof that it runs (EWMH's
+        // _NET_SUPPORTING_WM_CHECK), once the window that had the focus (a menu of ours) went.
+        // Keys typed then reach nothing.
+        if (const auto check = xlib->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True); check != None)
+        {
+            const juce::XWindowSystemUtilities::GetXProperty property (display, root, check, 0, 1, false, XA_WINDOW);
+
+            if (property.success && property.actualType == XA_WINDOW && property.actualFormat == 32 && property.numItems == 1)
+                std::memcpy (&windowManagersOwn, property.data, sizeof (windowManagersOwn));
+        }
     }
 
-    if (focus == None || focus == PointerRoot || focus == root)
+    if (focus == None || focus == PointerRoot || focus == root || (windowManagersOwn != None && focus == windowManagersOwn))
         return true;
 
     // A window of this JUCE's connection holds it when it lies in one of its peers' windows; the

@@ -13,7 +13,8 @@ public:
         peers' windows, or a window inside one), in a window that holds one of its peers' windows
         (the host's top-level or the frame it embeds the editor in, where a window manager puts
         the focus when a menu of ours went), or in no client's window: none, the pointer's root,
-        or the root window, where the server puts it back when the window that held it went.
+        or the root window, where the server puts it back when the window that held it went, or
+        the window manager's own window, where openbox puts it when it gives it to no client.
         False when another client's window beside ours holds it (another module's editor, a host
         window that does not hold ours, another program), and when this JUCE has no X
         connection. */
