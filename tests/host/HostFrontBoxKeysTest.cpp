@@ -555,6 +555,10 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
                     EXPECT_TRUE (kits.getChildFile ("jazz.kivbeat").replaceWithText ("the user's own kit"));
                     opened = KivShownChooser::open (window);
                     window.click (nameField);
+
+                    // Typed once the click gave the plug-in's window the keyboard, as a user
+                    // types: a window manager takes it for the host's window at the press.
+                    EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
                     window.input().tapKey (XK_a, { XK_Control_L });
 
                     for (const auto key : { XK_j, XK_a, XK_z, XK_z, XK_Return })

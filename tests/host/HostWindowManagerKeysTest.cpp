@@ -122,6 +122,17 @@ namespace
             window.input().tapKey (*c == ' ' ? (unsigned long) XK_space : (unsigned long) *c);
     }
 
+    // A click into a field, then the wait a user makes before typing: until the press has given
+    // the plug-in's window the keyboard, which the window manager took for the host's window at the
+    // press. JUCE reads that the window has it back (and once moved its focus then) only after
+    // the press; keys typed at once would come before that and miss what a user's keys meet.
+    void wmClickField (KivHostEditorWindow& window, juce::Point<int> where)
+    {
+        window.click (where);
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }))
+            << "the click did not give the plug-in the keyboard";
+    }
+
     juce::String wmFilesIn (const juce::File& folder)
     {
         juce::StringArray names;
@@ -138,7 +149,7 @@ namespace
     bool wmSaveAs (KivHostEditorWindow& window, const juce::File& folder, const char* name)
     {
         const auto filesBefore = folder.getNumberOfChildFiles (juce::File::findFiles);
-        window.click (wmNameField);
+        wmClickField (window, wmNameField);
         window.input().tapKey (XK_a, { XK_Control_L });
         wmType (window, name);
         window.input().tapKey (XK_Return);
@@ -180,7 +191,7 @@ void HostWindowManagerKeysTest::expectLettersReachTheClickedField (bool vst2)
         window.click (wmKitsTab);
         ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmRowsShown (window.capture()) == 2; }))
             << "the list does not show the two folders: " << wmRowsShown (window.capture());
-        window.click (wmSearchField);
+        wmClickField (window, wmSearchField);
         wmType (window, "loo");
         EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmRowsShown (window.capture()) == 1; }))
             << "the letters did not reach the search field";
@@ -203,7 +214,7 @@ void HostWindowManagerKeysTest::expectLettersReachTheClickedField (bool vst2)
         window.click (wmSamplesTab);
         ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmRowsShown (window.capture()) == 2; }))
             << "the list does not show the two folders: " << wmRowsShown (window.capture());
-        window.click (wmSearchField);
+        wmClickField (window, wmSearchField);
         wmType (window, "loo");
         EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmRowsShown (window.capture()) == 1; }))
             << "the letters did not reach the search field";

@@ -43,8 +43,10 @@ public:
 
     /** For a click on `part` that gave it (or a component inside it) JUCE's keyboard focus: it
         keeps the focus also when the click is what gave the editor's window the window system's
-        focus back. JUCE reads that the window has the focus only after the click, and then hands
-        the focus to what had it when the window lost it. */
+        focus back. JUCE reads that the window has the focus only after the click; Debian's JUCE
+        then handed the focus to what had it when the window lost it, the project's copy hands it
+        to what the click asked for. The window's memory of what has its focus, which takeFor and
+        isLentToAWindowOfItsOwn read, names `part` at once either way. */
     static void keepAfterClick (juce::Component& part);
 
     /** For an editor: JUCE's keyboard focus came into it (or a component inside it) from outside
