@@ -1,5 +1,6 @@
 #include "host/KivHostEditorWindow.h"
 #include "host/KivHostFixture.h"
+#include "host/KivHostedValues.h"
 #include "host/KivShownAlert.h"
 #include "host/KivShownChooser.h"
 #include "support/KivWindowManager.h"
@@ -160,33 +161,6 @@ namespace
         return now.isValid() && ! boxShows (box, before, now);
     }
 
-    std::vector<float> valuesOf (juce::AudioPluginInstance& instance)
-    {
-        std::vector<float> values;
-
-        for (auto* parameter : instance.getParameters())
-            values.push_back (parameter->getValue());
-
-        return values;
-    }
-
-    // The parameters whose value differs from `before`, by name; each is set back, so that the next
-    // run starts from the same kit.
-    juce::StringArray changedAndSetBack (juce::AudioPluginInstance& instance, const std::vector<float>& before)
-    {
-        juce::StringArray changed;
-        const auto& parameters = instance.getParameters();
-
-        for (int i = 0; i < parameters.size() && i < (int) before.size(); ++i)
-            if (parameters[i]->getValue() != before[(size_t) i])
-            {
-                changed.add (parameters[i]->getName (64) + " = " + parameters[i]->getCurrentValueAsText());
-                parameters[i]->setValueNotifyingHost (before[(size_t) i]);
-            }
-
-        return changed;
-    }
-
     // What "Make chromatic" applied from pad 1, untuned, changes: the pitch of pads 2 to 25, a
     // semitone a pad.
     juce::StringArray chromaticAnswer()
@@ -198,23 +172,6 @@ namespace
                          + juce::String (semitones) + ".00");
 
         return changes;
-    }
-
-    void writeSettings (const std::map<juce::String, juce::String>& values)
-    {
-        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                              .getChildFile (".config/KivoraSoundworks/KIV-Beat.xml");
-        juce::XmlElement settings ("PROPERTIES");
-
-        for (const auto& [name, value] : values)
-        {
-            auto* element = settings.createNewChildElement ("VALUE");
-            element->setAttribute ("name", name);
-            element->setAttribute ("val", value);
-        }
-
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (settings.writeTo (file));
     }
 
     // A menu of the plug-in's (a window of its own on the desktop) opened by a click at `where`:
@@ -436,7 +393,7 @@ namespace
 
 HostFrontBoxKeysTest::Shown HostFrontBoxKeysTest::showAtFullSize (bool vst2, const std::map<juce::String, juce::String>& settings)
 {
-    writeSettings (settings);
+    KivHostedValues::writeSettings (settings);
 
     if (HasFatalFailure())
         return {};
@@ -526,7 +483,7 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
             ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }));
 
             const auto before = window.capture();
-            const auto values = valuesOf (*instance);
+            const auto values = KivHostedValues::parameterValues (*instance);
             auto opened = false;
 
             switch (opening.route)
@@ -592,7 +549,7 @@ void HostFrontBoxKeysTest::expectNothingBehindTheBoxesTakesKeys (bool vst2)
             // "Make chromatic" answered by Return (APPLY, or the dialog itself, had the keys) tunes
             // the 24 pads after pad 1 a semitone apart: that is the box's own answer, not a key that
             // reached the panel behind it.
-            const auto changed = changedAndSetBack (*instance, values);
+            const auto changed = KivHostedValues::changedAndSetBack (*instance, values);
             EXPECT_TRUE (changed.isEmpty() || (opening.box == FrontBox::makeChromatic && changed == chromaticAnswer()))
                 << "keys typed into the box changed what lies behind it: " << changed.joinIntoString (", ");
 

@@ -1,5 +1,6 @@
 #include "host/KivHostEditorWindow.h"
 #include "host/KivHostFixture.h"
+#include "host/KivHostedValues.h"
 #include "host/KivShownAlert.h"
 #include "host/KivShownChooser.h"
 #include "support/KivWindowManager.h"
@@ -57,28 +58,6 @@ namespace
     // The save chooser's name field, in the middle of the editor.
     const juce::Point<int> wmNameField { 710, 688 };
 
-    std::vector<float> wmValuesOf (juce::AudioPluginInstance& instance)
-    {
-        std::vector<float> values;
-
-        for (auto* parameter : instance.getParameters())
-            values.push_back (parameter->getValue());
-
-        return values;
-    }
-
-    juce::StringArray wmChangedParameters (juce::AudioPluginInstance& instance, const std::vector<float>& before)
-    {
-        juce::StringArray changed;
-        const auto& parameters = instance.getParameters();
-
-        for (int i = 0; i < parameters.size() && i < (int) before.size(); ++i)
-            if (parameters[i]->getValue() != before[(size_t) i])
-                changed.add (parameters[i]->getName (64) + " = " + parameters[i]->getCurrentValueAsText());
-
-        return changed;
-    }
-
     // How many rows the browser's list shows, of its first three: a row holds a name or an icon,
     // an empty one only the list's own colour.
     int wmRowsShown (const juce::Image& picture)
@@ -104,18 +83,6 @@ namespace
         return rows;
     }
 
-    void wmWriteSettings (const juce::File& kits)
-    {
-        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-                              .getChildFile (".config/KivoraSoundworks/KIV-Beat.xml");
-        juce::XmlElement settings ("PROPERTIES");
-        auto* value = settings.createNewChildElement ("VALUE");
-        value->setAttribute ("name", "PreviousSampleSavePathKey");
-        value->setAttribute ("val", kits.getFullPathName());
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        ASSERT_TRUE (settings.writeTo (file));
-    }
-
     void wmType (KivHostEditorWindow& window, const char* text)
     {
         for (auto* c = text; *c != 0; ++c)
@@ -131,6 +98,19 @@ namespace
         window.click (where);
         EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }))
             << "the click did not give the plug-in the keyboard";
+    }
+
+    // The tab clicked, its list of the two folders, its search field clicked and "loo" typed: the
+    // list shows only the folder that matches.
+    void wmSearch (KivHostEditorWindow& window, juce::Point<int> tab)
+    {
+        window.click (tab);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmRowsShown (window.capture()) == 2; }))
+            << "the list does not show the two folders: " << wmRowsShown (window.capture());
+        wmClickField (window, wmSearchField);
+        wmType (window, "loo");
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmRowsShown (window.capture()) == 1; }))
+            << "the letters did not reach the search field";
     }
 
     juce::String wmFilesIn (const juce::File& folder)
@@ -169,14 +149,14 @@ void HostWindowManagerKeysTest::expectLettersReachTheClickedField (bool vst2)
     const auto kits = home.getChildFile ("kits");
     ASSERT_TRUE (kits.createDirectory());
     ASSERT_TRUE (home.getChildFile ("loops").createDirectory());
-    wmWriteSettings (kits);
+    KivHostedValues::writeSettings ({ { "PreviousSampleSavePathKey", kits.getFullPathName() } });
 
     if (HasFatalFailure())
         return;
 
     auto instance = vst2 ? createVst2Instance() : createInstance();
     ASSERT_NE (instance, nullptr);
-    const auto values = wmValuesOf (*instance);
+    const auto values = KivHostedValues::parameterValues (*instance);
 
     // The host's arrangement, beside the editor.
     XOtherProgramWindow arrangement (display.get(), 1700, 1200, 400, 300);
@@ -188,13 +168,7 @@ void HostWindowManagerKeysTest::expectLettersReachTheClickedField (bool vst2)
 
     {
         SCOPED_TRACE ("the KITS search field");
-        window.click (wmKitsTab);
-        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmRowsShown (window.capture()) == 2; }))
-            << "the list does not show the two folders: " << wmRowsShown (window.capture());
-        wmClickField (window, wmSearchField);
-        wmType (window, "loo");
-        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmRowsShown (window.capture()) == 1; }))
-            << "the letters did not reach the search field";
+        wmSearch (window, wmKitsTab);
         window.keepPicture (juce::String ("wm-kits-search-") + (vst2 ? "vst2" : "vst3"));
     }
 
@@ -211,13 +185,7 @@ void HostWindowManagerKeysTest::expectLettersReachTheClickedField (bool vst2)
         if (! KivShownChooser::find (window.capture()).isEmpty())
             window.escapeUntil ([&] { return KivShownChooser::find (window.capture()).isEmpty(); }, { 700, 500 });
 
-        window.click (wmSamplesTab);
-        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmRowsShown (window.capture()) == 2; }))
-            << "the list does not show the two folders: " << wmRowsShown (window.capture());
-        wmClickField (window, wmSearchField);
-        wmType (window, "loo");
-        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmRowsShown (window.capture()) == 1; }))
-            << "the letters did not reach the search field";
+        wmSearch (window, wmSamplesTab);
         window.keepPicture (juce::String ("wm-samples-search-") + (vst2 ? "vst2" : "vst3"));
     }
 
@@ -236,8 +204,8 @@ void HostWindowManagerKeysTest::expectLettersReachTheClickedField (bool vst2)
 
     window.click (wmHeaderSpot);
     KivHostEditorWindow::pumpPending();
-    EXPECT_TRUE (wmChangedParameters (*instance, values).isEmpty())
-        << "letters changed the kit: " << wmChangedParameters (*instance, values).joinIntoString (", ");
+    const auto changed = KivHostedValues::changedAndSetBack (*instance, values);
+    EXPECT_TRUE (changed.isEmpty()) << "letters changed the kit: " << changed.joinIntoString (", ");
 }
 
 TEST_F (HostWindowManagerKeysTest, Vst3LettersTypedAfterAClickReachTheClickedField)
