@@ -15,6 +15,9 @@
 #include "editor/shell/KivPopupMenu.h"
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
+#include "model/KivSampler.h"
+#include "model/params/Params.h"
+#include "processor/KivPropertiesBase.h"
 #include "support/KivEditorTestRig.h"
 
 #include <gtest/gtest.h>
