@@ -1,5 +1,6 @@
 #include "support/KivWindowManager.h"
 
+#include "support/KivQuietChild.h"
 #include "support/XvfbTestDisplay.h"
 
 #include <X11/Xatom.h>
@@ -8,11 +9,8 @@
 #include <chrono>
 #include <thread>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
@@ -38,32 +36,12 @@ KivWindowManager::KivWindowManager (XvfbTestDisplay& displayToManage) : display 
         return;
     }
 
-    // Everything the child needs is made before fork: the process has other threads, so the child
-    // only calls what is safe between fork and exec. Its settings are Debian's defaults
-    // (/etc/xdg/openbox/rc.xml: focus follows the click), its own files go to the test's HOME.
+    // Its settings are Debian's defaults (/etc/xdg/openbox/rc.xml: focus follows the click), its
+    // own files go to the test's HOME.
     const auto path = executable.getFullPathName();
-    const auto displayName = display.name();
+    const auto displayVariable = "DISPLAY=" + display.name();
     const char* arguments[] = { "openbox", "--sm-disable", nullptr };
-    const auto parent = getpid();
-    const auto pid = fork();
-
-    if (pid == 0)
-    {
-        // It ends with the test process, also when a timeout kills that.
-        prctl (PR_SET_PDEATHSIG, SIGTERM);
-
-        if (getppid() != parent)
-            _exit (127);
-
-        setenv ("DISPLAY", displayName.toRawUTF8(), 1);
-        const auto quiet = open ("/dev/null", O_RDWR);
-        dup2 (quiet, 0);
-        dup2 (quiet, 1);
-        dup2 (quiet, 2);
-        close_range (3, ~0u, 0);
-        execv (path.toRawUTF8(), const_cast<char* const*> (arguments));
-        _exit (127);
-    }
+    const auto pid = KivQuietChild::start (path.toRawUTF8(), arguments, displayVariable.toRawUTF8());
 
     if (pid < 0)
     {

@@ -4,6 +4,8 @@
 
 #include "support/XvfbTestDisplay.h"
 
+#include "support/KivQuietChild.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -173,37 +175,12 @@ bool XvfbTestDisplay::spawnServer (const juce::String& executable, int number)
     if (pipe2 (pipeEnds, O_CLOEXEC) != 0)
         return false;
 
-    // Everything the child needs is made before fork: the process has other threads, so the child
-    // only calls what is safe between fork and exec.
     const auto displayArgument = ":" + juce::String (number);
     const auto screen = juce::String (screenWidth) + "x" + juce::String (screenHeight) + "x24";
     const char* arguments[] = { "Xvfb", displayArgument.toRawUTF8(), "-displayfd", "3", "-screen", "0",
                                 screen.toRawUTF8(), "-dpi", "96", "-nolisten", "tcp", "-noreset", nullptr };
-    const auto parent = getpid();
-    const auto pid = fork();
-
-    if (pid == 0)
-    {
-        // The server dies with the test process, also when a timeout kills that.
-        prctl (PR_SET_PDEATHSIG, SIGTERM);
-
-        if (getppid() != parent)
-            _exit (127);
-
-        // The server writes its display number to descriptor 3 once it takes connections.
-        if (pipeEnds[1] == 3)
-            fcntl (3, F_SETFD, 0);
-        else
-            dup2 (pipeEnds[1], 3);
-
-        const auto quiet = open ("/dev/null", O_RDWR);
-        dup2 (quiet, 0);
-        dup2 (quiet, 1);
-        dup2 (quiet, 2);
-        close_range (4, ~0u, 0);
-        execv (executable.toRawUTF8(), const_cast<char* const*> (arguments));
-        _exit (127);
-    }
+    // The server writes its display number to descriptor 3 once it takes connections.
+    const auto pid = KivQuietChild::start (executable.toRawUTF8(), arguments, nullptr, pipeEnds[1]);
 
     close (pipeEnds[1]);
 

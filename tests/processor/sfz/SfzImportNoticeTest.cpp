@@ -3,7 +3,6 @@
 // notice in the instrument's order, however soon those loads end.
 
 #include "model/KivConstants.h"
-#include "model/KivWorkerHold.h"
 #include "model/params/KivParamIds.h"
 #include "model/samples/KivSampleFileCheck.h"
 #include "processor/sfz/SfzImporter.h"
@@ -11,6 +10,7 @@
 #include "support/KivCoreRig.h"
 #include "support/KivUndecodableKit.h"
 #include "support/KivUnreadableKit.h"
+#include "support/SfzPausedCancel.h"
 
 #include <gtest/gtest.h>
 
@@ -110,22 +110,10 @@ TEST (SfzImportNotice, AnImportStartedWhileAHostThreadCancelsIsToldInFull)
 {
     sfznotice::expectOneNoticeInTheInstrumentsOrder ([] (KivCore& core, const juce::File& sfz)
     {
-        juce::WaitableEvent paused, goOn;
-        std::atomic<bool> heldOnce { false };
-        const KivWorkerHold<SfzImporter>::Scoped holdCancel ([&] (const auto&)
-        {
-            if (heldOnce.exchange (true))
-                return;
-
-            paused.signal();
-            EXPECT_TRUE (goOn.wait (KivTestWait::defaultTimeoutMs));
-        });
-
         // An empty state is no state: the host's call only cancels.
-        std::thread host ([&core] { core.setStateInformation (nullptr, 0); });
-        EXPECT_TRUE (paused.wait (KivTestWait::defaultTimeoutMs)) << "the host's cancel never began";
+        SfzPausedCancel hostCancel;
+        EXPECT_TRUE (hostCancel.start ([&core] { core.setStateInformation (nullptr, 0); })) << "the host's cancel never began";
         core.loadPreset (sfz.getFullPathName());
-        goOn.signal();
-        host.join();
+        hostCancel.finish();
     });
 }

@@ -3,12 +3,12 @@
 #include "processor/sfz/SfzRegionWriter.h"
 
 #include "model/KivConstants.h"
-#include "model/KivWorkerHold.h"
 #include "model/samples/KivSampleFileCheck.h"
 #include "support/ActionMessageLog.h"
 #include "support/HoldCountingSampler.h"
 #include "support/KivUndecodableKit.h"
 #include "support/SfzKit.h"
+#include "support/SfzPausedCancel.h"
 #include "support/StrayByteNames.h"
 
 #include <gtest/gtest.h>
@@ -610,23 +610,11 @@ namespace
         if (c.crossing == Crossing::cancelOnAHostThreadPausedWhileTheImportStarts)
         {
             // The host's cancel is held once it has begun; the import starts meanwhile.
-            juce::WaitableEvent paused, goOn;
-            std::atomic<bool> heldOnce { false };
-            const KivWorkerHold<SfzImporter>::Scoped holdCancel ([&] (const auto&)
-            {
-                if (heldOnce.exchange (true))
-                    return;
-
-                paused.signal();
-                EXPECT_TRUE (goOn.wait (KivTestWait::defaultTimeoutMs));
-            });
-
-            std::thread host ([this] { importer->cancel(); });
-            const bool cancelPaused = paused.wait (KivTestWait::defaultTimeoutMs);
+            SfzPausedCancel hostCancel;
+            const bool cancelPaused = hostCancel.start ([this] { importer->cancel(); });
             EXPECT_TRUE (cancelPaused);
             EXPECT_TRUE (importer->importFile (first).wasOk());
-            goOn.signal();
-            host.join();
+            hostCancel.finish();
             ASSERT_TRUE (cancelPaused);
         }
         else
