@@ -127,6 +127,8 @@ namespace
             KivShellTestSupport::closeAlerts (rig);
         }
 
+        void refuseAFolderInTheChooserOverTheMissingSamplesBox();
+
         KivSampleSearchComponent& panel() { return *rig.content().missingSamplesPanel; }
         KivAlertBox& alertBox() { return rig.content().alerts->box; }
         bool alertUp() { return rig.content().alerts->isShowingAlert(); }
@@ -204,6 +206,8 @@ namespace
 
         KivEditorTestRig rig;
         std::unique_ptr<DialogParts> parts;
+        // The chooser refuseAFolderInTheChooserOverTheMissingSamplesBox opened.
+        std::unique_ptr<DialogParts> refusingChooser;
     };
 }
 
@@ -296,7 +300,9 @@ TEST_P (KivOverlayOrder, AChooserOpenedWhileAnAlertIsUpComesOverItAndTheAlertCan
 // the chooser comes over the box. A folder the chooser refuses (its name is not UTF-8) is told at
 // once, in front of the chooser and with the keys; Return closes the refusal, the chooser is in
 // front with the keys again, and the "Missing samples" box is back behind it, up until its "OK".
-TEST_P (KivOverlayOrder, AFolderRefusedByTheChooserOverTheMissingSamplesBoxIsToldInFrontOfTheChooser)
+// The missing samples box up, "Find samples in directory..." pressed, a folder whose name is not
+// UTF-8 picked with one click and "Open": the refusal comes in front of the chooser, with the keys.
+void KivOverlayOrder::refuseAFolderInTheChooserOverTheMissingSamplesBox()
 {
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp() && panel().isShowing(); }));
     ASSERT_EQ (alertBox().getNotice().title, juce::String ("KIV-Beat: Missing samples"));
@@ -307,7 +313,8 @@ TEST_P (KivOverlayOrder, AFolderRefusedByTheChooserOverTheMissingSamplesBoxIsTol
 
     rig.click (panel().searchButton);
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([] { return openDialog() != nullptr; }));
-    DialogParts chooser (*openDialog());
+    refusingChooser = std::make_unique<DialogParts> (*openDialog());
+    auto& chooser = *refusingChooser;
     ASSERT_TRUE (chooser.complete());
     ASSERT_TRUE (KivEditorTestRig::waitUntilFileDialogHasReadItsFolder());
     ASSERT_TRUE (seenAt (alertBox(), chooser.dialog)) << "the test needs the box covered";
@@ -327,7 +334,16 @@ TEST_P (KivOverlayOrder, AFolderRefusedByTheChooserOverTheMissingSamplesBoxIsTol
     EXPECT_TRUE (seenAt (alertBox().text, alertBox())) << "the refusal is not in front of the chooser";
     EXPECT_TRUE (seenAt (alertBox().okButton, alertBox()));
     EXPECT_TRUE (alertBox().hasKeyboardFocus (true));
+}
 
+TEST_P (KivOverlayOrder, AFolderRefusedByTheChooserOverTheMissingSamplesBoxIsToldInFrontOfTheChooser)
+{
+    refuseAFolderInTheChooserOverTheMissingSamplesBox();
+
+    if (HasFatalFailure())
+        return;
+
+    auto& chooser = *refusingChooser;
     pressReturn();
     ASSERT_EQ (openDialog(), &chooser.dialog);
     EXPECT_TRUE (seenAt (*chooser.list, chooser.dialog)) << "the chooser is not in front again";
@@ -342,6 +358,26 @@ TEST_P (KivOverlayOrder, AFolderRefusedByTheChooserOverTheMissingSamplesBoxIsTol
     ASSERT_TRUE (seenAt (alertBox().okButton, alertBox()));
     rig.click (alertBox().okButton);
     EXPECT_FALSE (alertUp());
+}
+
+// The host closes the editor while the refusal stands over the chooser and the missing samples box
+// waits set aside behind it: nothing of the three outlives the editor, and the next editor tells
+// the refusal the user never answered.
+TEST_P (KivOverlayOrder, AnEditorClosedWithTheRefusalOverTheChooserLeavesItToTheNextEditor)
+{
+    refuseAFolderInTheChooserOverTheMissingSamplesBox();
+
+    if (HasFatalFailure())
+        return;
+
+    refusingChooser.reset();
+    rig.closeEditor();
+    KivEditorTestRig::deliverPending();
+    EXPECT_EQ (openDialog(), nullptr) << "the chooser outlived its editor";
+
+    rig.openEditor (GetParam()).setSize (1400, 1002);
+    ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return alertUp(); })) << "the refusal was lost";
+    EXPECT_EQ (alertBox().getNotice().title, juce::String ("KIV-Beat: Folder not opened"));
 }
 
 TEST_P (KivOverlayOrder, EachOverlayOpenedWhileTheMissingSamplesPanelIsUpComesInFrontOfIt)
