@@ -15,30 +15,10 @@
 
 #include <algorithm>
 
-#include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
     using KivHostMenus::loadPadItem;
-
-    std::vector<std::string> environment()
-    {
-        std::vector<std::string> entries;
-
-        for (auto** e = environ; *e != nullptr; ++e)
-            entries.emplace_back (*e);
-
-        std::sort (entries.begin(), entries.end());
-        return entries;
-    }
-
-    std::string workingFolder()
-    {
-        char folder[4096] = {};
-        return ::getcwd (folder, sizeof (folder)) != nullptr ? folder : "";
-    }
 
     float pitchOfPadOne (juce::AudioPluginInstance& instance)
     {
@@ -180,23 +160,23 @@ void HostSystemFileDialogTest::expectPickLoadsAndHostAsItWas (bool vst2)
     KivDialogStandIns standIns (KivDialogStandIns::Desktop::zenityOnly);
     auto shown = show (vst2);
     ASSERT_NE (shown.window, nullptr) << "the editor did not show at 1400 x 1002";
-    const auto folderBefore = workingFolder();
-    const auto environmentBefore = environment();
+    const auto folderBefore = KivDialogStandIns::workingFolder();
+    const auto environmentBefore = KivDialogStandIns::environment();
     const auto pitchBefore = pitchOfPadOne (*shown.instance);
 
     const auto dialog = chooseLoadPad (shown, standIns);
     ASSERT_GT (dialog.pid, 0);
     EXPECT_EQ (dialog.windowId, std::to_string (shown.window->hostWindow())) << "the host's window holds the editor";
     EXPECT_EQ (dialog.descriptors, "0 1 2") << "the dialog holds none of the host's files";
-    EXPECT_EQ (workingFolder(), folderBefore);
-    EXPECT_EQ (environment(), environmentBefore);
+    EXPECT_EQ (KivDialogStandIns::workingFolder(), folderBefore);
+    EXPECT_EQ (KivDialogStandIns::environment(), environmentBefore);
 
     standIns.answer (0, padFile.getFullPathName().toStdString() + "\n");
     EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return std::abs (pitchOfPadOne (*shown.instance) - 0.75f) < 1.0e-4f; }))
         << "the pad did not load: Pitch 01 is " << pitchOfPadOne (*shown.instance) << ", was " << pitchBefore;
     EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return KivDialogStandIns::isGone (dialog.pid); })) << "not reaped";
-    EXPECT_EQ (workingFolder(), folderBefore) << "the host's working folder";
-    EXPECT_EQ (environment(), environmentBefore) << "the host's environment";
+    EXPECT_EQ (KivDialogStandIns::workingFolder(), folderBefore) << "the host's working folder";
+    EXPECT_EQ (KivDialogStandIns::environment(), environmentBefore) << "the host's environment";
 }
 
 void HostSystemFileDialogTest::expectClosingLeavesNoProcess (bool vst2)

@@ -9,9 +9,12 @@
 #include <sstream>
 #include <system_error>
 
+#include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -146,4 +149,21 @@ std::string KivDialogStandIns::valueOfEnvironment (const char* name)
 {
     const char* value = std::getenv (name);
     return value != nullptr ? value : "";
+}
+
+std::vector<std::string> KivDialogStandIns::environment()
+{
+    std::vector<std::string> entries;
+
+    for (auto** e = environ; *e != nullptr; ++e)
+        entries.emplace_back (*e);
+
+    std::sort (entries.begin(), entries.end());
+    return entries;
+}
+
+std::string KivDialogStandIns::workingFolder()
+{
+    char folder[4096] = {};
+    return ::getcwd (folder, sizeof (folder)) != nullptr ? folder : "";
 }

@@ -44,6 +44,11 @@ public:
 
     static std::string valueOfEnvironment (const char* name);
 
+    /** The test process's environment, sorted, and its working folder: what a dialog must leave
+        as it found them. */
+    static std::vector<std::string> environment();
+    static std::string workingFolder();
+
 private:
     std::string folder;
     Desktop desktop;

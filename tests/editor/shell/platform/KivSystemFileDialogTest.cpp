@@ -17,9 +17,6 @@
 
 #include <algorithm>
 
-#include <unistd.h>
-
-extern char** environ;
 
 namespace
 {
@@ -28,23 +25,6 @@ namespace
     constexpr int loadPadItem = 6;
 
     juce::File home() { return juce::File::getSpecialLocation (juce::File::userHomeDirectory); }
-
-    std::vector<std::string> environment()
-    {
-        std::vector<std::string> entries;
-
-        for (auto** e = environ; *e != nullptr; ++e)
-            entries.emplace_back (*e);
-
-        std::sort (entries.begin(), entries.end());
-        return entries;
-    }
-
-    std::string workingFolder()
-    {
-        char folder[4096] = {};
-        return ::getcwd (folder, sizeof (folder)) != nullptr ? folder : "";
-    }
 
     bool contains (const std::vector<std::string>& all, const std::string& one)
     {
@@ -106,8 +86,8 @@ namespace
 TEST_P (KivSystemFileDialogOnEveryDesktop, APickedPadLoadsAndTheHostIsLeftAsItWas)
 {
     EditorWithPadFile editor (GetParam());
-    const auto folderBefore = workingFolder();
-    const auto environmentBefore = environment();
+    const auto folderBefore = KivDialogStandIns::workingFolder();
+    const auto environmentBefore = KivDialogStandIns::environment();
     const auto window = KivXDialogParent::windowHolding (editor.rig.topLevel());
     ASSERT_NE (window, 0u);
 
@@ -137,14 +117,14 @@ TEST_P (KivSystemFileDialogOnEveryDesktop, APickedPadLoadsAndTheHostIsLeftAsItWa
     EXPECT_EQ (dialog.descriptors, "0 1 2") << "the dialog holds none of the host's files";
     EXPECT_EQ (dialog.blockedSignals, "0000000000000000");
     EXPECT_EQ (dialog.folder, folder);
-    EXPECT_EQ (workingFolder(), folderBefore) << "the host's working folder";
-    EXPECT_EQ (environment(), environmentBefore) << "the host's environment";
+    EXPECT_EQ (KivDialogStandIns::workingFolder(), folderBefore) << "the host's working folder";
+    EXPECT_EQ (KivDialogStandIns::environment(), environmentBefore) << "the host's environment";
 
     editor.standIns.answer (0, editor.padFile.getFullPathName().toStdString() + "\n");
     ASSERT_TRUE (KivEditorTestRig::waitUntil ([&] { return editor.sampler().getPad (pad).name == "Pitch 01"; }));
     EXPECT_TRUE (KivEditorTestRig::waitUntil ([&] { return KivDialogStandIns::isGone (dialog.pid); })) << "reaped";
-    EXPECT_EQ (workingFolder(), folderBefore);
-    EXPECT_EQ (environment(), environmentBefore);
+    EXPECT_EQ (KivDialogStandIns::workingFolder(), folderBefore);
+    EXPECT_EQ (KivDialogStandIns::environment(), environmentBefore);
     EXPECT_TRUE (editor.messages.isEmpty()) << editor.messages.joinIntoString (", ");
 }
 
