@@ -13,6 +13,7 @@ set(KIV_TESTS_ALONE
     editor/pads/KivPadListTest.cpp
     editor/pads/KivPadSelectionExportThumbnailTest.cpp
     editor/shell/KivXErrorAbsorberTest.cpp
+    host/HostSystemFileDialogTest.cpp
     engine/dsp/KivAdsrEnvelopeTest.cpp
     engine/dsp/KivLfoTest.cpp
     engine/dsp/KivParametricEqTest.cpp

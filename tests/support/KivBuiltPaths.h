@@ -20,4 +20,6 @@ namespace KivBuiltPaths
     const char* fuzzCorpusDir();
     /** tests/fixtures of the source tree: documents written by earlier builds. */
     const char* fixturesDir();
+    /** The stand-in for the desktop's file dialog programs (support/KivDialogStandIn.cpp). */
+    const char* dialogStandIn();
 }

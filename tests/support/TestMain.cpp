@@ -2,6 +2,7 @@
 // XDG_CONFIG_HOME and XDG_MUSIC_DIR in a fresh temporary folder (FreshHomePerTest) and with a JUCE
 // message manager, which timers, broadcasters and plug-in hosting need.
 #include "support/FreshHomePerTest.h"
+#include "support/KivWithoutSystemDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -11,6 +12,10 @@ int main (int argc, char** argv)
     // private X server may come and go while other tests run beside it. Editor tests start their
     // own server and point DISPLAY at it.
     setenv ("DISPLAY", ":999999", 1);
+
+    // The desktop's file dialog programs are hidden: a test that means the editor's own chooser
+    // gets it on every machine.
+    KivWithoutSystemDialogs::hideFromPath();
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append (new FreshHomePerTest());

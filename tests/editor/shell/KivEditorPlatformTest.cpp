@@ -4,8 +4,11 @@
 #include "editor/shell/platform/KivFileChooser.h"
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 #include "support/ActionMessageLog.h"
+#include "support/KivDialogStandIns.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -61,30 +64,14 @@ TEST (KivFileChoosers, ADestroyedOrRelaunchedChooserDropsItsStaleAnswer)
     EXPECT_EQ (answers, 1);
 }
 
-// Where the machine has a system file dialog (zenity here, a stand-in that answers at once), a
-// save whose extension the product appends still opens the editor's own dialog: zenity would ask
-// before overwriting the name as typed ("Kit") and let the save replace "Kit.kivbeat" unasked. An
-// open that asks for the system's dialog gets it.
-// A suite of its own, so a process of its own: JUCE looks for the system's dialog once per process
-// and keeps the answer, so a case that asked before the stand-in was on PATH would hide it.
+// Where the machine has a system file dialog (zenity here, a stand-in), a save whose extension the
+// product appends still opens the editor's own dialog: zenity would ask before overwriting the
+// name as typed ("Kit") and let the save replace "Kit.kivbeat" unasked. An open that asks for the
+// system's dialog gets it.
 TEST (KivSystemFileDialog, ASaveThatAppendsItsExtensionOpensInTheEditorWhereTheSystemHasADialog)
 {
-    const auto bin = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kiv-system-dialog", "", false);
-    ASSERT_TRUE (bin.createDirectory());
-    const auto ran = bin.getChildFile ("ran");
-    const auto chosen = bin.getChildFile ("chosen.kivbeatpad");
-    const auto zenity = bin.getChildFile ("zenity");
-    ASSERT_TRUE (zenity.replaceWithText ("#!/bin/sh\necho \"$@\" >> '" + ran.getFullPathName() + "'\necho '" + chosen.getFullPathName() + "'\n",
-                                       false, false, "\n"));
-    ASSERT_TRUE (zenity.setExecutePermission (true));
-
-    const juce::String path (std::getenv ("PATH"));
-    ::setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
-    const juce::ScopeGuard pathBack { [&] { ::setenv ("PATH", path.toRawUTF8(), 1); bin.deleteRecursively(); } };
-
-    // JUCE looks for the system's dialog once per process: this case must be the first to ask.
-    ASSERT_TRUE (juce::FileChooser::isPlatformDialogAvailable())
-        << "this process looked for a system dialog before the stand-in was there";
+    KivDialogStandIns standIns (KivDialogStandIns::Desktop::zenityOnly);
+    const auto chosen = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("chosen.kivbeatpad");
 
     juce::Component window;
     window.setSize (900, 700);
@@ -108,6 +95,7 @@ TEST (KivSystemFileDialog, ASaveThatAppendsItsExtensionOpensInTheEditorWhereTheS
     ASSERT_NE (dialog, nullptr) << "the save went to the system's dialog";
     EXPECT_TRUE (window.isParentOf (dialog)) << "inside the editor's window";
     EXPECT_EQ (dialog->getName(), "Save Pad");
+    EXPECT_TRUE (standIns.started().empty());
     dialog->setVisible (false);
 
     KivFileChooserRequest open;
@@ -117,10 +105,13 @@ TEST (KivSystemFileDialog, ASaveThatAppendsItsExtensionOpensInTheEditorWhereTheS
     juce::Array<juce::File> answer;
     chooser->launch (open, [&] (const juce::Array<juce::File>& files) { answer = files; });
     EXPECT_EQ (KivInEditorFileDialog::findOpen(), nullptr);
-    ASSERT_TRUE (waitFor ([&] { return ! answer.isEmpty(); })) << "the system's dialog never answered: " << ran.loadFileAsString();
+    ASSERT_TRUE (waitFor ([&] { return standIns.started().size() == 1; })) << "the system's dialog never started";
+    const auto args = standIns.started()[0].arguments;
+    EXPECT_NE (std::find (args.begin(), args.end(), "--title=Open Pad"), args.end());
+
+    standIns.answer (0, chosen.getFullPathName().toStdString() + "\n");
+    ASSERT_TRUE (waitFor ([&] { return ! answer.isEmpty(); })) << "the system's dialog never answered";
     EXPECT_EQ (answer[0], chosen);
-    EXPECT_TRUE (ran.loadFileAsString().contains ("Open Pad"));
-    EXPECT_FALSE (ran.loadFileAsString().contains ("Save Pad"));
 
     chooser.reset();
     waitFor ([] { return KivInEditorFileDialog::findOpen() == nullptr; });

@@ -1,6 +1,7 @@
 #include "editor/shell/platform/KivFileChooser.h"
 
 #include "editor/shell/platform/KivInEditorFileDialog.h"
+#include "editor/shell/platform/KivSystemFileDialog.h"
 #include "model/KivFileNameBytes.h"
 
 namespace
@@ -42,14 +43,18 @@ namespace
         return request.nativeDialog && ! (appendsExtension && request.parent != nullptr);
     }
 
-    // JUCE's chooser. A dialog with a parent opens in the editor's content that holds the parent
-    // (never inside a panel, where the panels above it would cover it); the system's dialog, where
-    // the request asks for it and the machine has one, is a window of its own.
+    // The desktop's own dialog (zenity, kdialog) where the request asks for it and the machine has
+    // one, as a program of our own: JUCE's route to it changes the host's working folder and
+    // environment, and blocks, signals and leaves zombies behind. Otherwise, or when that program
+    // fails, JUCE's own dialog: with a parent in the editor's content that holds the parent (never
+    // inside a panel, where the panels above it would cover it), without one a window of its own.
     class JuceFileChooser : public IKivFileChooser
     {
     public:
         void launch (const KivFileChooserRequest& request, Answer answer) override
         {
+            // A new request replaces the one shown: its dialog goes, its answer never comes.
+            systemDialog.reset();
             dialog.reset();
             chooser.reset();
 
@@ -58,9 +63,33 @@ namespace
             jassert (request.parent != nullptr || (request.flags & juce::FileBrowserComponent::saveMode) == 0
                      || request.requiredExtension.isEmpty());
 
-            const auto useSystemDialog = mayUseSystemDialog (request) && juce::FileChooser::isPlatformDialogAvailable();
+            if (mayUseSystemDialog (request))
+            {
+                if (auto program = KivSystemFileDialog::programFor (request))
+                {
+                    systemDialog = std::make_unique<KivSystemFileDialog> (*program, request,
+                        [request, answer] (const juce::Array<juce::File>& files)
+                        {
+                            answer (withRequiredExtension (withoutEmpty (files), request));
+                        },
+                        // It stays until the next request or the end of this chooser: this runs
+                        // inside its last call.
+                        [this, request, answer] { showOwnDialog (request, answer); });
 
-            if (request.parent != nullptr && ! useSystemDialog)
+                    if (systemDialog->start())
+                        return;
+
+                    systemDialog.reset();
+                }
+            }
+
+            showOwnDialog (request, answer);
+        }
+
+    private:
+        void showOwnDialog (const KivFileChooserRequest& request, Answer answer)
+        {
+            if (request.parent != nullptr)
             {
                 dialog = std::make_unique<KivInEditorFileDialog> (request, *KivFileChoosers::dialogParentFor (*request.parent));
                 dialog->launch ([this, request, answer] (const juce::Array<juce::File>& files)
@@ -71,15 +100,16 @@ namespace
                 return;
             }
 
+            // Never JUCE's native route (see above).
             chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.patterns,
-                                                           request.nativeDialog, false, request.parent);
+                                                           false, false, request.parent);
             chooser->launchAsync (request.flags, [request, answer] (const juce::FileChooser& finished)
             {
                 answer (withRequiredExtension (withoutEmpty (finished.getResults()), request));
             });
         }
 
-    private:
+        std::unique_ptr<KivSystemFileDialog> systemDialog;
         std::unique_ptr<juce::FileChooser> chooser;
         std::unique_ptr<KivInEditorFileDialog> dialog;
     };
