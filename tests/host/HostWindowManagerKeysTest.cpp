@@ -3,12 +3,14 @@
 #include "host/KivHostedValues.h"
 #include "host/KivShownAlert.h"
 #include "host/KivShownChooser.h"
+#include "support/KivFramedState.h"
 #include "support/KivWindowManager.h"
 #include "support/XOtherProgramWindow.h"
 
 #include <X11/keysym.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Letters typed after a click land in the field that was clicked, with a window manager on the
@@ -216,4 +218,218 @@ TEST_F (HostWindowManagerKeysTest, Vst3LettersTypedAfterAClickReachTheClickedFie
 TEST_F (HostWindowManagerKeysTest, Vst2LettersTypedAfterAClickReachTheClickedField)
 {
     expectLettersReachTheClickedField (true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The keys belong to the box in front, on the same desktop: Return, Escape or Space typed into the
+// module's window answer the alert that is in front, and never one that something covers. Each
+// step is a way a box comes in front, or goes behind, as a user meets it:
+// - a notice told before the editor opened, shown as it opens: the first key answers it;
+// - the kit's "Missing samples" box, "Find samples in directory..." opened over it from the
+//   missing-samples panel and cancelled: the box is in front again, and the key answers it;
+// - "Save preset." opened over the box and its "New Folder" question asked, a notice of another
+//   kind told while another program has the keyboard, its "OK" clicked: the question is in front
+//   again, and Escape cancels it, not the box the chooser hides; once the chooser is cancelled
+//   too, the box is in front once more and answers the next key.
+// One instance and one editor for all of them.
+class HostWindowManagerAlertKeysTest : public HostWindowManagerKeysTest
+{
+protected:
+    void expectOnlyTheBoxInFrontHasTheKeys (bool vst2);
+};
+
+namespace
+{
+    // The missing-samples panel, 800 x 400 in the middle of the editor: its top strip, above any
+    // alert box, and its "Find samples in directory..." button.
+    const juce::Rectangle<int> wmPanelTop { 300, 301, 800, 40 };
+    const juce::Point<int> wmFindSamplesButton { 900, 340 };
+
+    bool wmAreaDiffers (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area)
+    {
+        if (! now.isValid() || now.getBounds() != before.getBounds())
+            return false;
+
+        int differing = 0, looked = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); y += 4)
+            for (int x = area.getX(); x < area.getRight(); x += 4, ++looked)
+                differing += KivShownAlert::nearColour (before.getPixelAt (x, y), now.getPixelAt (x, y)) ? 0 : 1;
+
+        return differing * 2 > looked;
+    }
+
+    bool wmMissingSamplesBoxShows (KivHostEditorWindow& window)
+    {
+        return KivShownAlert::findAlert (window.capture(), KivShownAlert::infoIconColour).has_value();
+    }
+
+    bool wmChooserShows (KivHostEditorWindow& window)
+    {
+        return ! KivShownChooser::find (window.capture()).isEmpty();
+    }
+
+    // A box left up by a failed step is closed with its "OK", so that the next step starts clean.
+    void wmCloseAlertsLeft (KivHostEditorWindow& window)
+    {
+        for (const auto colour : { KivShownAlert::warningIconColour, KivShownAlert::infoIconColour })
+            while (const auto left = KivShownAlert::findAlert (window.capture(), colour))
+            {
+                window.click (KivShownAlert::okButtonOf (*left, window.getEditor()->getLocalBounds()));
+
+                if (! KivHostEditorWindow::pumpUntil ([&] { return ! KivShownAlert::findAlert (window.capture(), colour).has_value(); }))
+                    return;
+            }
+    }
+
+    const char* wmKeyName (unsigned long key)
+    {
+        return key == XK_Return ? "Return" : key == XK_Escape ? "Escape" : "Space";
+    }
+}
+
+void HostWindowManagerAlertKeysTest::expectOnlyTheBoxInFrontHasTheKeys (bool vst2)
+{
+    // "Find samples in directory..." opens in an empty folder.
+    const auto search = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("search");
+    ASSERT_TRUE (search.createDirectory());
+    KivHostedValues::writeSettings ({ { "currentsamplespath", search.getFullPathName() } });
+
+    if (HasFatalFailure())
+        return;
+
+    auto instance = vst2 ? createVst2Instance() : createInstance();
+    ASSERT_NE (instance, nullptr);
+    XOtherProgramWindow otherProgram (display.get(), 1700, 1200, 400, 300);
+
+    // Told while no editor is open: the editor shows it as it opens.
+    KivShownAlert::restoreRefusedState (*instance, vst2);
+    KivHostEditorWindow::pumpPending();
+    KivHostEditorWindow window (*instance, display);
+    ASSERT_TRUE (window.waitUntilShown());
+    ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return manager->frames (window.hostWindow()); }))
+        << "the window manager does not manage the host's window";
+
+    {
+        SCOPED_TRACE ("a notice told before the editor opened");
+        const auto notice = KivShownAlert::waitForAlert (window);
+        ASSERT_TRUE (notice.has_value()) << "the notice did not show";
+
+        // The window manager gives the new window the keyboard, and JUCE's VST3 hosting hands it
+        // on to the plug-in's window inside it. JUCE's VST2 hosting keeps it in its own window:
+        // there the plug-in's is given it as a host that hands it on does.
+        if (vst2)
+            display.focusAsClicked (window.pluginWindow());
+
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }))
+            << "the plug-in's window did not get the keyboard";
+
+        window.keepPicture (juce::String ("wm-alert-at-open-") + (vst2 ? "vst2" : "vst3"));
+        window.input().tapKey (XK_Return);
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! KivShownAlert::findAlert (window.capture()).has_value(); }))
+            << "Return did not answer the notice the editor opened with";
+        wmCloseAlertsLeft (window);
+    }
+
+    ASSERT_EQ (window.resizeFromHost (1400, 1002).toString(), "0 0 1400 1002");
+    const auto beforeTheKit = window.capture();
+    auto panelShown = false;
+
+    // The kit restored with the editor open and holding the keyboard: its "Missing samples" box
+    // and the missing-samples panel come up, and the panel's button opens the chooser over the box.
+    const auto coverTheMissingSamplesBox = [&]
+    {
+        wmClickField (window, wmHeaderSpot);
+        KivShownAlert::restoreState (*instance, vst2, KivFramedState::kitMissingASample());
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
+        {
+            panelShown = panelShown || wmAreaDiffers (beforeTheKit, window.capture(), wmPanelTop);
+            return panelShown && wmMissingSamplesBoxShows (window);
+        })) << "no \"Missing samples\" box over the missing-samples panel";
+
+        window.click (wmFindSamplesButton);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmChooserShows (window) && ! wmMissingSamplesBoxShows (window); }))
+            << "the chooser did not come over the box";
+    };
+
+    for (const auto key : { XK_Return, XK_Escape, XK_space })
+    {
+        SCOPED_TRACE (juce::String ("\"Missing samples\" in front again after the chooser was cancelled, ") + wmKeyName (key));
+        coverTheMissingSamplesBox();
+
+        if (HasFatalFailure())
+            return;
+
+        window.input().tapKey (XK_Escape);
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! wmChooserShows (window) && wmMissingSamplesBoxShows (window); }))
+            << "Escape did not cancel the chooser";
+        window.input().tapKey (key);
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! wmMissingSamplesBoxShows (window); }))
+            << "the key did not answer the box in front again";
+        wmCloseAlertsLeft (window);
+    }
+
+    {
+        SCOPED_TRACE ("a notice told over the New Folder question while another program had the keyboard, its OK clicked");
+        wmClickField (window, wmHeaderSpot);
+        KivShownAlert::restoreState (*instance, vst2, KivFramedState::kitMissingASample());
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmMissingSamplesBoxShows (window); })) << "no \"Missing samples\" box";
+
+        // "Save preset." over the box, its "New Folder" reached with Tab from the name field, Return:
+        // its question in front.
+        ASSERT_TRUE (KivShownChooser::open (window)) << "no save chooser";
+        wmClickField (window, wmNameField);
+        window.input().tapKey (XK_Tab);
+        window.input().tapKey (XK_Return);
+        const auto question = KivShownAlert::waitForAlert (window);
+        ASSERT_TRUE (question.has_value()) << "Return on \"New Folder\" asked nothing";
+
+        otherProgram.takeKeyboardFocus();
+        ASSERT_FALSE (window.pluginHasKeyboardFocus());
+        KivShownAlert::restoreRefusedState (*instance, vst2);
+        std::optional<KivShownAlert::ShownAlert> refusal;
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
+        {
+            refusal = KivShownAlert::findAlert (window.capture());
+            return refusal.has_value() && ! KivShownAlert::looksTheSame (refusal->strip, question->strip);
+        })) << "the notice did not come in front of the question";
+        EXPECT_TRUE (otherProgram.hasKeyboardFocus()) << "the notice took the keyboard";
+
+        wmClickField (window, KivShownAlert::okButtonOf (*refusal, window.getEditor()->getLocalBounds()));
+        ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&]
+        {
+            const auto shown = KivShownAlert::findAlert (window.capture());
+            return shown.has_value() && KivShownAlert::looksTheSame (shown->strip, question->strip);
+        })) << "the question is not in front again";
+        ASSERT_FALSE (wmMissingSamplesBoxShows (window));
+
+        // Escape meant for the question, in front: it goes, the chooser stays, and the box the
+        // chooser covers waits unanswered.
+        window.input().tapKey (XK_Escape);
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! KivShownAlert::findAlert (window.capture()).has_value(); }))
+            << "Escape did not reach the question in front";
+        EXPECT_TRUE (wmChooserShows (window));
+
+        window.input().tapKey (XK_Escape);
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! wmChooserShows (window); }))
+            << "Escape did not cancel the chooser";
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return wmMissingSamplesBoxShows (window); }))
+            << "a key closed the box the chooser covered";
+        window.input().tapKey (XK_space);
+        EXPECT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return ! wmMissingSamplesBoxShows (window); }))
+            << "Space did not answer the box in front again";
+        wmCloseAlertsLeft (window);
+    }
+
+    EXPECT_EQ (otherProgram.keysReceived(), 0);
+}
+
+TEST_F (HostWindowManagerAlertKeysTest, Vst3TheKeysAnswerOnlyTheBoxInFront)
+{
+    expectOnlyTheBoxInFrontHasTheKeys (false);
+}
+
+TEST_F (HostWindowManagerAlertKeysTest, Vst2TheKeysAnswerOnlyTheBoxInFront)
+{
+    expectOnlyTheBoxInFrontHasTheKeys (true);
 }

@@ -16,8 +16,10 @@
 
 namespace KivShownAlert
 {
-    // The alert box's "!" for refused input, drawn in this orange only there.
+    // The alert box's "!" for refused input, drawn in this orange only there; the "i" of missing
+    // samples in this teal.
     inline const juce::Colour warningIconColour { 0xffd9822b };
+    inline const juce::Colour infoIconColour { 0xff00a0a8 };
     inline const juce::Colour alertTitleColour { 0xffe6e6e6 };
     // The box's geometry in the editor's logical pixels (the content is 1400 wide with the
     // browser column, which a fresh home shows): the icon's column starts 20 in and is 40 wide;
@@ -80,16 +82,16 @@ namespace KivShownAlert
         int titlePixels = 0;
     };
 
-    inline std::optional<ShownAlert> findAlert (const juce::Image& picture)
+    inline std::optional<ShownAlert> findAlert (const juce::Image& picture, juce::Colour iconColour = warningIconColour)
     {
         if (! picture.isValid())
             return {};
 
         // The box is centred, at most 560 of the 1400 logical pixels wide.
         const auto middle = picture.getBounds().withSizeKeepingCentre (picture.getWidth() * 9 / 20, picture.getHeight() * 3 / 4);
-        const auto [icon, iconPixels] = pixelsOfColour (picture, middle, warningIconColour);
+        const auto [icon, iconPixels] = pixelsOfColour (picture, middle, iconColour);
 
-        // The icon is a 32 x 32 triangle on screen; a few stray pixels are not it.
+        // The icon is a 32 x 32 triangle (or a circle) on screen; a few stray pixels are not it.
         if (iconPixels < 200)
             return {};
 

@@ -2,6 +2,7 @@
 
 #include "editor/shell/KivEditorKeyboard.h"
 #include "editor/shell/KivFocusReturn.h"
+#include "editor/shell/KivFrontBoxKeys.h"
 #include "editor/shell/platform/KivInEditorFileDialog.h"
 
 #include <algorithm>
@@ -29,12 +30,14 @@ KivEditorAlerts::KivEditorAlerts (juce::Component& contentToUse)
     // works whenever the box can be seen.
     KivInEditorFileDialog::neverBlock (box);
     liveAlerts().push_back (this);
+    content.addComponentListener (this);
 }
 
 KivEditorAlerts::~KivEditorAlerts()
 {
     auto& live = liveAlerts();
     live.erase (std::remove (live.begin(), live.end(), this), live.end());
+    content.removeComponentListener (this);
     content.removeChildComponent (&box);
 }
 
@@ -196,11 +199,50 @@ void KivEditorAlerts::bringBackSetAside()
     // Back where it was: what covered it is in front again, and a file dialog among it takes
     // its input and focus back as the box leaves its front (it follows the content's order).
     box.setNotice (notice, content.getLocalBounds());
+    sendingBehind = true;
     box.toBehind (cover);
+    sendingBehind = false;
 
-    // Anything else that covered it gets the keys back here: a box behind never keeps them.
+    // Anything else that covered it gets the keys back here: a box behind never keeps them. The
+    // newer notice came while the keys went elsewhere, and a click on it gave it them: nothing had
+    // them before it, and they go to the box in front.
     if (box.hasKeyboardFocus (true))
         giveFocusBackTo (before);
+
+    if (box.hasKeyboardFocus (true))
+        giveKeysToTheBoxInFront();
+}
+
+void KivEditorAlerts::giveKeysToTheBoxInFront()
+{
+    if (auto* front = KivFrontBoxKeys::boxInFront (content); front != nullptr && front != &box)
+        front->grabKeyboardFocus();
+    else
+        content.grabKeyboardFocus();
+}
+
+void KivEditorAlerts::componentChildrenChanged (juce::Component&)
+{
+    auto* front = KivFrontBoxKeys::boxInFront (content);
+    const auto cameInFront = front == &box && lastInFront.getComponent() != &box;
+    lastInFront = front;
+
+    if (! isShowingAlert() || sendingBehind)
+        return;
+
+    // In front again once what covered it went (a file dialog cancelled hands the focus to the
+    // content as it goes): the keys typed next answer the box, as they did before it was covered.
+    // Only while the editor has the keyboard: a dialog closed while the host has it leaves it there.
+    if (cameInFront)
+    {
+        if (! box.hasKeyboardFocus (true) && KivEditorKeyboard::isHeld (content))
+            KivEditorKeyboard::takeFor (box);
+
+        return;
+    }
+
+    if (front != &box && box.hasKeyboardFocus (true))
+        giveKeysToTheBoxInFront();
 }
 
 std::vector<KivAlertNotice> KivEditorAlerts::takeUnread()

@@ -26,16 +26,19 @@
     kind would wait unseen behind a box the user cannot reach: it comes in front at once, with the
     keys, as any alert over a dialog does, and the covered notice is set aside. Once the last
     notice in front is answered, the set-aside one goes back behind what covered it, and the keys
-    to what had them, or comes in front when that is gone. Each editor shows its own instance's
+    to what had them (to the box in front when nothing had them), or comes in front when that is
+    gone. Only the box in front holds the keys: one that comes in front again because what covered
+    it went (a file dialog cancelled) takes them back while the editor has the keyboard, and one
+    that goes behind gives them away. Each editor shows its own instance's
     alerts and those of the actions started in it (find()): never the alerts of another instance.
 
     Message thread only. */
-class KivEditorAlerts
+class KivEditorAlerts : private juce::ComponentListener
 {
 public:
     /** content: the editor's content, which holds the box and outlives this object. */
     explicit KivEditorAlerts (juce::Component& content);
-    ~KivEditorAlerts();
+    ~KivEditorAlerts() override;
 
     void show (const KivAlertNotice& notice);
 
@@ -73,6 +76,13 @@ private:
     /** Shows the set-aside notice behind what covered it, or in front when that is gone. */
     void bringBackSetAside();
 
+    /** Gives the keys the box holds to the box in front of it (KivFrontBoxKeys), or to the
+        content when none is. */
+    void giveKeysToTheBoxInFront();
+
+    // The content's children changed: a box added, brought in front, sent behind or gone.
+    void componentChildrenChanged (juce::Component&) override;
+
     juce::Component& content;
     // What had the keyboard focus before the first box of a run came up.
     juce::Component::SafePointer<juce::Component> focusBefore;
@@ -82,6 +92,11 @@ private:
     // child right in front of it then) and what had the keys before the newer one took them.
     std::optional<KivAlertNotice> setAside;
     juce::Component::SafePointer<juce::Component> setAsideCover, focusBeforeSetAside;
+
+    // The box in front when the content's children last changed; set while bringBackSetAside
+    // moves the box behind and gives its keys away itself.
+    juce::Component::SafePointer<juce::Component> lastInFront;
+    bool sendingBehind = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KivEditorAlerts)
 };

@@ -186,3 +186,14 @@ bool KivFrontBoxKeys::isHeldByABox()
 
     return false;
 }
+
+juce::Component* KivFrontBoxKeys::boxInFront (const juce::Component& holder)
+{
+    const auto& children = holder.getChildren();
+
+    for (auto i = children.size(); --i >= 0;)
+        if (auto* child = children[i]; child->isShowing() && child->getProperties().contains (boxInFrontProperty))
+            return child;
+
+    return nullptr;
+}

@@ -39,4 +39,9 @@ public:
     /** Whether the keyboard focus lies inside a box marked by hold(): keys travelling up from it
         past the box belong to nothing behind it. */
     static bool isHeldByABox();
+
+    /** The box in front among `holder`'s children: the front-most showing child marked by hold(),
+        or null. The keys belong to it alone; what lies over it unmarked (a file dialog's layer)
+        takes none. */
+    static juce::Component* boxInFront (const juce::Component& holder);
 };

@@ -346,9 +346,17 @@ bool KivSubComponent::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+// The keys the editor takes as it shows go to the box in front when one is up (a notice told
+// as the editor opens): JUCE hands the window's focus to what asked for it last once the window
+// system gives it the focus, which may come after this.
 void KivSubComponent::takeFocusIfShowing()
 {
-    if (isShowing() && ! hasKeyboardFocus (true))
+    if (! isShowing() || hasKeyboardFocus (true))
+        return;
+
+    if (auto* box = KivFrontBoxKeys::boxInFront (*this))
+        box->grabKeyboardFocus();
+    else
         grabKeyboardFocus();
 }
 
@@ -364,15 +372,16 @@ void KivSubComponent::showWaitingAlertsIfShowing()
 }
 
 // A host puts the editor on screen by showing the window it sits in: JUCE tells every component
-// inside through parentHierarchyChanged.
+// inside through parentHierarchyChanged. The waiting notices show first, so that the keys the
+// editor takes go to the box of one.
 void KivSubComponent::parentHierarchyChanged()
 {
-    takeFocusIfShowing();
     showWaitingAlertsIfShowing();
+    takeFocusIfShowing();
 }
 
 void KivSubComponent::visibilityChanged()
 {
-    takeFocusIfShowing();
     showWaitingAlertsIfShowing();
+    takeFocusIfShowing();
 }
