@@ -1,5 +1,6 @@
 #include "host/KivHostEditorWindow.h"
 #include "host/KivHostFixture.h"
+#include "host/KivHostMenus.h"
 #include "host/KivHostedValues.h"
 #include "host/KivShownAlert.h"
 #include "host/KivShownChooser.h"
@@ -61,11 +62,12 @@ namespace
         const char* what;
     };
 
+    using namespace KivHostMenus;
+
     // The editor at 1400 x 1002, its content's own pixels. An empty spot of the header; the preset
-    // bar's name (the bar ends at 822, its right arrow 26 wide); pad 1, bottom left in the grid.
+    // bar's name (the bar ends at 822, its right arrow 26 wide); pad 1 is KivHostMenus::padOne.
     const juce::Point<int> headerSpot { 244, 19 };
     const juce::Point<int> presetName { 700, 19 };
-    const juce::Point<int> padOne { 420, 740 };
     // The browser column's SAMPLES tab, and the one favourite folder it shows, its first button.
     const juce::Point<int> samplesTab { 135, 57 };
     const juce::Point<int> favouriteButton { 26, 89 };
@@ -73,11 +75,6 @@ namespace
     // its text.
     const juce::Point<int> nameField { 710, 688 };
     const juce::Rectangle<int> nameFieldText { 444, 681, 200, 14 };
-
-    // The pad menu, in its window's pixels: its items 21 apart under the swatches, "Color..."
-    // first. Down steps from item to item, the swatches first.
-    juce::Rectangle<int> padMenuRow (int item) { return { 4, 46 + 21 * item, 150, 12 }; }
-    constexpr int colourItem = 0, makeChromaticItem = 1, savePadItem = 4, loadPadItem = 5;
 
     // "Set Default Preset" in the preset menu, counted from its end: "Reload Samples" and "Copy
     // Samples to Directory..." come after it ("Copy Samples to Preset Directory" is disabled while
@@ -90,20 +87,6 @@ namespace
     const juce::Rectangle<int> padOneInside { 370, 640, 220, 150 };
     // The favourites' colour selector lies over the browser's file list, under its search box.
     const juce::Rectangle<int> favouriteColourInside { 30, 180, 290, 290 };
-
-    bool areaDiffers (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area, int percent)
-    {
-        if (! now.isValid() || now.getBounds() != before.getBounds())
-            return false;
-
-        int differing = 0, looked = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); y += 4)
-            for (int x = area.getX(); x < area.getRight(); x += 4, ++looked)
-                differing += KivShownAlert::nearColour (before.getPixelAt (x, y), now.getPixelAt (x, y)) ? 0 : 1;
-
-        return differing * 100 > looked * percent;
-    }
 
     // The percentage of the area's pixels of a strong colour: the colour selector's field and hue
     // strip, where a pad shows greys alone (lighter under the pointer).
@@ -172,101 +155,6 @@ namespace
                          + juce::String (semitones) + ".00");
 
         return changes;
-    }
-
-    // A menu of the plug-in's (a window of its own on the desktop) opened by a click at `where`:
-    // the one new viewable window once it has drawn all of itself; 0 when none came.
-    // Whether a menu's window has drawn its background all down its left edge, where no item's
-    // light reaches: before it draws, the window shows what lies beneath it.
-    bool leftEdgeDrawn (const juce::Image& picture)
-    {
-        const auto background = picture.getPixelAt (1, picture.getHeight() / 2);
-
-        for (int y = 2; y < picture.getHeight() - 2; ++y)
-            if (! KivShownAlert::nearColour (picture.getPixelAt (1, y), background))
-                return false;
-
-        return true;
-    }
-
-    ::Window openMenu (KivHostEditorWindow& window, XvfbTestDisplay& display, juce::Point<int> where, int button,
-                       bool waitForItsLeftEdge = false)
-    {
-        const auto shownBefore = window.desktopWindows();
-        window.input().click (window.pluginWindow(), where.x, where.y, button);
-        ::Window menu = 0;
-
-        KivHostEditorWindow::pumpUntil ([&]
-        {
-            for (const auto shown : window.desktopWindows())
-                if (std::find (shownBefore.begin(), shownBefore.end(), shown) == shownBefore.end() && display.isViewable (shown))
-                    menu = shown;
-
-            if (menu == 0)
-                return false;
-
-            // JUCE's VST2 wrapper and a window not drawn yet show black at the edges.
-            const auto picture = display.capture (menu);
-
-            for (int y = 0; y < picture.getHeight(); ++y)
-                if (picture.getPixelAt (picture.getWidth() - 1, y) == juce::Colours::black)
-                    return false;
-
-            return picture.isValid() && (! waitForItsLeftEdge || leftEdgeDrawn (picture));
-        });
-
-        return menu;
-    }
-
-    bool menuGone (KivHostEditorWindow& window, ::Window menu)
-    {
-        const auto desktop = window.desktopWindows();
-        return std::find (desktop.begin(), desktop.end(), menu) == desktop.end();
-    }
-
-    // Chooses an item of pad 1's menu as a user does: the pointer on it, lit, clicked. JUCE's menu
-    // takes a click only once it has been open a while: the click comes again until it is taken.
-    // With the keys (Down until it is lit, Return) the window system's focus never leaves the
-    // editor's window; with the click it goes to the menu's window, which is gone when the box
-    // comes up.
-    bool choosePadMenuItem (KivHostEditorWindow& window, XvfbTestDisplay& display, int item, bool byKeys)
-    {
-        const auto menu = openMenu (window, display, padOne, 3);
-
-        if (menu == 0)
-        {
-            ADD_FAILURE() << "no pad menu";
-            return false;
-        }
-
-        const auto unlit = display.capture (menu);
-        const auto row = padMenuRow (item);
-        const auto lit = [&] { return areaDiffers (unlit, display.capture (menu), row, 30); };
-
-        if (byKeys)
-        {
-            // The swatches take the first step (their row shows no light), each item one more.
-            for (int i = 0; i < item + 2; ++i)
-                window.input().tapKey (XK_Down);
-        }
-        else
-        {
-            window.input().moveTo (menu, row.getCentreX(), row.getCentreY());
-        }
-
-        if (! KivHostEditorWindow::pumpUntil (lit))
-        {
-            ADD_FAILURE() << "the item is not lit";
-            return false;
-        }
-
-        if (byKeys)
-        {
-            window.input().tapKey (XK_Return);
-            return KivHostEditorWindow::pumpUntil ([&] { return menuGone (window, menu); });
-        }
-
-        return window.clickUntilGone (menu, row.getCentre());
     }
 
     // The pad menu's first swatch pressed with the right button, which opens the colour selector
