@@ -127,7 +127,8 @@ public:
 private:
     struct LoadRequest
     {
-        // Absolute, or relative when no working folder can be used (see absolutePathFor).
+        // Rooted, or as the kit names it when the folder it is relative to cannot be used (see
+        // pathOf).
         juce::String path;
         int pad = 0;
         int mapping = 0;
@@ -172,7 +173,7 @@ private:
     // Gives a copy of a live pad the files its mappings were last asked for. Caller holds lock.
     void takeRequestedPaths (KivPad& copy, int pad) const;
 
-    static juce::String absolutePathFor (const juce::String& path);
+    static juce::String pathOf (const juce::File& file, const juce::String& given);
     static bool isPadIndex (int pad) noexcept;
     static bool isMappingIndex (int mapping) noexcept;
 

@@ -1,5 +1,7 @@
 #include "model/samples/KivSampleReload.h"
 
+#include "model/KivSystemFolders.h"
+
 void KivSampleReload::add (Mapping where, const juce::String& path, const LoadedSample* playing)
 {
     targets.push_back ({ where, path });
@@ -8,9 +10,9 @@ void KivSampleReload::add (Mapping where, const juce::String& path, const Loaded
     if (playing != nullptr)
         playedBy[playing].push_back (where);
 
-    // A relative path (no working folder could be used) names no file: juce::File would take it
-    // from the working folder all the same.
-    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+    // A path that is not rooted (its folder could not be used) names no file: juce::File would
+    // take it from that folder all the same.
+    if (KivSystemFolders::isRooted (path) && juce::File (path).existsAsFile())
         named.addFound (path);
 }
 

@@ -36,10 +36,10 @@ public:
     struct Target
     {
         Mapping where;
-        juce::String path;   // absolute, or relative when no working folder could be used
+        juce::String path;   // rooted, or as the kit names it when it names no file
     };
 
-    /** A mapping to read again, in the kit's order: its absolute path (a relative one names no
+    /** A mapping to read again, in the kit's order: its path (one that is not rooted names no
         file) and the sample it plays now (null for none). A file that exists is named
         (KivNamedSamples::addFound: asks the file system); a missing one is the missing-samples
         panel's to tell. */
