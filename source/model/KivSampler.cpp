@@ -86,7 +86,8 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
         return;
 
     LoadRequest request;
-    request.path = pathOf (KivSystemFolders::absoluteFile (path), path);
+    request.file = KivSystemFolders::absoluteFile (path);
+    request.path = pathOf (request.file, path);
     request.pad = pad;
     request.mapping = mapping;
     request.notify = notify;
@@ -110,7 +111,7 @@ void KivSampler::queueLoad (LoadRequest request, bool readMetaData)
     }
 
     // A path that names no file has nothing to read (the loader marks the mapping missing).
-    const auto file = KivSystemFolders::isRooted (request.path) ? juce::File (request.path) : juce::File();
+    const auto file = request.file;
     loadRefusals.begin();
     loadPool->addJob (new KivInterruptibleJob ("Load sample", [this, request = std::move (request)] (const KivShouldExit& shouldExit)
                                                {
@@ -156,7 +157,7 @@ void KivSampler::reloadSamples()
     for (const auto& each : played)
     {
         const auto file = KivSystemFolders::absoluteFile (each.path);
-        reload->add (each.where, pathOf (file, each.path), each.sample);
+        reload->add (each.where, pathOf (file, each.path), file, each.sample);
     }
 
     loadRefusals.named (reload->getNamed());
@@ -165,6 +166,7 @@ void KivSampler::reloadSamples()
     {
         LoadRequest request;
         request.path = target.path;
+        request.file = target.file;
         request.pad = target.where.pad;
         request.mapping = target.where.mapping;
         request.purgeUnused = false;   // its last job frees what it replaced

@@ -128,8 +128,9 @@ private:
     struct LoadRequest
     {
         // Rooted, or as the kit names it when the folder it is relative to cannot be used (see
-        // pathOf).
+        // pathOf); file is what it names, parsed once when the request is made, empty for none.
         juce::String path;
+        juce::File file;
         int pad = 0;
         int mapping = 0;
         bool notify = true;

@@ -1,18 +1,14 @@
 #include "model/samples/KivSampleReload.h"
 
-#include "model/KivSystemFolders.h"
-
-void KivSampleReload::add (Mapping where, const juce::String& path, const LoadedSample* playing)
+void KivSampleReload::add (Mapping where, const juce::String& path, const juce::File& file, const LoadedSample* playing)
 {
-    targets.push_back ({ where, path });
+    targets.push_back ({ where, path, file });
     ++jobsLeft;
 
     if (playing != nullptr)
         playedBy[playing].push_back (where);
 
-    // A path that is not rooted (its folder could not be used) names no file: juce::File would
-    // take it from that folder all the same.
-    if (KivSystemFolders::isRooted (path) && juce::File (path).existsAsFile())
+    if (file != juce::File() && file.existsAsFile())
         named.addFound (path);
 }
 
