@@ -86,7 +86,8 @@ void KivSampler::loadOrReplaceSample (juce::String path, int pad, int mapping,
         return;
 
     LoadRequest request;
-    request.path = absolutePathFor (path);
+    request.file = KivSystemFolders::absoluteFile (path);
+    request.path = pathOf (request.file, path);
     request.pad = pad;
     request.mapping = mapping;
     request.notify = notify;
@@ -109,8 +110,8 @@ void KivSampler::queueLoad (LoadRequest request, bool readMetaData)
         requestedPaths[(size_t) pad][(size_t) mapping] = { request.path, true };
     }
 
-    // A relative path names no file to read anything of (the loader marks the mapping missing).
-    const auto file = juce::File::isAbsolutePath (request.path) ? juce::File (request.path) : juce::File();
+    // A path that names no file has nothing to read (the loader marks the mapping missing).
+    const auto file = request.file;
     loadRefusals.begin();
     loadPool->addJob (new KivInterruptibleJob ("Load sample", [this, request = std::move (request)] (const KivShouldExit& shouldExit)
                                                {
@@ -154,7 +155,10 @@ void KivSampler::reloadSamples()
     const auto reload = std::make_shared<KivSampleReload>();
 
     for (const auto& each : played)
-        reload->add (each.where, absolutePathFor (each.path), each.sample);
+    {
+        const auto file = KivSystemFolders::absoluteFile (each.path);
+        reload->add (each.where, pathOf (file, each.path), file, each.sample);
+    }
 
     loadRefusals.named (reload->getNamed());
 
@@ -162,6 +166,7 @@ void KivSampler::reloadSamples()
     {
         LoadRequest request;
         request.path = target.path;
+        request.file = target.file;
         request.pad = target.where.pad;
         request.mapping = target.where.mapping;
         request.purgeUnused = false;   // its last job frees what it replaced
@@ -404,20 +409,18 @@ int KivSampler::getLengthInSamples (juce::String path)
     if (path.isEmpty())
         return 0;
 
-    return loader.getLengthInSamples (absolutePathFor (path));
+    const auto file = KivSystemFolders::absoluteFile (path);
+    return loader.getLengthInSamples (pathOf (file, path));
 }
 
-// A relative path is taken from the working folder, as juce::File would take it, but only from one
-// whose name is UTF-8: joined to an escaped name, the path's text names a file under another
-// spelling of the folder, and that file would be read in its place. Without a working folder the
-// path stays as given, naming no file: the loader marks the mapping missing and keeps the path.
-juce::String KivSampler::absolutePathFor (const juce::String& path)
+// A path relative to the working folder or the home ("~/…") is taken from that folder only when its
+// name is UTF-8 (KivSystemFolders::absoluteFile): joined to an escaped name, the path's text names
+// a file under another spelling of the folder, and that file would be read in its place. Without
+// the folder the path stays as given, naming no file: the loader marks the mapping missing and
+// keeps the path.
+juce::String KivSampler::pathOf (const juce::File& file, const juce::String& given)
 {
-    if (juce::File::isAbsolutePath (path))
-        return juce::File (path).getFullPathName();
-
-    const auto workingFolder = KivSystemFolders::usable (juce::File::getCurrentWorkingDirectory());
-    return workingFolder != juce::File() ? workingFolder.getChildFile (path).getFullPathName() : path;
+    return file != juce::File() ? file.getFullPathName() : given;
 }
 
 //==============================================================================

@@ -127,8 +127,10 @@ public:
 private:
     struct LoadRequest
     {
-        // Absolute, or relative when no working folder can be used (see absolutePathFor).
+        // Rooted, or as the kit names it when the folder it is relative to cannot be used (see
+        // pathOf); file is what it names, parsed once when the request is made, empty for none.
         juce::String path;
+        juce::File file;
         int pad = 0;
         int mapping = 0;
         bool notify = true;
@@ -172,7 +174,7 @@ private:
     // Gives a copy of a live pad the files its mappings were last asked for. Caller holds lock.
     void takeRequestedPaths (KivPad& copy, int pad) const;
 
-    static juce::String absolutePathFor (const juce::String& path);
+    static juce::String pathOf (const juce::File& file, const juce::String& given);
     static bool isPadIndex (int pad) noexcept;
     static bool isMappingIndex (int mapping) noexcept;
 

@@ -15,6 +15,39 @@ juce::File special (juce::File::SpecialLocationType type)
     return usable (juce::File::getSpecialLocation (type));
 }
 
+bool isRooted (const juce::String& path) noexcept
+{
+    return path.startsWithChar ('/');
+}
+
+juce::File absoluteFile (const juce::String& path)
+{
+    if (path.isEmpty())
+        return {};
+
+    if (isRooted (path))
+        return juce::File (path);
+
+    if (path.startsWithChar ('~'))
+    {
+        // "~/…" is expanded here rather than by juce::File, which joins the rest to the home's
+        // escaped name: that text names a file under another spelling of the folder. The usable
+        // home's name is UTF-8, its text its bytes, so the join is the path's bytes.
+        if (path[1] == 0 || path[1] == '/')
+        {
+            const auto home = special (juce::File::userHomeDirectory);
+            return home != juce::File() ? juce::File (home.getFullPathName() + path.substring (1)) : juce::File();
+        }
+
+        // "~name/…": the system's home of that user, as juce::File finds it.
+        const auto file = usable (juce::File (path));
+        return isRooted (file.getFullPathName()) ? file : juce::File();
+    }
+
+    const auto workingFolder = usable (juce::File::getCurrentWorkingDirectory());
+    return workingFolder != juce::File() ? workingFolder.getChildFile (path) : juce::File();
+}
+
 juce::File startFolder (juce::File::SpecialLocationType type)
 {
     const auto folder = special (type);

@@ -17,6 +17,18 @@ namespace KivSystemFolders
     /** The folder, or an empty File when some name in its path is not UTF-8. */
     juce::File usable (const juce::File& folder);
 
+    /** True when the path starts at the root folder, so that it names its file by itself. Anything
+        else ("~/…", a relative path) names a file only through a folder the system gives, which
+        juce::File would take afresh, escaped when its name is not UTF-8: only absoluteFile may
+        resolve it. */
+    bool isRooted (const juce::String& path) noexcept;
+
+    /** The file a sample path names: a rooted path as it is; "~" and "~/…" under the home folder and
+        a relative path under the working folder, each only when that folder's name is UTF-8; an
+        empty File otherwise, and for a path that resolves to nothing rooted ("~name/…" of no user).
+        The path is parsed once (one juce::File made of it). */
+    juce::File absoluteFile (const juce::String& path);
+
     /** The special location of JUCE's, through usable(). */
     juce::File special (juce::File::SpecialLocationType type);
 

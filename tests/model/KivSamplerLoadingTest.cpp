@@ -126,6 +126,26 @@ TEST_F (KivSamplerLoadingTest, AJobFillsTheMappingAndAnnouncesIt)
     EXPECT_EQ (reads[0].mapping, 2);
 }
 
+// "~/…" names the file under the home, whose name here is UTF-8; the mapping keeps the full path,
+// and its metadata is read from that file.
+TEST_F (KivSamplerLoadingTest, APathUnderTheHomeIsReadFromTheHome)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto path = home.getChildFile ("home tones.wav").getFullPathName();
+    juce::WavAudioFormat wav;
+    ASSERT_TRUE (writeAudio (juce::File (path), wav, makeTones (2, 1500, 44100.0), 44100.0, 16));
+
+    sampler->loadOrReplaceSample ("~/home tones.wav", 3, 0, true, true, true);
+
+    ASSERT_TRUE (waitUntilSettled (3, 0, path));
+    EXPECT_EQ (sampler->getMapping (3, 0).length.load(), 1500);
+    EXPECT_EQ (sampler->getLengthInSamples ("~/home tones.wav"), 1500);
+    ASSERT_TRUE (waitForLoadingJobs());
+    const auto reads = processor.metaDataReadsSoFar();
+    ASSERT_EQ (reads.size(), 1u);
+    EXPECT_EQ (reads[0].file.getFullPathName(), path);
+}
+
 TEST_F (KivSamplerLoadingTest, MappingsNamingTheSameFileShareOneSample)
 {
     const auto path = writeTones ("shared.wav", 2000);

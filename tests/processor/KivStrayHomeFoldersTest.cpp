@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace strayhome
 {
@@ -119,41 +121,101 @@ TEST_F (KivStrayHomeFolders, TheInstanceSaysOnceWhichFoldersItCannotUseAndThatTh
     EXPECT_TRUE (rig.core->takeUserMessages().empty()) << "told once";
 }
 
-// A sample named by a path relative to the working folder is looked for there only when that
-// folder's name is UTF-8: joined to the escaped name, the path's text names a file under another
-// spelling of the folder, which would be read in its place. The mapping keeps the path as the kit
-// names it and is missing, as a sample found nowhere.
-TEST_F (KivStrayHomeFolders, ASampleNamedRelativeToTheWorkingFolderIsNotLoadedNorReadUnderAnotherSpelling)
+// A sample named by a path relative to the working folder, or to the home ("~/kick.wav"), is looked
+// for there only when that folder's name is UTF-8: joined to the escaped name, the path's text names
+// a file under another spelling of the folder, which would be read in its place. The mapping keeps
+// the path as the kit names it and is missing, as a sample found nowhere, though the file is there
+// under the folder's true bytes too: the folder is done without. The path comes as a pad's sample
+// path or from a kit file (whose reader looks for its samples before the sampler does).
+TEST_F (KivStrayHomeFolders, ASampleNamedRelativeToTheWorkingFolderOrTheHomeIsNotLoadedNorReadUnderAnotherSpelling)
 {
     using namespace strayhome;
-    const auto* working = StrayHomeFolders::workingName;
-    const auto otherSpelling = folders.utf8Folder().getChildFile (KivFileNameBytes::fromBytes (working, std::strlen (working)));
-    ASSERT_TRUE (otherSpelling.createDirectory());
-    writeKick (otherSpelling);
-    ASSERT_EQ (folders.entriesOfRoot().count (escapedSpelling (working)), 1u) << "made by its text, under the other spelling";
 
-    KivCoreRig rig;
-    rig.core->getParams().setSamplePath (4, 0, "kick.wav", false, false, false, false);
-    auto& sampler = rig.core->getSampler();
-    const auto& mapping = sampler.getMapping (4, 0);
-    ASSERT_TRUE (KivTestWait::until ([&] { return mapping.missing.load() || mapping.loadedSample.load() != nullptr; }));
-
-    const auto expectMissing = [&] (const char* when)
+    // A kit file naming "~/kick.wav" on pad 4: saved with a sample that is gone, then its path
+    // written over (the document names it relative to the kit's folder).
+    const auto kitFile = folders.utf8Folder().getChildFile ("kits").getChildFile ("Home.kivbeat");
     {
-        const juce::ScopedLock sl (sampler.getLock());
-        EXPECT_EQ (mapping.loadedSample.load(), nullptr) << when << ": read from " << mapping.loadedSample.load()->path;
-        EXPECT_TRUE (mapping.missing.load()) << when;
-        EXPECT_EQ (mapping.path, juce::String ("kick.wav")) << when << ": kept as the kit names it";
+        const auto sampleFolder = folders.utf8Folder().getChildFile ("gone");
+        ASSERT_TRUE (sampleFolder.createDirectory() && kitFile.getParentDirectory().createDirectory());
+        KivCoreRig maker;
+        maker.loadSample (4, 0, writeKick (sampleFolder));
+        ASSERT_TRUE (maker.core->savePreset (kitFile.getFullPathName()).wasOk());
+        ASSERT_TRUE (sampleFolder.deleteRecursively());
+
+        const auto text = kitFile.loadFileAsString();
+        ASSERT_TRUE (text.contains ("\"../gone/kick.wav\"")) << text;
+        ASSERT_TRUE (kitFile.replaceWithText (text.replace ("\"../gone/kick.wav\"", "\"~/kick.wav\"")));
+    }
+
+    const auto samplePath = [] (const char* path)
+    {
+        return [path] (KivCore& core) { core.getParams().setSamplePath (4, 0, path, false, false, false, false); };
     };
 
-    expectMissing ("loaded");
+    struct Case { const char* what; const char* path; const char* folder; std::function<void (KivCore&)> load; };
+    const Case cases[] {
+        { "relative to the working folder", "kick.wav", StrayHomeFolders::workingName, samplePath ("kick.wav") },
+        { "under the home", "~/kick.wav", StrayHomeFolders::homeName, samplePath ("~/kick.wav") },
+        { "under the home, from a kit file", "~/kick.wav", StrayHomeFolders::homeName,
+          [&] (KivCore& core) { core.loadPreset (kitFile.getFullPathName()); } },
+    };
 
-    // "Reload Samples" asks for the same path again.
-    rig.core->reloadSamples();
-    ASSERT_TRUE (KivTestWait::until ([&] { return ! sampler.hasLoadingJobs(); }));
-    expectMissing ("reloaded");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto otherSpelling = folders.utf8Folder().getChildFile (KivFileNameBytes::fromBytes (c.folder, std::strlen (c.folder)));
+        ASSERT_TRUE (otherSpelling.createDirectory());
+        const auto decoy = writeKick (otherSpelling);
+        ASSERT_EQ (folders.entriesOfRoot().count (escapedSpelling (c.folder)), 1u) << "made by its text, under the other spelling";
 
-    EXPECT_EQ (rig.levelOfPad (4), 0.0f);
+        const auto trueBytes = folders.utf8Folder().getFullPathName().toStdString() + "/" + c.folder + "/kick.wav";
+        std::error_code copyError;
+        ASSERT_TRUE (std::filesystem::copy_file (decoy.getFullPathName().toStdString(), trueBytes, copyError)) << copyError.message();
+
+        {
+            KivCoreRig rig;
+            c.load (*rig.core);
+            auto& sampler = rig.core->getSampler();
+            const auto& mapping = sampler.getMapping (4, 0);
+            // Settled once its loads have ended with the path set (a kit's later pads are read on
+            // turns of the message loop).
+            const auto settled = [&]
+            {
+                if (sampler.hasLoadingJobs())
+                    return false;
+
+                const juce::ScopedLock sl (sampler.getLock());
+                return mapping.path.isNotEmpty();
+            };
+            ASSERT_TRUE (KivTestWait::until (settled, [] { while (juce::dispatchNextMessageOnSystemQueue (true)) {} }));
+
+            const auto expectMissing = [&] (const char* when)
+            {
+                const juce::ScopedLock sl (sampler.getLock());
+                EXPECT_EQ (mapping.loadedSample.load(), nullptr) << when << ": read from " << mapping.loadedSample.load()->path;
+                EXPECT_TRUE (mapping.missing.load()) << when;
+                EXPECT_EQ (mapping.path, juce::String (c.path)) << when << ": kept as the kit names it";
+            };
+
+            expectMissing ("loaded");
+            EXPECT_EQ (sampler.getLengthInSamples (c.path), 0) << "no length read of either file";
+
+            // "Reload Samples" asks for the same path again.
+            rig.core->reloadSamples();
+            ASSERT_TRUE (KivTestWait::until ([&] { return ! sampler.hasLoadingJobs(); }));
+            expectMissing ("reloaded");
+
+            EXPECT_EQ (rig.levelOfPad (4), 0.0f);
+
+            // Saved as the kit names it, not made relative to the kit's folder by another spelling.
+            const auto saved = folders.utf8Folder().getChildFile ("kits").getChildFile ("Saved.kivbeat");
+            ASSERT_TRUE (rig.core->savePreset (saved.getFullPathName()).wasOk());
+            EXPECT_TRUE (saved.loadFileAsString().contains ("path=\"" + juce::String (c.path) + "\""));
+        }
+
+        EXPECT_TRUE (otherSpelling.deleteRecursively());
+        EXPECT_EQ (::unlink (trueBytes.c_str()), 0);
+    }
 }
 
 // JUCE gives each folder it takes from the system by its exact bytes, escaped: the user-dirs file

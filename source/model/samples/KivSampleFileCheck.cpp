@@ -2,6 +2,7 @@
 
 #include "model/KivFileNameText.h"
 #include "model/KivShownPath.h"
+#include "model/KivSystemFolders.h"
 #include "model/samples/KivSampleFileOpener.h"
 #include "model/samples/KivSampleReader.h"
 
@@ -45,7 +46,8 @@ namespace
 
 juce::Result KivSampleFileCheck::checkAccess (const juce::String& path)
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    // "~/…" and relative paths name a file only through a folder (see KivSystemFolders::isRooted).
+    if (! KivSystemFolders::isRooted (path))
         return refuse ("no file is named");
 
     // A listed name that is not UTF-8 reaches no file by this text, and no kit can keep it.

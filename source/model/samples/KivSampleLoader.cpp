@@ -3,17 +3,19 @@
 
 #include "model/KivMapping.h"
 #include "model/KivStringHash.h"
+#include "model/KivSystemFolders.h"
 #include "model/samples/KivSampleContainer.h"
 
 namespace
 {
     constexpr float progressWhileReading = 0.02f;
 
-    // Relative paths name no file here: the loading job hands over absolute paths, and
-    // juce::File would otherwise resolve them against whatever the working folder happens to be.
+    // Only rooted paths name a file here: the loading job hands over the path its folder was
+    // resolved for (KivSystemFolders::absoluteFile), and juce::File would otherwise resolve a
+    // relative or "~/" one it kept, for want of a usable folder, against that folder's escaped name.
     juce::File fileAt (const juce::String& path)
     {
-        return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+        return KivSystemFolders::isRooted (path) ? juce::File (path) : juce::File();
     }
 
     bool namesNothingToRead (const juce::File& file)

@@ -1,4 +1,5 @@
 #include "model/samples/KivSampleReader.h"
+#include "model/KivSystemFolders.h"
 
 #include "model/samples/KivGranularStretch.h"
 #include "model/samples/KivSampleFileCheck.h"
@@ -154,7 +155,8 @@ KivSampleReader::Result KivSampleReader::readSample (const juce::String& path,
                                                      const KivShouldExit& shouldExit,
                                                      juce::int64 framesAllowed) const
 {
-    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+    // A path that is not rooted names no file (see KivSystemFolders::isRooted).
+    if (! KivSystemFolders::isRooted (path))
         return {};
 
     const juce::File file (path);
@@ -216,7 +218,7 @@ LoadedSample KivSampleReader::entryFor (const juce::String& path,
     entry.preserveFormant = processing.preserveFormant;
 
     // Worker threads only (loading jobs): the audio thread never asks, it only plays entries.
-    if (juce::File::isAbsolutePath (path))
+    if (KivSystemFolders::isRooted (path))
     {
         const juce::File file (path);
 

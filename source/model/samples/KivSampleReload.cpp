@@ -1,16 +1,14 @@
 #include "model/samples/KivSampleReload.h"
 
-void KivSampleReload::add (Mapping where, const juce::String& path, const LoadedSample* playing)
+void KivSampleReload::add (Mapping where, const juce::String& path, const juce::File& file, const LoadedSample* playing)
 {
-    targets.push_back ({ where, path });
+    targets.push_back ({ where, path, file });
     ++jobsLeft;
 
     if (playing != nullptr)
         playedBy[playing].push_back (where);
 
-    // A relative path (no working folder could be used) names no file: juce::File would take it
-    // from the working folder all the same.
-    if (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+    if (file != juce::File() && file.existsAsFile())
         named.addFound (path);
 }
 

@@ -36,14 +36,15 @@ public:
     struct Target
     {
         Mapping where;
-        juce::String path;   // absolute, or relative when no working folder could be used
+        juce::String path;   // rooted, or as the kit names it when it names no file
+        juce::File file;     // what the path names; empty for none
     };
 
-    /** A mapping to read again, in the kit's order: its absolute path (a relative one names no
-        file) and the sample it plays now (null for none). A file that exists is named
-        (KivNamedSamples::addFound: asks the file system); a missing one is the missing-samples
-        panel's to tell. */
-    void add (Mapping where, const juce::String& path, const LoadedSample* playing);
+    /** A mapping to read again, in the kit's order: its path, the file the path names
+        (KivSystemFolders::absoluteFile; empty for none) and the sample it plays now (null for
+        none). A file that exists is named (KivNamedSamples::addFound: asks the file system); a
+        missing one is the missing-samples panel's to tell. */
+    void add (Mapping where, const juce::String& path, const juce::File& file, const LoadedSample* playing);
 
     const std::vector<Target>& getTargets() const noexcept { return targets; }
     const KivNamedSamples& getNamed() const noexcept { return named; }

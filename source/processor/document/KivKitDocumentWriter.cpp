@@ -4,6 +4,7 @@
 #include "model/KivConstants.h"
 #include "model/KivKitShape.h"
 #include "model/KivPad.h"
+#include "model/KivSystemFolders.h"
 #include "model/params/KivParamIds.h"
 #include "model/params/Params.h"
 #include "model/samples/KivSamplePath.h"
@@ -65,11 +66,12 @@ namespace
         return juce::File::isAbsolutePath (targetFile) ? juce::File (targetFile).getParentDirectory() : juce::File();
     }
 
-    // Only paths of this platform are made relative; anything else (an empty path, a relative
-    // one, a path of another platform that a document brought along) is kept as it stands.
+    // Only rooted paths of this platform are made relative; anything else (an empty path, a
+    // relative one or "~/…" whose folder could not be used, a path of another platform that a
+    // document brought along) is kept as it stands.
     juce::String relativeToFolder (const juce::String& samplePath, const juce::File& folder)
     {
-        if (folder == juce::File() || ! juce::File::isAbsolutePath (samplePath))
+        if (folder == juce::File() || ! KivSystemFolders::isRooted (samplePath))
             return samplePath;
 
         return juce::File (samplePath).getRelativePathFrom (folder);

@@ -1,5 +1,7 @@
 #include "processor/samples/KivSampleLocator.h"
 
+#include "model/KivSystemFolders.h"
+
 namespace
 {
     // Kits are often shipped with their samples in one of these folders beside the document.
@@ -28,12 +30,16 @@ namespace
         return folder.getChildFile (relativePath);
     }
 
-    // The stored path itself: a path of this platform as it stands, a relative one from the
+    // The stored path itself: a path of this platform as it stands ("~/…" under the home, only
+    // when the home's name is UTF-8: see KivSystemFolders::absoluteFile), a relative one from the
     // document's folder. A Windows absolute path names nothing here.
     juce::File storedLocation (const juce::String& normalisedPath, const juce::File& documentFolder)
     {
-        if (juce::File::isAbsolutePath (normalisedPath))
+        if (KivSystemFolders::isRooted (normalisedPath))
             return juce::File (normalisedPath);
+
+        if (normalisedPath.startsWithChar ('~'))
+            return KivSystemFolders::absoluteFile (normalisedPath);
 
         if (KivSampleLocator::isAbsoluteStoredPath (normalisedPath))
             return {};
