@@ -1168,6 +1168,22 @@ int main (int argc, char** argv)
                 browser.getDialog()->getButton (0)->setToggleState (true, juce::sendNotificationSync);
                 browser.setScale (0.41f);
                 ok &= shoot (rig, output, "editor-preset-browser-smallest");
+
+                // A search deselects the rows: the name and info fields then take no text until a
+                // row is chosen again, and the author field clicked into shows no caret.
+                browser.tagFilter->getList().entries[2]->mouseUp ({ juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                                    &browser, &browser, juce::Time(), {}, juce::Time(), 1, false });
+                browser.setScale (1.0f);
+                browser.table->getTable().selectRow (0);
+                KivEditorTestRig::waitUntil ([&] { return browser.nameField.getText() == browser.table->getSelectedEntry().name; });
+                rig.click (*browser.searchField);
+                for (auto c : juce::String ("snare"))
+                    rig.pressKey (juce::KeyPress ((int) c, {}, c));
+                rig.click (browser.info->getField (PresetInfoComponent::author));
+                ok &= shoot (rig, output, "editor-preset-browser-searched-scale1");
+                rig.click (*browser.searchField);
+                rig.pressKey (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 0));
+                rig.pressKey (juce::KeyPress (juce::KeyPress::deleteKey));
                 browser.setScale (0.75f);
             }
             rig.click (*rig.content().toolbar->fileButton);

@@ -106,6 +106,16 @@ KivPresetBrowserComponent::KivPresetBrowserComponent (juce::Component& parentCom
     info = std::make_unique<PresetInfoComponent> (*table, font, scale, *saveButton);
     addAndMakeVisible (*info);
 
+    for (int f = 0; f < PresetInfoComponent::numFields; ++f)
+        info->getField ((PresetInfoComponent::Field) f).addKeyListener (&readOnlyKeys);
+
+    nameField.addKeyListener (&readOnlyKeys);
+
+    // At once, not with the change message: a search deselects within the keystroke that typed
+    // it, and the next key may already be meant for a field.
+    table->onSelectionChanged = [this] { followSelection(); };
+    followSelection();
+
     const float stored = settings.getValue (browserScaleKey, "99").getFloatValue();
     setScale (stored < 10.0f ? stored : 0.75f);
 
@@ -116,6 +126,7 @@ KivPresetBrowserComponent::KivPresetBrowserComponent (juce::Component& parentCom
 
 KivPresetBrowserComponent::~KivPresetBrowserComponent()
 {
+    table->onSelectionChanged = nullptr;
     table->removeChangeListener (this);
     retiredDialog.reset();
     dialog.reset();
@@ -252,8 +263,22 @@ void KivPresetBrowserComponent::textEditorTextChanged (juce::TextEditor& editor)
 {
     if (&editor == searchField.get())
         table->applyFilters (searchField->getText());
-    else if (&editor == &nameField && saveButton->getAlpha() != 1.0f)
-        saveButton->setAlpha (1.0f);
+    else if (&editor == &nameField)
+    {
+        nameEdited = true;
+
+        if (saveButton->getAlpha() != 1.0f)
+            saveButton->setAlpha (1.0f);
+    }
+}
+
+void KivPresetBrowserComponent::followSelection()
+{
+    const bool editable = info->showsSelectedPreset();
+    info->setEditable (editable);
+    nameField.setReadOnly (! editable);
+    nameField.setAlpha (editable ? 1.0f : PresetInfoComponent::readOnlyAlpha);
+    saveButton->setEnabled (editable);
 }
 
 void KivPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster* source)
@@ -280,12 +305,20 @@ void KivPresetBrowserComponent::changeListenerCallback (juce::ChangeBroadcaster*
         if (entry.path != presets.getPresetPath())
             presets.loadPreset (entry.path);
 
-        info->showSelection();
-        nameField.setText (presets.getPresetName(), false);
+        // The preset the fields already show, chosen again after a search or a filter had
+        // deselected its row: what the user typed for it and has not saved yet stays, to be saved.
+        if (entry.path != info->getSelectedPath() || ! (info->hasMarks() || nameEdited))
+        {
+            info->showSelection();
+            nameField.setText (presets.getPresetName(), false);
+            nameEdited = false;
+        }
 
         for (auto* icon : { saveButton.get(), deleteButton.get(), duplicateButton.get() })
             icon->setVisible (true);
     }
+
+    followSelection();
 
     if (table->closeAfterLoad)
     {
@@ -345,6 +378,7 @@ void KivPresetBrowserComponent::reloadPresets (bool keep)
     listLoading.store (true);
     keepFilters = keep;
     info->clearFields();
+    followSelection();
 
     if (! keep)
     {
@@ -541,6 +575,12 @@ void KivPresetBrowserComponent::duplicateAction()
 
 void KivPresetBrowserComponent::saveAction()
 {
+    // The fields hold what was typed for the preset they show, and the save writes into the
+    // selected rows: only while that preset is the selected one. Otherwise the text stays in the
+    // fields until its row is chosen again.
+    if (! info->showsSelectedPreset())
+        return;
+
     juce::StringArray problems;
     const auto selected = table->getSelectedEntry();
 
@@ -634,6 +674,7 @@ void KivPresetBrowserComponent::saveAction()
 
     info->clearMarks();
     info->showSelection();
+    nameEdited = false;
     table->repaint();
 
     if (const auto reloadEntry = table->getSelectedEntry(); isPresetFile (reloadEntry.path))

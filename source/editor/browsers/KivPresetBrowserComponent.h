@@ -5,6 +5,7 @@
 #include "editor/browsers/KivFileBrowserTextButtonComponent.h"
 #include "editor/browsers/KivFilterView.h"
 #include "editor/browsers/KivPresetListBox.h"
+#include "editor/browsers/KivReadOnlyFieldKeys.h"
 #include "editor/browsers/PresetInfoComponent.h"
 #include "editor/shell/KivIconButtonComponent.h"
 #include "editor/shell/KivShownTimer.h"
@@ -69,6 +70,7 @@ public:
 
 private:
     KivBrowserLookAndFeel lookAndFeel;
+    KivReadOnlyFieldKeys readOnlyKeys;   // before the fields it listens to: it outlives them
     int margin = 20;
     int soundbankListTop = 200, tagListTop = 440;
 
@@ -102,11 +104,15 @@ private:
     int leftWidth = 0;
     bool keepFilters = false;
     std::atomic<bool> listLoading { false };
+    bool nameEdited = false;   // the user changed the name field since the panel last set it
 
     juce::String pendingDeletePath;   // the preset the open delete dialog names
     juce::String lastMessage;
     juce::StringArray lastReportedProblems;
 
+    /** The name and info fields take text, and the save icon clicks, only while the selected row
+        is the preset they show. */
+    void followSelection();
     void saveAction();
     void duplicateAction();
     void askToDelete();

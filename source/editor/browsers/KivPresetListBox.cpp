@@ -268,6 +268,17 @@ void KivPresetListBox::sortOrderChanged (int columnId, bool isForwards)
 
     const auto firstTag = [] (const KivPresetEntry& e) { return e.tags.isEmpty() ? juce::String() : e.tags[0]; };
 
+    // The selection names presets, not row numbers: the selected presets stay selected where the
+    // sort puts them, with the same one last, so the info panel and the save action go on with
+    // the preset they show. Catalogue indices are unique within one load.
+    juce::SortedSet<int> selectedIndices;
+    const auto selection = table.getSelectedRows();
+    const int lastIndex = table.isRowSelected (table.getLastRowSelected()) ? getRow (table.getLastRowSelected()).index : -1;
+
+    for (int i = 0; i < selection.size(); ++i)
+        if (juce::isPositiveAndBelow (selection[i], rows.size()))
+            selectedIndices.add (rows.getReference (selection[i]).index);
+
     std::sort (rows.begin(), rows.end(), [&] (const KivPresetEntry& a, const KivPresetEntry& b)
     {
         switch (columnId)
@@ -281,11 +292,39 @@ void KivPresetListBox::sortOrderChanged (int columnId, bool isForwards)
     });
 
     table.updateContent();
+
+    if (! selectedIndices.isEmpty())
+    {
+        juce::SparseSet<int> kept;
+        int lastRow = -1;
+
+        for (int row = 0; row < rows.size(); ++row)
+        {
+            if (selectedIndices.contains (rows.getReference (row).index))
+                kept.addRange ({ row, row + 1 });
+
+            if (rows.getReference (row).index == lastIndex)
+                lastRow = row;
+        }
+
+        // Emptied quietly first, so that selecting the last one alone makes it the last selected
+        // row; the rest joins it without a second notification.
+        table.setSelectedRows ({}, juce::dontSendNotification);
+
+        if (lastRow >= 0)
+            table.selectRow (lastRow, true, true);
+
+        table.setSelectedRows (kept, lastRow >= 0 ? juce::dontSendNotification : juce::sendNotification);
+    }
+
     repaint();
 }
 
 void KivPresetListBox::selectedRowsChanged (int)
 {
+    if (onSelectionChanged)
+        onSelectionChanged();
+
     sendChangeMessage();
 }
 

@@ -72,6 +72,10 @@ public:
     bool refreshPending = false;
     bool favoritesOnly = false;
 
+    /** Told at once, before the change message, whenever the selection changed: whoever lets
+        the user edit the selected preset follows it before the next key arrives. */
+    std::function<void()> onSelectionChanged;
+
     /** Told, in words for the user, when the favourites could not be saved. */
     std::function<void (const juce::String&)> onProblem;
 

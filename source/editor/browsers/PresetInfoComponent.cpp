@@ -71,13 +71,31 @@ void PresetInfoComponent::clearFields()
         field.setText ({}, false);
 
     clearMarks();
+    selectedPath = {};
+}
+
+bool PresetInfoComponent::showsSelectedPreset() const
+{
+    const auto path = table.getSelectedEntry().path;
+    return path.isNotEmpty() && path == selectedPath && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
+}
+
+void PresetInfoComponent::setEditable (bool editable)
+{
+    // Dimmed, so that a field that takes no text does not look like one that does.
+    for (auto& field : fields)
+    {
+        field.setReadOnly (! editable);
+        field.setAlpha (editable ? 1.0f : readOnlyAlpha);
+    }
 }
 
 void PresetInfoComponent::textEditorTextChanged (juce::TextEditor& editor)
 {
-    const juce::File file (table.getSelectedEntry().path);
-
-    if (table.getSelectedEntry().path.isEmpty() || ! file.existsAsFile())
+    // Told one message after the edit, when the selection may have moved on: the edit belongs to
+    // the preset the fields show (they take text only while it is the selected one), and the
+    // save writes it only while it is selected again.
+    if (selectedPath.isEmpty() || ! juce::File::isAbsolutePath (selectedPath) || ! juce::File (selectedPath).existsAsFile())
         return;
 
     for (int i = 0; i < numFields; ++i)

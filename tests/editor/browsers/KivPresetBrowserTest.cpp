@@ -445,6 +445,23 @@ TEST (KivPresetBrowser, HeaderSortsByEachColumn)
     PanelRig rig (folder);
     rig.table().toggleFavorite (rig.rowOf ("Kick 2"));
 
+    // Two presets selected, "kick 10" last: every sort keeps exactly them selected, "kick 10"
+    // still the last (the one the info panel shows and a rename takes), so a save goes on
+    // writing into the presets the user chose.
+    auto& list = rig.table().getTable();
+    list.selectRow (rig.rowOf ("Alpha"));
+    list.selectRow (rig.rowOf ("kick 10"), false, false);
+    const auto selectedNames = [&]
+    {
+        juce::StringArray names;
+        for (int row = 0; row < rig.table().rows.size(); ++row)
+            if (list.isRowSelected (row))
+                names.add (rig.table().rows[row].name);
+        names.sort (true);
+        return (names.joinIntoString (",") + " last " + rig.table().getSelectedEntry().name).toStdString();
+    };
+    ASSERT_EQ (selectedNames(), "Alpha,kick 10 last kick 10");
+
     struct Case { int column; bool forwards; juce::StringArray names; };
     const Case cases[] = {
         { KivPresetListBox::nameColumn, true, { "Alpha", "Kick 2", "kick 10" } },
@@ -459,6 +476,7 @@ TEST (KivPresetBrowser, HeaderSortsByEachColumn)
         const auto names = rig.rowNames();
         for (int i = 0; i < c.names.size(); ++i)
             EXPECT_EQ (names[i], c.names[i]) << c.column << " " << c.forwards;
+        EXPECT_EQ (selectedNames(), "Alpha,kick 10 last kick 10") << c.column << " " << c.forwards;
     }
 
     for (bool forwards : { true, false })
