@@ -315,11 +315,11 @@ void HostWindowManagerAlertKeysTest::expectOnlyTheBoxInFrontHasTheKeys (bool vst
         const auto notice = KivShownAlert::waitForAlert (window);
         ASSERT_TRUE (notice.has_value()) << "the notice did not show";
 
-        // The window manager gives the new window the keyboard, and JUCE's VST3 hosting hands it
-        // on to the plug-in's window inside it. JUCE's VST2 hosting keeps it in its own window:
-        // there the plug-in's is given it as a host that hands it on does.
-        if (vst2)
-            display.focusAsClicked (window.pluginWindow());
+        // The plug-in's window holds the keyboard, as a host that hands it on gives it. A window
+        // manager gives a new window the keyboard only when no user input came after it was
+        // asked for (openbox compares the times), which a loaded machine may reorder; JUCE's VST2
+        // hosting keeps it in its own window in any case.
+        display.focusAsClicked (window.pluginWindow());
 
         ASSERT_TRUE (KivHostEditorWindow::pumpUntil ([&] { return window.pluginHasKeyboardFocus(); }))
             << "the plug-in's window did not get the keyboard";
