@@ -1,5 +1,6 @@
 #include "support/KivQuietChild.h"
 
+#include <cstring>
 #include <vector>
 
 #include <fcntl.h>
@@ -13,10 +14,14 @@ pid_t KivQuietChild::start (const char* path, const char* const* arguments, cons
 {
     // The environment is put together before the fork: setenv in the child could allocate while
     // another thread of the parent held the allocator's lock, and never return.
+    // The variable the caller gives replaces an inherited one of the same name: with both in the
+    // list, the child would read whichever its C library finds first, the inherited one.
     std::vector<const char*> environment;
+    const auto nameLength = extraVariable != nullptr ? std::strcspn (extraVariable, "=") : 0;
 
     for (auto** variable = environ; *variable != nullptr; ++variable)
-        environment.push_back (*variable);
+        if (extraVariable == nullptr || std::strncmp (*variable, extraVariable, nameLength + 1) != 0)
+            environment.push_back (*variable);
 
     if (extraVariable != nullptr)
         environment.push_back (extraVariable);

@@ -18,6 +18,33 @@ namespace
     // processes at once can take many times that. A window manager that never starts reaches it.
     constexpr auto startDeadline = std::chrono::seconds (60);
     constexpr auto stopDeadline = std::chrono::seconds (20);
+
+    // The selection a window manager of the display's screen owns (ICCCM's WM_S<screen>).
+    Atom screenSelection (Display* x)
+    {
+        return XInternAtom (x, ("WM_S" + juce::String (DefaultScreen (x))).toRawUTF8(), False);
+    }
+
+    // The window the root window's _NET_SUPPORTING_WM_CHECK names, 0 when it names none.
+    ::Window rootCheckWindow (Display* x)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        ::Window named = 0;
+
+        if (XGetWindowProperty (x, DefaultRootWindow (x), XInternAtom (x, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                                False, XA_WINDOW, &type, &format, &count, &after, &data)
+                == Success
+            && type == XA_WINDOW && format == 32 && count == 1)
+            named = *reinterpret_cast<unsigned long*> (data);
+
+        if (data != nullptr)
+            XFree (data);
+
+        return named;
+    }
 }
 
 KivWindowManager::KivWindowManager (XvfbTestDisplay& displayToManage) : display (displayToManage)
@@ -52,7 +79,7 @@ KivWindowManager::KivWindowManager (XvfbTestDisplay& displayToManage) : display 
     process = pid;
     const auto deadline = std::chrono::steady_clock::now() + startDeadline;
 
-    while (! managesTheScreen())
+    while ((checkWindow = windowManagingTheScreen()) == 0)
     {
         int status = 0;
 
@@ -79,24 +106,33 @@ KivWindowManager::~KivWindowManager()
     stop();
 }
 
-// An EWMH window manager names a window of its own in the root window's _NET_SUPPORTING_WM_CHECK
-// once it manages the screen.
-bool KivWindowManager::managesTheScreen() const
+// A window manager manages the screen while it owns the screen's WM_S<n> selection, which the
+// server gives up as soon as the owner's connection closes; the window that owns it is the one
+// openbox names in the root window's _NET_SUPPORTING_WM_CHECK, and it gives that window its name
+// only once it has taken the root window's events, the moment new windows start to get frames.
+// The root's property alone is no sign: openbox leaves it behind as it ends, naming a window that
+// is gone (stop() removes it).
+unsigned long KivWindowManager::windowManagingTheScreen() const
 {
     auto* x = display.get();
-    const auto property = XInternAtom (x, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto owner = XGetSelectionOwner (x, screenSelection (x));
+
+    if (owner == None)
+        return 0;
+
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const auto found = XGetWindowProperty (x, DefaultRootWindow (x), property, 0, 1, False, XA_WINDOW, &type, &format,
-                                           &count, &after, &data) == Success
-                       && type == XA_WINDOW && count == 1;
+    const auto named = XGetWindowProperty (x, owner, XInternAtom (x, "_NET_WM_NAME", False), 0, 64, False,
+                                           XInternAtom (x, "UTF8_STRING", False), &type, &format, &count, &after, &data)
+                           == Success
+                       && format == 8 && count > 0;
 
     if (data != nullptr)
         XFree (data);
 
-    return found;
+    return named ? owner : 0;
 }
 
 bool KivWindowManager::frames (unsigned long clientWindow) const
@@ -138,4 +174,23 @@ void KivWindowManager::stop()
     }
 
     process = -1;
+
+    if (checkWindow == 0)
+        return;
+
+    // The server gives the selection up once it has handled everything the window manager sent
+    // before it ended; only then is the property it left behind there to remove. A window manager
+    // started after it names a window of its own.
+    auto* x = display.get();
+    const auto releaseDeadline = std::chrono::steady_clock::now() + stopDeadline;
+
+    while (XGetSelectionOwner (x, screenSelection (x)) == checkWindow
+           && std::chrono::steady_clock::now() < releaseDeadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+    if (rootCheckWindow (x) == checkWindow)
+        XDeleteProperty (x, DefaultRootWindow (x), XInternAtom (x, "_NET_SUPPORTING_WM_CHECK", False));
+
+    XSync (x, False);
+    checkWindow = 0;
 }

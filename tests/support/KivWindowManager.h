@@ -29,11 +29,13 @@ public:
     bool frames (unsigned long clientWindow) const;
 
 private:
-    bool managesTheScreen() const;
+    unsigned long windowManagingTheScreen() const;
     void stop();
 
     XvfbTestDisplay& display;
     pid_t process = -1;
+    // The window of the window manager's own that owns the screen's selection while it runs.
+    unsigned long checkWindow = 0;
     juce::String error;
 
     KivWindowManager (const KivWindowManager&) = delete;

@@ -1,5 +1,8 @@
 #include "support/XTestInput.h"
 
+// Before Xlib, whose macros (None, Bool, Status) clash with GoogleTest's names.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 
 #include <X11/extensions/XTest.h>
@@ -7,7 +10,22 @@
 #include <chrono>
 #include <thread>
 
-XTestInput::XTestInput (::Display* d) : display (d)
+namespace
+{
+    const char* grabAnswerName (int answer)
+    {
+        switch (answer)
+        {
+            case AlreadyGrabbed: return "AlreadyGrabbed, another client holds it";
+            case GrabFrozen: return "GrabFrozen, a grab of another client froze it";
+            case GrabNotViewable: return "GrabNotViewable";
+            case GrabInvalidTime: return "GrabInvalidTime";
+            default: return "an unknown status";
+        }
+    }
+}
+
+XTestInput::XTestInput (::Display* d, std::chrono::milliseconds deadline) : display (d), pointerDeadline (deadline)
 {
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
     available = display != nullptr && XTestQueryExtension (display, &eventBase, &errorBase, &major, &minor);
@@ -47,18 +65,24 @@ void XTestInput::releaseButton (int button)
 // at once, they would reach the client before the press, which no hand is fast enough to do. The
 // pointer is free again once the server has delivered both, so the keys typed next come after
 // them. The test's own grab of the pointer succeeds only then (and is let go at once); without a
-// window manager it succeeds at the first try.
+// window manager it succeeds at the first try. The deadline is far beyond the milliseconds a
+// window manager takes for a press on a loaded machine: a passing run never waits for it.
 void XTestInput::waitUntilThePointerIsFree()
 {
-    // Far beyond the milliseconds a window manager takes for a press on a loaded machine: a
-    // passing run never waits for it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    const auto deadline = std::chrono::steady_clock::now() + pointerDeadline;
+    int answer = GrabSuccess;
 
-    while (XGrabPointer (display, DefaultRootWindow (display), False, 0, GrabModeAsync, GrabModeAsync, None, None,
-                         CurrentTime) != GrabSuccess)
+    while ((answer = XGrabPointer (display, DefaultRootWindow (display), False, 0, GrabModeAsync, GrabModeAsync, None,
+                                   None, CurrentTime))
+           != GrabSuccess)
     {
         if (std::chrono::steady_clock::now() > deadline)
+        {
+            ADD_FAILURE() << "the pointer was still held " << pointerDeadline.count()
+                          << " ms after the button was released (the last grab answered " << grabAnswerName (answer)
+                          << "): the click may not have reached the window's client, and keys typed next would come before it";
             return;
+        }
 
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }

@@ -9,12 +9,15 @@
 typedef struct _XDisplay Display;
 typedef unsigned long Window;
 
+#include <chrono>
 #include <initializer_list>
 
 class XTestInput
 {
 public:
-    explicit XTestInput (::Display* display);
+    /** `pointerDeadline` bounds the wait of releaseButton() (see there); a test of that wait
+        shortens it, every other caller keeps the far one. */
+    explicit XTestInput (::Display* display, std::chrono::milliseconds pointerDeadline = std::chrono::seconds (60));
 
     /** False when the server lacks XTest (every Xvfb has it). */
     bool isAvailable() const { return available; }
@@ -25,7 +28,9 @@ public:
     void pressButton (int button = 1);
 
     /** Releases the button and returns once the server has delivered the press and the release to
-        the window's client, also when a window manager held them back (see the .cpp). */
+        the window's client, also when a window manager held them back (see the .cpp). A pointer
+        still held at the deadline fails the test, saying so: the keys typed next could otherwise
+        reach the client before the click. */
     void releaseButton (int button = 1);
 
     /** Moves there, then presses and releases the button. */
@@ -43,5 +48,6 @@ private:
     void waitUntilThePointerIsFree();
 
     ::Display* display;
+    std::chrono::milliseconds pointerDeadline;
     bool available = false;
 };
