@@ -1,4 +1,5 @@
 #include "host/KivHostEditorWindow.h"
+#include "host/KivHostMenus.h"
 #include "host/KivHostFixture.h"
 #include "host/KivHostedValues.h"
 #include "host/KivShownAlert.h"
@@ -245,18 +246,10 @@ namespace
     const juce::Rectangle<int> wmPanelTop { 300, 301, 800, 40 };
     const juce::Point<int> wmFindSamplesButton { 900, 340 };
 
+    // Half the area's pixels changed.
     bool wmAreaDiffers (const juce::Image& before, const juce::Image& now, juce::Rectangle<int> area)
     {
-        if (! now.isValid() || now.getBounds() != before.getBounds())
-            return false;
-
-        int differing = 0, looked = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); y += 4)
-            for (int x = area.getX(); x < area.getRight(); x += 4, ++looked)
-                differing += KivShownAlert::nearColour (before.getPixelAt (x, y), now.getPixelAt (x, y)) ? 0 : 1;
-
-        return differing * 2 > looked;
+        return KivHostMenus::areaDiffers (before, now, area, 50);
     }
 
     bool wmMissingSamplesBoxShows (KivHostEditorWindow& window)

@@ -8,6 +8,7 @@
 #include "editor/pads/KivDrumPadsComponent.h"
 #include "editor/shell/KivToolbarRoom.h"
 #include "support/KivEditorTestRig.h"
+#include "editor/browsers/KivPresetBankBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -17,70 +18,12 @@ namespace
 {
     // One editor for all the cases: Bank/Drums/One, Bank/Drums/Two and Bank/Loops/Three (tags
     // "Drums" and "Loops" from their folders), listed in that order.
-    struct EditsInBrowser
+    struct EditsInBrowser : KivPresetBankBrowser
     {
-        EditsInBrowser()
-        {
-            const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-            bank = music.getChildFile ("Bank");
-            bank.deleteRecursively();
-
-            for (auto path : { "Drums/One.kivbeat", "Drums/Two.kivbeat", "Loops/Three.kivbeat" })
-            {
-                const auto file = bank.getChildFile (path);
-                file.getParentDirectory().createDirectory();
-                EXPECT_TRUE (rig.core->savePreset (file.getFullPathName()).wasOk()) << path;
-            }
-
-            rig.core->setPresetPath ({});
-            rig.core->setPresetName ({});
-            rig.openEditor();
-            rig.content().toolbar->showPresetBrowser();
-            panel = rig.content().toolbar->presetBrowser.get();
-            EXPECT_TRUE (KivEditorTestRig::waitUntil ([this] { return ! panel->isListLoading() && panel->table->rows.size() == 3; }));
-        }
-
-        juce::StringArray rowNames()
-        {
-            juce::StringArray names;
-            for (auto& r : panel->table->rows) names.add (r.name);
-            return names;
-        }
-
-        void clickAt (juce::Component& within, juce::Point<float> point)
-        {
-            const auto inWindow = rig.window().getLocalPoint (&within, point);
-            rig.input().pressAt (inWindow);
-            rig.input().releaseAt (inWindow);
-            KivEditorTestRig::waitForPostedMessages();
-        }
-
-        void clickRow (const juce::String& name)
-        {
-            auto& table = panel->table->getTable();
-            const int row = rowNames().indexOf (name);
-            ASSERT_GE (row, 0) << name;
-            table.scrollToEnsureRowIsOnscreen (row);
-            clickAt (table, table.getRowPosition (row, true).toFloat().getCentre());
-        }
-
         void clickHeader (int columnId)
         {
             auto& header = panel->table->getTable().getHeader();
             clickAt (header, header.getColumnPosition (header.getIndexOfColumnId (columnId, true)).toFloat().getCentre());
-        }
-
-        void clickTag (const juce::String& value)
-        {
-            for (auto* e : panel->tagFilter->getList().entries)
-                if (e->value == value)
-                {
-                    ASSERT_TRUE (e->isShowing()) << value;
-                    rig.click (*e);
-                    KivEditorTestRig::waitForPostedMessages();
-                    return;
-                }
-            ADD_FAILURE() << "no tag entry " << value;
         }
 
         /** Clicks into the field, selects all its text, deletes it and types the text. */
@@ -130,9 +73,6 @@ namespace
             return root != nullptr ? root->getStringAttribute ("author") : "(unreadable)";
         }
 
-        KivEditorTestRig rig;
-        juce::File bank;
-        KivPresetBrowserComponent* panel = nullptr;
     };
 }
 

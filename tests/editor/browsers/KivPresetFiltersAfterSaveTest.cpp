@@ -5,6 +5,7 @@
 #include "editor/browsers/KivPresetBrowserComponent.h"
 #include "editor/shell/KivToolbarRoom.h"
 #include "support/KivEditorTestRig.h"
+#include "editor/browsers/KivPresetBankBrowser.h"
 
 #include <gtest/gtest.h>
 
@@ -12,35 +13,8 @@
 
 namespace
 {
-    struct BrowserInEditor
+    struct BrowserInEditor : KivPresetBankBrowser
     {
-        BrowserInEditor()
-        {
-            const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-            music.getChildFile ("Bank").deleteRecursively();
-
-            for (auto path : { "Bank/Drums/One.kivbeat", "Bank/Drums/Two.kivbeat", "Bank/Loops/Three.kivbeat" })
-            {
-                const auto file = music.getChildFile (path);
-                file.getParentDirectory().createDirectory();
-                EXPECT_TRUE (rig.core->savePreset (file.getFullPathName()).wasOk()) << path;
-            }
-
-            rig.core->setPresetPath ({});
-            rig.core->setPresetName ({});
-            rig.openEditor();
-            rig.content().toolbar->showPresetBrowser();
-            panel = rig.content().toolbar->presetBrowser.get();
-            EXPECT_TRUE (KivEditorTestRig::waitUntil ([this] { return ! panel->isListLoading() && panel->table->rows.size() == 3; }));
-        }
-
-        juce::StringArray rowNameList()
-        {
-            juce::StringArray names;
-            for (auto& r : panel->table->rows) names.add (r.name);
-            return names;
-        }
-
         /** The rows' names, joined with commas. */
         std::string rowNames() { return rowNameList().joinIntoString (",").toStdString(); }
 
@@ -52,32 +26,6 @@ namespace
                 if (! selectedOnly || e->selected)
                     values.add (e->value);
             return values.joinIntoString (",").toStdString();
-        }
-
-        void clickRow (const juce::String& name, juce::ModifierKeys modifiers = {})
-        {
-            auto& table = panel->table->getTable();
-            const int row = rowNameList().indexOf (name);
-            ASSERT_GE (row, 0) << name;
-            table.scrollToEnsureRowIsOnscreen (row);
-            const auto inTable = table.getRowPosition (row, true).toFloat().getCentre();
-            const auto inWindow = rig.window().getLocalPoint (&table, inTable);
-            rig.input().pressAt (inWindow, modifiers);
-            rig.input().releaseAt (inWindow);
-            KivEditorTestRig::waitForPostedMessages();
-        }
-
-        void clickTag (const juce::String& value)
-        {
-            for (auto* e : panel->tagFilter->getList().entries)
-                if (e->value == value)
-                {
-                    ASSERT_TRUE (e->isShowing()) << value;
-                    rig.click (*e);
-                    KivEditorTestRig::waitForPostedMessages();
-                    return;
-                }
-            ADD_FAILURE() << "no tag entry " << value;
         }
 
         /** Clicks into the tags field, replaces its text by typing, and clicks the save icon. */
@@ -97,8 +45,6 @@ namespace
             KivEditorTestRig::waitForPostedMessages();
         }
 
-        KivEditorTestRig rig;
-        KivPresetBrowserComponent* panel = nullptr;
     };
 }
 
