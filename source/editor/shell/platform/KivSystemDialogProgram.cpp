@@ -69,7 +69,7 @@ namespace
     // Where the dialog opens, as bytes: the folder and the name proposed in it (empty for none).
     // The request's start folder when it is one, the folder of the start file when that folder
     // is there, the user's home otherwise (still with the proposed name for a save).
-    std::pair<std::string, std::string> startOf (const KivFileChooserRequest& request)
+    KivSystemDialogProgram::Start startOf (const KivFileChooserRequest& request)
     {
         const auto start = KivFileNameBytes::toBytes (request.startFolder.getFullPathName());
 
@@ -131,8 +131,9 @@ KivChildProgram::Launch KivSystemDialogProgram::launchFor (const KivFileChooserR
 {
     KivChildProgram::Launch launch;
     launch.executable = path;
-    launch.arguments = which == Kind::zenity ? zenityArguments (request) : kdialogArguments (request, parentWindow);
-    launch.folder = startOf (request).first;
+    const auto start = startOf (request);
+    launch.arguments = which == Kind::zenity ? zenityArguments (request, start) : kdialogArguments (request, start, parentWindow);
+    launch.folder = start.first;
 
     // The host's environment as it is, but for the window the dialog belongs to: the host's own
     // WINDOWID (a terminal's) names no window of this editor.
@@ -146,7 +147,7 @@ KivChildProgram::Launch KivSystemDialogProgram::launchFor (const KivFileChooserR
     return launch;
 }
 
-std::vector<std::string> KivSystemDialogProgram::zenityArguments (const KivFileChooserRequest& request) const
+std::vector<std::string> KivSystemDialogProgram::zenityArguments (const KivFileChooserRequest& request, const Start& start) const
 {
     std::vector<std::string> arguments { "--file-selection" };
     const auto isSave = isSet (request.flags, juce::FileBrowserComponent::saveMode);
@@ -168,13 +169,14 @@ std::vector<std::string> KivSystemDialogProgram::zenityArguments (const KivFileC
 
     // zenity opens the folder of an absolute --filename, and a folder given with its trailing
     // slash is opened rather than proposed as a name: no working folder is needed for it.
-    const auto [folder, name] = startOf (request);
+    const auto& [folder, name] = start;
     const auto opened = ! name.empty() ? joined (folder, name) : folder.back() == '/' ? folder : folder + "/";
     arguments.push_back ("--filename=" + opened);
     return arguments;
 }
 
-std::vector<std::string> KivSystemDialogProgram::kdialogArguments (const KivFileChooserRequest& request, unsigned long parentWindow) const
+std::vector<std::string> KivSystemDialogProgram::kdialogArguments (const KivFileChooserRequest& request, const Start& start,
+                                                                   unsigned long parentWindow) const
 {
     std::vector<std::string> arguments;
 
@@ -196,7 +198,7 @@ std::vector<std::string> KivSystemDialogProgram::kdialogArguments (const KivFile
     else
         arguments.push_back ("--getopenfilename");
 
-    const auto [folder, name] = startOf (request);
+    const auto& [folder, name] = start;
     arguments.push_back (joined (folder, name));
 
     if (const auto patterns = patternsOf (request); ! patterns.isEmpty() && ! folderOnly)

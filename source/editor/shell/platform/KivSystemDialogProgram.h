@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 /*  The desktop's own file dialog program, zenity or kdialog, as the desktop would pick it: kdialog
     in a KDE session (KDE_FULL_SESSION=true) or where there is no zenity, zenity otherwise.
@@ -36,11 +37,14 @@ public:
         relative path or more than one line. */
     static std::optional<juce::File> answerIn (const std::string& output);
 
+    /** Where the dialog opens, as bytes: the folder and the name proposed in it (empty for none). */
+    using Start = std::pair<std::string, std::string>;
+
 private:
     KivSystemDialogProgram (Kind k, std::string p) : which (k), path (std::move (p)) {}
 
-    std::vector<std::string> zenityArguments (const KivFileChooserRequest&) const;
-    std::vector<std::string> kdialogArguments (const KivFileChooserRequest&, unsigned long parentWindow) const;
+    std::vector<std::string> zenityArguments (const KivFileChooserRequest&, const Start&) const;
+    std::vector<std::string> kdialogArguments (const KivFileChooserRequest&, const Start&, unsigned long parentWindow) const;
 
     Kind which;
     std::string path;
