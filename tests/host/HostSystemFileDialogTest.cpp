@@ -6,6 +6,7 @@
 #include "host/KivHostEditorWindow.h"
 #include "host/KivHostFixture.h"
 #include "host/KivHostMenus.h"
+#include "host/KivXErrorCount.h"
 #include "support/KivDialogStandIns.h"
 #include "support/KivWindowManager.h"
 
@@ -181,20 +182,26 @@ void HostSystemFileDialogTest::expectPickLoadsAndHostAsItWas (bool vst2)
 
 void HostSystemFileDialogTest::expectClosingLeavesNoProcess (bool vst2)
 {
-    KivDialogStandIns standIns (KivDialogStandIns::Desktop::zenityOnly);
+    // The dialog shows a window, which the editor keeps in front of the host's.
+    KivDialogStandIns standIns (KivDialogStandIns::Desktop::zenityOnly, true);
 
-    // The editor closed by the host with the dialog up; then the plug-in deleted with it up.
+    // The editor closed by the host with the dialog up; then the plug-in deleted with it up. A GTK
+    // host ends on the first X error, so none may come.
     for (const auto unload : { false, true })
     {
         auto shown = show (vst2);
         ASSERT_NE (shown.window, nullptr);
         const auto dialog = chooseLoadPad (shown, standIns, unload ? 2 : 1);
         ASSERT_GT (dialog.pid, 0);
+        KivXErrorCount errors (display);
 
         shown.window.reset();
 
         if (unload)
             shown.instance.reset();
+
+        KivHostEditorWindow::pumpPending();
+        EXPECT_EQ (errors.count(), 0) << "X errors: " << errors.describe();
 
         EXPECT_TRUE (KivDialogStandIns::isGone (dialog.pid)) << (unload ? "plug-in deleted" : "editor closed")
                                                              << ": the dialog still runs or is a zombie";
